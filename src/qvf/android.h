@@ -1,0 +1,10 @@
+// Platform hooks that other platforms fill and this one leaves empty, and
+// opening a web address in the user's browser.
+#ifndef QVF_ANDROID_H
+#define QVF_ANDROID_H
+
+void qvf_android_support_helper(void);
+void qvf_open_edit_box(void);
+void qvf_show_soft_keyboard(void);
+
+#endif

@@ -1,0 +1,2 @@
+// Start-up, display modes, settings, main loop and input state.
+#include "qvf/qvf.h"

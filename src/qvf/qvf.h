@@ -1,0 +1,123 @@
+// The application framework's core: start-up and shut-down, display modes,
+// the settings file, the fixed-rate main loop, event dispatch and input state.
+#ifndef QVF_QVF_H
+#define QVF_QVF_H
+
+#include <allegro5/allegro.h>
+#include <stdbool.h>
+
+struct QVF_VIEW;
+
+// Start-up and display flags: requested at start-up, `qvf_flags` holds those obtained.
+#define QVF_FLAG_KEYBOARD    0x1
+#define QVF_FLAG_MOUSE       0x2
+#define QVF_FLAG_JOYSTICK    0x4
+#define QVF_FLAG_SOUND       0x8
+#define QVF_FLAG_FULLSCREEN  0x10
+#define QVF_FLAG_RESIZABLE   0x20
+#define QVF_FLAG_KEEP_ASPECT 0x40
+#define QVF_FLAG_NO_DISPLAY  0x80
+#define QVF_FLAG_TOUCH       0x100
+#define QVF_FLAG_OPENGL      0x200
+#define QVF_FLAG_FILL        0x400
+
+// Option slot 0: clear the whole backbuffer black before each frame.
+#define QVF_OPTION_CLEAR_BACKBUFFER 0
+#define QVF_MAX_OPTIONS 64
+#define QVF_MAX_TOUCHES 64
+#define QVF_MAX_JOYSTICKS 16
+#define QVF_MAX_MOUSE_BUTTONS 16
+#define QVF_KEY_BUFFER_SIZE 256
+
+typedef void (*QVF_LOGIC_PROC)(void *data);
+typedef void (*QVF_RENDER_PROC)(void *data);
+typedef void (*QVF_EVENT_HANDLER)(ALLEGRO_EVENT *event, void *data);
+
+// One pointer slot: slot 0 is the mouse, slot id + 1 the touch of that id.
+typedef struct QVF_TOUCH
+{
+	bool active;
+	bool released;
+	float real_x, real_y;
+	float x, y;
+	bool primary;
+} QVF_TOUCH;
+
+// Globals of start-up and display.
+extern int qvf_flags;
+extern ALLEGRO_DISPLAY *qvf_display;
+extern ALLEGRO_EVENT_QUEUE *qvf_queue;
+extern ALLEGRO_TIMER *qvf_timer;
+extern ALLEGRO_CONFIG *qvf_config;
+extern char qvf_config_filename[1024];
+extern ALLEGRO_PATH *qvf_config_path;
+extern ALLEGRO_PATH *qvf_data_path;
+extern ALLEGRO_PATH *qvf_temp_path;
+extern char qvf_window_title[1024];
+extern int qvf_option[QVF_MAX_OPTIONS];
+extern int qvf_virtual_display_width, qvf_virtual_display_height;
+extern struct QVF_VIEW *qvf_default_view;
+extern QVF_LOGIC_PROC qvf_logic_proc;
+extern QVF_RENDER_PROC qvf_render_proc;
+extern void *qvf_user_data;
+extern ALLEGRO_COLOR qvf_color_white, qvf_color_black;
+extern ALLEGRO_JOYSTICK *qvf_joystick[QVF_MAX_JOYSTICKS];
+extern char *qvf_developer_name;
+extern char *qvf_package_name;
+extern bool qvf_quit;
+
+// Input state.
+extern QVF_TOUCH qvf_touch[QVF_MAX_TOUCHES];
+extern bool qvf_key[ALLEGRO_KEY_MAX];
+extern int qvf_key_buffer[QVF_KEY_BUFFER_SIZE];
+extern int qvf_key_buffer_keys;
+extern int qvf_real_mouse_x, qvf_real_mouse_y;
+extern int qvf_mouse_z;
+extern float qvf_mouse_x, qvf_mouse_y;
+extern bool qvf_mouse_button[QVF_MAX_MOUSE_BUTTONS];
+extern bool qvf_mouse_hidden;
+extern bool qvf_mouse_moved;
+extern int qvf_mouse_dx, qvf_mouse_dy, qvf_mouse_dz;
+extern ALLEGRO_JOYSTICK_STATE qvf_joystick_state[QVF_MAX_JOYSTICKS];
+
+// Main-loop state.
+extern QVF_EVENT_HANDLER qvf_event_handler_proc;
+extern void (*qvf_queued_call_proc)(void *data);
+extern void *qvf_queued_call_data;
+extern bool qvf_need_redraw;
+extern int qvf_halted;
+
+// Start-up, display modes, settings and shut-down.
+bool qvf_initialize(const char *name, int width, int height, double ticks_per_second,
+	QVF_LOGIC_PROC logic, QVF_RENDER_PROC render, int flags, void *data);
+int qvf_set_gfx_mode(int width, int height, int flags);
+void qvf_set_option(int slot, int value);
+bool qvf_save_config(void);
+void qvf_exit(void);
+void qvf_finish(void);
+char *qvf_get_filename(ALLEGRO_PATH *folder, const char *file_name, char *buffer, int size);
+float qvf_distance(float x1, float y1, float x2, float y2);
+bool qvf_setup_directories(ALLEGRO_PATH *folder);
+void handle_view_resize(void);
+
+// Main loop and events.
+void qvf_run(void);
+void qvf_render(bool flip);
+void qvf_event_handler(ALLEGRO_EVENT *event);
+void qvf_set_event_handler(QVF_EVENT_HANDLER handler);
+void qvf_process_events(bool discard);
+bool qvf_queue_call(void (*proc)(void *data), void *data);
+
+// Typed characters.
+bool qvf_add_key(int character);
+int qvf_read_key(int flags);
+void qvf_clear_keys(void);
+bool qvf_key_pressed(void);
+
+// Pointers and joysticks.
+void qvf_clear_touch_data(void);
+bool qvf_get_mouse_mickeys(int *dx, int *dy, int *dz);
+void qvf_set_mouse_xy(float x, float y);
+int qvf_get_joystick_number(ALLEGRO_JOYSTICK *joystick);
+
+#endif

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Installs what is missing, builds the sanitizer test build and the fuzz targets,
+# and runs every test headless: its own Xvfb, a null audio device and a fresh HOME.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$root/tools/deps.sh"
+
+# The libFuzzer targets need clang; ctest runs each one briefly.
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DSKIMTILE_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build-fuzz" -j"$jobs" >/dev/null
+
+cmake -S "$root" -B "$root/build-test" -DSKIMTILE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DSKIMTILE_FUZZ_DIR="$root/build-fuzz" >/dev/null
+cmake --build "$root/build-test" -j"$jobs"
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/.config" "$home/.local/share" "$home/.cache"
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' > "$home/.asoundrc"
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+export XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home"
+export NO_AT_BRIDGE=1 ALSOFT_DRIVERS=null
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd "$root/build-test"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" --timeout 900
