@@ -5,8 +5,28 @@
 
 #include <allegro5/allegro.h>
 
-typedef struct QVF_ATLAS QVF_ATLAS;
+#define QVF_ATLAS_TILE   0
+#define QVF_ATLAS_SPRITE 1
+#define QVF_MAX_ATLASES 32
+#define QVF_MAX_ATLAS_PLACEMENTS 1024
 
+typedef struct QVF_ATLAS
+{
+	ALLEGRO_BITMAP *page;
+	int x, y;
+	int width, height;
+	int row_height;
+	ALLEGRO_BITMAP **owner[QVF_MAX_ATLAS_PLACEMENTS];
+	int type[QVF_MAX_ATLAS_PLACEMENTS];
+	int count;
+} QVF_ATLAS;
+
+extern QVF_ATLAS *qvf_atlas[QVF_MAX_ATLASES];
+extern int qvf_atlases;
+
+QVF_ATLAS *qvf_create_atlas(int width, int height);
+void qvf_destroy_atlas(QVF_ATLAS *atlas);
+bool qvf_add_bitmap_to_atlas(QVF_ATLAS *atlas, ALLEGRO_BITMAP **owner, int type);
 void qvf_unload_atlases(void);
 bool qvf_rebuild_atlases(void);
 

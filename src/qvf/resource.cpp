@@ -12,3 +12,27 @@ void qvf_unload_resources(void)
 void qvf_reload_resources(void)
 {
 }
+
+void *qvf_load_resource(void **owner, int kind, const char *file_name, int option, int flags, int offset)
+{
+	(void)kind; (void)file_name; (void)option; (void)flags; (void)offset;
+	return *owner;
+}
+
+void *qvf_load_resource_f(void **owner, int kind, ALLEGRO_FILE *file, const char *file_name, int option, int flags)
+{
+	(void)kind; (void)file; (void)file_name; (void)option; (void)flags;
+	return *owner;
+}
+
+bool qvf_destroy_resource(void *object)
+{
+	(void)object;
+	return false;
+}
+
+void *qvf_clone_resource(void **owner, void *object)
+{
+	(void)object;
+	return *owner;
+}
