@@ -500,6 +500,8 @@ TEST_F(Gui, RowOnlyElementsFollowTheHoverRow)
 	}
 	EXPECT_TRUE(qvf_gui_check_hover_y(gui, 1, 90));
 	EXPECT_FALSE(qvf_gui_check_hover_y(gui, 1, 110));
+	EXPECT_FALSE(qvf_gui_check_hover_y(gui, 3, 130));
+	EXPECT_FALSE(qvf_gui_check_hover_y(gui, -1, 50));
 
 	// The keyboard selection's row counts as the hover row.
 	gui->hover_element = 0;

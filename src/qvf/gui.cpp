@@ -324,6 +324,8 @@ void qvf_activate_selected_gui_element(QVF_GUI *gui, void *data)
 
 bool qvf_gui_check_hover_y(QVF_GUI *gui, int index, float y)
 {
+	if (index < 0 || index >= gui->element_count)
+		return false;
 	QVF_GUI_ELEMENT *e = &gui->element[index];
 	float top = e->oy + gui->oy;
 	float h = element_height(e);
