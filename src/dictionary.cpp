@@ -206,9 +206,18 @@ int sk_word_in_dictionary(SK_DICTIONARY *dictionary, const char *word)
 		return -1;
 	}
 
-	// The list is sorted (checked at load), so the first matching entry of the
-	// letter's block is found by halving instead of a scan of the whole block.
+	// The letter's block ends where the next letter's begins. The list is
+	// sorted (checked at load), so the first matching entry of the block is
+	// found by halving instead of a scan of the whole block.
 	int high = dictionary->count;
+	for(int next = c - 'A' + 1; next < 26; next++)
+	{
+		if(dictionary->first_index[next] < dictionary->count)
+		{
+			high = dictionary->first_index[next];
+			break;
+		}
+	}
 	while(low < high)
 	{
 		int middle = low + (high - low) / 2;
