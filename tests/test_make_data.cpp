@@ -1,0 +1,273 @@
+// The asset generator: it writes every file the game loads, the same bytes on
+// every run, and pictures that load back.  Also leaves a contact sheet of every
+// picture in the build folder for a person to look at.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_audio.h>
+#include <allegro5/allegro_acodec.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+const char *const kGraphics[] = {
+	"player_0.qva", "player_1.qva", "player_2.qva", "player_4.qva", "player_3u.qva", "player_3d.qva",
+	"player_3l.qva", "player_3r.qva", "player_shadow.png", "guru.png", "bomb.qva", "bomb_shadow.png",
+	"laser.png", "laser_shadow.png", "particle.png", "particle2.png", "particle3.png", "particle4.png",
+	"powerup_health.png", "powerup_health_shadow.png", "powerup_guru.qva", "powerup_guru_shadow.png",
+	"powerup_hourglass.png", "powerup_hourglass_shadow.png", "spike.png", "spike2.png",
+	"spike_shadow.png", "selector.png", "life.png", "life_fill.png", "life_overlay.png", "level.png",
+	"level_fill.png", "tile.png", "popup.png", "logo_s.png", "logo_k.png", "logo_i.png", "logo_m.png",
+	"logo_t.png", "logo_l.png", "logo_e.png",
+};
+
+const char *const kSounds[] = {
+	"jump", "land", "bad_word", "word", "good_word", "amazing_word", "shatter", "bomb", "spike", "laser",
+	"life_up", "life_low", "guru", "hourglass", "swoosh", "hurt", "destroy", "best_word", "freeze", "thaw",
+};
+
+std::string binary_dir()
+{
+	return SKIMTILE_BINARY_DIR;
+}
+
+bool read_file(const std::string &path, std::string *out)
+{
+	FILE *f = fopen(path.c_str(), "rb");
+	if (!f)
+		return false;
+	char buf[65536];
+	size_t n;
+	out->clear();
+	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+		out->append(buf, n);
+	fclose(f);
+	return true;
+}
+
+// Every regular file under root, as paths relative to it, sorted.
+void list_files(const std::string &root, const std::string &rel, std::vector<std::string> *out)
+{
+	DIR *d = opendir((root + "/" + rel).c_str());
+	if (!d)
+		return;
+	while (struct dirent *e = readdir(d))
+	{
+		std::string name = e->d_name;
+		if (name == "." || name == "..")
+			continue;
+		std::string sub = rel.empty() ? name : rel + "/" + name;
+		struct stat st;
+		if (stat((root + "/" + sub).c_str(), &st) != 0)
+			continue;
+		if (S_ISDIR(st.st_mode))
+			list_files(root, sub, out);
+		else
+			out->push_back(sub);
+	}
+	closedir(d);
+	std::sort(out->begin(), out->end());
+}
+
+int run_generator(const std::string &out)
+{
+	std::string exe = binary_dir() + "/make_data";
+	std::string src = SKIMTILE_SOURCE_DIR;
+	char *argv[] = { (char *)exe.c_str(), (char *)src.c_str(), (char *)out.c_str(), NULL };
+	pid_t pid;
+	if (posix_spawn(&pid, exe.c_str(), NULL, NULL, argv, environ) != 0)
+		return -1;
+	int status = 0;
+	if (waitpid(pid, &status, 0) != pid)
+		return -1;
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void remove_tree(const std::string &root)
+{
+	std::vector<std::string> files;
+	list_files(root, "", &files);
+	for (const std::string &f : files)
+		remove((root + "/" + f).c_str());
+	// Folders deepest first.
+	for (int pass = 0; pass < 4; pass++)
+	{
+		std::vector<std::string> dirs = { "graphics", "sounds", "music", "fonts", "levels", "misc" };
+		for (const std::string &d : dirs)
+			rmdir((root + "/" + d).c_str());
+	}
+	rmdir(root.c_str());
+}
+
+// Two runs into fresh folders, made once for all the tests below.
+class MakeData : public ::testing::Test
+{
+protected:
+	static std::string first, second;
+	static int first_status, second_status;
+
+	static void SetUpTestSuite()
+	{
+		char a[] = "/tmp/make_data_a_XXXXXX", b[] = "/tmp/make_data_b_XXXXXX";
+		first = mkdtemp(a) ? std::string(a) + "/data" : "";
+		second = mkdtemp(b) ? std::string(b) + "/data" : "";
+		first_status = run_generator(first);
+		second_status = run_generator(second);
+		al_init();
+		al_init_image_addon();
+		al_init_font_addon();
+		al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	}
+
+	static void TearDownTestSuite()
+	{
+		for (const std::string *dir : { &first, &second })
+		{
+			remove_tree(*dir);
+			rmdir(dir->substr(0, dir->size() - 5).c_str());
+		}
+	}
+};
+
+std::string MakeData::first, MakeData::second;
+int MakeData::first_status, MakeData::second_status;
+
+TEST_F(MakeData, BothRunsSucceedAndWriteTheMarker)
+{
+	ASSERT_EQ(0, first_status);
+	ASSERT_EQ(0, second_status);
+	std::string text;
+	EXPECT_TRUE(read_file(first + "/qvf.dat", &text));
+}
+
+TEST_F(MakeData, TwoRunsWriteIdenticalBytes)
+{
+	std::vector<std::string> a, b;
+	list_files(first, "", &a);
+	list_files(second, "", &b);
+	ASSERT_EQ(a, b);
+	ASSERT_GT(a.size(), 50u);
+	for (const std::string &f : a)
+	{
+		std::string x, y;
+		ASSERT_TRUE(read_file(first + "/" + f, &x)) << f;
+		ASSERT_TRUE(read_file(second + "/" + f, &y)) << f;
+		EXPECT_TRUE(x == y) << f << " differs between runs";
+	}
+}
+
+TEST_F(MakeData, EveryAssetTheGameLoadsExists)
+{
+	std::vector<std::string> want;
+	for (const char *g : kGraphics)
+		want.push_back(std::string("graphics/") + g);
+	for (const char *s : kSounds)
+		want.push_back(std::string("sounds/") + s + ".wav");
+	for (const char *m : { "theme", "regret", "ending" })
+		want.push_back(std::string("music/") + m + ".ogg");
+	want.push_back("fonts/teen.ttf");
+	want.push_back("fonts/teen_outline.png");
+	want.push_back("fonts/teen_outline.ini");
+	want.push_back("levels/levels.ini");
+	struct stat st;
+	for (const std::string &f : want)
+	{
+		EXPECT_EQ(0, stat((first + "/" + f).c_str(), &st)) << f << " missing";
+		EXPECT_GT(st.st_size, 0) << f << " empty";
+	}
+	// The word list goes along when the source tree has one.
+	std::string src = std::string(SKIMTILE_SOURCE_DIR) + "/data/misc/dictionary.txt";
+	if (stat(src.c_str(), &st) == 0)
+	{
+		std::string x, y;
+		ASSERT_TRUE(read_file(src, &x));
+		ASSERT_TRUE(read_file(first + "/misc/dictionary.txt", &y));
+		EXPECT_TRUE(x == y);
+	}
+}
+
+// Pictures have the sizes the game's drawing code places them at.
+TEST_F(MakeData, PicturesLoadAtTheirSizes)
+{
+	struct { const char *file; int w, h; } sizes[] = {
+		{ "graphics/tile.png", 48, 48 }, { "graphics/selector.png", 48, 48 },
+		{ "graphics/player_0.qva", 48, 48 }, { "graphics/bomb.qva", 48, 48 },
+		{ "graphics/laser.png", 48, 48 }, { "graphics/life.png", 32, 336 },
+		{ "graphics/life_fill.png", 32, 336 }, { "graphics/life_overlay.png", 32, 336 },
+		{ "graphics/level.png", 336, 32 }, { "graphics/logo_s.png", 48, 48 },
+	};
+	for (const auto &s : sizes)
+	{
+		ALLEGRO_BITMAP *b = al_load_bitmap((first + "/" + s.file).c_str());
+		ASSERT_NE(nullptr, b) << s.file;
+		EXPECT_EQ(s.w, al_get_bitmap_width(b)) << s.file;
+		EXPECT_EQ(s.h, al_get_bitmap_height(b)) << s.file;
+		al_destroy_bitmap(b);
+	}
+}
+
+// Draws every picture of the tree onto one sheet, scaled to fit its cell, over
+// a checkerboard so that transparency shows.
+TEST_F(MakeData, ContactSheet)
+{
+	std::vector<std::string> files, pictures;
+	list_files(first, "", &files);
+	for (const std::string &f : files)
+		if (f.size() > 4 && f.compare(f.size() - 4, 4, ".png") == 0)
+			pictures.push_back(f);
+	ASSERT_FALSE(pictures.empty());
+	const int cell_w = 200, cell_h = 170, cols = 8;
+	int rows = ((int)pictures.size() + cols - 1) / cols;
+	ALLEGRO_BITMAP *sheet = al_create_bitmap(cell_w * cols, cell_h * rows);
+	ASSERT_NE(nullptr, sheet);
+	ALLEGRO_FONT *font = al_create_builtin_font();
+	al_set_target_bitmap(sheet);
+	al_clear_to_color(al_map_rgb(40, 40, 48));
+	for (size_t i = 0; i < pictures.size(); i++)
+	{
+		int cx = (int)(i % cols) * cell_w, cy = (int)(i / cols) * cell_h;
+		ALLEGRO_BITMAP *b = al_load_bitmap((first + "/" + pictures[i]).c_str());
+		ASSERT_NE(nullptr, b) << pictures[i];
+		float w = al_get_bitmap_width(b), h = al_get_bitmap_height(b);
+		float k = std::min((cell_w - 8) / w, (cell_h - 22) / h);
+		if (k > 3)
+			k = 3;
+		float dw = w * k, dh = h * k, dx = cx + (cell_w - dw) / 2, dy = cy + 4 + (cell_h - 22 - dh) / 2;
+		for (int y = 0; y < (int)dh; y += 8)
+			for (int x = 0; x < (int)dw; x += 8)
+			{
+				ALLEGRO_COLOR c = ((x / 8 + y / 8) % 2) ? al_map_rgb(150, 150, 160) : al_map_rgb(200, 200, 210);
+				int x2 = std::min(x + 8, (int)dw), y2 = std::min(y + 8, (int)dh);
+				for (int yy = y; yy < y2; yy++)
+					for (int xx = x; xx < x2; xx++)
+						al_put_pixel((int)dx + xx, (int)dy + yy, c);
+			}
+		al_draw_scaled_bitmap(b, 0, 0, w, h, dx, dy, dw, dh, 0);
+		std::string label = pictures[i].substr(pictures[i].find('/') + 1);
+		if (font)
+			al_draw_text(font, al_map_rgb(255, 255, 255), cx + cell_w / 2, cy + cell_h - 14,
+				ALLEGRO_ALIGN_CENTRE, label.substr(0, 24).c_str());
+		al_destroy_bitmap(b);
+	}
+	std::string out = binary_dir() + "/contact_sheet.png";
+	EXPECT_TRUE(al_save_bitmap(out.c_str(), sheet));
+	if (font)
+		al_destroy_font(font);
+	al_destroy_bitmap(sheet);
+}
+
+} // namespace
