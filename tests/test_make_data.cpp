@@ -6,6 +6,7 @@
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
+#include <allegro5/allegro_ttf.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -130,6 +131,7 @@ protected:
 		al_init();
 		al_init_image_addon();
 		al_init_font_addon();
+		al_init_ttf_addon();
 		al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
 	}
 
@@ -227,7 +229,7 @@ TEST_F(MakeData, ContactSheet)
 	std::vector<std::string> files, pictures;
 	list_files(first, "", &files);
 	for (const std::string &f : files)
-		if (f.size() > 4 && f.compare(f.size() - 4, 4, ".png") == 0)
+		if (f.size() > 4 && f.compare(f.size() - 4, 4, ".png") == 0 && f.find("_lowres") == std::string::npos)
 			pictures.push_back(f);
 	ASSERT_FALSE(pictures.empty());
 	const int cell_w = 200, cell_h = 170, cols = 8;
@@ -268,6 +270,162 @@ TEST_F(MakeData, ContactSheet)
 	if (font)
 		al_destroy_font(font);
 	al_destroy_bitmap(sheet);
+}
+
+ALLEGRO_BITMAP *load(const std::string &root, const char *name)
+{
+	std::string path = name;
+	if (path.compare(0, 5, "data/") == 0)
+		path = path.substr(5);
+	return al_load_bitmap((root + "/" + path).c_str());
+}
+
+ALLEGRO_COLOR darken(ALLEGRO_COLOR c, float k)
+{
+	return al_map_rgba_f(c.r * k, c.g * k, c.b * k, c.a);
+}
+
+// One ring of scenery strips laid as the play screen lays them: a sheared band
+// starting at the right edge and continued to the left, each strip drawn as
+// one-pixel columns.
+void draw_ring(ALLEGRO_BITMAP *shapes, ALLEGRO_CONFIG *cfg, float y, ALLEGRO_COLOR tint, unsigned seed)
+{
+	int count = atoi(al_get_config_value(cfg, NULL, "shapes"));
+	float tw = atof(al_get_config_value(cfg, NULL, "target_width"));
+	float sx = al_get_bitmap_width(shapes) / tw;
+	float x = 640;
+	for (int n = 0; x > -64 && n < 64 && count > 0; n++)
+	{
+		char sec[32];
+		snprintf(sec, sizeof(sec), "shape %d", (int)((seed = seed * 1103515245u + 12345u) >> 16) % count);
+		float u = atof(al_get_config_value(cfg, sec, "x")), w = atof(al_get_config_value(cfg, sec, "w"));
+		float h = atof(al_get_config_value(cfg, sec, "h"));
+		for (int i = 0; i < (int)w; i++)
+			al_draw_tinted_scaled_bitmap(shapes, tint, (u + i) * sx, 0, sx, h * sx, x + i, y - 0.25f * i, 1, h, 0);
+		x -= w;
+		y += w * 0.25f;
+	}
+}
+
+// A still of the play screen for a level, close to what the game draws.
+ALLEGRO_BITMAP *play_screen(const std::string &root, int level, ALLEGRO_FONT *font)
+{
+	ALLEGRO_CONFIG *levels = al_load_config_file((root + "/levels/levels.ini").c_str());
+	if (!levels)
+		return NULL;
+	char sec[32];
+	snprintf(sec, sizeof(sec), "level %d", level);
+	ALLEGRO_BITMAP *screen = al_create_bitmap(640, 480);
+	al_set_target_bitmap(screen);
+	al_clear_to_color(al_map_rgb(0, 0, 0));
+	ALLEGRO_BITMAP *bg = load(root, al_get_config_value(levels, sec, "bg"));
+	if (bg)
+		al_draw_bitmap(bg, 0, 0, 0);
+	ALLEGRO_COLOR tint = al_map_rgba_f(atof(al_get_config_value(levels, sec, "color_r")),
+		atof(al_get_config_value(levels, sec, "color_g")), atof(al_get_config_value(levels, sec, "color_b")), 1);
+	std::string shapes_ini = al_get_config_value(levels, sec, "shapes");
+	ALLEGRO_CONFIG *shapes = al_load_config_file((root + "/" + shapes_ini.substr(5)).c_str());
+	ALLEGRO_BITMAP *strips = shapes ? load(root, al_get_config_value(shapes, NULL, "bitmap")) : NULL;
+	if (strips)
+	{
+		draw_ring(strips, shapes, 10, darken(tint, 0.75f), 7);
+		draw_ring(strips, shapes, 40, tint, 3);
+	}
+	ALLEGRO_BITMAP *tile = load(root, "graphics/tile.png");
+	const char *letters = "SKIMTILEWORDQUBAYNERPOTHGACFLXIMEDVOUSJANTRIKE";
+	int px = 3, py = 3;
+	for (int r = 0; r < 7; r++)
+		for (int c = 0; c < 7; c++)
+		{
+			bool reach = abs(c - px) < 2 && abs(r - py) < 2;
+			bool self = c == px && r == py;
+			ALLEGRO_COLOR t = al_map_rgba(162, 180, 213, 204);
+			if ((c == 5 && r == 1) || (c == 1 && r == 5))
+				t = al_map_rgba(255, 223, 96, 204);
+			if (r == 6)
+				t = al_map_rgba(255, 155, 155, 204);
+			t = self ? darken(t, 0.4f) : (reach ? t : darken(t, 0.6f));
+			al_draw_tinted_scaled_bitmap(tile, t, 0, 0, 48, 48, 72 + 48 * c, 72 + 48 * r, 48, 48, 0);
+			char l[2] = { letters[(r * 7 + c) % 46], 0 };
+			if (!self && !(c == 5 && r == 1) && !(c == 1 && r == 5) && font)
+				al_draw_text(font, al_map_rgb(0, 0, 0), 96 + 48 * c, 78 + 48 * r, ALLEGRO_ALIGN_CENTRE, l);
+		}
+	struct { const char *file; int c, r, dy; } sprites[] = {
+		{ "graphics/player_shadow.png", 3, 3, 0 }, { "graphics/player_0.qva", 3, 3, 0 },
+		{ "graphics/powerup_health_shadow.png", 5, 1, 0 }, { "graphics/powerup_health.png", 5, 1, -3 },
+		{ "graphics/powerup_guru_shadow.png", 1, 5, 0 }, { "graphics/powerup_guru.qva", 1, 5, -6 },
+		{ "graphics/bomb_shadow.png", 5, 4, 2 }, { "graphics/bomb.qva", 5, 4, 0 },
+		{ "graphics/spike2.png", 1, 2, 11 }, { "graphics/laser_shadow.png", 3, 6, 8 },
+		{ "graphics/laser.png", 3, 6, 0 }, { "graphics/selector.png", 4, 3, 8 },
+	};
+	for (const auto &s : sprites)
+	{
+		ALLEGRO_BITMAP *b = load(root, s.file);
+		if (b)
+			al_draw_bitmap(b, 72 + 48 * s.c, 64 + 48 * s.r + s.dy, 0);
+		al_destroy_bitmap(b);
+	}
+	ALLEGRO_BITMAP *life = load(root, "graphics/life.png"), *fill = load(root, "graphics/life_fill.png");
+	ALLEGRO_BITMAP *over = load(root, "graphics/life_overlay.png");
+	if (life && fill && over)
+	{
+		al_draw_tinted_bitmap(life, al_map_rgb(255, 50, 95), 20, 72, 0);
+		int top = 336 - 62 * 336 / 100;
+		al_draw_tinted_bitmap_region(fill, al_map_rgb(0, 189, 82), 0, top, 32, 336 - top, 20, 72 + top, 0);
+		al_draw_bitmap(over, 20, 72, 0);
+	}
+	ALLEGRO_BITMAP *lv = load(root, "graphics/level.png"), *lf = load(root, "graphics/level_fill.png");
+	if (lv && lf)
+	{
+		al_draw_bitmap(lv, 72, 428, 0);
+		int w = 200;
+		al_draw_bitmap_region(lf, al_get_bitmap_width(lf) - w - 1, 0, w, 32, 73, 428, 0);
+	}
+	if (font)
+	{
+		al_draw_text(font, al_map_rgba(0, 0, 0, 190), 626, 26, ALLEGRO_ALIGN_RIGHT, "Score: 12840");
+		al_draw_text(font, al_map_rgb(255, 255, 255), 624, 24, ALLEGRO_ALIGN_RIGHT, "Score: 12840");
+		al_draw_text(font, al_map_rgb(0, 189, 82), 623, 71, ALLEGRO_ALIGN_RIGHT, "Top Words");
+		al_draw_text(font, al_map_rgb(255, 255, 255), 624, 96, ALLEGRO_ALIGN_RIGHT, "QUARTZ");
+		al_draw_text(font, al_map_rgb(255, 255, 255), 624, 120, ALLEGRO_ALIGN_RIGHT, "SKIM");
+		al_draw_text(font, al_map_rgb(255, 255, 255), 240, 20, ALLEGRO_ALIGN_CENTRE, "( T I L E )");
+		al_draw_text(font, al_map_rgba(0, 0, 0, 190), 322, 222, ALLEGRO_ALIGN_CENTRE, al_get_config_value(levels, sec, "name"));
+		al_draw_text(font, al_map_rgb(255, 255, 255), 320, 220, ALLEGRO_ALIGN_CENTRE, al_get_config_value(levels, sec, "name"));
+	}
+	al_destroy_bitmap(life);
+	al_destroy_bitmap(fill);
+	al_destroy_bitmap(over);
+	al_destroy_bitmap(lv);
+	al_destroy_bitmap(lf);
+	al_destroy_bitmap(tile);
+	al_destroy_bitmap(strips);
+	al_destroy_bitmap(bg);
+	if (shapes)
+		al_destroy_config(shapes);
+	al_destroy_config(levels);
+	return screen;
+}
+
+// Every level's play screen at half size on one sheet.
+TEST_F(MakeData, LevelPreviewSheet)
+{
+	ALLEGRO_FONT *font = al_load_ttf_font((first + "/fonts/teen.ttf").c_str(), 24, 0);
+	ASSERT_NE(nullptr, font);
+	ALLEGRO_BITMAP *sheet = al_create_bitmap(320 * 4, 240 * 4);
+	ASSERT_NE(nullptr, sheet);
+	for (int level = 1; level <= 16; level++)
+	{
+		ALLEGRO_BITMAP *s = play_screen(first, level, font);
+		ASSERT_NE(nullptr, s) << level;
+		if (level == 1)
+			al_save_bitmap((binary_dir() + "/play_screen.png").c_str(), s);
+		al_set_target_bitmap(sheet);
+		al_draw_scaled_bitmap(s, 0, 0, 640, 480, ((level - 1) % 4) * 320, ((level - 1) / 4) * 240, 320, 240, 0);
+		al_destroy_bitmap(s);
+	}
+	EXPECT_TRUE(al_save_bitmap((binary_dir() + "/level_previews.png").c_str(), sheet));
+	al_destroy_bitmap(sheet);
+	al_destroy_font(font);
 }
 
 } // namespace
