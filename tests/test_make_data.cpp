@@ -202,6 +202,83 @@ TEST_F(MakeData, EveryAssetTheGameLoadsExists)
 	}
 }
 
+// Samples decode, and every song lasts 20 to 60 seconds.
+TEST_F(MakeData, SoundsAndSongsDecode)
+{
+	ASSERT_TRUE(al_install_audio());
+	ASSERT_TRUE(al_init_acodec_addon());
+	for (const char *s : kSounds)
+	{
+		ALLEGRO_SAMPLE *sample = al_load_sample((first + "/sounds/" + s + ".wav").c_str());
+		ASSERT_NE(nullptr, sample) << s;
+		EXPECT_EQ(44100u, al_get_sample_frequency(sample)) << s;
+		EXPECT_GT(al_get_sample_length(sample), 4000u) << s;
+		al_destroy_sample(sample);
+	}
+	std::vector<std::string> files;
+	list_files(first, "", &files);
+	int songs = 0;
+	for (const std::string &f : files)
+	{
+		if (f.compare(0, 6, "music/") != 0)
+			continue;
+		ALLEGRO_SAMPLE *song = al_load_sample((first + "/" + f).c_str());
+		ASSERT_NE(nullptr, song) << f;
+		double seconds = (double)al_get_sample_length(song) / al_get_sample_frequency(song);
+		EXPECT_GE(seconds, 20.0) << f;
+		EXPECT_LE(seconds, 60.0) << f;
+		al_destroy_sample(song);
+		songs++;
+	}
+	EXPECT_GE(songs, 4);
+	al_uninstall_audio();
+}
+
+// Every level of the list names files that exist, and its shapes file cuts
+// 1 to 16 strips of width 24 or more out of a bitmap that exists.
+TEST_F(MakeData, LevelListAndShapesFilesAreComplete)
+{
+	ALLEGRO_CONFIG *levels = al_load_config_file((first + "/levels/levels.ini").c_str());
+	ASSERT_NE(nullptr, levels);
+	struct stat st;
+	for (int level = 1; level <= 16; level++)
+	{
+		char sec[32];
+		snprintf(sec, sizeof(sec), "level %d", level);
+		for (const char *key : { "bg", "bg_lowres", "music", "shapes" })
+		{
+			const char *v = al_get_config_value(levels, sec, key);
+			ASSERT_NE(nullptr, v) << sec << " " << key;
+			ASSERT_EQ(0, strncmp(v, "data/", 5)) << v;
+			EXPECT_EQ(0, stat((first + "/" + (v + 5)).c_str(), &st)) << v;
+		}
+		ASSERT_NE(nullptr, al_get_config_value(levels, sec, "name")) << sec;
+		ALLEGRO_CONFIG *shapes = al_load_config_file((first + "/" + (al_get_config_value(levels, sec, "shapes") + 5)).c_str());
+		ASSERT_NE(nullptr, shapes) << sec;
+		for (const char *key : { "bitmap", "bitmap_lowres" })
+		{
+			const char *v = al_get_config_value(shapes, NULL, key);
+			ASSERT_NE(nullptr, v) << key;
+			ALLEGRO_BITMAP *b = al_load_bitmap((first + "/" + (v + 5)).c_str());
+			ASSERT_NE(nullptr, b) << v;
+			al_destroy_bitmap(b);
+		}
+		int count = atoi(al_get_config_value(shapes, NULL, "shapes"));
+		EXPECT_GE(count, 1);
+		EXPECT_LE(count, 16);
+		for (int i = 0; i < count; i++)
+		{
+			char shape[32];
+			snprintf(shape, sizeof(shape), "shape %d", i);
+			const char *w = al_get_config_value(shapes, shape, "w");
+			ASSERT_NE(nullptr, w) << shape;
+			EXPECT_GE(atof(w), 24.0) << shape;
+		}
+		al_destroy_config(shapes);
+	}
+	al_destroy_config(levels);
+}
+
 // Pictures have the sizes the game's drawing code places them at.
 TEST_F(MakeData, PicturesLoadAtTheirSizes)
 {
@@ -404,6 +481,31 @@ ALLEGRO_BITMAP *play_screen(const std::string &root, int level, ALLEGRO_FONT *fo
 		al_destroy_config(shapes);
 	al_destroy_config(levels);
 	return screen;
+}
+
+// Every animation's frames side by side, three times their size.
+TEST_F(MakeData, AnimationSheet)
+{
+	std::vector<std::string> files, strips;
+	list_files(first, "", &files);
+	for (const std::string &f : files)
+		if (f.find("_frames.png") != std::string::npos)
+			strips.push_back(f);
+	ASSERT_FALSE(strips.empty());
+	ALLEGRO_BITMAP *sheet = al_create_bitmap(48 * 8 * 3 + 16, (int)strips.size() * (48 * 3 + 8));
+	ASSERT_NE(nullptr, sheet);
+	al_set_target_bitmap(sheet);
+	al_clear_to_color(al_map_rgb(90, 110, 150));
+	for (size_t i = 0; i < strips.size(); i++)
+	{
+		ALLEGRO_BITMAP *b = al_load_bitmap((first + "/" + strips[i]).c_str());
+		ASSERT_NE(nullptr, b);
+		al_draw_scaled_bitmap(b, 0, 0, al_get_bitmap_width(b), al_get_bitmap_height(b), 8, 4 + i * (48 * 3 + 8),
+			al_get_bitmap_width(b) * 3, al_get_bitmap_height(b) * 3, 0);
+		al_destroy_bitmap(b);
+	}
+	EXPECT_TRUE(al_save_bitmap((binary_dir() + "/animation_sheet.png").c_str(), sheet));
+	al_destroy_bitmap(sheet);
 }
 
 // Every level's play screen at half size on one sheet.

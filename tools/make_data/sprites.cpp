@@ -7,6 +7,11 @@
 
 #define S 2.0f // supersampling factor of every sprite
 
+static float minf(float a, float b)
+{
+	return a < b ? a : b;
+}
+
 static const MD_COLOR INK = { 0.23f, 0.13f, 0.09f, 1.0f }; // outline brown
 
 // Distance and colour functions written in design units, scaled to the canvas.
@@ -317,8 +322,8 @@ static bool make_avatar(const char *root)
 	}
 	{
 		// Pleased: crouch, hop with a grin and twinkles, land.
-		POSE p[6] = { pose(0.18f, 0, 0, 0, 0, EYES_HAPPY, MOUTH_GRIN), pose(-0.10f, 4, 0, 0, 0, EYES_HAPPY, MOUTH_GRIN),
-			pose(-0.06f, 7, 0, 0, 0, EYES_HAPPY, MOUTH_GRIN), pose(-0.02f, 5, 0, 0, 0, EYES_HAPPY, MOUTH_GRIN),
+		POSE p[6] = { pose(0.18f, 0, 0, 0, 0, EYES_HAPPY, MOUTH_GRIN), pose(-0.06f, 2.5f, 0, 0, 0, EYES_HAPPY, MOUTH_GRIN),
+			pose(-0.03f, 4, 0, 0, 0, EYES_HAPPY, MOUTH_GRIN), pose(-0.01f, 3, 0, 0, 0, EYES_HAPPY, MOUTH_GRIN),
 			pose(0.14f, 0, 0, 0, 0, EYES_HAPPY, MOUTH_GRIN), pose(0.04f, 0, 0, 0, 0, EYES_HAPPY, MOUTH_GRIN) };
 		for (int i = 0; i < 6; i++)
 			p[i].sparkle = 0.1f + i / 6.0f;
@@ -557,9 +562,14 @@ static bool make_bulb(const char *root)
 				return md_smooth_min(a, b, 3.0f);
 			}, ball(22, 17, 11, md_mix(md_rgb(255, 236, 120), md_rgb(255, 255, 210), glow)), INK, 1.5f);
 		// Filament.
+		// Filament: two support wires and a glowing zigzag between them.
 		shape(c, [=](float x, float y) {
-				float d = fabsf(hypotf(x - 24, y - 22) - 3.5f) - 0.6f;
-				return y > 22 ? d + (y - 22) : d;
+				float d = md_sd_segment(x, y, 20.5f, 21, 21.5f, 29, 0.45f);
+				d = minf(d, md_sd_segment(x, y, 27.5f, 21, 26.5f, 29, 0.45f));
+				const float zx[5] = { 20.5f, 22.25f, 24, 25.75f, 27.5f }, zy[5] = { 21, 18.5f, 21, 18.5f, 21 };
+				for (int i = 0; i < 4; i++)
+					d = minf(d, md_sd_segment(x, y, zx[i], zy[i], zx[i + 1], zy[i + 1], 0.6f));
+				return d;
 			}, md_flat(md_rgb(230, 120, 20)));
 		gloss(c, 19.5f, 14.5f, 3.2f, 2.2f, 0.9f);
 		frames[f] = finish(c);
