@@ -346,7 +346,15 @@ static void sk_write_u32s(SK_PROFILE_WRITER *writer, const int *values, int coun
 static void sk_write_profile(SK_PROFILE_WRITER *writer, const SK_PROFILE *profile)
 {
 	int count = profile->words && profile->count > 0 ? profile->count : 0;
-	sk_write_bytes(writer, profile->name, SK_PROFILE_NAME_SIZE);
+	count = count < profile->capacity ? count : profile->capacity;
+	// A name that fills its field is cut by one byte, so the file stays readable.
+	char name[SK_PROFILE_NAME_SIZE];
+	memcpy(name, profile->name, sizeof(name));
+	if(!memchr(name, 0, sizeof(name)))
+	{
+		name[sizeof(name) - 1] = 0;
+	}
+	sk_write_bytes(writer, name, sizeof(name));
 	sk_write_u32s(writer, &count, 1);
 	sk_write_u32s(writer, profile->words, count);
 	sk_write_u32s(writer, &profile->play_ticks, 1);

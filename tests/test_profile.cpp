@@ -632,3 +632,24 @@ TEST_F(ProfileTest, FilesGoThroughTheStandardInterfaceAndTheCallersIsRestored)
 	sk_destroy_profiles(table);
 	al_set_standard_file_interface();
 }
+
+TEST_F(ProfileTest, SavedFilesStayReadable)
+{
+	// A name filling its whole field is stored with a terminator.
+	SK_PROFILES *table = sk_create_profiles();
+	memset(table->profile[0].name, 'N', SK_PROFILE_NAME_SIZE);
+	Bytes bytes = save_to_memory(table);
+	EXPECT_EQ(0, bytes[20 + 255]);
+	SK_PROFILES *loaded = load_from_memory(bytes);
+	ASSERT_NE(nullptr, loaded);
+	EXPECT_EQ(255u, strlen(loaded->profile[0].name));
+	sk_destroy_profiles(loaded);
+
+	// A word count beyond the list's room writes only what the list holds.
+	add_words(table, 0, 2, 5);
+	table->profile[0].count = 50;
+	bytes = save_to_memory(table);
+	EXPECT_EQ(2u, u32_at(bytes, 276));
+	EXPECT_EQ(20u + 804 + 8, bytes.size());
+	sk_destroy_profiles(table);
+}
