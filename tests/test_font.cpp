@@ -178,6 +178,33 @@ TEST_F(Font, GeneratedGlyphCells)
 	al_destroy_font(ttf);
 }
 
+int overlapping_cells(const QVF_FONT *font)
+{
+	int overlaps = 0;
+	for(int i = 0; i < 256; i++)
+		for(int j = i + 1; j < 256; j++)
+		{
+			const QVF_GLYPH &a = font->glyph[i], &b = font->glyph[j];
+			if(a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height)
+				overlaps++;
+		}
+	return overlaps;
+}
+
+TEST_F(Font, GlyphCellsNeverOverlap)
+{
+	// No two cells share a pixel, so no glyph shows part of another (the
+	// half-size three starts a row at 24 pixels with the outline).
+	for(int size : {12, 20, 24, 32, 40})
+		for(int outline : {0, QVF_FONT_OUTLINE})
+		{
+			QVF_FONT *font = qvf_generate_font(ttf_path, size, outline);
+			ASSERT_NE(font, nullptr);
+			EXPECT_EQ(overlapping_cells(font), 0) << size << " " << outline;
+			qvf_destroy_font(font);
+		}
+}
+
 TEST_F(Font, ABigFontGetsABiggerPage)
 {
 	QVF_FONT *font = qvf_generate_font(ttf_path, 40, QVF_FONT_OUTLINE);

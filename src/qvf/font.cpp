@@ -103,7 +103,7 @@ static void draw_glyph(ALLEGRO_FONT *source, const char *text, int dx, int y, bo
 static int place_glyphs(QVF_FONT *font, ALLEGRO_FONT *main_font, ALLEGRO_FONT *half_font, int pad, bool outline)
 {
 	int size = al_get_bitmap_width(font->page);
-	int x = 1, y = 1;
+	int x = 1, y = 1, row_height = 0;
 	for(int i = 0; i < 256; i++)
 	{
 		char text[2] = {(char)i, '\0'};
@@ -130,7 +130,10 @@ static int place_glyphs(QVF_FONT *font, ALLEGRO_FONT *main_font, ALLEGRO_FONT *h
 		int dx;
 		if(x + w > size)
 		{
-			y += h;
+			// The next row starts below the tallest cell of this one (the
+			// half-size three is lower than its neighbours).
+			y += row_height > h ? row_height : h;
+			row_height = 0;
 			x = 1;
 			dx = 2;
 		}
@@ -150,6 +153,8 @@ static int place_glyphs(QVF_FONT *font, ALLEGRO_FONT *main_font, ALLEGRO_FONT *h
 		font->glyph[i].y = y;
 		font->glyph[i].width = cw;
 		font->glyph[i].height = ch;
+		if(h > row_height)
+			row_height = h;
 		x += w;
 	}
 	return 1;
