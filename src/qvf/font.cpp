@@ -373,7 +373,7 @@ float qvf_get_text_width(QVF_FONT *font, const char *text)
 
 float qvf_get_font_line_height(QVF_FONT *font)
 {
-	return (font->glyph[' '].height - 2.0f * font->adjust) * font->scale;
+	return (font->glyph[(unsigned char)' '].height - 2.0f * font->adjust) * font->scale;
 }
 
 static void store_line(QVF_TEXT_LINE_DATA *lines, const char *text, int length)
