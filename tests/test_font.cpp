@@ -42,7 +42,7 @@ QVF_FONT fixed_font(int width, int space, float adjust)
 		font.glyph[i].width = width;
 		font.glyph[i].height = 12;
 	}
-	font.glyph[' '].width = space;
+	font.glyph[(unsigned char)' '].width = space;
 	font.adjust = adjust;
 	font.scale = 1.0f;
 	return font;
@@ -51,8 +51,8 @@ QVF_FONT fixed_font(int width, int space, float adjust)
 TEST_F(Font, MeasuringText)
 {
 	QVF_FONT font = fixed_font(10, 4, 1.0f);
-	font.glyph['A'].width = 7;
-	font.glyph['B'].width = 9;
+	font.glyph[(unsigned char)'A'].width = 7;
+	font.glyph[(unsigned char)'B'].width = 9;
 	EXPECT_FLOAT_EQ(qvf_get_text_width(&font, ""), 2.0f);
 	EXPECT_FLOAT_EQ(qvf_get_text_width(&font, "AB"), (7 - 1) + (9 - 1) + 2.0f);
 	EXPECT_FLOAT_EQ(qvf_get_font_line_height(&font), 12 - 2.0f);
@@ -427,7 +427,7 @@ TEST_F(Font, ColourKeyedImageBecomesAFont)
 	al_destroy_font(font);
 	QVF_FONT *generated = qvf_generate_font(path.c_str(), 10, 0);
 	ASSERT_NE(generated, nullptr);
-	EXPECT_EQ(generated->glyph['A'].width, 3 - 1);
+	EXPECT_EQ(generated->glyph[(unsigned char)'A'].width, 3 - 1);
 	qvf_destroy_font(generated);
 	remove(path.c_str());
 	EXPECT_EQ(qvf_load_bitmap_font(path.c_str()), nullptr);
@@ -520,7 +520,7 @@ TEST_F(FontDrawing, PenAndAlignment)
 TEST_F(FontDrawing, WrappedTextIndentsLaterLines)
 {
 	ALLEGRO_COLOR white = al_map_rgb(255, 255, 255);
-	font.glyph[' '].width = 2;
+	font.glyph[(unsigned char)' '].width = 2;
 	// "AB CD" is 3 + 3 + 1 + 3 + 3 + 2 = 15 wide: it breaks at 12.
 	qvf_draw_text(&font, white, 2, 1, 0, 12, 5, QVF_FONT_ALIGN_RIGHT, "AB CD");
 	EXPECT_EQ(row(1), ".#######........................");
