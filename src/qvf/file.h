@@ -1,11 +1,32 @@
 // Binary file helpers shared by every framework file format: floats as text
 // fields, length-prefixed strings and length-prefixed PNG bitmaps, little-endian.
+// Numbers are written and read in the "C" form whatever the process locale is.
 #ifndef QVF_FILE_H
 #define QVF_FILE_H
 
 #include <allegro5/allegro.h>
+#include <stdint.h>
 
-ALLEGRO_BITMAP *qvf_load_bitmap_f(ALLEGRO_FILE *file);
+// A float as one length byte and its "%f" text (no terminator).
+bool qvf_fwrite_float(ALLEGRO_FILE *file, float value);
+float qvf_fread_float(ALLEGRO_FILE *file);
+
+// A text as an int16 length and its bytes; loading returns a malloc'd text or NULL.
+bool qvf_save_string_f(ALLEGRO_FILE *file, const char *text);
+char *qvf_load_string_f(ALLEGRO_FILE *file);
+
+// A bitmap as a u32 length and a PNG file.
 bool qvf_save_bitmap_f(ALLEGRO_FILE *file, ALLEGRO_BITMAP *bitmap);
+ALLEGRO_BITMAP *qvf_load_bitmap_f(ALLEGRO_FILE *file);
+
+uint64_t qvf_file_size(const char *path);
+
+// "%f" text of a value with '.' as the decimal point; returns the text length.
+int qvf_format_float(char *buffer, int size, double value);
+// atof that always reads '.' as the decimal point; NULL reads as 0.
+double qvf_atof(const char *text);
+// A memory copy of a (premultiplied) bitmap with straight alpha, the form image
+// files hold, so that loading it again (which premultiplies) restores the colours.
+ALLEGRO_BITMAP *qvf_create_straight_alpha_copy(ALLEGRO_BITMAP *bitmap);
 
 #endif
