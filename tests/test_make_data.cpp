@@ -9,6 +9,7 @@
 #include <allegro5/allegro_ttf.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include "qvf/animation.h"
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,6 +25,21 @@
 extern char **environ;
 
 namespace {
+
+// A picture of the tree: an image file, or the first frame of an animation file.
+ALLEGRO_BITMAP *load_picture(const std::string &path)
+{
+	if (path.size() < 4 || path.compare(path.size() - 4, 4, ".qva") != 0)
+		return al_load_bitmap(path.c_str());
+	QVF_ANIMATION *animation = qvf_load_animation(path.c_str());
+	if (!animation)
+		return NULL;
+	ALLEGRO_BITMAP *b = NULL;
+	if (animation->bitmaps && animation->bitmaps->count > 0)
+		b = al_clone_bitmap(animation->bitmaps->bitmap[0]);
+	qvf_destroy_animation(animation);
+	return b;
+}
 
 const char *const kGraphics[] = {
 	"player_0.qva", "player_1.qva", "player_2.qva", "player_4.qva", "player_3u.qva", "player_3d.qva",
@@ -291,7 +307,7 @@ TEST_F(MakeData, PicturesLoadAtTheirSizes)
 	};
 	for (const auto &s : sizes)
 	{
-		ALLEGRO_BITMAP *b = al_load_bitmap((first + "/" + s.file).c_str());
+		ALLEGRO_BITMAP *b = load_picture(first + "/" + s.file);
 		ASSERT_NE(nullptr, b) << s.file;
 		EXPECT_EQ(s.w, al_get_bitmap_width(b)) << s.file;
 		EXPECT_EQ(s.h, al_get_bitmap_height(b)) << s.file;
@@ -306,7 +322,8 @@ TEST_F(MakeData, ContactSheet)
 	std::vector<std::string> files, pictures;
 	list_files(first, "", &files);
 	for (const std::string &f : files)
-		if (f.size() > 4 && f.compare(f.size() - 4, 4, ".png") == 0 && f.find("_lowres") == std::string::npos)
+		if (f.size() > 4 && (f.compare(f.size() - 4, 4, ".png") == 0 || f.compare(f.size() - 4, 4, ".qva") == 0) &&
+			f.find("_lowres") == std::string::npos)
 			pictures.push_back(f);
 	ASSERT_FALSE(pictures.empty());
 	const int cell_w = 200, cell_h = 170, cols = 8;
@@ -319,7 +336,7 @@ TEST_F(MakeData, ContactSheet)
 	for (size_t i = 0; i < pictures.size(); i++)
 	{
 		int cx = (int)(i % cols) * cell_w, cy = (int)(i / cols) * cell_h;
-		ALLEGRO_BITMAP *b = al_load_bitmap((first + "/" + pictures[i]).c_str());
+		ALLEGRO_BITMAP *b = load_picture(first + "/" + pictures[i]);
 		ASSERT_NE(nullptr, b) << pictures[i];
 		float w = al_get_bitmap_width(b), h = al_get_bitmap_height(b);
 		float k = std::min((cell_w - 8) / w, (cell_h - 22) / h);
@@ -354,7 +371,7 @@ ALLEGRO_BITMAP *load(const std::string &root, const char *name)
 	std::string path = name;
 	if (path.compare(0, 5, "data/") == 0)
 		path = path.substr(5);
-	return al_load_bitmap((root + "/" + path).c_str());
+	return load_picture(root + "/" + path);
 }
 
 ALLEGRO_COLOR darken(ALLEGRO_COLOR c, float k)
@@ -483,32 +500,38 @@ ALLEGRO_BITMAP *play_screen(const std::string &root, int level, ALLEGRO_FONT *fo
 	return screen;
 }
 
-// Every animation's frames side by side, three times their size.
+// Every animation's frames side by side, three times their size; each frame
+// read back from its animation file, with positive ticks.
 TEST_F(MakeData, AnimationSheet)
 {
-	std::vector<std::string> files, strips;
+	std::vector<std::string> files, animations;
 	list_files(first, "", &files);
 	for (const std::string &f : files)
-		if (f.find("_frames.png") != std::string::npos)
-			strips.push_back(f);
-	ASSERT_FALSE(strips.empty());
-	ALLEGRO_BITMAP *sheet = al_create_bitmap(48 * 8 * 3 + 16, (int)strips.size() * (48 * 3 + 8));
+		if (f.size() > 4 && f.compare(f.size() - 4, 4, ".qva") == 0)
+			animations.push_back(f);
+	ASSERT_FALSE(animations.empty());
+	ALLEGRO_BITMAP *sheet = al_create_bitmap(48 * 8 * 3 + 16, (int)animations.size() * (48 * 3 + 8));
 	ASSERT_NE(nullptr, sheet);
 	al_set_target_bitmap(sheet);
 	al_clear_to_color(al_map_rgb(90, 110, 150));
-	for (size_t i = 0; i < strips.size(); i++)
+	for (size_t i = 0; i < animations.size(); i++)
 	{
-		ALLEGRO_BITMAP *b = al_load_bitmap((first + "/" + strips[i]).c_str());
-		ASSERT_NE(nullptr, b);
-		al_draw_scaled_bitmap(b, 0, 0, al_get_bitmap_width(b), al_get_bitmap_height(b), 8, 4 + i * (48 * 3 + 8),
-			al_get_bitmap_width(b) * 3, al_get_bitmap_height(b) * 3, 0);
-		al_destroy_bitmap(b);
+		QVF_ANIMATION *a = qvf_load_animation((first + "/" + animations[i]).c_str());
+		ASSERT_NE(nullptr, a) << animations[i];
+		ASSERT_GT(a->frame_count, 1) << animations[i];
+		for (int j = 0; j < a->frame_count; j++)
+		{
+			EXPECT_GT(a->frame[j]->ticks, 0) << animations[i];
+			ALLEGRO_BITMAP *b = a->bitmaps->bitmap[a->frame[j]->bitmap];
+			al_draw_scaled_bitmap(b, 0, 0, al_get_bitmap_width(b), al_get_bitmap_height(b),
+				8 + j * 48 * 3, 4 + i * (48 * 3 + 8), al_get_bitmap_width(b) * 3, al_get_bitmap_height(b) * 3, 0);
+		}
+		qvf_destroy_animation(a);
 	}
 	EXPECT_TRUE(al_save_bitmap((binary_dir() + "/animation_sheet.png").c_str(), sheet));
 	al_destroy_bitmap(sheet);
 }
 
-// Every level's play screen at half size on one sheet.
 TEST_F(MakeData, LevelPreviewSheet)
 {
 	ALLEGRO_FONT *font = al_load_ttf_font((first + "/fonts/teen.ttf").c_str(), 24, 0);

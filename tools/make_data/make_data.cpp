@@ -2,6 +2,8 @@
 // DejaVu font and the committed word list.  Usage: make_data <source dir> <data dir>.
 // Every run writes the same bytes; the marker "qvf.dat" is written last.
 #include "make_data.h"
+#include "qvf/animation.h"
+#include "qvf/font.h"
 
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
@@ -176,54 +178,31 @@ bool md_copy_file(const char *from, const char *root, const char *name)
 	return ok;
 }
 
-// Swap point for the framework's animation writer.  Until it is in, the
-// animation file holds its first frame as a PNG image, which the game's
-// one-frame fallback loads, and every frame goes as a horizontal strip to the
-// side file "<name>_frames.png" (first row: the frames; the ticks are in the
-// strip's companion text file) so that the poses can be looked at.
+// Writes the frames as a framework animation file; the animation takes the
+// bitmaps over, so they are freed with it whatever the outcome.
 static bool write_animation(const char *path, ALLEGRO_BITMAP **frames, const int *ticks, int count, int flags)
 {
-	if (count < 1 || !frames[0])
-		return false;
-	if (!make_parent(path))
-		return false;
-	ALLEGRO_FILE *f = al_fopen(path, "wb");
-	if (!f)
-		return false;
-	bool ok = al_save_bitmap_f(f, ".png", frames[0]);
-	if (!al_fclose(f))
-		ok = false;
-
-	char side[1024];
-	snprintf(side, sizeof(side), "%s", path);
-	char *dot = strrchr(side, '.');
-	if (dot)
-		*dot = 0;
-	size_t base = strlen(side);
-	snprintf(side + base, sizeof(side) - base, "_frames.png");
-	int w = al_get_bitmap_width(frames[0]), h = al_get_bitmap_height(frames[0]);
-	ALLEGRO_BITMAP *strip = al_create_bitmap(w * count, h);
-	if (!strip)
-		return false;
-	ALLEGRO_BITMAP *old = al_get_target_bitmap();
-	al_set_target_bitmap(strip);
-	al_clear_to_color(al_map_rgba(0, 0, 0, 0));
-	al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+	QVF_ANIMATION *animation = qvf_create_animation();
+	bool ok = animation && make_parent(path);
 	for (int i = 0; i < count; i++)
-		al_draw_bitmap(frames[i], i * w, 0, 0);
-	al_set_target_bitmap(old);
-	ok = al_save_bitmap(side, strip) && ok;
-	al_destroy_bitmap(strip);
-
-	snprintf(side + base, sizeof(side) - base, "_frames.txt");
-	FILE *t = fopen(side, "wb");
-	if (!t)
-		return false;
-	fprintf(t, "frames %d\nflags %d\n", count, flags);
+	{
+		if (animation && qvf_animation_add_bitmap(animation, frames[i]))
+			frames[i] = NULL;
+		else
+			ok = false;
+	}
+	for (int i = 0; ok && i < count; i++)
+		ok = qvf_animation_add_frame(animation, i, 0, 0, 0, -1, -1, 0, ticks[i], 0);
+	if (ok)
+	{
+		animation->flags = flags;
+		ok = qvf_animation_build_frame_list(animation) && qvf_save_animation(animation, path);
+	}
+	if (animation)
+		qvf_destroy_animation(animation);
 	for (int i = 0; i < count; i++)
-		fprintf(t, "frame %d ticks %d\n", i, ticks[i]);
-	if (fclose(t) != 0)
-		ok = false;
+		if (frames[i])
+			al_destroy_bitmap(frames[i]);
 	return ok;
 }
 
@@ -244,121 +223,27 @@ bool md_write_animation(const char *root, const char *name, MD_CANVAS **frames,
 	md_join(path, sizeof(path), root, name);
 	if (ok)
 		ok = write_animation(path, bitmaps, ticks, count, flags);
-	for (int i = 0; i < count; i++)
-		if (bitmaps[i])
-			al_destroy_bitmap(bitmaps[i]);
+	else
+		for (int i = 0; i < count; i++)
+			if (bitmaps[i])
+				al_destroy_bitmap(bitmaps[i]);
 	if (!ok)
 		fprintf(stderr, "make_data: cannot write %s\n", path);
 	return ok;
 }
 
-// Swap point for the framework's font generator.  Until it is in, the
-// outlined framework font is rendered here with the same page layout the
-// framework's generator uses (256 cells, a one-pixel black outline, an INI
-// file of cell rectangles beside the page); afterwards this becomes
-// qvf_generate_font(ttf, size, QVF_FONT_OUTLINE) and qvf_save_font(font, png).
+// The outlined framework font, made with the framework's own generator.
 static bool write_outline_font(const char *ttf, int size, const char *root, const char *name)
 {
-	ALLEGRO_FONT *font = al_load_ttf_font(ttf, size, 0);
-	ALLEGRO_FONT *half = al_load_ttf_font(ttf, size / 2, 0);
-	if (!font || !half)
-	{
-		if (font) al_destroy_font(font);
-		if (half) al_destroy_font(half);
+	char path[1024];
+	md_join(path, sizeof(path), root, name);
+	if (!make_parent(path))
 		return false;
-	}
-	const int pad = 4;
-	int cell_x[256], cell_y[256], cell_w[256], cell_h[256];
-	int page = 256;
-	ALLEGRO_BITMAP *bmp = NULL;
-	for (;;)
-	{
-		bmp = al_create_bitmap(page, page);
-		if (!bmp)
-			break;
-		ALLEGRO_BITMAP *old = al_get_target_bitmap();
-		al_set_target_bitmap(bmp);
-		al_clear_to_color(al_map_rgba(0, 0, 0, 0));
-		int x = 1, y = 1;
-		bool fits = true;
-		for (int i = 0; i < 256 && fits; i++)
-		{
-			char text[2] = { (char)i, 0 };
-			ALLEGRO_FONT *use = font;
-			int W = al_get_text_width(font, text);
-			if (W <= 0 && i == 179)
-			{
-				use = half;
-				text[0] = '3';
-				W = al_get_text_width(half, text);
-			}
-			int w = W + pad, h = al_get_font_line_height(use) + pad;
-			int bx, by, bw, bh, lb = 0;
-			al_get_text_dimensions(use, text, &bx, &by, &bw, &bh);
-			if (bx < 0)
-			{
-				lb = -bx;
-				x += lb;
-				w += lb;
-			}
-			int dx;
-			if (x + w > page)
-			{
-				y += h;
-				x = 1;
-				dx = 2;
-				if (y + h >= page)
-				{
-					fits = false;
-					break;
-				}
-			}
-			else
-				dx = x + 1;
-			ALLEGRO_COLOR black = al_map_rgba(0, 0, 0, 255), white = al_map_rgba(255, 255, 255, 255);
-			al_draw_text(use, black, dx, y, 0, text);
-			al_draw_text(use, black, dx, y + 2, 0, text);
-			al_draw_text(use, black, dx - 1, y + 1, 0, text);
-			al_draw_text(use, black, dx + 1, y + 1, 0, text);
-			al_draw_text(use, white, dx, y + 1, 0, text);
-			cell_x[i] = x - lb;
-			cell_y[i] = y;
-			cell_w[i] = w - 2;
-			cell_h[i] = h - 2;
-			x += w;
-		}
-		al_set_target_bitmap(old);
-		if (fits)
-			break;
-		al_destroy_bitmap(bmp);
-		bmp = NULL;
-		page *= 2;
-		if (page > 4096)
-			break;
-	}
-	al_destroy_font(font);
-	al_destroy_font(half);
-	if (!bmp)
+	QVF_FONT *font = qvf_generate_font(ttf, size, QVF_FONT_OUTLINE);
+	if (!font)
 		return false;
-	bool ok = md_write_bitmap(root, name, bmp);
-	al_destroy_bitmap(bmp);
-
-	// The companion INI: "Settings" first, then every glyph cell in order.
-	size_t cap = 64 * 1024, len = 0;
-	char *ini = (char *)malloc(cap);
-	if (!ini)
-		return false;
-	len += snprintf(ini + len, cap - len, "[Settings]\nadjust=1.000000\nscale=1.000000\n");
-	for (int i = 0; i < 256 && len < cap; i++)
-		len += snprintf(ini + len, cap - len, "\n[glyph %d]\nx=%d\ny=%d\nwidth=%d\nheight=%d\n",
-			i, cell_x[i], cell_y[i], cell_w[i], cell_h[i]);
-	char ini_name[256];
-	snprintf(ini_name, sizeof(ini_name), "%s", name);
-	char *dot = strrchr(ini_name, '.');
-	if (dot)
-		snprintf(dot, sizeof(ini_name) - (dot - ini_name), ".ini");
-	ok = md_write_file(root, ini_name, ini, len) && ok;
-	free(ini);
+	bool ok = qvf_save_font(font, path);
+	qvf_destroy_font(font);
 	return ok;
 }
 
