@@ -24,6 +24,17 @@ QVF_VIEW *qvf_create_view(float x, float y, float width, float height, float vp_
 	return view;
 }
 
+// With no view left, drawing goes straight to target pixels.
+static void use_identity(void)
+{
+	al_identity_transform(&qvf_current_transform);
+	if(al_get_target_bitmap())
+	{
+		al_use_transform(&qvf_current_transform);
+		qvf_set_clipping_rectangle(0, 0, 0, 0);
+	}
+}
+
 // A destroyed view never stays current: the framework falls back to the
 // default view (or to none when the default view itself goes).
 void qvf_destroy_view(QVF_VIEW *view)
@@ -37,6 +48,8 @@ void qvf_destroy_view(QVF_VIEW *view)
 		qvf_current_view = NULL;
 		if(qvf_default_view)
 			qvf_select_view(NULL);
+		else
+			use_identity();
 	}
 	free(view);
 }
@@ -77,62 +90,64 @@ QVF_VIEW *qvf_get_current_view(void)
 	return qvf_current_view;
 }
 
-static void set_mapping(QVF_VIEW *view, float translate_x, float translate_y, float scale_x, float scale_y)
+static void set_mapping(QVF_VIEW *view, double translate_x, double translate_y, double scale_x, double scale_y)
 {
-	view->translate_x = translate_x;
-	view->translate_y = translate_y;
-	view->scale_x = scale_x;
-	view->scale_y = scale_y;
+	view->translate_x = (float)translate_x;
+	view->translate_y = (float)translate_y;
+	view->scale_x = (float)scale_x;
+	view->scale_y = (float)scale_y;
 }
 
-static void map_letterbox(QVF_VIEW *view, float vw, float vh)
+static void map_letterbox(QVF_VIEW *view, double vw, double vh)
 {
-	float x = view->x, y = view->y, w = view->width, h = view->height;
-	float r = vh / vw;
+	double x = view->x, y = view->y, w = view->width, h = view->height;
+	double r = vh / vw;
 
 	if(h * vw <= w * vh)
-		set_mapping(view, x + (w - h / r) / 2.0f, y, h / vh, h / vh);
+		set_mapping(view, x + (w - h / r) / 2.0, y, h / vh, h / vh);
 	else
-		set_mapping(view, x, y + (h - w * r) / 2.0f, w / vw, w / vw);
+		set_mapping(view, x, y + (h - w * r) / 2.0, w / vw, w / vw);
 }
 
-static void map_fill(QVF_VIEW *view, float vw, float vh)
+static void map_fill(QVF_VIEW *view, double vw, double vh)
 {
-	float x = view->x, y = view->y, w = view->width, h = view->height;
-	float r = vh / vw;
+	double x = view->x, y = view->y, w = view->width, h = view->height;
+	double r = vh / vw;
 
 	if(h * vw <= w * vh)
 	{
-		float s = w / vw;
-		float oy = (w * r - h) / 2.0f;
+		double s = w / vw;
+		double oy = (w * r - h) / 2.0;
 		set_mapping(view, x, y - oy, s, s);
-		view->top = oy / s;
-		view->bottom = vh - oy / s;
+		view->top = (float)(oy / s);
+		view->bottom = (float)(vh - oy / s);
 	}
 	else
 	{
-		float s = h / vh;
-		float ox = (h / r - w) / 2.0f;
+		double s = h / vh;
+		double ox = (h / r - w) / 2.0;
 		set_mapping(view, x - ox, y, s, s);
-		view->left = ox / s;
-		view->right = vw - ox / s;
+		view->left = (float)(ox / s);
+		view->right = (float)(vw - ox / s);
 	}
 }
 
-// The tie comparisons are made as products (h * vw against w * vh) so that a
+// Worked in double precision so that bounds such as a visible area starting at
+// column 80 come out as exactly 80 and not a hair below it (the clipping
+// truncates them). The tie comparisons are made as products so that a
 // rectangle of exactly the virtual aspect ratio needs no rounding luck.
 void qvf_get_view_transformation(QVF_VIEW *view)
 {
-	float vw = (float)view->virtual_width, vh = (float)view->virtual_height;
+	double vw = view->virtual_width, vh = view->virtual_height;
 
 	view->left = 0.0f;
 	view->top = 0.0f;
-	view->right = vw;
-	view->bottom = vh;
-	if(vw <= 0.0f || vh <= 0.0f || view->width <= 0.0f || view->height <= 0.0f)
+	view->right = (float)vw;
+	view->bottom = (float)vh;
+	if(vw <= 0.0 || vh <= 0.0 || view->width <= 0.0f || view->height <= 0.0f)
 	{
 		// Nothing sensible to map: keep a plain offset so nothing divides by zero.
-		set_mapping(view, view->x, view->y, 1.0f, 1.0f);
+		set_mapping(view, view->x, view->y, 1.0, 1.0);
 		return;
 	}
 	if(!(view->flags & QVF_FLAG_KEEP_ASPECT))
