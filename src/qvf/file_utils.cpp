@@ -90,20 +90,37 @@ bool qvf_copy_file(const char *source, const char *destination)
 	return ok;
 }
 
-// Whether a name is a symbolic link itself (trailing slashes would make lstat
-// look through the link, so they are left out).
-static bool is_symbolic_link(const char *name)
+// The name without trailing slashes (with them, lstat and unlink would look
+// through a link); false when it does not fit.
+static bool strip_slashes(const char *name, char *buffer, size_t size)
 {
-	char buffer[QVF_SCAN_NAME_SIZE];
 	size_t length = strlen(name);
-	struct stat st;
 
-	if(length >= sizeof(buffer))
+	if(length >= size)
 		return false;
 	memcpy(buffer, name, length + 1);
 	while(length > 1 && buffer[length - 1] == '/')
 		buffer[--length] = '\0';
-	return lstat(buffer, &st) == 0 && S_ISLNK(st.st_mode);
+	return true;
+}
+
+// Whether a name is a symbolic link itself.
+static bool is_symbolic_link(const char *name)
+{
+	char buffer[QVF_SCAN_NAME_SIZE];
+	struct stat st;
+
+	return strip_slashes(name, buffer, sizeof(buffer)) && lstat(buffer, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A link is removed as a link, never by deleting what it points to.
+static bool remove_entry(const char *name)
+{
+	char buffer[QVF_SCAN_NAME_SIZE];
+
+	if(is_symbolic_link(name) && strip_slashes(name, buffer, sizeof(buffer)))
+		return unlink(buffer) == 0;
+	return al_remove_filename(name);
 }
 
 // Symbolic links are reported as plain entries and never entered, so a scan
@@ -154,14 +171,6 @@ bool qvf_scan_files(const char *folder, QVF_SCAN_PROC procedure, bool subfolder,
 	return true;
 }
 
-// A link is removed as a link, never by deleting what it points to.
-static bool remove_entry(const char *name)
-{
-	if(is_symbolic_link(name))
-		return unlink(name) == 0;
-	return al_remove_filename(name);
-}
-
 static void delete_file(const char *name, bool folder, void *data)
 {
 	(void)data;
@@ -208,7 +217,7 @@ bool qvf_remove_directory(const char *folder)
 	// A link to a folder goes as a link; what it points to stays.
 	if(is_symbolic_link(folder))
 	{
-		unlink(folder);
+		remove_entry(folder);
 		return false;
 	}
 	// 1. Every file.
