@@ -72,7 +72,7 @@ protected:
 		std::string script = folder + "/xdg-open";
 		FILE *f = fopen(script.c_str(), "w");
 		ASSERT_NE(f, nullptr);
-		fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$#\" \"$@\" > \"%s.part\"\nmv \"%s.part\" \"%s\"\n", log.c_str(), log.c_str(), log.c_str());
+		fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$#\" \"$@\" > \"%s.tmp\"\nmv \"%s.tmp\" \"%s\"\n", log.c_str(), log.c_str(), log.c_str());
 		fclose(f);
 		ASSERT_EQ(chmod(script.c_str(), 0755), 0);
 		const char *path = getenv("PATH");

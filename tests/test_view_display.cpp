@@ -75,6 +75,31 @@ TEST_F(Display, SqueezeCopiesWhatFitsAndShrinksWhatDoesNot)
 	al_destroy_bitmap(small);
 }
 
+TEST_F(Display, ResizingVideoBitmaps)
+{
+	al_set_new_bitmap_flags(0);
+	ALLEGRO_BITMAP *source = al_create_bitmap(2, 2);
+	ASSERT_NE(source, nullptr);
+	ASSERT_FALSE(al_get_bitmap_flags(source) & ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP);
+	al_set_target_bitmap(source);
+	al_clear_to_color(al_map_rgb(0, 0, 0));
+	al_put_pixel(1, 0, al_map_rgb(255, 255, 255));
+	al_put_pixel(1, 1, al_map_rgb(255, 255, 255));
+	al_restore_state(&state);
+
+	ALLEGRO_BITMAP *target = al_get_target_bitmap();
+	ALLEGRO_BITMAP *result = qvf_resize_bitmap(source, 4, 4);
+	ASSERT_NE(result, nullptr);
+	EXPECT_FALSE(al_get_bitmap_flags(result) & ALLEGRO_MEMORY_BITMAP);
+	EXPECT_EQ(al_get_target_bitmap(), target);
+	for(int i = 0; i < 4; i++)
+		EXPECT_NEAR(al_get_pixel(result, i, 3).r, i * 0.25f, 1.0f / 255) << "column " << i;
+	al_destroy_bitmap(result);
+	al_destroy_bitmap(source);
+}
+
 // Drawn into a memory bitmap of the display's size: software drawing, while the
 // display holds deferred drawing (selection releases and holds it again).
 TEST_F(Display, DrawingThroughALetterboxedViewWhileDrawingIsHeld)
