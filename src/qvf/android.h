@@ -7,4 +7,8 @@ void qvf_android_support_helper(void);
 void qvf_open_edit_box(void);
 void qvf_show_soft_keyboard(void);
 
+// Hands the address to the desktop's handler for web addresses; returns
+// whether the handler could be started.
+bool qvf_open_url(const char *url);
+
 #endif

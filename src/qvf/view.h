@@ -5,6 +5,8 @@
 #define QVF_VIEW_H
 
 #include <allegro5/allegro.h>
+#include "qvf/draw.h"
+#include "qvf/bitmap.h"
 
 typedef struct QVF_VIEW
 {
@@ -33,6 +35,12 @@ QVF_VIEW *qvf_get_current_view(void);
 void qvf_select_input_view(QVF_VIEW *view);
 void qvf_set_clipping_rectangle(int x, int y, int width, int height);
 
+// One view's own mapping (translate, scale and visible area) from its rectangle,
+// virtual size and flags; needs no display.
+void qvf_get_view_transformation(QVF_VIEW *view);
+// Makes `view` current, composed onto `base` (NULL: the default view).
+void qvf_select_views(QVF_VIEW *base, QVF_VIEW *view);
+
 float qvf_project_x(float x, float z);
 float qvf_project_y(float y, float z);
 bool qvf_project_coordinates(float focal, float vp_x, float vp_y, float *x, float *y, float z);
@@ -41,13 +49,5 @@ void qvf_store_state(QVF_VIEW *copy);
 void qvf_restore_state(QVF_VIEW *copy);
 bool qvf_push_state(int flags);
 bool qvf_pop_state(void);
-
-void qvf_draw_bitmap(ALLEGRO_BITMAP *bitmap, ALLEGRO_COLOR color, float x, float y, float z, int flags);
-void qvf_draw_scaled_bitmap(ALLEGRO_BITMAP *bitmap, ALLEGRO_COLOR color, float x, float y, float z, float width, float height, int flags);
-void qvf_draw_rotated_bitmap(ALLEGRO_BITMAP *bitmap, ALLEGRO_COLOR color, float cx, float cy, float x, float y, float z, float angle, int flags);
-void qvf_draw_scaled_rotated_bitmap(ALLEGRO_BITMAP *bitmap, ALLEGRO_COLOR color, float cx, float cy, float x, float y, float z, float angle, float scale_x, float scale_y, int flags);
-
-ALLEGRO_BITMAP *qvf_resize_bitmap(ALLEGRO_BITMAP *bitmap, int width, int height);
-ALLEGRO_BITMAP *qvf_squeeze_bitmap(ALLEGRO_BITMAP *bitmap, int *width, int *height);
 
 #endif

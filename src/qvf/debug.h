@@ -1,0 +1,14 @@
+// The debug log: a text file that can be opened and closed; messages sent to
+// it are discarded on this build.
+#ifndef QVF_DEBUG_H
+#define QVF_DEBUG_H
+
+#include <stdio.h>
+
+extern FILE *qvf_debug_file;
+
+bool qvf_open_debug_log(const char *file_name);
+void qvf_close_debug_log(void);
+void qvf_debug_message(const char *format, ...);
+
+#endif

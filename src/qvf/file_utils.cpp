@@ -1,0 +1,246 @@
+// File helpers, the recursive folder scan and folder removal.
+#include "qvf/file_utils.h"
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define QVF_SCAN_NAME_SIZE 1024
+#define QVF_COPY_BLOCK 16384
+
+ALLEGRO_FILE *qvf_open_file(ALLEGRO_PATH *folder, const char *file_name, const char *mode)
+{
+	ALLEGRO_USTR *name;
+	ALLEGRO_FILE *file;
+
+	if(!folder || !file_name || !mode)
+		return NULL;
+	name = al_ustr_new(al_path_cstr(folder, '/'));
+	if(!name)
+		return NULL;
+	if(al_ustr_size(name) > 0 && al_ustr_get(name, al_ustr_size(name) - 1) != '/')
+		al_ustr_append_chr(name, '/');
+	al_ustr_append_cstr(name, file_name);
+	file = al_fopen(al_cstr(name), mode);
+	al_ustr_free(name);
+	return file;
+}
+
+// The sum wraps around at 2^32 instead of overflowing, so files of any size
+// give a defined result; smaller files give the plain sum.
+int qvf_checksum_file(const char *file_name)
+{
+	unsigned char block[QVF_COPY_BLOCK];
+	uint32_t sum = 0;
+	ALLEGRO_FILE *file;
+	size_t count;
+
+	if(!file_name)
+		return 0;
+	file = al_fopen(file_name, "rb");
+	if(!file)
+		return 0;
+	while((count = al_fread(file, block, sizeof(block))) > 0)
+	{
+		for(size_t i = 0; i < count; i++)
+			sum += block[i];
+	}
+	al_fclose(file);
+	return (int)sum;
+}
+
+// Opening the destination for writing would empty a source that is the same file.
+static bool same_file(const char *source, const char *destination)
+{
+	struct stat a, b;
+
+	return stat(source, &a) == 0 && stat(destination, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A failed read or write (a full disk shows up at the latest when the
+// destination is flushed and closed) is reported as failure.
+bool qvf_copy_file(const char *source, const char *destination)
+{
+	char block[QVF_COPY_BLOCK];
+	ALLEGRO_FILE *in, *out;
+	size_t count;
+	bool ok = true;
+
+	if(!source || !destination || same_file(source, destination))
+		return false;
+	in = al_fopen(source, "rb");
+	if(!in)
+		return false;
+	out = al_fopen(destination, "wb");
+	if(!out)
+	{
+		al_fclose(in);
+		return false;
+	}
+	while(ok && (count = al_fread(in, block, sizeof(block))) > 0)
+		ok = al_fwrite(out, block, count) == count;
+	if(al_ferror(in) || al_ferror(out))
+		ok = false;
+	if(!al_fflush(out))
+		ok = false;
+	if(!al_fclose(out))
+		ok = false;
+	al_fclose(in);
+	return ok;
+}
+
+// The name without trailing slashes (with them, lstat and unlink would look
+// through a link); false when it does not fit.
+static bool strip_slashes(const char *name, char *buffer, size_t size)
+{
+	size_t length = strlen(name);
+
+	if(length >= size)
+		return false;
+	memcpy(buffer, name, length + 1);
+	while(length > 1 && buffer[length - 1] == '/')
+		buffer[--length] = '\0';
+	return true;
+}
+
+// Whether a name is a symbolic link itself.
+static bool is_symbolic_link(const char *name)
+{
+	char buffer[QVF_SCAN_NAME_SIZE];
+	struct stat st;
+
+	return strip_slashes(name, buffer, sizeof(buffer)) && lstat(buffer, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A link is removed as a link, never by deleting what it points to.
+static bool remove_entry(const char *name)
+{
+	char buffer[QVF_SCAN_NAME_SIZE];
+
+	if(is_symbolic_link(name) && strip_slashes(name, buffer, sizeof(buffer)))
+		return unlink(buffer) == 0;
+	return al_remove_filename(name);
+}
+
+// Symbolic links are reported as plain entries and never entered, so a scan
+// stays inside the tree and a link loop cannot make it recurse forever.
+bool qvf_scan_files(const char *folder, QVF_SCAN_PROC procedure, bool subfolder, void *data)
+{
+	char buffer[QVF_SCAN_NAME_SIZE];
+	ALLEGRO_FS_ENTRY *directory, *entry;
+	size_t length;
+
+	// 1. The name, without a trailing slash.
+	if(!folder)
+		return false;
+	length = strlen(folder);
+	if(length >= sizeof(buffer))
+		return false;
+	memcpy(buffer, folder, length + 1);
+	if(length > 1 && buffer[length - 1] == '/')
+	{
+		if(subfolder && buffer[length - 2] == '.')
+			return false;
+		buffer[length - 1] = '\0';
+	}
+	// 2. Open it as a directory.
+	directory = al_create_fs_entry(buffer);
+	if(!directory)
+		return false;
+	if(!al_open_directory(directory))
+	{
+		al_destroy_fs_entry(directory);
+		return false;
+	}
+	// 3. Every entry, a folder before its contents.
+	while((entry = al_read_directory(directory)) != NULL)
+	{
+		const char *name = al_get_fs_entry_name(entry);
+		bool is_folder = (al_get_fs_entry_mode(entry) & ALLEGRO_FILEMODE_ISDIR) && !is_symbolic_link(name);
+
+		if(procedure)
+			procedure(name, is_folder, data);
+		if(is_folder)
+			qvf_scan_files(name, procedure, true, data);
+		al_destroy_fs_entry(entry);
+	}
+	// 4.
+	al_close_directory(directory);
+	al_destroy_fs_entry(directory);
+	return true;
+}
+
+static void delete_file(const char *name, bool folder, void *data)
+{
+	(void)data;
+	if(!folder)
+		remove_entry(name);
+}
+
+static void count_entry(const char *name, bool folder, void *data)
+{
+	(void)name;
+	(void)folder;
+	((QVF_PATH_LIST *)data)->counted++;
+}
+
+// Entries beyond the count (the tree grew between the passes) and names that
+// cannot be copied are left out; the final removal then fails on them.
+static void store_entry(const char *name, bool folder, void *data)
+{
+	QVF_PATH_LIST *list = (QVF_PATH_LIST *)data;
+	char *copy;
+
+	(void)folder;
+	if(list->filled >= list->counted)
+		return;
+	copy = strdup(name);
+	if(copy)
+		list->paths[list->filled++] = copy;
+}
+
+static int longer_first(const void *a, const void *b)
+{
+	size_t la = strlen(*(char *const *)a), lb = strlen(*(char *const *)b);
+
+	return la < lb ? 1 : la > lb ? -1 : 0;
+}
+
+bool qvf_remove_directory(const char *folder)
+{
+	QVF_PATH_LIST list = {NULL, 0, 0};
+	bool collected = false;
+
+	if(!folder)
+		return false;
+	// A link to a folder goes as a link; what it points to stays.
+	if(is_symbolic_link(folder))
+	{
+		remove_entry(folder);
+		return false;
+	}
+	// 1. Every file.
+	qvf_scan_files(folder, delete_file, false, NULL);
+	// 2. Count what is left: the sub-folders.
+	qvf_scan_files(folder, count_entry, false, &list);
+	// 3. Collect them and remove the deepest first.
+	if(list.counted > 0)
+	{
+		list.paths = (char **)calloc((size_t)list.counted, sizeof(char *));
+		if(list.paths)
+		{
+			collected = true;
+			qvf_scan_files(folder, store_entry, false, &list);
+			qsort(list.paths, (size_t)list.filled, sizeof(char *), longer_first);
+			for(int i = 0; i < list.filled; i++)
+				remove_entry(list.paths[i]);
+		}
+	}
+	// 4. Free the list; finally the folder itself.
+	for(int i = 0; i < list.filled; i++)
+		free(list.paths[i]);
+	free(list.paths);
+	al_remove_filename(folder);
+	return collected;
+}

@@ -1,0 +1,27 @@
+// File helpers: opening a file in a folder, a byte-sum checksum, copying, and
+// the recursive folder scan and removal.
+#ifndef QVF_FILE_UTILS_H
+#define QVF_FILE_UTILS_H
+
+#include <allegro5/allegro.h>
+
+// Called by the scan for every entry: its full name, whether it is a folder,
+// and the caller's data.
+typedef void (*QVF_SCAN_PROC)(const char *name, bool folder, void *data);
+
+// The folder removal's list of the sub-folders left once the files are gone.
+typedef struct QVF_PATH_LIST
+{
+	char **paths;
+	int counted;
+	int filled;
+} QVF_PATH_LIST;
+
+ALLEGRO_FILE *qvf_open_file(ALLEGRO_PATH *folder, const char *file_name, const char *mode);
+int qvf_checksum_file(const char *file_name);
+bool qvf_copy_file(const char *source, const char *destination);
+
+bool qvf_scan_files(const char *folder, QVF_SCAN_PROC procedure, bool subfolder, void *data);
+bool qvf_remove_directory(const char *folder);
+
+#endif

@@ -1,0 +1,288 @@
+// File helpers: checksum, copy, folder scan and folder removal.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "qvf/file_utils.h"
+
+namespace {
+
+// A fresh temporary folder per test, with helpers to build a tree in it.
+class Files : public ::testing::Test
+{
+protected:
+	std::string root;
+
+	static void SetUpTestSuite()
+	{
+		ASSERT_TRUE(al_init());
+	}
+	void SetUp() override
+	{
+		char pattern[] = "/tmp/skimtile_files_XXXXXX";
+		ASSERT_NE(mkdtemp(pattern), nullptr);
+		root = pattern;
+	}
+	void TearDown() override
+	{
+		std::string command = "rm -rf '" + root + "'";
+		ASSERT_EQ(system(command.c_str()), 0);
+	}
+	std::string path(const std::string &name) const
+	{
+		return root + "/" + name;
+	}
+	void write(const std::string &name, const std::string &bytes)
+	{
+		FILE *f = fopen(path(name).c_str(), "wb");
+		ASSERT_NE(f, nullptr);
+		ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+		fclose(f);
+	}
+	std::string read(const std::string &name)
+	{
+		std::string bytes;
+		FILE *f = fopen(path(name).c_str(), "rb");
+		if(!f)
+			return "<missing>";
+		int c;
+		while((c = fgetc(f)) != EOF)
+			bytes += (char)c;
+		fclose(f);
+		return bytes;
+	}
+	void folder(const std::string &name)
+	{
+		ASSERT_EQ(mkdir(path(name).c_str(), 0755), 0);
+	}
+	void link(const std::string &target, const std::string &name)
+	{
+		ASSERT_EQ(symlink(target.c_str(), path(name).c_str()), 0);
+	}
+	bool exists(const std::string &name)
+	{
+		struct stat st;
+		return lstat(path(name).c_str(), &st) == 0;
+	}
+};
+
+TEST_F(Files, ChecksumSumsEveryByte)
+{
+	struct
+	{
+		const char *name;
+		std::string bytes;
+		int sum;
+	} cases[] = {
+		{"two", std::string("\xFF\x01", 2), 256},
+		{"empty", "", 0},
+		{"text", "abc", 294},
+		{"zeros", std::string(1000, '\0'), 0},
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		write(c.name, c.bytes);
+		EXPECT_EQ(qvf_checksum_file(path(c.name).c_str()), c.sum);
+	}
+	EXPECT_EQ(qvf_checksum_file(path("missing").c_str()), 0);
+	EXPECT_EQ(qvf_checksum_file(NULL), 0);
+}
+
+// 9 MiB of 0xFF sums past the largest int; the sum wraps instead of overflowing.
+TEST_F(Files, ChecksumOfALargeFileWraps)
+{
+	const size_t size = 9u << 20;
+	write("large", std::string(size, '\xFF'));
+	uint32_t expected = (uint32_t)(size * 255u);
+	EXPECT_EQ(qvf_checksum_file(path("large").c_str()), (int)expected);
+}
+
+TEST_F(Files, CopyKeepsEveryByte)
+{
+	std::string bytes;
+	for(int i = 0; i < 70000; i++)
+		bytes += (char)(i * 7);
+	write("source", bytes);
+	EXPECT_TRUE(qvf_copy_file(path("source").c_str(), path("copy").c_str()));
+	EXPECT_EQ(read("copy"), bytes);
+
+	write("empty", "");
+	EXPECT_TRUE(qvf_copy_file(path("empty").c_str(), path("empty_copy").c_str()));
+	EXPECT_TRUE(exists("empty_copy"));
+	EXPECT_EQ(read("empty_copy"), "");
+}
+
+TEST_F(Files, CopyReportsEveryFailure)
+{
+	write("source", std::string(100000, 'x'));
+	EXPECT_FALSE(qvf_copy_file(path("missing").c_str(), path("copy").c_str()));
+	EXPECT_FALSE(exists("copy"));
+	EXPECT_FALSE(qvf_copy_file(path("source").c_str(), path("no_such_folder/copy").c_str()));
+	// A full disk: every write fails.
+	EXPECT_FALSE(qvf_copy_file(path("source").c_str(), "/dev/full"));
+	// Onto itself: refused, and the source keeps its bytes.
+	EXPECT_FALSE(qvf_copy_file(path("source").c_str(), path("source").c_str()));
+	link("source", "alias");
+	EXPECT_FALSE(qvf_copy_file(path("source").c_str(), path("alias").c_str()));
+	EXPECT_EQ(read("source"), std::string(100000, 'x'));
+}
+
+TEST_F(Files, OpenFileJoinsFolderAndName)
+{
+	folder("sub");
+	write("sub/file.txt", "hello");
+	const char *folders[] = {"", "/"};
+	for(const char *ending : folders)
+	{
+		ALLEGRO_PATH *p = al_create_path_for_directory((root + ending).c_str());
+		ASSERT_NE(p, nullptr);
+		ALLEGRO_FILE *f = qvf_open_file(p, "sub/file.txt", "rb");
+		ASSERT_NE(f, nullptr);
+		char buffer[6] = {0};
+		EXPECT_EQ(al_fread(f, buffer, 5), 5u);
+		EXPECT_STREQ(buffer, "hello");
+		al_fclose(f);
+		EXPECT_EQ(qvf_open_file(p, "sub/none.txt", "rb"), nullptr);
+		al_destroy_path(p);
+	}
+}
+
+struct Seen
+{
+	std::string name;
+	bool folder;
+};
+
+void record(const char *name, bool folder, void *data)
+{
+	((std::vector<Seen> *)data)->push_back({name, folder});
+}
+
+int position(const std::vector<Seen> &seen, const std::string &name)
+{
+	for(size_t i = 0; i < seen.size(); i++)
+		if(seen[i].name == name)
+			return (int)i;
+	return -1;
+}
+
+TEST_F(Files, ScanIsDepthFirstWithFoldersBeforeTheirContents)
+{
+	write("a.txt", "a");
+	folder("b");
+	write("b/c.txt", "c");
+	folder("b/d");
+	write("b/d/e.txt", "e");
+	folder("f");
+
+	std::vector<Seen> seen;
+	ASSERT_TRUE(qvf_scan_files((root + "/").c_str(), record, false, &seen));
+	ASSERT_EQ(seen.size(), 6u);
+	struct
+	{
+		const char *name;
+		bool folder;
+		const char *parent;
+	} expected[] = {
+		{"a.txt", false, NULL}, {"b", true, NULL}, {"b/c.txt", false, "b"},
+		{"b/d", true, "b"}, {"b/d/e.txt", false, "b/d"}, {"f", true, NULL},
+	};
+	for(const auto &e : expected)
+	{
+		SCOPED_TRACE(e.name);
+		int at = position(seen, path(e.name));
+		ASSERT_GE(at, 0);
+		EXPECT_EQ(seen[at].folder, e.folder);
+		if(e.parent)
+		{
+			EXPECT_LT(position(seen, path(e.parent)), at);
+		}
+	}
+	// Depth first: everything under b follows b without a gap.
+	int b = position(seen, path("b"));
+	for(int i = b + 1; i <= b + 3; i++)
+		EXPECT_EQ(seen[i].name.compare(0, path("b/").size(), path("b/")), 0) << seen[i].name;
+}
+
+TEST_F(Files, ScanRefusals)
+{
+	std::vector<Seen> seen;
+	EXPECT_FALSE(qvf_scan_files(path("missing").c_str(), record, false, &seen));
+	EXPECT_FALSE(qvf_scan_files(NULL, record, false, &seen));
+	folder("x.");
+	EXPECT_FALSE(qvf_scan_files(path("x./").c_str(), record, true, &seen));
+	EXPECT_TRUE(qvf_scan_files(path("x./").c_str(), record, false, &seen));
+	EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(Files, ScanNeverEntersLinks)
+{
+	folder("tree");
+	folder("tree/sub");
+	folder("outside");
+	write("outside/secret.txt", "keep");
+	link(path("outside"), "tree/out");
+	link("..", "tree/sub/loop");
+	std::vector<Seen> seen;
+	ASSERT_TRUE(qvf_scan_files(path("tree").c_str(), record, false, &seen));
+	EXPECT_EQ(seen.size(), 3u);
+	int out = position(seen, path("tree/out"));
+	ASSERT_GE(out, 0);
+	EXPECT_FALSE(seen[out].folder);
+	int loop = position(seen, path("tree/sub/loop"));
+	ASSERT_GE(loop, 0);
+	EXPECT_FALSE(seen[loop].folder);
+}
+
+TEST_F(Files, RemovingAFolderOfFilesOnly)
+{
+	folder("plain");
+	write("plain/1", "1");
+	write("plain/2", "2");
+	EXPECT_FALSE(qvf_remove_directory(path("plain").c_str()));
+	EXPECT_FALSE(exists("plain"));
+}
+
+TEST_F(Files, RemovingATreeLeavesWhatLinksPointAt)
+{
+	folder("outside");
+	write("outside/secret.txt", "keep");
+	write("lone.txt", "keep too");
+	folder("tree");
+	write("tree/a", "a");
+	folder("tree/b");
+	folder("tree/b/c");
+	write("tree/b/c/d", "d");
+	folder("tree/b/c/deeper");
+	link(path("outside"), "tree/b/to_folder");
+	link(path("lone.txt"), "tree/b/c/to_file");
+	link("..", "tree/b/c/loop");
+	link(path("nowhere"), "tree/dangling");
+
+	EXPECT_TRUE(qvf_remove_directory(path("tree").c_str()));
+	EXPECT_FALSE(exists("tree"));
+	EXPECT_EQ(read("outside/secret.txt"), "keep");
+	EXPECT_EQ(read("lone.txt"), "keep too");
+}
+
+TEST_F(Files, RemovingALinkToAFolderRemovesOnlyTheLink)
+{
+	folder("target");
+	write("target/file", "keep");
+	link(path("target"), "link");
+	EXPECT_FALSE(qvf_remove_directory(path("link").c_str()));
+	EXPECT_FALSE(exists("link"));
+	EXPECT_EQ(read("target/file"), "keep");
+	link(path("target"), "link");
+	EXPECT_FALSE(qvf_remove_directory(path("link/").c_str()));
+	EXPECT_FALSE(exists("link"));
+	EXPECT_EQ(read("target/file"), "keep");
+}
+
+} // namespace
