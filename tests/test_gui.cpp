@@ -10,11 +10,6 @@
 #include "qvf/gui.h"
 #include "qvf/qvf.h"
 
-// The input state belongs to the framework core; these weak stand-ins let the
-// GUI be tested without linking it in (the core's own definitions win).
-__attribute__((weak)) QVF_TOUCH qvf_touch[QVF_MAX_TOUCHES];
-__attribute__((weak)) float qvf_mouse_x, qvf_mouse_y;
-__attribute__((weak)) bool qvf_mouse_button[QVF_MAX_MOUSE_BUTTONS];
 
 namespace {
 
