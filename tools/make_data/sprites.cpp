@@ -737,9 +737,17 @@ static bool make_guru(const char *root)
 	return ok;
 }
 
+// The window icon: the avatar's resting pose.
+static bool make_icon(const char *root)
+{
+	MD_CANVAS *c = avatar_frame(pose(0, 0, 0, 0, 0, 0, 0));
+	return c && save(root, "graphics/icon.png", c);
+}
+
 bool md_make_sprites(const char *root)
 {
 	bool ok = make_avatar(root);
+	ok = make_icon(root) && ok;
 	ok = write_shadow(root, "graphics/player_shadow.png", 24, 43, 15, 4.8f, 0.45f) && ok;
 	ok = make_bomb(root) && ok;
 	ok = make_laser(root) && ok;
