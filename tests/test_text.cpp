@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "data.h"
 #include "pending.h"
 #include "text.h"
@@ -55,6 +59,12 @@ protected:
 		al_destroy_bitmap(sk_bitmap[SK_SCRATCH_BITMAP]);
 		sk_bitmap[SK_SCRATCH_BITMAP] = NULL;
 		al_destroy_font(font);
+		// Leaks are checked while the GL driver is still loaded: once the display
+		// is gone (at the latest by Allegro's exit handler) the driver's own
+		// leftovers can no longer be named and told apart from ours.
+#if defined(__SANITIZE_ADDRESS__)
+		__lsan_do_leak_check();
+#endif
 		al_destroy_display(display);
 	}
 
