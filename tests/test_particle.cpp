@@ -10,10 +10,6 @@
 
 namespace {
 
-// Refers to the tick counter so that the stand-ins of modules still being
-// merged are linked in.
-int *const tick_counter = &sk_tick;
-
 ALLEGRO_COLOR white()
 {
 	return al_map_rgba_f(1, 1, 1, 1);
@@ -25,6 +21,7 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_TRUE(al_init());
+		sk_tick = 0;
 		sk_reset_particles(SK_PARTICLE_LIST_MENU);
 		sk_reset_particles(SK_PARTICLE_LIST_GAME);
 	}
