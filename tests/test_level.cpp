@@ -5,6 +5,7 @@
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
 
+#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -182,6 +183,23 @@ TEST_F(LevelTest, EveryKeyIsReadAndLongTextsAreCut)
 	EXPECT_FLOAT_EQ(slot.cy, 20.5f);
 	EXPECT_FLOAT_EQ(slot.ox, 30.0f);
 	EXPECT_FLOAT_EQ(slot.oy, 40.0f);
+}
+
+TEST_F(LevelTest, NumbersReadTheSameInAnyLocale)
+{
+	const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+	const char *set = NULL;
+	for(const char *name : names)
+		if((set = setlocale(LC_NUMERIC, name)))
+			break;
+	if(!set)
+		GTEST_SKIP() << "no locale with a decimal comma";
+	list("[level 1]\nbg=data/graphics/bg.png\ncx=10.5\nzoom=0.25\n");
+	bool loaded = sk_load_level(&slot, 1, 0, false, false);
+	setlocale(LC_NUMERIC, "C");
+	ASSERT_TRUE(loaded);
+	EXPECT_FLOAT_EQ(slot.cx, 10.5f);
+	EXPECT_FLOAT_EQ(slot.zoom_speed, 0.25f);
 }
 
 TEST_F(LevelTest, MusicIsQueuedOnlyWhenTheLevelBeginsWithItsSong)
