@@ -1,0 +1,59 @@
+// Levels: the level list "data/levels/levels.ini" and the shapes files that cut
+// a level's scenery strips out of one bitmap, loaded into two level slots so the
+// next level can load while the current one is still on screen.
+#ifndef SK_LEVEL_H
+#define SK_LEVEL_H
+
+#include <allegro5/allegro.h>
+#include <stdbool.h>
+
+struct QVF_ANIMATION;
+
+#define SK_LEVEL_LIST_FILE "data/levels/levels.ini"
+#define SK_MAX_LEVEL_SHAPES 16
+#define SK_LEVEL_NAME_SIZE 256
+#define SK_LEVEL_CREDIT_SIZE 64
+
+// A strip's rectangle in the shapes bitmap (pixels) and its size on screen
+// (the shapes file's own units).
+typedef struct SK_SHAPE_SOURCE
+{
+	float u, v, width, height;
+	float target_width, target_height;
+} SK_SHAPE_SOURCE;
+
+typedef struct SK_LEVEL
+{
+	char name[SK_LEVEL_NAME_SIZE];
+	int number;
+	struct QVF_ANIMATION *background;
+	ALLEGRO_BITMAP *shapes_bitmap;              // managed resource handle
+	SK_SHAPE_SOURCE source[SK_MAX_LEVEL_SHAPES];
+	int source_count;
+	bool scenery_started;
+	ALLEGRO_COLOR color;
+	float zoom_speed;
+	float rotate_speed;
+	float current_zoom;
+	float current_angle;
+	float cx, cy;                               // pivot in the backdrop's pixels
+	float ox, oy;                               // where the pivot is drawn
+	char music_artist[SK_LEVEL_CREDIT_SIZE];
+	char music_title[SK_LEVEL_CREDIT_SIZE];
+} SK_LEVEL;
+
+extern SK_LEVEL sk_level[2];
+
+// how: 0 new game or level advance, 1 before the intro scene, 2 continue
+// (keeps the slot's data).
+bool sk_load_level(SK_LEVEL *slot, int number, int how, bool start_music, bool low_res);
+bool sk_load_level_shapes(SK_LEVEL *slot, bool low_res);
+void sk_free_level(SK_LEVEL *slot);
+int sk_get_level_slot(int n);
+
+// Fills the slot's sources from a loaded shapes file for a bitmap of the given
+// size; false when the file has no "shapes" count. Strips without a positive
+// size are left out and at most 16 are kept.
+bool sk_read_level_shapes(SK_LEVEL *slot, const ALLEGRO_CONFIG *shapes, float bitmap_width, float bitmap_height);
+
+#endif

@@ -1,0 +1,65 @@
+// Floating messages (sliding banners, award notices, word and points pop-ups),
+// the whole-screen colour fade, and the colour mixing procedures.
+#ifndef SK_MESSAGE_H
+#define SK_MESSAGE_H
+
+#include <allegro5/allegro.h>
+#include <stdbool.h>
+
+#define SK_MESSAGE_TYPE_BANNER 0
+#define SK_MESSAGE_TYPE_AWARD  1
+#define SK_MESSAGE_TYPE_WORD   2
+#define SK_MESSAGE_TYPE_POINTS 3
+
+#define SK_MAX_MESSAGES 16
+#define SK_MESSAGE_TEXT_SIZE 64
+
+#define SK_MESSAGE_STATE_SLIDE_IN  0
+#define SK_MESSAGE_STATE_HOLD      1
+#define SK_MESSAGE_STATE_SLIDE_OUT 2
+
+typedef struct SK_MESSAGE
+{
+	int type;                          // SK_MESSAGE_TYPE_*
+	char text[SK_MESSAGE_TEXT_SIZE];
+	float x, y;
+	float spare;
+	float vx;                          // banner speed per tick
+	int spare_int[2];
+	int ticks;                         // age
+	void *font;                        // ALLEGRO_FONT for banners and awards, QVF_FONT for pop-ups
+	int state;                         // banner phase, SK_MESSAGE_STATE_*
+	int value;
+} SK_MESSAGE;
+
+typedef struct SK_MESSAGE_LIST
+{
+	SK_MESSAGE message[SK_MAX_MESSAGES];
+	int count;                         // oldest first
+} SK_MESSAGE_LIST;
+
+extern SK_MESSAGE_LIST sk_game_messages;
+extern SK_MESSAGE_LIST sk_word_messages;
+extern SK_MESSAGE_LIST sk_award_messages;
+
+extern bool sk_fading;
+extern int sk_fade_tick;
+extern int sk_fade_time;
+extern ALLEGRO_COLOR sk_fade_start_color;
+extern ALLEGRO_COLOR sk_fade_end_color;
+extern ALLEGRO_COLOR sk_fade_current_color;
+
+void sk_add_message(SK_MESSAGE_LIST *list, int type, const char *text, void *font, int value);
+void sk_message_logic(SK_MESSAGE_LIST *list, bool all);
+void sk_render_messages(SK_MESSAGE_LIST *list, bool all);
+
+void sk_fade_to(ALLEGRO_COLOR from, ALLEGRO_COLOR to, int ticks);
+void sk_stop_fade(void);
+void sk_process_effects(void);
+void sk_render_effects(void);
+
+ALLEGRO_COLOR sk_fade_color(ALLEGRO_COLOR from, ALLEGRO_COLOR to, float t);
+ALLEGRO_COLOR sk_darken_color(ALLEGRO_COLOR color, float factor);
+ALLEGRO_COLOR sk_alpha_color(ALLEGRO_COLOR color, float factor);
+
+#endif
