@@ -6,7 +6,7 @@
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"
-#include "profile_pending.h"
+#include "message.h"
 
 // The main characters of "Crumbo", the film the Big Fan award asks for.
 static const char *const sk_big_fan_words[] = {"BISCUIT", "MUFFIN", "PICKLE", "WAFFLE", "NOODLE", "PRETZEL"};

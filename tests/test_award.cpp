@@ -7,7 +7,7 @@
 #include "dictionary.h"
 #include "game.h"
 #include "profile.h"
-#include "profile_pending.h"
+#include "message.h"
 
 // A small word list: entry indexes are what the game's words hold.
 enum
