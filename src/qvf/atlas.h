@@ -1,5 +1,12 @@
 // Texture atlases: small bitmaps packed onto shared pages, handed back to their
 // owners as sub-bitmaps, and rebuilt with the same layout after a display loss.
+//
+// Place only bitmaps loaded through the resource manager: the rebuild repeats a
+// placement only from a managed owner's freshly reloaded bitmap, and destroying a
+// managed object drops its placements. qvf_add_bitmap_to_atlas returns false,
+// changing nothing, when the bitmap does not fit, when the atlas already holds
+// QVF_MAX_ATLAS_PLACEMENTS placements, or when the bitmap is already on its page;
+// qvf_create_atlas returns NULL when QVF_MAX_ATLASES atlases exist.
 #ifndef QVF_ATLAS_H
 #define QVF_ATLAS_H
 

@@ -1,5 +1,12 @@
 // The resource manager: display-dependent objects (bitmaps, fonts) loaded into
 // caller-owned pointers, unloaded and reloaded in place after a display loss.
+//
+// The owner variable must stay at its address for as long as its object is
+// managed: destroy the object with qvf_destroy_resource before the owner's memory
+// is freed or moved, or a later reload would write into it. Loading or cloning
+// into an owner that already holds a managed object destroys that object and
+// drops its record first. Every failure (no loader for the kind, a file name of
+// 256 characters or more, an object the manager does not hold) returns NULL.
 #ifndef QVF_RESOURCE_H
 #define QVF_RESOURCE_H
 
