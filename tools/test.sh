@@ -22,6 +22,8 @@ printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' > "$home/
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
 export XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home"
 export NO_AT_BRIDGE=1 ALSOFT_DRIVERS=null
+# Mesa's softpipe renderer: no JIT code, whose allocations the leak checker cannot name.
+export GALLIUM_DRIVER=softpipe
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
