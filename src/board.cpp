@@ -7,6 +7,7 @@
 
 #include "dictionary.h"
 #include "game.h"
+#include "message.h"
 #include "qvf/rng.h"
 
 // Percent, A to Z. Single-precision on purpose: they add up to 100.2 and the
@@ -35,30 +36,6 @@ static ALLEGRO_COLOR space_colour(int flags)
 		return al_map_rgba(255, 223, 96, 204);
 	}
 	return al_map_rgba(162, 180, 213, 204);
-}
-
-// Red, green and blue multiplied, alpha kept.
-static ALLEGRO_COLOR darken(ALLEGRO_COLOR colour, float amount)
-{
-	colour.r *= amount;
-	colour.g *= amount;
-	colour.b *= amount;
-	return colour;
-}
-
-// A double in [0, 1) from three steps of the generator, redrawn should
-// rounding ever reach 1.
-static double letter_drand(QVF_RNG_STATE *state)
-{
-	double result;
-	do
-	{
-		double r1 = qvf_rand(state);
-		double r2 = qvf_rand(state);
-		double r3 = qvf_rand(state);
-		result = ((r1 / 65536.0 + r2) / 65536.0 + r3) / 65536.0;
-	} while(result >= 1.0);
-	return result;
 }
 
 static bool on_board(int x, int y)
@@ -91,7 +68,7 @@ void sk_board_logic(void)
 			if(own || space->letter == ' ')
 			{
 				space->display_state = 3;
-				space->tint = darken(colour, 0.4f);
+				space->tint = sk_darken_color(colour, 0.4f);
 			}
 			else if(abs(player->x - x) < player->reach && abs(player->y - y) < player->reach)
 			{
@@ -101,7 +78,7 @@ void sk_board_logic(void)
 			else
 			{
 				space->display_state = 0;
-				space->tint = darken(colour, 0.6f);
+				space->tint = sk_darken_color(colour, 0.6f);
 			}
 		}
 	}
@@ -197,7 +174,7 @@ char sk_board_generate_letter(bool allow_powerup)
 			return draw_powerup();
 		}
 	}
-	float r = (float)(letter_drand(&sk_game.letter_rng) * 100.0);
+	float r = (float)(qvf_drand(&sk_game.letter_rng) * 100.0);
 	double sum = 0.0;
 	for(int i = 0; i < 26; i++)
 	{

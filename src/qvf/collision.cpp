@@ -1,8 +1,8 @@
 // Collision objects: boxes sampled by edge points, their movement, overlap and
 // push-out tests, and the "QVF_COBJECT" file.
 #include "qvf/collision.h"
+#include "qvf/file.h"
 
-#include <locale.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,41 +17,11 @@
 
 static const char cobject_magic[COBJECT_MAGIC_SIZE] = "QVF_COBJECT";
 
-/* Float text fields: a length byte, then that many characters of "%f" text,
-   written and read in the C locale whatever the process locale is. */
-
-static locale_t c_locale(void)
-{
-	static locale_t locale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
-	return locale;
-}
-
-static void write_float_field(ALLEGRO_FILE *file, float value)
-{
-	char text[64];
-	locale_t old = uselocale(c_locale());
-	int length = snprintf(text, sizeof(text), "%f", (double)value);
-	uselocale(old);
-	if (length < 0)
-		length = 0;
-	if (length > (int)sizeof(text) - 1)
-		length = (int)sizeof(text) - 1;
-	al_fputc(file, length);
-	al_fwrite(file, text, length);
-}
-
 // Reads one float field into *value; false when the file ends inside it.
 static bool read_float_field(ALLEGRO_FILE *file, float *value)
 {
-	char text[256];
-	int length = al_fgetc(file);
-	if (length < 0)
-		return false;
-	if ((int)al_fread(file, text, length) != length)
-		return false;
-	text[length] = 0;
-	*value = (float)strtod_l(text, NULL, c_locale());
-	return true;
+	*value = qvf_fread_float(file);
+	return !al_feof(file) && !al_ferror(file);
 }
 
 /* Building the edge lists. */
@@ -194,10 +164,10 @@ int qvf_save_collision_object_f(QVF_COLLISION_OBJECT *object, ALLEGRO_FILE *file
 
 	float left = object->left.point[0][0];
 	float top = object->top.point[0][1];
-	write_float_field(file, left);
-	write_float_field(file, top);
-	write_float_field(file, object->right.point[0][0] - left + 1);
-	write_float_field(file, object->bottom.point[0][1] - top + 1);
+	qvf_fwrite_float(file, left);
+	qvf_fwrite_float(file, top);
+	qvf_fwrite_float(file, object->right.point[0][0] - left + 1);
+	qvf_fwrite_float(file, object->bottom.point[0][1] - top + 1);
 	al_fwrite32le(file, object->flags);
 	return 1;
 }
