@@ -1,10 +1,12 @@
 // Music streamed on a loader thread, with per-song loop points and gain.
 //
-// Locking: qvf_music_mutex guards the stream and the volumes that make up its
-// gain; qvf_music_state_mutex guards the state. Whoever needs both takes the
-// music mutex first. The music mutex is not recursive, so code that already
-// holds it stops the stream through stop_stream_locked(), never through
-// qvf_stop_music().
+// Locking: qvf_music_mutex guards the stream and is held by the loader while
+// it opens a song; qvf_music_state_mutex guards the state and the two music
+// volumes and is only ever held for a moment, so reading them never waits on
+// a file being opened. qvf_music_volume is written with both held, so either
+// one suffices to read it. Whoever takes both takes the music mutex first.
+// The music mutex is not recursive: code that already holds it stops the
+// stream through stop_stream_locked(), never through qvf_stop_music().
 #include "qvf/music.h"
 #include "qvf/qvf.h"
 
@@ -42,6 +44,22 @@ static unsigned fade_generation = 0;
 static bool sound_on(void)
 {
 	return (qvf_flags & QVF_FLAG_SOUND) != 0;
+}
+
+static void lock_state(void)
+{
+	if(qvf_music_state_mutex)
+	{
+		al_lock_mutex(qvf_music_state_mutex);
+	}
+}
+
+static void unlock_state(void)
+{
+	if(qvf_music_state_mutex)
+	{
+		al_unlock_mutex(qvf_music_state_mutex);
+	}
 }
 
 static void lock_music(void)
@@ -225,7 +243,9 @@ void *qvf_play_music_thread(ALLEGRO_THREAD *thread, void *arg)
 	}
 	set_play_mode(stream, &settings);
 	qvf_music_gain = settings.gain;
+	lock_state();
 	qvf_music_volume = qvf_new_music_volume;
+	unlock_state();
 	al_set_audio_stream_gain(stream, qvf_music_volume * qvf_music_gain);
 	mixer = al_get_default_mixer();
 	if(!mixer || !al_attach_audio_stream_to_mixer(stream, mixer))
@@ -331,42 +351,35 @@ bool qvf_resume_music(void)
 
 void qvf_set_music_volume(float volume)
 {
-	if(!qvf_music_mutex)
+	if(qvf_music_mutex)
 	{
-		qvf_music_volume = volume;
-		qvf_new_music_volume = volume;
-		return;
+		lock_music();
 	}
-	lock_music();
+	lock_state();
 	qvf_music_volume = volume;
 	qvf_new_music_volume = volume;
-	apply_stream_gain_locked();
-	unlock_music();
+	unlock_state();
+	if(qvf_music_mutex)
+	{
+		apply_stream_gain_locked();
+		unlock_music();
+	}
 }
 
 void qvf_set_new_music_volume(float volume)
 {
-	if(!qvf_music_mutex)
-	{
-		qvf_new_music_volume = volume;
-		return;
-	}
-	lock_music();
+	lock_state();
 	qvf_new_music_volume = volume;
-	unlock_music();
+	unlock_state();
 }
 
 float qvf_get_music_volume(void)
 {
 	float volume;
 
-	if(!qvf_music_mutex)
-	{
-		return qvf_music_volume;
-	}
-	lock_music();
+	lock_state();
 	volume = qvf_music_volume;
-	unlock_music();
+	unlock_state();
 	return volume;
 }
 
