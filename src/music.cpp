@@ -10,6 +10,10 @@ int sk_music_queue_state = SK_MUSIC_QUEUE_IDLE;
 float sk_music_fade_level = 1.0f;
 float sk_music_fade_speed = 1.0f / 240.0f;
 
+// A fade level this close to 0 counts as the end of the fade: steps of
+// 1 / n summed in floats leave a rounding rest that would add one more tick.
+#define FADE_END_LEVEL 0.0001f
+
 // The player's music volume as a factor (the "Music Volume" option / 100).
 static float music_option_volume(void)
 {
@@ -80,7 +84,7 @@ bool sk_play_queued_music(void)
 static void fade_logic(void)
 {
 	sk_music_fade_level -= sk_music_fade_speed;
-	if(sk_music_fade_level > 0.0f)
+	if(sk_music_fade_level > FADE_END_LEVEL)
 	{
 		qvf_set_music_volume(sk_music_fade_level * music_option_volume());
 		return;
