@@ -512,14 +512,16 @@ void qvf_fade_out_music(float speed)
 		unlock_music();
 		return;
 	}
-	// A fade that is already running takes the new speed.
+	// A fade that is already running takes the new speed; if it was fading a
+	// song that has since been replaced, it starts over on the new one.
 	qvf_music_fade_speed = speed;
 	running = fade_active;
-	if(!running)
+	if(running && fade_generation != music_generation)
 	{
-		fade_active = true;
-		fade_generation = music_generation;
+		qvf_music_target_volume = 1.0f;
 	}
+	fade_active = true;
+	fade_generation = music_generation;
 	unlock_music();
 	if(running)
 	{
