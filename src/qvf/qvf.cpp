@@ -1,2 +1,1128 @@
 // Start-up, display modes, settings, main loop and input state.
 #include "qvf/qvf.h"
+#include "qvf/view.h"
+#include "qvf/windows.h"
+#include "qvf/music.h"
+#include "qvf/resource.h"
+#include "qvf/atlas.h"
+#include "qvf/menu.h"
+#include "qvf/android.h"
+
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_ttf.h>
+#include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_audio.h>
+#include <allegro5/allegro_acodec.h>
+#include <allegro5/allegro_native_dialog.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+int qvf_flags = 0;
+ALLEGRO_DISPLAY *qvf_display = NULL;
+ALLEGRO_EVENT_QUEUE *qvf_queue = NULL;
+ALLEGRO_TIMER *qvf_timer = NULL;
+ALLEGRO_CONFIG *qvf_config = NULL;
+char qvf_config_filename[1024] = "";
+ALLEGRO_PATH *qvf_config_path = NULL;
+ALLEGRO_PATH *qvf_data_path = NULL;
+ALLEGRO_PATH *qvf_temp_path = NULL;
+char qvf_window_title[1024] = "";
+int qvf_option[QVF_MAX_OPTIONS];
+int qvf_virtual_display_width = 0, qvf_virtual_display_height = 0;
+QVF_VIEW *qvf_default_view = NULL;
+QVF_LOGIC_PROC qvf_logic_proc = NULL;
+QVF_RENDER_PROC qvf_render_proc = NULL;
+void *qvf_user_data = NULL;
+ALLEGRO_COLOR qvf_color_white, qvf_color_black;
+ALLEGRO_JOYSTICK *qvf_joystick[QVF_MAX_JOYSTICKS];
+char *qvf_developer_name = NULL;
+char *qvf_package_name = NULL;
+bool qvf_quit = false;
+
+QVF_TOUCH qvf_touch[QVF_MAX_TOUCHES];
+bool qvf_key[ALLEGRO_KEY_MAX];
+int qvf_key_buffer[QVF_KEY_BUFFER_SIZE];
+int qvf_key_buffer_keys = 0;
+int qvf_real_mouse_x = 0, qvf_real_mouse_y = 0;
+int qvf_mouse_z = 0;
+float qvf_mouse_x = 0.0f, qvf_mouse_y = 0.0f;
+bool qvf_mouse_button[QVF_MAX_MOUSE_BUTTONS];
+bool qvf_mouse_hidden = false;
+bool qvf_mouse_moved = false;
+int qvf_mouse_dx = 0, qvf_mouse_dy = 0, qvf_mouse_dz = 0;
+ALLEGRO_JOYSTICK_STATE qvf_joystick_state[QVF_MAX_JOYSTICKS];
+
+QVF_EVENT_HANDLER qvf_event_handler_proc = NULL;
+void (*qvf_queued_call_proc)(void *data) = NULL;
+void *qvf_queued_call_data = NULL;
+bool qvf_need_redraw = false;
+int qvf_halted = 0;
+
+static double qvf_ticks_per_second = 60.0;
+static int qvf_joysticks = 0;
+
+static const char *const QVF_SECTION = "QVF";
+static const char *const QVF_OPTIONS_SECTION = "Options";
+static const char *const QVF_DATA_MARKER = "data/qvf.dat";
+static const int QVF_MAX_DISPLAY_SIZE = 16384;
+
+/* ---- settings helpers ---- */
+
+static char *duplicate_string(const char *text)
+{
+	size_t size = strlen(text) + 1;
+	char *copy = (char *)malloc(size);
+	if(copy)
+		memcpy(copy, text, size);
+	return copy;
+}
+
+static bool config_flag(const ALLEGRO_CONFIG *config, const char *key)
+{
+	const char *value = config ? al_get_config_value(config, QVF_SECTION, key) : NULL;
+	return value && !strcmp(value, "true");
+}
+
+static bool config_has(const ALLEGRO_CONFIG *config, const char *key)
+{
+	return config && al_get_config_value(config, QVF_SECTION, key) != NULL;
+}
+
+// Integer conversion of a settings value: a malformed number reads as 0 and
+// out-of-range values are clamped to int.
+static int config_number(const char *value)
+{
+	if(!value)
+		return 0;
+	errno = 0;
+	long number = strtol(value, NULL, 10);
+	if(number > INT_MAX)
+		return INT_MAX;
+	if(number < INT_MIN)
+		return INT_MIN;
+	return (int)number;
+}
+
+// Strict integer reading: the whole value must be a number.
+static bool config_strict_number(const ALLEGRO_CONFIG *config, const char *key, int *out)
+{
+	const char *value = config ? al_get_config_value(config, QVF_SECTION, key) : NULL;
+	if(!value)
+		return false;
+	char *end;
+	errno = 0;
+	long number = strtol(value, &end, 10);
+	while(*end == ' ' || *end == '\t')
+		end++;
+	if(end == value || *end || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+		return false;
+	*out = (int)number;
+	return true;
+}
+
+static void config_set_number(const char *section, const char *key, int value)
+{
+	char text[32];
+	snprintf(text, sizeof(text), "%d", value);
+	al_set_config_value(qvf_config, section, key, text);
+}
+
+void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *settings)
+{
+	memset(settings, 0, sizeof(*settings));
+	settings->real_fullscreen = config_flag(config, "real_fullscreen");
+	settings->force_resizable = config_flag(config, "force_resizable");
+	settings->force_fullscreen = config_flag(config, "force_fullscreen");
+	settings->force_window = config_flag(config, "force_window");
+	settings->force_opengl = config_flag(config, "force_opengl");
+	settings->has_force_aspect_ratio = config_has(config, "force_aspect_ratio");
+	settings->force_aspect_ratio = config_flag(config, "force_aspect_ratio");
+	settings->force_letterbox = config_flag(config, "force_letterbox");
+
+	// A saved size is used only when both values are real sizes.
+	int width, height;
+	if(config_strict_number(config, "display_width", &width) && config_strict_number(config, "display_height", &height)
+		&& width >= 1 && width <= QVF_MAX_DISPLAY_SIZE && height >= 1 && height <= QVF_MAX_DISPLAY_SIZE)
+	{
+		settings->has_display_size = true;
+		settings->display_width = width;
+		settings->display_height = height;
+	}
+
+	settings->save_window_pos = config_flag(config, "save_window_pos");
+	if(config_has(config, "window_pos_x") && config_has(config, "window_pos_y"))
+	{
+		settings->has_window_pos = true;
+		settings->window_pos_x = config_number(al_get_config_value(config, QVF_SECTION, "window_pos_x"));
+		settings->window_pos_y = config_number(al_get_config_value(config, QVF_SECTION, "window_pos_y"));
+	}
+}
+
+/* ---- display-mode decision ---- */
+
+// A window whose top-left 32 by 32 pixels (or all of it, when smaller) touch no
+// screen could not be reached by the user.
+static bool window_on_a_screen(const QVF_GFX_REQUEST *request, int x, int y, int width, int height)
+{
+	int need_w = width < 32 ? width : 32;
+	int need_h = height < 32 ? height : 32;
+	for(int i = 0; i < request->monitors && i < QVF_GFX_MAX_MONITORS; i++)
+	{
+		const int *m = request->monitor[i];
+		long left = x > m[0] ? x : m[0];
+		long top = y > m[1] ? y : m[1];
+		long right = (long)x + need_w < m[2] ? (long)x + need_w : m[2];
+		long bottom = (long)y + need_h < m[3] ? (long)y + need_h : m[3];
+		if(right - left >= need_w && bottom - top >= need_h)
+			return true;
+	}
+	return false;
+}
+
+static void plan_live_change(const QVF_GFX_REQUEST *request, bool resizable, QVF_GFX_PLAN *plan)
+{
+	bool fullscreen_now = request->current_flags & QVF_FLAG_FULLSCREEN;
+	bool want_fullscreen = request->flags & QVF_FLAG_FULLSCREEN;
+	if(resizable != ((request->current_flags & QVF_FLAG_RESIZABLE) != 0))
+		plan->action = QVF_GFX_REFUSE;
+	else if(!want_fullscreen)
+		plan->action = fullscreen_now ? QVF_GFX_TO_WINDOW : QVF_GFX_RESIZE;
+	else
+		plan->action = fullscreen_now ? QVF_GFX_KEEP : QVF_GFX_TO_FULLSCREEN;
+	plan->flags = request->current_flags;
+}
+
+static void plan_creation(const QVF_GFX_REQUEST *request, bool resizable, QVF_GFX_PLAN *plan)
+{
+	const QVF_GFX_SETTINGS *s = &request->settings;
+	int flags = request->current_flags;
+	int display_flags = 0;
+
+	plan->action = QVF_GFX_CREATE;
+	plan->orientation = request->width > request->height ? ALLEGRO_DISPLAY_ORIENTATION_LANDSCAPE
+		: ALLEGRO_DISPLAY_ORIENTATION_PORTRAIT;
+
+	bool fullscreen = ((request->flags & QVF_FLAG_FULLSCREEN) || s->force_fullscreen) && !s->force_window;
+	if(fullscreen)
+	{
+		display_flags |= s->real_fullscreen ? ALLEGRO_FULLSCREEN : ALLEGRO_FULLSCREEN_WINDOW;
+		flags |= QVF_FLAG_FULLSCREEN;
+	}
+	else
+		flags &= ~QVF_FLAG_FULLSCREEN;
+
+	if(resizable)
+	{
+		display_flags |= ALLEGRO_RESIZABLE;
+		flags |= QVF_FLAG_RESIZABLE;
+	}
+	else
+		flags &= ~QVF_FLAG_RESIZABLE;
+
+	if(s->force_opengl || (request->flags & QVF_FLAG_OPENGL))
+	{
+		display_flags |= ALLEGRO_OPENGL;
+		flags |= QVF_FLAG_OPENGL;
+	}
+
+	bool keep_aspect = s->has_force_aspect_ratio ? s->force_aspect_ratio : (request->flags & QVF_FLAG_KEEP_ASPECT) != 0;
+	if(keep_aspect)
+		flags |= QVF_FLAG_KEEP_ASPECT;
+	else
+		flags &= ~QVF_FLAG_KEEP_ASPECT;
+	if(request->flags & QVF_FLAG_FILL)
+		flags |= QVF_FLAG_FILL;
+	if(s->force_letterbox)
+		flags &= ~QVF_FLAG_FILL;
+
+	plan->display_flags = display_flags;
+	plan->retry_flags = resizable ? ALLEGRO_RESIZABLE : 0;
+	plan->flags = flags;
+	plan->retry_result_flags = flags & ~QVF_FLAG_FULLSCREEN;
+
+	if(s->has_display_size)
+	{
+		plan->width = s->display_width;
+		plan->height = s->display_height;
+	}
+
+	if(s->save_window_pos && s->has_window_pos
+		&& window_on_a_screen(request, s->window_pos_x, s->window_pos_y, plan->width, plan->height))
+	{
+		plan->set_position = true;
+		plan->x = s->window_pos_x;
+		plan->y = s->window_pos_y;
+	}
+}
+
+void qvf_plan_gfx_mode(const QVF_GFX_REQUEST *request, QVF_GFX_PLAN *plan)
+{
+	memset(plan, 0, sizeof(*plan));
+	plan->width = request->width;
+	plan->height = request->height;
+	int flags = request->flags;
+	if(request->settings.force_resizable)
+		flags |= QVF_FLAG_RESIZABLE;
+	bool resizable = flags & QVF_FLAG_RESIZABLE;
+	if(request->live)
+		plan_live_change(request, resizable, plan);
+	else
+		plan_creation(request, resizable, plan);
+}
+
+/* ---- display modes ---- */
+
+static void collect_monitors(QVF_GFX_REQUEST *request)
+{
+	int adapters = al_get_num_video_adapters();
+	request->monitors = 0;
+	for(int i = 0; i < adapters && request->monitors < QVF_GFX_MAX_MONITORS; i++)
+	{
+		ALLEGRO_MONITOR_INFO info;
+		if(!al_get_monitor_info(i, &info))
+			continue;
+		int *m = request->monitor[request->monitors++];
+		m[0] = info.x1; m[1] = info.y1; m[2] = info.x2; m[3] = info.y2;
+	}
+}
+
+// Resizing a window to the size it already has reports failure on some window
+// systems; the display is then as asked, so it counts as done.
+static bool resize_display(int width, int height)
+{
+	if(al_resize_display(qvf_display, width, height))
+		return true;
+	return al_get_display_width(qvf_display) == width && al_get_display_height(qvf_display) == height;
+}
+
+static int apply_live_change(const QVF_GFX_PLAN *plan)
+{
+	switch(plan->action)
+	{
+		case QVF_GFX_REFUSE:
+			return 2;
+		case QVF_GFX_TO_WINDOW:
+			if(!al_set_display_flag(qvf_display, ALLEGRO_FULLSCREEN_WINDOW, false))
+				return 2;
+			qvf_flags &= ~QVF_FLAG_FULLSCREEN;
+			if(!resize_display(plan->width, plan->height))
+				return 0;
+			break;
+		case QVF_GFX_RESIZE:
+			if(!resize_display(plan->width, plan->height))
+				return 0;
+			break;
+		case QVF_GFX_TO_FULLSCREEN:
+			if(!al_set_display_flag(qvf_display, ALLEGRO_FULLSCREEN_WINDOW, true))
+				return 2;
+			qvf_flags |= QVF_FLAG_FULLSCREEN;
+			break;
+		default:
+			break;
+	}
+	handle_view_resize();
+	al_set_config_value(qvf_config, QVF_SECTION, "force_fullscreen", (qvf_flags & QVF_FLAG_FULLSCREEN) ? "true" : "false");
+	config_set_number(QVF_SECTION, "display_width", al_get_display_width(qvf_display));
+	config_set_number(QVF_SECTION, "display_height", al_get_display_height(qvf_display));
+	if(qvf_default_view)
+	{
+		qvf_default_view->dirty = true;
+		qvf_select_view(qvf_default_view);
+	}
+	return 1;
+}
+
+static int create_display(const QVF_GFX_PLAN *plan, int width, int height)
+{
+	int result = 1;
+	al_set_new_display_option(ALLEGRO_SUPPORTED_ORIENTATIONS, plan->orientation, ALLEGRO_REQUIRE);
+	al_set_new_display_flags(plan->display_flags);
+	al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
+	if(plan->set_position)
+		al_set_new_window_position(plan->x, plan->y);
+	qvf_display = al_create_display(plan->width, plan->height);
+	if(qvf_display)
+		qvf_flags = plan->flags;
+	else
+	{
+		al_set_new_display_flags(plan->retry_flags);
+		qvf_display = al_create_display(plan->width, plan->height);
+		if(!qvf_display)
+			return 0;
+		qvf_flags = plan->retry_result_flags;
+		result = 3;
+	}
+	if(qvf_queue)
+		al_register_event_source(qvf_queue, al_get_display_event_source(qvf_display));
+	qvf_virtual_display_width = width;
+	qvf_virtual_display_height = height;
+	al_set_window_title(qvf_display, qvf_window_title);
+	if(plan->set_position)
+		al_set_window_position(qvf_display, plan->x, plan->y);
+	if(qvf_default_view)
+		handle_view_resize();
+	return result;
+}
+
+int qvf_set_gfx_mode(int width, int height, int flags)
+{
+	QVF_GFX_REQUEST request;
+	QVF_GFX_PLAN plan;
+	memset(&request, 0, sizeof(request));
+	request.width = width;
+	request.height = height;
+	request.flags = flags;
+	request.current_flags = qvf_flags;
+	request.live = qvf_display != NULL;
+	qvf_read_gfx_settings(qvf_config, &request.settings);
+	if(!request.live)
+		collect_monitors(&request);
+	qvf_plan_gfx_mode(&request, &plan);
+
+	int result = request.live ? apply_live_change(&plan) : create_display(&plan, width, height);
+	if(!request.live && result == 0)
+		return 0;
+	qvf_set_windows_icon("allegro_icon");
+	al_set_new_window_position(INT_MAX, INT_MAX);
+	return result;
+}
+
+void handle_view_resize(void)
+{
+	if(!qvf_display)
+		return;
+	if(qvf_default_view)
+	{
+		qvf_adjust_view(qvf_default_view, 0, 0, al_get_display_width(qvf_display), al_get_display_height(qvf_display),
+			qvf_virtual_display_width / 2, qvf_virtual_display_height / 2, qvf_flags);
+		qvf_default_view->dirty = true;
+		qvf_select_view(qvf_default_view);
+	}
+	al_set_target_backbuffer(qvf_display);
+	al_set_clipping_rectangle(0, 0, al_get_display_width(qvf_display), al_get_display_height(qvf_display));
+	al_clear_to_color(al_map_rgb(0, 0, 0));
+	al_flip_display();
+	al_clear_to_color(al_map_rgb(0, 0, 0));
+	if(qvf_current_view)
+		qvf_select_view(qvf_current_view);
+}
+
+/* ---- settings file ---- */
+
+void qvf_set_option(int slot, int value)
+{
+	if(slot < 0 || slot >= QVF_MAX_OPTIONS)
+		return;
+	qvf_option[slot] = value;
+	if(!qvf_config)
+		return;
+	char key[32];
+	snprintf(key, sizeof(key), "Key %d", slot);
+	config_set_number(QVF_OPTIONS_SECTION, key, value);
+}
+
+// Written to a temporary file beside the old one, flushed to the disk and renamed
+// over it, so a crash or a full disk never leaves a torn settings file.
+bool qvf_save_config(void)
+{
+	if(!qvf_config || !qvf_config_filename[0])
+		return false;
+	char temp_name[sizeof(qvf_config_filename) + 8];
+	snprintf(temp_name, sizeof(temp_name), "%s.tmp", qvf_config_filename);
+
+	int fd = open(temp_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	if(fd < 0)
+		return false;
+	ALLEGRO_FILE *file = al_fopen_fd(fd, "wb");
+	if(!file)
+	{
+		close(fd);
+		unlink(temp_name);
+		return false;
+	}
+	bool ok = al_save_config_file_f(file, qvf_config);
+	ok = ok && al_fflush(file) && !al_ferror(file);
+	ok = ok && fsync(fd) == 0;
+	ok = al_fclose(file) && ok;
+	if(ok && rename(temp_name, qvf_config_filename) == 0)
+		return true;
+	unlink(temp_name);
+	return false;
+}
+
+static void load_settings(void)
+{
+	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
+	al_set_standard_file_interface();
+	qvf_config = al_load_config_file(qvf_config_filename);
+	al_set_new_file_interface(interface);
+	if(!qvf_config)
+		qvf_config = al_create_config();
+
+	for(int slot = 0; slot < QVF_MAX_OPTIONS; slot++)
+	{
+		char key[32];
+		snprintf(key, sizeof(key), "Key %d", slot);
+		const char *value = qvf_config ? al_get_config_value(qvf_config, QVF_OPTIONS_SECTION, key) : NULL;
+		qvf_option[slot] = value ? config_number(value) : 0;
+	}
+}
+
+/* ---- folders and files ---- */
+
+bool qvf_setup_directories(ALLEGRO_PATH *folder)
+{
+	ALLEGRO_PATH *list[16];
+	int count = 0;
+	if(!folder || !(list[0] = al_clone_path(folder)))
+		return false;
+	count = 1;
+	while(count < 16 && !al_filename_exists(al_path_cstr(list[count - 1], '/')))
+	{
+		ALLEGRO_PATH *parent = al_clone_path(list[count - 1]);
+		if(!parent)
+			break;
+		al_drop_path_tail(parent);
+		list[count++] = parent;
+	}
+	for(int i = count - 1; i >= 0; i--)
+		al_make_directory(al_path_cstr(list[i], '/'));
+	bool exists = al_filename_exists(al_path_cstr(list[0], '/'));
+	for(int i = 0; i < count; i++)
+		al_destroy_path(list[i]);
+	return exists;
+}
+
+// A name that does not fit gives NULL and an empty buffer, never a stale or
+// unfinished path that a caller could open by mistake.
+char *qvf_get_filename(ALLEGRO_PATH *folder, const char *file_name, char *buffer, int size)
+{
+	if(!folder || !buffer || size <= 0)
+		return NULL;
+	ALLEGRO_PATH *path = al_clone_path(folder);
+	if(!path)
+		return NULL;
+	al_set_path_filename(path, file_name);
+	const char *text = al_path_cstr(path, '/');
+	size_t length = strlen(text);
+	char *result = buffer;
+	if(length + 1 <= (size_t)size)
+		memcpy(buffer, text, length + 1);
+	else
+	{
+		buffer[0] = '\0';
+		result = NULL;
+	}
+	al_destroy_path(path);
+	return result;
+}
+
+float qvf_distance(float x1, float y1, float x2, float y2)
+{
+	return hypotf(x2 - x1, y2 - y1);
+}
+
+static bool marker_in(const ALLEGRO_PATH *folder)
+{
+	ALLEGRO_PATH *path = al_clone_path(folder);
+	if(!path)
+		return false;
+	ALLEGRO_PATH *marker = al_create_path(QVF_DATA_MARKER);
+	bool found = marker && al_join_paths(path, marker) && al_filename_exists(al_path_cstr(path, '/'));
+	al_destroy_path(marker);
+	al_destroy_path(path);
+	return found;
+}
+
+// Finds the data tree: the working folder, then the program's own folder, then
+// the system-wide package folder. Never fails.
+static void find_data_folder(void)
+{
+	if(al_filename_exists(QVF_DATA_MARKER))
+		return;
+	ALLEGRO_PATH *resources = al_get_standard_path(ALLEGRO_RESOURCES_PATH);
+	if(resources && marker_in(resources))
+		al_change_directory(al_path_cstr(resources, '/'));
+	else if(qvf_package_name)
+	{
+		char folder[1024];
+		snprintf(folder, sizeof(folder), "/usr/share/%s/", qvf_package_name);
+		ALLEGRO_PATH *package = al_create_path_for_directory(folder);
+		if(package && marker_in(package))
+			al_change_directory(folder);
+		al_destroy_path(package);
+	}
+	al_destroy_path(resources);
+}
+
+/* ---- start-up and shut-down ---- */
+
+static bool fail(const char *message)
+{
+	printf("%s\n", message);
+	fflush(stdout);
+	return false;
+}
+
+static void install_devices(int flags)
+{
+	if(flags & QVF_FLAG_SOUND)
+	{
+		if(al_install_audio() && al_reserve_samples(16) && al_init_acodec_addon())
+			qvf_flags |= QVF_FLAG_SOUND;
+	}
+	if((flags & QVF_FLAG_KEYBOARD) && al_install_keyboard())
+		qvf_flags |= QVF_FLAG_KEYBOARD;
+	if((flags & QVF_FLAG_MOUSE) && al_install_mouse())
+		qvf_flags |= QVF_FLAG_MOUSE;
+	if((flags & QVF_FLAG_JOYSTICK) && al_install_joystick())
+		qvf_flags |= QVF_FLAG_JOYSTICK;
+	memset(qvf_touch, 0, sizeof(qvf_touch));
+	// Touch input needs a screen; some back-ends crash installing it without one.
+	if((flags & QVF_FLAG_TOUCH) && al_get_num_video_adapters() > 0 && al_install_touch_input())
+		qvf_flags |= QVF_FLAG_TOUCH;
+}
+
+static void register_sources(void)
+{
+	if(qvf_flags & QVF_FLAG_KEYBOARD)
+		al_register_event_source(qvf_queue, al_get_keyboard_event_source());
+	if(qvf_flags & QVF_FLAG_MOUSE)
+		al_register_event_source(qvf_queue, al_get_mouse_event_source());
+	qvf_joysticks = 0;
+	if(qvf_flags & QVF_FLAG_JOYSTICK)
+	{
+		al_register_event_source(qvf_queue, al_get_joystick_event_source());
+		int count = al_get_num_joysticks();
+		for(int i = 0; i < count && i < QVF_MAX_JOYSTICKS; i++)
+			qvf_joystick[qvf_joysticks++] = al_get_joystick(i);
+	}
+	if(qvf_flags & QVF_FLAG_TOUCH)
+		al_register_event_source(qvf_queue, al_get_touch_input_event_source());
+	al_register_event_source(qvf_queue, al_get_timer_event_source(qvf_timer));
+}
+
+static void find_user_folders(const char *name)
+{
+	al_set_app_name(name);
+	if(qvf_developer_name)
+		al_set_org_name(qvf_developer_name);
+	qvf_config_path = al_get_standard_path(ALLEGRO_USER_SETTINGS_PATH);
+	qvf_data_path = al_get_standard_path(ALLEGRO_USER_DATA_PATH);
+	qvf_temp_path = al_get_standard_path(ALLEGRO_TEMP_PATH);
+	qvf_setup_directories(qvf_config_path);
+	qvf_setup_directories(qvf_data_path);
+	qvf_config_filename[0] = '\0';
+	if(qvf_config_path)
+		qvf_get_filename(qvf_config_path, "settings.ini", qvf_config_filename, sizeof(qvf_config_filename));
+}
+
+bool qvf_initialize(const char *name, int width, int height, double ticks_per_second,
+	QVF_LOGIC_PROC logic, QVF_RENDER_PROC render, int flags, void *data)
+{
+	qvf_ticks_per_second = ticks_per_second;
+	qvf_flags = 0;
+	qvf_quit = false;
+	qvf_halted = 0;
+	free(qvf_developer_name);
+	free(qvf_package_name);
+	qvf_developer_name = duplicate_string("qvsoft");
+	qvf_package_name = duplicate_string("skimtile");
+
+	if(!al_install_system(ALLEGRO_VERSION_INT, atexit))
+		return fail("Could not initialize Allegro!");
+	find_user_folders(name);
+	load_settings();
+
+	if(!al_init_image_addon())
+		return fail("Failed to initialize image add-on!");
+	al_init_font_addon();
+	if(!al_init_ttf_addon())
+		return fail("Failed to initialize TTF add-on!");
+	install_devices(flags);
+	al_init_primitives_addon();
+	al_init_native_dialog_addon();
+
+	snprintf(qvf_window_title, sizeof(qvf_window_title), "%s", name);
+	al_set_new_window_title(qvf_window_title);
+
+	if(!(qvf_timer = al_create_timer(1.0 / qvf_ticks_per_second)))
+		return fail("Failed to create timer!");
+	if(!(qvf_queue = al_create_event_queue()))
+		return fail("Failed to create event queue!");
+
+	if(flags & QVF_FLAG_NO_DISPLAY)
+	{
+		qvf_flags |= QVF_FLAG_NO_DISPLAY;
+		qvf_virtual_display_width = qvf_virtual_display_height = 0;
+	}
+	else if(qvf_set_gfx_mode(width, height, flags) == 0)
+		return fail("Failed to create display!");
+	register_sources();
+
+	if(qvf_display)
+	{
+		qvf_default_view = qvf_create_view(0, 0, al_get_display_width(qvf_display), al_get_display_height(qvf_display),
+			qvf_virtual_display_width / 2, qvf_virtual_display_height / 2, qvf_flags);
+		if(!qvf_default_view)
+			return fail("Failed to create default view!");
+		qvf_select_view(qvf_default_view);
+	}
+
+	qvf_color_white = al_map_rgba_f(1.0f, 1.0f, 1.0f, 1.0f);
+	qvf_color_black = al_map_rgba_f(0.0f, 0.0f, 0.0f, 1.0f);
+	al_set_new_bitmap_flags(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
+	al_inhibit_screensaver(true);
+
+	qvf_logic_proc = logic;
+	qvf_render_proc = render;
+	qvf_user_data = data;
+	find_data_folder();
+	return true;
+}
+
+void qvf_exit(void)
+{
+	if(qvf_display && qvf_config)
+	{
+		int x = 0, y = 0;
+		al_get_window_position(qvf_display, &x, &y);
+		config_set_number(QVF_SECTION, "window_pos_x", x);
+		config_set_number(QVF_SECTION, "window_pos_y", y);
+	}
+	qvf_save_config();
+	qvf_quit = true;
+}
+
+void qvf_finish(void)
+{
+	if(qvf_timer)
+		al_destroy_timer(qvf_timer);
+	qvf_timer = NULL;
+	if(qvf_display)
+		al_destroy_display(qvf_display);
+	qvf_display = NULL;
+	if(qvf_queue)
+		al_destroy_event_queue(qvf_queue);
+	qvf_queue = NULL;
+	qvf_stop_music();
+	free(qvf_developer_name);
+	free(qvf_package_name);
+	qvf_developer_name = qvf_package_name = NULL;
+
+	// What start-up allocated besides, so that nothing is left behind.
+	if(qvf_default_view)
+		qvf_destroy_view(qvf_default_view);
+	qvf_default_view = NULL;
+	if(qvf_config)
+		al_destroy_config(qvf_config);
+	qvf_config = NULL;
+	al_destroy_path(qvf_config_path);
+	al_destroy_path(qvf_data_path);
+	al_destroy_path(qvf_temp_path);
+	qvf_config_path = qvf_data_path = qvf_temp_path = NULL;
+	qvf_joysticks = 0;
+	memset(qvf_joystick, 0, sizeof(qvf_joystick));
+}
+
+/* ---- main loop ---- */
+
+void qvf_run(void)
+{
+	al_start_timer(qvf_timer);
+	while(!qvf_quit)
+	{
+		if(qvf_queued_call_proc)
+		{
+			void (*proc)(void *) = qvf_queued_call_proc;
+			void *data = qvf_queued_call_data;
+			qvf_queued_call_proc = NULL;
+			qvf_queued_call_data = NULL;
+			proc(data);
+			if(qvf_quit)
+				break;
+		}
+		ALLEGRO_EVENT event;
+		al_wait_for_event(qvf_queue, &event);
+		if(qvf_event_handler_proc)
+			qvf_event_handler_proc(&event, qvf_user_data);
+		else
+			qvf_event_handler(&event);
+		if(qvf_need_redraw && al_is_event_queue_empty(qvf_queue))
+			qvf_render(true);
+		if(qvf_halted == 1)
+		{
+			if(qvf_display)
+				al_acknowledge_drawing_halt(qvf_display);
+			qvf_halted = 2;
+		}
+	}
+	al_stop_timer(qvf_timer);
+	al_flush_event_queue(qvf_queue);
+}
+
+void qvf_render(bool flip)
+{
+	if(qvf_display)
+	{
+		if(qvf_option[QVF_OPTION_CLEAR_BACKBUFFER] == 1)
+		{
+			al_set_clipping_rectangle(0, 0, al_get_display_width(qvf_display), al_get_display_height(qvf_display));
+			al_clear_to_color(al_map_rgb(0, 0, 0));
+			if(qvf_current_view)
+				qvf_select_view(qvf_current_view);
+		}
+		al_use_transform(&qvf_current_transform);
+		if(qvf_render_proc && qvf_halted == 0)
+			qvf_render_proc(qvf_user_data);
+	}
+	if(flip)
+	{
+		if(qvf_display && qvf_halted == 0)
+			al_flip_display();
+		qvf_need_redraw = false;
+	}
+}
+
+void qvf_set_event_handler(QVF_EVENT_HANDLER handler)
+{
+	qvf_event_handler_proc = handler;
+}
+
+void qvf_process_events(bool discard)
+{
+	ALLEGRO_EVENT event;
+	while(qvf_queue && al_get_next_event(qvf_queue, &event))
+	{
+		if(discard)
+			continue;
+		if(qvf_event_handler_proc)
+			qvf_event_handler_proc(&event, qvf_user_data);
+		else
+			qvf_event_handler(&event);
+	}
+}
+
+bool qvf_queue_call(void (*proc)(void *data), void *data)
+{
+	if(qvf_queued_call_proc)
+		return false;
+	qvf_queued_call_proc = proc;
+	qvf_queued_call_data = data;
+	return true;
+}
+
+/* ---- typed characters: oldest first ---- */
+
+bool qvf_add_key(int character)
+{
+	if(qvf_key_buffer_keys < 0)
+		qvf_key_buffer_keys = 0;
+	if(qvf_key_buffer_keys >= QVF_KEY_BUFFER_SIZE)
+		return false;
+	qvf_key_buffer[qvf_key_buffer_keys++] = character;
+	return true;
+}
+
+int qvf_read_key(int flags)
+{
+	if(qvf_key_buffer_keys <= 0 || qvf_key_buffer_keys > QVF_KEY_BUFFER_SIZE)
+	{
+		qvf_key_buffer_keys = 0;
+		return 0;
+	}
+	int character = qvf_key_buffer[0];
+	qvf_key_buffer_keys--;
+	memmove(qvf_key_buffer, qvf_key_buffer + 1, qvf_key_buffer_keys * sizeof(qvf_key_buffer[0]));
+	if(flags & 1)
+	{
+		if(character >= 'A' && character <= 'Z')
+			character += 'a' - 'A';
+	}
+	else if(flags & 2)
+	{
+		if(character >= 'a' && character <= 'z')
+			character -= 'a' - 'A';
+	}
+	return character;
+}
+
+void qvf_clear_keys(void)
+{
+	qvf_key_buffer_keys = 0;
+}
+
+bool qvf_key_pressed(void)
+{
+	return qvf_key_buffer_keys > 0;
+}
+
+/* ---- pointers and joysticks ---- */
+
+void qvf_clear_touch_data(void)
+{
+	for(int i = 0; i < QVF_MAX_TOUCHES; i++)
+	{
+		qvf_touch[i].active = false;
+		qvf_touch[i].released = false;
+	}
+}
+
+bool qvf_get_mouse_mickeys(int *dx, int *dy, int *dz)
+{
+	if(!qvf_mouse_moved)
+		return false;
+	if(dx)
+	{
+		*dx = (int)(qvf_mouse_dx - qvf_mouse_x);
+		qvf_mouse_dx = (int)qvf_mouse_x;
+	}
+	if(dy)
+	{
+		*dy = (int)(qvf_mouse_dy - qvf_mouse_y);
+		qvf_mouse_dy = (int)qvf_mouse_y;
+	}
+	if(dz)
+	{
+		*dz = qvf_mouse_dz - qvf_mouse_z;
+		qvf_mouse_dz = qvf_mouse_z;
+	}
+	qvf_mouse_moved = false;
+	return true;
+}
+
+void qvf_set_mouse_xy(float x, float y)
+{
+	if(!qvf_display)
+		return;
+	al_transform_coordinates(&qvf_current_transform, &x, &y);
+	al_set_mouse_xy(qvf_display, (int)x, (int)y);
+}
+
+int qvf_get_joystick_number(ALLEGRO_JOYSTICK *joystick)
+{
+	if(!joystick)
+		return -1;
+	for(int i = 0; i < qvf_joysticks && i < QVF_MAX_JOYSTICKS; i++)
+	{
+		if(qvf_joystick[i] == joystick)
+			return i;
+	}
+	return -1;
+}
+
+/* ---- built-in event handling ---- */
+
+static void set_key(int keycode, bool down)
+{
+	if(keycode > 0 && keycode < ALLEGRO_KEY_MAX)
+		qvf_key[keycode] = down;
+}
+
+static void set_mouse_button(unsigned int button, bool down)
+{
+	if(button >= 1 && button <= QVF_MAX_MOUSE_BUTTONS)
+		qvf_mouse_button[button - 1] = down;
+}
+
+static void mouse_button_event(const ALLEGRO_MOUSE_EVENT *mouse, bool down)
+{
+	QVF_TOUCH *slot = &qvf_touch[0];
+	if(down)
+	{
+		slot->active = true;
+		slot->primary = true;
+	}
+	else
+	{
+		slot->active = false;
+		slot->released = true;
+	}
+	set_mouse_button(mouse->button, down);
+	qvf_real_mouse_x = mouse->x;
+	qvf_real_mouse_y = mouse->y;
+	qvf_mouse_z = mouse->z;
+	slot->real_x = mouse->x;
+	slot->real_y = mouse->y;
+}
+
+// Touch ids without a slot (negative, or 63 and above) are ignored.
+static QVF_TOUCH *touch_slot(int id)
+{
+	if(id < 0 || id > QVF_MAX_TOUCH_ID)
+		return NULL;
+	return &qvf_touch[id + 1];
+}
+
+static void touch_event(const ALLEGRO_TOUCH_EVENT *touch, int kind)
+{
+	QVF_TOUCH *slot = touch_slot(touch->id);
+	if(!slot)
+		return;
+	slot->real_x = touch->x;
+	slot->real_y = touch->y;
+	if(kind == ALLEGRO_EVENT_TOUCH_BEGIN)
+	{
+		slot->active = true;
+		slot->primary = touch->primary;
+	}
+	else if(kind != ALLEGRO_EVENT_TOUCH_MOVE)
+	{
+		slot->active = false;
+		slot->released = true;
+	}
+}
+
+static void timer_event(void)
+{
+	qvf_android_support_helper();
+	qvf_update_menus(qvf_user_data);
+	if(qvf_default_view)
+		qvf_select_input_view(qvf_default_view);
+	if(qvf_logic_proc)
+		qvf_logic_proc(qvf_user_data);
+	qvf_need_redraw = true;
+}
+
+static void resize_event(ALLEGRO_DISPLAY *source)
+{
+	if(!source || source != qvf_display)
+		return;
+	al_acknowledge_resize(source);
+	handle_view_resize();
+	if(qvf_config)
+	{
+		config_set_number(QVF_SECTION, "display_width", al_get_display_width(qvf_display));
+		config_set_number(QVF_SECTION, "display_height", al_get_display_height(qvf_display));
+	}
+}
+
+static void halt_event(void)
+{
+	if(qvf_timer)
+		al_stop_timer(qvf_timer);
+	qvf_unload_atlases();
+	qvf_unload_resources();
+	qvf_halted = 1;
+	if(qvf_stream)
+		qvf_pause_music();
+	qvf_save_config();
+}
+
+static void resume_event(ALLEGRO_DISPLAY *source)
+{
+	if(source)
+		al_acknowledge_drawing_resume(source);
+	qvf_halted = 0;
+	qvf_reload_resources();
+	qvf_rebuild_atlases();
+	if(qvf_stream)
+		qvf_resume_music();
+	qvf_set_clipping_rectangle(0, 0, 0, 0);
+	if(qvf_timer)
+		al_start_timer(qvf_timer);
+}
+
+static void joystick_event(ALLEGRO_JOYSTICK *joystick)
+{
+	int index = qvf_get_joystick_number(joystick);
+	if(index >= 0)
+		al_get_joystick_state(joystick, &qvf_joystick_state[index]);
+}
+
+void qvf_event_handler(ALLEGRO_EVENT *event)
+{
+	switch(event->type)
+	{
+		case ALLEGRO_EVENT_JOYSTICK_AXIS:
+		case ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN:
+		case ALLEGRO_EVENT_JOYSTICK_BUTTON_UP:
+			joystick_event(event->joystick.id);
+			break;
+		case ALLEGRO_EVENT_KEY_DOWN:
+			set_key(event->keyboard.keycode, true);
+			break;
+		case ALLEGRO_EVENT_KEY_CHAR:
+			if(event->keyboard.unichar != -1 && qvf_key_buffer_keys < QVF_KEY_BUFFER_SIZE)
+				qvf_add_key(event->keyboard.unichar);
+			if(event->keyboard.repeat)
+				set_key(event->keyboard.keycode, true);
+			break;
+		case ALLEGRO_EVENT_KEY_UP:
+			set_key(event->keyboard.keycode, false);
+			break;
+		case ALLEGRO_EVENT_MOUSE_AXES:
+			qvf_real_mouse_x = event->mouse.x;
+			qvf_real_mouse_y = event->mouse.y;
+			qvf_mouse_z = event->mouse.z;
+			if(qvf_touch[0].active)
+			{
+				qvf_touch[0].real_x = event->mouse.x;
+				qvf_touch[0].real_y = event->mouse.y;
+			}
+			qvf_mouse_moved = true;
+			break;
+		case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+			mouse_button_event(&event->mouse, true);
+			break;
+		case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+			mouse_button_event(&event->mouse, false);
+			break;
+		case ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY:
+			qvf_mouse_hidden = false;
+			break;
+		case ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY:
+			qvf_mouse_hidden = true;
+			break;
+		case ALLEGRO_EVENT_MOUSE_WARPED:
+			qvf_real_mouse_x = event->mouse.x;
+			qvf_real_mouse_y = event->mouse.y;
+			if(qvf_touch[0].active)
+			{
+				qvf_touch[0].real_x = event->mouse.x;
+				qvf_touch[0].real_y = event->mouse.y;
+			}
+			break;
+		case ALLEGRO_EVENT_TIMER:
+			timer_event();
+			break;
+		case ALLEGRO_EVENT_DISPLAY_RESIZE:
+			resize_event(event->display.source);
+			break;
+		case ALLEGRO_EVENT_DISPLAY_CLOSE:
+			if(qvf_display && event->display.source == qvf_display)
+				qvf_exit();
+			break;
+		case ALLEGRO_EVENT_DISPLAY_FOUND:
+			qvf_unload_atlases();
+			qvf_unload_resources();
+			qvf_reload_resources();
+			qvf_rebuild_atlases();
+			break;
+		case ALLEGRO_EVENT_DISPLAY_HALT_DRAWING:
+			halt_event();
+			break;
+		case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING:
+			resume_event(event->display.source);
+			break;
+		case ALLEGRO_EVENT_TOUCH_BEGIN:
+		case ALLEGRO_EVENT_TOUCH_END:
+		case ALLEGRO_EVENT_TOUCH_CANCEL:
+		case ALLEGRO_EVENT_TOUCH_MOVE:
+			touch_event(&event->touch, event->type);
+			break;
+		case ALLEGRO_EVENT_MENU_CLICK:
+			qvf_process_menu_click((int)event->user.data1, qvf_user_data);
+			break;
+		default:
+			break;
+	}
+}

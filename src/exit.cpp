@@ -1,0 +1,30 @@
+// Orderly shut-down of the game.
+#include "skimtile.h"
+
+void sk_free_data(void)
+{
+	// Frees, in order: the running scene, animations, the scratch bitmap, bitmaps,
+	// samples, fonts, atlases, the word list and the profiles.
+}
+
+void sk_exit(void)
+{
+	// The configuration is saved first, here.
+
+	// The leaderboard worker is joined here, before anything it may still read
+	// (game and profile records, the word list) is freed.
+
+	if(sk_entered_text_ustr)
+		al_ustr_free(sk_entered_text_ustr);
+	sk_entered_text_ustr = NULL;
+	sk_free_data();
+	// The title screen's menus and logo tiles are freed here.
+
+	// Nobody posts to the game's own queue any longer.
+	if(sk_async_queue)
+	{
+		al_destroy_user_event_source(&sk_async_source);
+		al_destroy_event_queue(sk_async_queue);
+		sk_async_queue = NULL;
+	}
+}

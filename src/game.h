@@ -1,0 +1,167 @@
+// The running game: one record, `sk_game`, holding the mode and its rules,
+// the board, the players, the power-up bag, the sprites, and the fields of
+// level changes and of the SCENE mode.
+#ifndef SK_GAME_H
+#define SK_GAME_H
+
+#include <allegro5/allegro.h>
+#include <stdbool.h>
+
+#include "board.h"
+#include "qvf/rng.h"
+
+// Game types, the value of the mode field.
+#define SK_GAME_TYPE_STORY  0
+#define SK_GAME_TYPE_CASUAL 1
+#define SK_GAME_TYPE_PUZZLE 2
+#define SK_GAME_TYPE_GURU   3
+#define SK_GAME_TYPE_MUSIC  4
+#define SK_GAME_TYPE_PARTY  5
+
+// Player power flags; also the power-up kinds of the bag (2 is the Health Box).
+#define SK_POWER_GURU      1
+#define SK_POWER_HOURGLASS 16
+
+// Player move states.
+#define SK_PLAYER_STATE_IDLE    0
+#define SK_PLAYER_STATE_HOP     1
+#define SK_PLAYER_STATE_DROP_IN 2
+#define SK_PLAYER_STATE_FLY_OFF 3
+
+// Sprite types.
+#define SK_SPRITE_TYPE_PLAYER            0
+#define SK_SPRITE_TYPE_BOMB              1
+#define SK_SPRITE_TYPE_LASER             2
+#define SK_SPRITE_TYPE_POWERUP_HEALTH    3
+#define SK_SPRITE_TYPE_POWERUP_GURU      4
+#define SK_SPRITE_TYPE_POWERUP_HOURGLASS 5
+#define SK_SPRITE_TYPE_SPIKE             7
+#define SK_SPRITE_TYPE_TEXT              8
+
+#define SK_MAX_PLAYERS 16
+#define SK_MAX_SPRITES 64
+
+// The collision box type belongs to the framework's collision module; sprites
+// only hold a pointer to one.
+struct QVF_COLLISION_OBJECT;
+
+// A moving object on the board: the avatar, a hazard, a power-up or an effect.
+// x and y are board pixels (48 per space), z the height (negative is up).
+typedef struct SK_SPRITE
+{
+	int type;                // SK_SPRITE_TYPE_*
+	int state;               // per type: avatar pose, laser direction, falling/landed, bob phase
+	float x, y;
+	float z;
+	float angle;             // Hourglass swing
+	float vx, vy;
+	float vz;
+	float spare;
+	float depth_offset;      // added to y for the drawing order
+	int aux;                 // per type: hurt ticks, fuse, laser age, power-up space index
+	struct QVF_COLLISION_OBJECT *collision;  // owned by the slot
+	int tick;
+	float pulse;             // bomb pulse phase
+	bool active;
+	int hold;                // laser held in place; Hourglass swing direction
+} SK_SPRITE;
+
+// The depth-sorted draw list: room for the avatar and all 64 slots.
+typedef struct SK_SPRITE_LIST
+{
+	SK_SPRITE *sprite[SK_MAX_SPRITES + 1];
+	int count;
+} SK_SPRITE_LIST;
+
+// One queued move: the pointer position (virtual pixels) and the target space.
+typedef struct SK_PLAYER_MOVE
+{
+	int pointer_x, pointer_y;
+	int column, row;
+} SK_PLAYER_MOVE;
+
+typedef struct SK_PLAYER
+{
+	int profile;                 // index into sk_profiles
+	bool tutorial_seen;
+	SK_SPRITE avatar;
+	int x, y;                    // the player's space (column, row)
+	int cursor_x, cursor_y;      // -1 when none
+	int hover_x, hover_y;        // -1 when none
+	bool highlight;
+	SK_PLAYER_MOVE move_queue[64];
+	int move_count;
+	bool latch;
+	bool touch_held;
+	int touch_index;
+	int start_level;
+	int level;                   // 1-16
+	int progress;                // compared unsigned
+	int score;
+	float life;                  // 0-100
+	int words_exchanged;
+	char word[256];              // the word in hand, capitals; a Q tile adds "QU"
+	int word_length;
+	bool valid;
+	int words[1024];             // dictionary entries exchanged this game
+	int words_count;
+	int words_list_timer;
+	int top_words[6];
+	int top_words_count;
+	int top_insert_timer, top_insert_position, top_inserted_word;
+	int reach;                   // a space is in reach when both distances are below it
+	int power_flags;             // SK_POWER_*
+	int move_state;              // SK_PLAYER_STATE_*
+	int reach_counter;
+	bool dead;
+	float hourglass_overlay;
+	int words_this_level;
+	float shown_life;
+	int shown_progress;
+	bool progress_rising;
+} SK_PLAYER;
+
+typedef struct SK_GAME
+{
+	int mode;                                // SK_GAME_TYPE_*
+	SK_BOARD_SPACE board[7][7];              // by row, then column
+	SK_PLAYER player[SK_MAX_PLAYERS];
+	int powerup_bag[32];                     // power-up kinds still to come
+	int powerup_bag_count;
+	int powerup_countdown;                   // letters to draw before the next power-up
+	int powerup_pool;                        // randomness left to spread over countdowns
+	int hazard_timer;
+	SK_SPRITE sprite[SK_MAX_SPRITES];
+	SK_SPRITE_LIST draw_list;
+	bool story_won;
+	bool level_retried;
+	bool retry_sweep;
+	bool guru_shown;
+	float guru_angle, guru_speed, guru_speed_step;
+	float guru_x, guru_y;
+	int guru_phase;                          // 2 fading in, 3 fading out
+	int guru_fade_counter;                   // 0-30
+	ALLEGRO_COLOR guru_color;
+	bool rule_powerups;
+	bool rule_hazards;
+	bool rule_life;
+	bool rule_progress;
+	bool rule_invalid_penalty;
+	int level_transition_timer;
+	double music_position, previous_music_position, music_length;
+	bool fast_forward;
+	float end_fade;
+	bool music_ending;
+	float word_list_x;
+	int pending_level_advances;
+	int best_word;
+	int leftover_tiles;
+	int sweep_counter;                       // -1 when no sweep runs, else 0-29
+	QVF_RNG_STATE letter_rng;                // the letter draws' generator
+	int party_count;
+	int current_player;
+} SK_GAME;
+
+extern SK_GAME sk_game;
+
+#endif

@@ -1,0 +1,162 @@
+// Start-up, the event hook in front of the framework's own event handling, and
+// what closing the window does in each state.
+#include "skimtile.h"
+#include "qvf/qvf.h"
+#include "qvf/rng.h"
+#include "qvf/windows.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+int sk_state = SK_STATE_TITLE;
+int sk_pause_state = SK_STATE_TITLE;
+int sk_exit_state = SK_STATE_TITLE;
+int sk_overlay_state = SK_STATE_GAME;
+int sk_tick = 0;
+bool sk_mouse_off = false;
+char sk_copyright_message[256] = "";
+ALLEGRO_USTR *sk_entered_text_ustr = NULL;
+ALLEGRO_EVENT_QUEUE *sk_async_queue = NULL;
+ALLEGRO_EVENT_SOURCE sk_async_source;
+QVF_RNG_STATE sk_rng_state = 0;
+
+// The rights notice, in Latin-1.
+static const char sk_copyright_text[] = "Copyright \xA9 2026 qvsoft";
+
+// Control setting values of the options; the setting itself arrives with the
+// configuration, until then the game takes mouse and keyboard alike.
+enum { CONTROLS_BOTH = 0, CONTROLS_MOUSE_ONLY = 1, CONTROLS_KEYBOARD_ONLY = 2 };
+
+static int controls_setting(void)
+{
+	return CONTROLS_BOTH;
+}
+
+int sk_startup_flags(int argc, char **argv)
+{
+	int flags = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_SOUND | QVF_FLAG_KEEP_ASPECT | QVF_FLAG_TOUCH;
+	for(int i = 1; i < argc; i++)
+	{
+		if(argv[i] && !strcmp(argv[i], "-opengl"))
+			flags |= QVF_FLAG_OPENGL;
+	}
+	return flags;
+}
+
+static void set_copyright_message(void)
+{
+	// The Latin-1 to UTF-8 conversion of the framework is not linked in yet;
+	// the notice is plain ASCII apart from the sign, which is left out meanwhile.
+	snprintf(sk_copyright_message, sizeof(sk_copyright_message), "%s", "Copyright 2026 qvsoft");
+	(void)sk_copyright_text;
+}
+
+bool sk_initialize(int argc, char **argv)
+{
+	int flags = sk_startup_flags(argc, argv);
+	if(!qvf_initialize("Skimtile", 640, 480, 60.0, sk_logic, sk_render, flags, NULL))
+	{
+		printf("Failed to initialize program!\n");
+		fflush(stdout);
+		return false;
+	}
+	set_copyright_message();
+	qvf_set_event_handler(sk_event_handler);
+
+	sk_async_queue = al_create_event_queue();
+	if(!sk_async_queue)
+		return false;
+	al_init_user_event_source(&sk_async_source);
+	al_register_event_source(sk_async_queue, &sk_async_source);
+
+	// The game's configuration and its video mode are applied here once the
+	// configuration module is in.
+
+	srand((unsigned)time(NULL));
+	qvf_srand(&sk_rng_state, (unsigned)time(NULL));
+
+	// The data (animations, bitmaps, atlases, fonts, samples, word list and
+	// profiles) is loaded here, and start-up fails when it cannot be.
+
+	sk_entered_text_ustr = al_ustr_new("\\_");
+	if(!sk_entered_text_ustr)
+		return false;
+
+	// Then: no floating messages, the title screen and its fixed menus, the
+	// initial set-up menu on the first run, the title music and a fade in from
+	// black over 60 ticks.
+	return true;
+}
+
+void sk_event_handler(ALLEGRO_EVENT *event, void *data)
+{
+	(void)data;
+	switch(event->type)
+	{
+		case ALLEGRO_EVENT_MOUSE_AXES:
+			if(controls_setting() != CONTROLS_KEYBOARD_ONLY)
+				sk_mouse_off = false;
+			qvf_event_handler(event);
+			break;
+		case ALLEGRO_EVENT_DISPLAY_CLOSE:
+			sk_close();
+			break;
+		case ALLEGRO_EVENT_DISPLAY_HALT_DRAWING:
+			// The scratch bitmap is destroyed here before the framework unloads.
+			qvf_event_handler(event);
+			break;
+		case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING:
+			qvf_event_handler(event);
+			// The scratch bitmap is re-created here after the framework reloads.
+			break;
+		default:
+			qvf_event_handler(event);
+			break;
+	}
+}
+
+// Closing the window from a screen that has a menu opens the quit or pause menu;
+// until those menus exist, those screens end the program instead, so a closed
+// window always ends a program that offers no way to answer.
+void sk_close(void)
+{
+	switch(sk_state)
+	{
+		case SK_STATE_TITLE:
+		case SK_STATE_GAME_OVER:
+		case SK_STATE_GAME_OVER_WAIT:
+		case SK_STATE_GAME_PAUSED:
+		case SK_STATE_GAME_DONE:
+		case SK_STATE_GAME_PAUSED_2:
+			// "REALLY QUIT?", remembering the menu shown.
+			qvf_exit();
+			break;
+		case SK_STATE_GAME:
+		case SK_STATE_GAME_TALLY:
+			// The game freezes under the pause-exit menu (the game-over scenery in STORY).
+			qvf_exit();
+			break;
+		case SK_STATE_GAME_INTRO:
+		case SK_STATE_GAME_MUSIC:
+			// Overlay menu over the scene, with the music paused.
+			qvf_exit();
+			break;
+		case SK_STATE_TITLE_CREDITS:
+		case SK_STATE_GAME_CONTINUE:
+		case SK_STATE_GAME_WIN:
+		case SK_STATE_GAME_TUTORIAL:
+		case SK_STATE_PRIVACY:
+			// Overlay menu over the frozen screen.
+			qvf_exit();
+			break;
+		case SK_STATE_GAME_QUIT:
+		case SK_STATE_TITLE_TO_GAME:
+		case SK_STATE_OVERLAY_MENU:
+			break;
+		default:
+			qvf_exit();
+			break;
+	}
+}

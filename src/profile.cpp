@@ -1,0 +1,532 @@
+// Player profiles and the profiles file "profiles.dat".
+//
+// The file: "SKP", zeros up to offset 15, the version byte, a u32 profile
+// count, then each profile as its 256-byte name, a u32 word count n, n u32
+// word entries, six u32 statistics, 64 u32 high scores, 64 u32 best words, u32
+// awards and u32 flags (804 + 4n bytes). All integers are little-endian.
+#include "profile.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "dictionary.h"
+
+SK_PROFILES *sk_profiles = NULL;
+
+#define SK_PROFILES_HEADER_SIZE 16
+// The fields after the word list: 6 statistics, 64 high scores, 64 best
+// words, awards and flags.
+#define SK_PROFILE_TAIL_WORDS (6 + SK_PROFILE_MODES * 2 + 2)
+// Without a known file size a word count is only believed up to this.
+#define SK_PROFILE_UNSIZED_WORDS (1 << 24)
+// Best-word pending flags, which files before version 4 may not hold.
+#define SK_PROFILE_FLAGS_WORD_PENDING 0x838
+
+static const char sk_profiles_magic[3] = {'S', 'K', 'P'};
+
+SK_PROFILES *sk_create_profiles(void)
+{
+	SK_PROFILES *table = (SK_PROFILES *)calloc(1, sizeof(SK_PROFILES));
+	if(!table)
+	{
+		return NULL;
+	}
+	strcpy(table->profile[0].name, "GUEST");
+	sk_clear_profile(&table->profile[0]);
+	table->count = 1;
+	return table;
+}
+
+void sk_clear_profile(SK_PROFILE *profile)
+{
+	if(!profile)
+	{
+		return;
+	}
+	char name[SK_PROFILE_NAME_SIZE];
+	memcpy(name, profile->name, sizeof(name));
+	memset(profile, 0, sizeof(*profile));
+	memcpy(profile->name, name, sizeof(name));
+	for(int i = 0; i < SK_PROFILE_MODES; i++)
+	{
+		profile->best_word[i] = -1;
+	}
+}
+
+static int sk_profile_table_count(const SK_PROFILES *table)
+{
+	if(table->count < 0)
+	{
+		return 0;
+	}
+	return table->count > SK_MAX_PROFILES ? SK_MAX_PROFILES : table->count;
+}
+
+void sk_destroy_profiles(SK_PROFILES *table)
+{
+	if(!table)
+	{
+		return;
+	}
+	int count = sk_profile_table_count(table);
+	for(int i = 0; i < count; i++)
+	{
+		free(table->profile[i].words);
+	}
+	free(table);
+}
+
+bool sk_expand_profile(SK_PROFILES *table, int index, int extra)
+{
+	if(!table || index < 0 || index >= SK_MAX_PROFILES || extra < 0)
+	{
+		return false;
+	}
+	SK_PROFILE *profile = &table->profile[index];
+	if(profile->capacity < 0 || profile->capacity > INT_MAX - extra)
+	{
+		return false;
+	}
+	int capacity = profile->capacity + extra;
+	if(capacity == 0)
+	{
+		return true;
+	}
+	int *words = (int *)malloc((size_t)capacity * sizeof(int));
+	if(!words)
+	{
+		return false;
+	}
+	int keep = profile->count < profile->capacity ? profile->count : profile->capacity;
+	if(profile->words && keep > 0)
+	{
+		memcpy(words, profile->words, (size_t)keep * sizeof(int));
+	}
+	free(profile->words);
+	profile->words = words;
+	profile->capacity = capacity;
+	return true;
+}
+
+void sk_delete_profile(SK_PROFILES *table, int index)
+{
+	if(!table || index < 0 || index >= sk_profile_table_count(table))
+	{
+		return;
+	}
+	int count = sk_profile_table_count(table);
+	free(table->profile[index].words);
+	memmove(&table->profile[index], &table->profile[index + 1], (size_t)(count - index - 1) * sizeof(SK_PROFILE));
+	// The vacated last record no longer owns the list it still points to.
+	memset(&table->profile[count - 1], 0, sizeof(SK_PROFILE));
+	table->count = count - 1;
+}
+
+static uint32_t sk_get_u32(const unsigned char *b)
+{
+	return (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
+}
+
+static void sk_put_u32(unsigned char *b, uint32_t value)
+{
+	b[0] = (unsigned char)value;
+	b[1] = (unsigned char)(value >> 8);
+	b[2] = (unsigned char)(value >> 16);
+	b[3] = (unsigned char)(value >> 24);
+}
+
+// Reads count u32 values into values; false on a short read.
+static bool sk_read_u32s(ALLEGRO_FILE *file, int *values, int count)
+{
+	size_t bytes = (size_t)count * 4;
+	if(bytes == 0)
+	{
+		return true;
+	}
+	unsigned char *raw = (unsigned char *)values;
+	if(al_fread(file, raw, bytes) != bytes)
+	{
+		return false;
+	}
+	for(int i = 0; i < count; i++)
+	{
+		values[i] = (int)sk_get_u32(raw + (size_t)i * 4);
+	}
+	return true;
+}
+
+// Whether the file still holds at least bytes more bytes.
+static bool sk_file_holds(ALLEGRO_FILE *file, uint64_t bytes, uint64_t unsized_limit)
+{
+	int64_t size = al_fsize(file);
+	int64_t position = al_ftell(file);
+	if(size < 0 || position < 0)
+	{
+		return bytes <= unsized_limit;
+	}
+	return position <= size && bytes <= (uint64_t)(size - position);
+}
+
+static bool sk_word_entry_fits(int entry)
+{
+	return entry >= 0 && (!sk_dictionary || entry < sk_dictionary->count);
+}
+
+// Reads profile index of the table; the table owns whatever list was made.
+static bool sk_read_profile(SK_PROFILES *table, int index, ALLEGRO_FILE *file, int version)
+{
+	SK_PROFILE *profile = &table->profile[index];
+	if(al_fread(file, profile->name, SK_PROFILE_NAME_SIZE) != SK_PROFILE_NAME_SIZE)
+	{
+		return false;
+	}
+	if(!memchr(profile->name, 0, SK_PROFILE_NAME_SIZE))
+	{
+		return false;
+	}
+
+	int n;
+	if(!sk_read_u32s(file, &n, 1) || n < 0 || n > INT_MAX / 4)
+	{
+		return false;
+	}
+	if(!sk_file_holds(file, (uint64_t)n * 4 + SK_PROFILE_TAIL_WORDS * 4, (uint64_t)SK_PROFILE_UNSIZED_WORDS * 4))
+	{
+		return false;
+	}
+	profile->capacity = n;
+	profile->count = 0;
+	if(!sk_expand_profile(table, index, 0) || !sk_read_u32s(file, profile->words, n))
+	{
+		return false;
+	}
+	profile->count = n;
+	for(int i = 0; i < n; i++)
+	{
+		if(!sk_word_entry_fits(profile->words[i]))
+		{
+			return false;
+		}
+	}
+
+	int tail[SK_PROFILE_TAIL_WORDS];
+	if(!sk_read_u32s(file, tail, SK_PROFILE_TAIL_WORDS))
+	{
+		return false;
+	}
+	const int *field = tail;
+	profile->play_ticks = *field++;
+	profile->moves = *field++;
+	profile->undos = *field++;
+	profile->invalid_words = *field++;
+	profile->highest_progress = *field++;
+	profile->games_played = *field++;
+	memcpy(profile->high_score, field, sizeof(profile->high_score));
+	field += SK_PROFILE_MODES;
+	memcpy(profile->best_word, field, sizeof(profile->best_word));
+	field += SK_PROFILE_MODES;
+	profile->awards = *field++;
+	profile->flags = *field++;
+
+	for(int i = 0; i < SK_PROFILE_MODES; i++)
+	{
+		if(version == 2)
+		{
+			profile->best_word[i] = -1;
+		}
+		else if(profile->best_word[i] != -1 && !sk_word_entry_fits(profile->best_word[i]))
+		{
+			return false;
+		}
+	}
+	if(version <= 3)
+	{
+		profile->flags &= ~SK_PROFILE_FLAGS_WORD_PENDING;
+	}
+	return true;
+}
+
+SK_PROFILES *sk_load_profiles_f(ALLEGRO_FILE *file)
+{
+	// 1. The header.
+	if(!file)
+	{
+		return NULL;
+	}
+	unsigned char header[SK_PROFILES_HEADER_SIZE];
+	if(al_fread(file, header, sizeof(header)) != sizeof(header) || memcmp(header, sk_profiles_magic, 3) != 0)
+	{
+		return NULL;
+	}
+	int version = header[15];
+	int count;
+	if(!sk_read_u32s(file, &count, 1) || count < 0 || count > SK_MAX_PROFILES)
+	{
+		return NULL;
+	}
+	SK_PROFILES *table = (SK_PROFILES *)calloc(1, sizeof(SK_PROFILES));
+	if(!table)
+	{
+		return NULL;
+	}
+
+	// 2. The profiles; the table counts each one as soon as it may own a list.
+	for(int i = 0; i < count; i++)
+	{
+		table->count = i + 1;
+		if(!sk_read_profile(table, i, file, version))
+		{
+			sk_destroy_profiles(table);
+			return NULL;
+		}
+	}
+
+	// 3. Profiles with an empty name are dropped.
+	for(int i = table->count - 1; i >= 0; i--)
+	{
+		if(table->profile[i].name[0] == 0)
+		{
+			sk_delete_profile(table, i);
+		}
+	}
+	return table;
+}
+
+// Writes into a buffer and hands it to the file whenever it fills.
+typedef struct SK_PROFILE_WRITER
+{
+	ALLEGRO_FILE *file;
+	unsigned char buffer[4096];
+	size_t used;
+	bool ok;
+} SK_PROFILE_WRITER;
+
+static void sk_writer_flush(SK_PROFILE_WRITER *writer)
+{
+	if(writer->used && al_fwrite(writer->file, writer->buffer, writer->used) != writer->used)
+	{
+		writer->ok = false;
+	}
+	writer->used = 0;
+}
+
+static void sk_write_bytes(SK_PROFILE_WRITER *writer, const void *data, size_t size)
+{
+	const unsigned char *bytes = (const unsigned char *)data;
+	while(size > 0)
+	{
+		if(writer->used == sizeof(writer->buffer))
+		{
+			sk_writer_flush(writer);
+		}
+		size_t part = sizeof(writer->buffer) - writer->used;
+		part = part < size ? part : size;
+		memcpy(writer->buffer + writer->used, bytes, part);
+		writer->used += part;
+		bytes += part;
+		size -= part;
+	}
+}
+
+static void sk_write_u32s(SK_PROFILE_WRITER *writer, const int *values, int count)
+{
+	for(int i = 0; i < count; i++)
+	{
+		unsigned char b[4];
+		sk_put_u32(b, (uint32_t)values[i]);
+		sk_write_bytes(writer, b, 4);
+	}
+}
+
+static void sk_write_profile(SK_PROFILE_WRITER *writer, const SK_PROFILE *profile)
+{
+	int count = profile->words && profile->count > 0 ? profile->count : 0;
+	count = count < profile->capacity ? count : profile->capacity;
+	// A name that fills its field is cut by one byte, so the file stays readable.
+	char name[SK_PROFILE_NAME_SIZE];
+	memcpy(name, profile->name, sizeof(name));
+	if(!memchr(name, 0, sizeof(name)))
+	{
+		name[sizeof(name) - 1] = 0;
+	}
+	sk_write_bytes(writer, name, sizeof(name));
+	sk_write_u32s(writer, &count, 1);
+	sk_write_u32s(writer, profile->words, count);
+	sk_write_u32s(writer, &profile->play_ticks, 1);
+	sk_write_u32s(writer, &profile->moves, 1);
+	sk_write_u32s(writer, &profile->undos, 1);
+	sk_write_u32s(writer, &profile->invalid_words, 1);
+	sk_write_u32s(writer, &profile->highest_progress, 1);
+	sk_write_u32s(writer, &profile->games_played, 1);
+	sk_write_u32s(writer, profile->high_score, SK_PROFILE_MODES);
+	sk_write_u32s(writer, profile->best_word, SK_PROFILE_MODES);
+	sk_write_u32s(writer, &profile->awards, 1);
+	sk_write_u32s(writer, &profile->flags, 1);
+}
+
+bool sk_save_profiles_f(SK_PROFILES *table, ALLEGRO_FILE *file)
+{
+	if(!table || !file || table->count < 0 || table->count > SK_MAX_PROFILES)
+	{
+		return false;
+	}
+	SK_PROFILE_WRITER *writer = (SK_PROFILE_WRITER *)malloc(sizeof(SK_PROFILE_WRITER));
+	if(!writer)
+	{
+		return false;
+	}
+	writer->file = file;
+	writer->used = 0;
+	writer->ok = true;
+
+	unsigned char header[SK_PROFILES_HEADER_SIZE] = {0};
+	memcpy(header, sk_profiles_magic, 3);
+	header[15] = SK_PROFILES_VERSION;
+	sk_write_bytes(writer, header, sizeof(header));
+	sk_write_u32s(writer, &table->count, 1);
+	for(int i = 0; i < table->count; i++)
+	{
+		sk_write_profile(writer, &table->profile[i]);
+	}
+	sk_writer_flush(writer);
+	bool ok = writer->ok;
+	free(writer);
+	return ok;
+}
+
+// path with suffix appended, in a new allocation.
+static char *sk_path_with(const char *path, const char *suffix)
+{
+	size_t length = strlen(path) + strlen(suffix) + 1;
+	char *result = (char *)malloc(length);
+	if(result)
+	{
+		snprintf(result, length, "%s%s", path, suffix);
+	}
+	return result;
+}
+
+static bool sk_file_exists(const char *path)
+{
+	return access(path, F_OK) == 0;
+}
+
+// Moves an unreadable profiles file aside under the first free name of
+// "<path>.bad", "<path>.bad.2" ... "<path>.bad.99" (the last is reused when
+// all are taken), so that the player's data survives the next save.
+static void sk_keep_unreadable_profiles(const char *path)
+{
+	char *kept = NULL;
+	for(int i = 1; i <= 99; i++)
+	{
+		char suffix[16];
+		if(i == 1)
+		{
+			snprintf(suffix, sizeof(suffix), ".bad");
+		}
+		else
+		{
+			snprintf(suffix, sizeof(suffix), ".bad.%d", i);
+		}
+		free(kept);
+		kept = sk_path_with(path, suffix);
+		if(!kept || !sk_file_exists(kept))
+		{
+			break;
+		}
+	}
+	if(kept)
+	{
+		rename(path, kept);
+	}
+	free(kept);
+}
+
+SK_PROFILES *sk_load_profiles(const char *path)
+{
+	if(!path)
+	{
+		return NULL;
+	}
+	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
+	al_set_standard_file_interface();
+
+	SK_PROFILES *table = NULL;
+	ALLEGRO_FILE *file = al_fopen(path, "rb");
+	if(file)
+	{
+		table = sk_load_profiles_f(file);
+		al_fclose(file);
+	}
+	if(!table && sk_file_exists(path))
+	{
+		sk_keep_unreadable_profiles(path);
+	}
+
+	al_set_new_file_interface(interface);
+	return table;
+}
+
+// Forces a written file's contents to the disk before it replaces another.
+static bool sk_sync_file(const char *path)
+{
+	int fd = open(path, O_RDONLY);
+	if(fd < 0)
+	{
+		return false;
+	}
+	bool ok = fsync(fd) == 0;
+	close(fd);
+	return ok;
+}
+
+// Writes the whole file at path; created tells whether a file was made there.
+static bool sk_write_profiles_file(SK_PROFILES *table, const char *path, bool *created)
+{
+	ALLEGRO_FILE *file = al_fopen(path, "wb");
+	*created = file != NULL;
+	if(!file)
+	{
+		return false;
+	}
+	bool ok = sk_save_profiles_f(table, file);
+	ok = al_fflush(file) && ok;
+	ok = !al_ferror(file) && ok;
+	ok = al_fclose(file) && ok;
+	return ok && sk_sync_file(path);
+}
+
+bool sk_save_profiles(SK_PROFILES *table, const char *path)
+{
+	if(!table || !path)
+	{
+		return false;
+	}
+	char *temp = sk_path_with(path, ".tmp");
+	if(!temp)
+	{
+		return false;
+	}
+	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
+	al_set_standard_file_interface();
+
+	bool created;
+	bool ok = sk_write_profiles_file(table, temp, &created);
+	if(ok)
+	{
+		ok = rename(temp, path) == 0;
+	}
+	if(!ok && created)
+	{
+		remove(temp);
+	}
+
+	al_set_new_file_interface(interface);
+	free(temp);
+	return ok;
+}

@@ -1,0 +1,84 @@
+// Player profiles: the table of up to 32 profiles with every word each player
+// exchanged, play statistics, a high score and a best word per game mode,
+// award bits and flags, and the profiles file "profiles.dat" that keeps them.
+#ifndef SK_PROFILE_H
+#define SK_PROFILE_H
+
+#include <allegro5/allegro.h>
+#include <stdbool.h>
+
+#define SK_MAX_PROFILES      32
+#define SK_PROFILE_NAME_SIZE 256
+#define SK_PROFILE_MODES     64  // high scores and best words, by SK_GAME_TYPE_*
+
+// The version the writer writes; older files are upgraded as they are read.
+#define SK_PROFILES_VERSION 4
+
+// A new high score waits for upload.
+#define SK_PROFILE_FLAG_SCORE_STORY     0x1
+#define SK_PROFILE_FLAG_SCORE_CASUAL    0x2
+#define SK_PROFILE_FLAG_SCORE_PUZZLE    0x4
+#define SK_PROFILE_FLAG_SCORE_GURU      0x400
+// A new best word waits for upload.
+#define SK_PROFILE_FLAG_WORD_STORY      0x8
+#define SK_PROFILE_FLAG_WORD_CASUAL     0x10
+#define SK_PROFILE_FLAG_WORD_PUZZLE     0x20
+#define SK_PROFILE_FLAG_WORD_GURU       0x800
+// Tutorials seen (the general one is never marked for profile 0).
+#define SK_PROFILE_FLAG_TUTORIAL        0x40
+#define SK_PROFILE_FLAG_TUTORIAL_STORY  0x80
+#define SK_PROFILE_FLAG_TUTORIAL_CASUAL 0x100
+#define SK_PROFILE_FLAG_TUTORIAL_PUZZLE 0x200
+#define SK_PROFILE_FLAG_TUTORIAL_GURU   0x2000
+// All content unlocked by the player.
+#define SK_PROFILE_FLAG_UNLOCKED        0x1000
+
+typedef struct SK_PROFILE
+{
+	char name[SK_PROFILE_NAME_SIZE];    // NUL-terminated; empty marks a profile dropped at load
+	int *words;                         // dictionary entries of every word exchanged, oldest first
+	int capacity;                       // entries words has room for
+	int count;                          // entries used
+	int play_ticks;
+	int moves;
+	int undos;
+	int invalid_words;
+	int highest_progress;               // highest STORY progress
+	int games_played;
+	int high_score[SK_PROFILE_MODES];
+	int best_word[SK_PROFILE_MODES];    // dictionary entry, -1 none
+	int awards;                         // SK_AWARD_* bits
+	int flags;                          // SK_PROFILE_FLAG_* bits
+} SK_PROFILE;
+
+typedef struct SK_PROFILES
+{
+	SK_PROFILE profile[SK_MAX_PROFILES];
+	int count;
+} SK_PROFILES;
+
+// The table the game loaded at start-up.
+extern SK_PROFILES *sk_profiles;
+
+SK_PROFILES *sk_create_profiles(void);
+void sk_clear_profile(SK_PROFILE *profile);
+void sk_destroy_profiles(SK_PROFILES *table);
+
+// Reading and writing "profiles.dat" through the standard file interface; the
+// caller's file interface is restored afterwards. A file that exists but
+// cannot be read is moved aside to "<path>.bad" (or "<path>.bad.2" and on,
+// when that name is taken) so that no later save replaces it. Saving writes a
+// temporary file beside the path and renames it over the old one; on failure
+// the old file stays and false is returned.
+SK_PROFILES *sk_load_profiles(const char *path);
+bool sk_save_profiles(SK_PROFILES *table, const char *path);
+
+// The same format on an open file (used by the two above, and for reading
+// from and writing to memory).
+SK_PROFILES *sk_load_profiles_f(ALLEGRO_FILE *file);
+bool sk_save_profiles_f(SK_PROFILES *table, ALLEGRO_FILE *file);
+
+bool sk_expand_profile(SK_PROFILES *table, int index, int extra);
+void sk_delete_profile(SK_PROFILES *table, int index);
+
+#endif

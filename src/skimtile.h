@@ -1,0 +1,67 @@
+// The game's spine: start-up, the state machine that the framework's logic and
+// render procedures dispatch through, window closing and shut-down.
+#ifndef SKIMTILE_H
+#define SKIMTILE_H
+
+#include <allegro5/allegro.h>
+#include "qvf/rng.h"
+
+// State numbers; 4, 9 and 23 name no state.
+#define SK_STATE_LOGO             0
+#define SK_STATE_TITLE            1
+#define SK_STATE_GAME             2
+#define SK_STATE_GAME_OVER        3
+#define SK_STATE_TITLE_EXIT       5
+#define SK_STATE_GAME_INTRO       6
+#define SK_STATE_GAME_OVER_WAIT   7
+#define SK_STATE_TITLE_CREDITS    8
+#define SK_STATE_GAME_PAUSED     10
+#define SK_STATE_GAME_CONTINUE   11
+#define SK_STATE_GAME_QUIT       12
+#define SK_STATE_GAME_WIN        13
+#define SK_STATE_TITLE_TO_GAME   14
+#define SK_STATE_GAME_EXIT       15
+#define SK_STATE_GAME_TALLY      16
+#define SK_STATE_GAME_DONE       17
+#define SK_STATE_GAME_PAUSED_2   18
+#define SK_STATE_GAME_TUTORIAL   19
+#define SK_STATE_OVERLAY_MENU    20
+#define SK_STATE_GAME_MUSIC      21
+#define SK_STATE_GAME_MUSIC_QUIT 22
+#define SK_STATE_PRIVACY         24
+#define SK_STATES                25
+
+typedef void (*SK_STATE_PROC)(void);
+
+extern int sk_state;
+extern int sk_pause_state;
+extern int sk_exit_state;
+extern int sk_overlay_state;
+extern int sk_tick;
+extern bool sk_mouse_off;
+extern char sk_copyright_message[256];
+extern ALLEGRO_USTR *sk_entered_text_ustr;
+extern ALLEGRO_EVENT_QUEUE *sk_async_queue;
+extern ALLEGRO_EVENT_SOURCE sk_async_source;
+extern QVF_RNG_STATE sk_rng_state;
+extern int old_display_width, old_display_height;
+
+// Logic and render procedure of each state; NULL entries idle.
+extern SK_STATE_PROC sk_state_logic_table[SK_STATES];
+extern SK_STATE_PROC sk_state_render_table[SK_STATES];
+
+// Framework flags asked for by the command line ("-opengl" adds OpenGL).
+int sk_startup_flags(int argc, char **argv);
+bool sk_initialize(int argc, char **argv);
+void sk_event_handler(ALLEGRO_EVENT *event, void *data);
+void sk_close(void);
+
+void sk_logic(void *data);
+void sk_render(void *data);
+void sk_state_logic(int state);
+void sk_state_render(int state);
+
+void sk_exit(void);
+void sk_free_data(void);
+
+#endif

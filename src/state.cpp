@@ -1,0 +1,111 @@
+// The state machine: one tick and one frame of the game, dispatched on sk_state.
+#include "skimtile.h"
+#include "qvf/qvf.h"
+#include "qvf/view.h"
+
+#include <allegro5/allegro_primitives.h>
+
+int old_display_width = 0, old_display_height = 0;
+
+// The screens' procedures are entered here as their modules arrive; an empty
+// entry idles, and the window can still be closed.
+SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
+	NULL, // 0 maker's logo
+	NULL, // 1 title
+	NULL, // 2 play
+	NULL, // 3 game over
+	NULL, // 4
+	NULL, // 5 leaving the title
+	NULL, // 6 intro scene
+	NULL, // 7 waiting after game over
+	NULL, // 8 credits
+	NULL, // 9
+	NULL, // 10 paused
+	NULL, // 11 continue scene
+	NULL, // 12 quit scene
+	NULL, // 13 story won
+	NULL, // 14 title to play
+	NULL, // 15 leaving play
+	NULL, // 16 tally
+	NULL, // 17 game done
+	NULL, // 18 paused, other modes
+	NULL, // 19 tutorial
+	NULL, // 20 overlay menu: menu input
+	NULL, // 21 SCENE mode
+	NULL, // 22 leaving SCENE mode
+	NULL, // 23
+	NULL, // 24 privacy page
+};
+
+SK_STATE_PROC sk_state_render_table[SK_STATES] = {
+	NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+	NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+	NULL, // 20: the overlay menu is drawn by sk_render itself
+	NULL, NULL, NULL, NULL,
+};
+
+enum { CONTROLS_BOTH = 0, CONTROLS_MOUSE_ONLY = 1, CONTROLS_KEYBOARD_ONLY = 2 };
+
+// The player's control setting; mouse and keyboard until the configuration is in.
+static int controls_setting(void)
+{
+	return CONTROLS_BOTH;
+}
+
+void sk_state_logic(int state)
+{
+	if(qvf_display && qvf_default_view)
+	{
+		int width = al_get_display_width(qvf_display);
+		int height = al_get_display_height(qvf_display);
+		if(width != old_display_width || height != old_display_height)
+			qvf_adjust_view(qvf_default_view, 0, 0, width, height, 320, 240, qvf_flags);
+		old_display_width = width;
+		old_display_height = height;
+	}
+	if(state < 0 || state >= SK_STATES)
+		return;
+	// The logo hands over to the title here, and the intro scene's skip runs
+	// after its logic, once those screens exist.
+	if(sk_state_logic_table[state])
+		sk_state_logic_table[state]();
+}
+
+void sk_state_render(int state)
+{
+	if(state < 0 || state >= SK_STATES)
+		return;
+	if(sk_state_render_table[state])
+		sk_state_render_table[state]();
+}
+
+void sk_logic(void *data)
+{
+	(void)data;
+	if((qvf_key[ALLEGRO_KEY_UP] || qvf_key[ALLEGRO_KEY_DOWN] || qvf_key[ALLEGRO_KEY_LEFT] || qvf_key[ALLEGRO_KEY_RIGHT])
+		&& controls_setting() != CONTROLS_MOUSE_ONLY)
+		sk_mouse_off = true;
+	// The music queue advances here.
+	sk_state_logic(sk_state);
+	// The screen fade and the award messages advance here.
+	sk_tick++;
+}
+
+void sk_render(void *data)
+{
+	(void)data;
+	if(sk_state == SK_STATE_TITLE_EXIT)
+		sk_state_render(sk_exit_state);
+	else if(sk_state == SK_STATE_OVERLAY_MENU)
+	{
+		sk_state_render(sk_pause_state);
+		al_hold_bitmap_drawing(false);
+		al_draw_filled_rectangle(0, 0, 640, 480, al_map_rgba_f(0, 0, 0, 0.5));
+		al_hold_bitmap_drawing(true);
+		// The current menu is drawn here.
+		al_hold_bitmap_drawing(false);
+	}
+	else
+		sk_state_render(sk_state);
+	// The fade overlay and the award messages are drawn here, on every screen.
+}

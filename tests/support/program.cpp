@@ -1,0 +1,159 @@
+// Spawns the program with a clean environment: its own home and XDG folders.
+#include "support/program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+static bool write_text(const std::string &name, const std::string &text)
+{
+	FILE *file = fopen(name.c_str(), "wb");
+	if(!file)
+		return false;
+	bool ok = fwrite(text.data(), 1, text.size(), file) == text.size();
+	return fclose(file) == 0 && ok;
+}
+
+std::string read_file(const std::string &name)
+{
+	std::string text;
+	FILE *file = fopen(name.c_str(), "rb");
+	if(!file)
+		return text;
+	char buffer[4096];
+	size_t got;
+	while((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+		text.append(buffer, got);
+	fclose(file);
+	return text;
+}
+
+bool file_exists(const std::string &name)
+{
+	struct stat info;
+	return stat(name.c_str(), &info) == 0;
+}
+
+void remove_tree(const std::string &path)
+{
+	if(path.size() < 8 || path.compare(0, 5, "/tmp/") != 0)
+		return;
+	std::string command = "rm -rf '" + path + "'";
+	if(system(command.c_str()) != 0)
+		fprintf(stderr, "could not remove %s\n", path.c_str());
+}
+
+std::string make_test_home(const std::string &suppressions_file)
+{
+	char pattern[] = "/tmp/skimtile-home-XXXXXX";
+	if(!mkdtemp(pattern))
+		return "";
+	std::string home = pattern;
+	mkdir((home + "/.config").c_str(), 0700);
+	mkdir((home + "/.local").c_str(), 0700);
+	mkdir((home + "/.local/share").c_str(), 0700);
+	mkdir((home + "/.cache").c_str(), 0700);
+	write_text(home + "/.asoundrc", "pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
+	// The project's leak suppressions, plus the audio add-on's voice thread,
+	// which the library never frees.
+	std::string suppressions = read_file(suppressions_file);
+	write_text(home + "/lsan.supp", suppressions + "\nleak:liballegro_audio\n");
+	return home;
+}
+
+static bool keep_variable(const char *entry, bool with_display)
+{
+	static const char *const dropped[] = { "HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
+		"XDG_RUNTIME_DIR=", "LSAN_OPTIONS=", "NO_AT_BRIDGE=", "ALSOFT_DRIVERS=", "ASAN_OPTIONS=" };
+	for(const char *prefix : dropped)
+	{
+		if(!strncmp(entry, prefix, strlen(prefix)))
+			return false;
+	}
+	if(!with_display && (!strncmp(entry, "DISPLAY=", 8) || !strncmp(entry, "WAYLAND_DISPLAY=", 16)))
+		return false;
+	return true;
+}
+
+pid_t start_program(const std::string &program, const std::string &home, bool with_display,
+	const std::string &stdout_file)
+{
+	std::vector<std::string> variables;
+	for(char **entry = environ; *entry; entry++)
+	{
+		if(keep_variable(*entry, with_display))
+			variables.push_back(*entry);
+	}
+	variables.push_back("HOME=" + home);
+	variables.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+	variables.push_back("XDG_DATA_HOME=" + home + "/.local/share");
+	variables.push_back("XDG_CACHE_HOME=" + home + "/.cache");
+	variables.push_back("XDG_RUNTIME_DIR=" + home);
+	variables.push_back("NO_AT_BRIDGE=1");
+	variables.push_back("ALSOFT_DRIVERS=null");
+	variables.push_back("LSAN_OPTIONS=suppressions=" + home + "/lsan.supp:print_suppressions=0");
+	// Full stacks for allocations, so that suppressions by library name match.
+	const char *asan = getenv("ASAN_OPTIONS");
+	variables.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "")
+		+ "fast_unwind_on_malloc=0");
+	std::vector<char *> env;
+	for(std::string &variable : variables)
+		env.push_back(&variable[0]);
+	env.push_back(NULL);
+
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	std::string argument = program;
+	char *argv[] = { &argument[0], NULL };
+	pid_t pid = -1;
+	if(posix_spawn(&pid, program.c_str(), &actions, NULL, argv, env.data()) != 0)
+		pid = -1;
+	posix_spawn_file_actions_destroy(&actions);
+	return pid;
+}
+
+static int wait_for(pid_t pid, double timeout, bool kill_on_timeout)
+{
+	struct timespec start, now;
+	clock_gettime(CLOCK_MONOTONIC, &start);
+	for(;;)
+	{
+		int status;
+		pid_t done = waitpid(pid, &status, WNOHANG);
+		if(done == pid)
+			return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+		if(done < 0)
+			return -1;
+		clock_gettime(CLOCK_MONOTONIC, &now);
+		if(now.tv_sec - start.tv_sec + (now.tv_nsec - start.tv_nsec) / 1e9 > timeout)
+		{
+			if(!kill_on_timeout)
+				return -2;
+			kill(pid, SIGKILL);
+			waitpid(pid, &status, 0);
+			return -1;
+		}
+		usleep(20000);
+	}
+}
+
+int wait_program(pid_t pid, double timeout)
+{
+	return wait_for(pid, timeout, true);
+}
+
+int wait_program_or_running(pid_t pid, double timeout)
+{
+	return wait_for(pid, timeout, false);
+}

@@ -1,0 +1,24 @@
+// Running the built program in a fresh home folder of its own.
+#ifndef TESTS_SUPPORT_PROGRAM_H
+#define TESTS_SUPPORT_PROGRAM_H
+
+#include <string>
+#include <sys/types.h>
+
+// Makes a fresh temporary home with its XDG folders, a null sound device and the
+// leak suppressions of `suppressions_file`; returns its path, empty on failure.
+std::string make_test_home(const std::string &suppressions_file);
+// Starts `program` with HOME and XDG folders in `home`, standard output into
+// `stdout_file`; without `with_display` the child sees no X display.
+pid_t start_program(const std::string &program, const std::string &home, bool with_display,
+	const std::string &stdout_file);
+// Waits for the child up to `timeout` seconds; returns its exit status, or -1
+// after killing it on time-out or when it died from a signal.
+int wait_program(pid_t pid, double timeout);
+// As wait_program, but returns -2 and leaves the child running on time-out.
+int wait_program_or_running(pid_t pid, double timeout);
+std::string read_file(const std::string &name);
+bool file_exists(const std::string &name);
+void remove_tree(const std::string &path);
+
+#endif

@@ -1,0 +1,200 @@
+// The game's spine without a display: command-line flags, state dispatch,
+// the tick, the event hook and what closing the window does in each state.
+#include <gtest/gtest.h>
+#include <allegro5/allegro.h>
+#include <string.h>
+#include <vector>
+
+#include "qvf/qvf.h"
+#include "skimtile.h"
+
+static int calls[SK_STATES];
+static int last_logic = -1, last_render = -1;
+
+#define STATE_PROCS(n) \
+	static void logic_##n(void) { calls[n]++; last_logic = n; } \
+	static void render_##n(void) { calls[n]++; last_render = n; }
+STATE_PROCS(1)
+STATE_PROCS(2)
+STATE_PROCS(5)
+STATE_PROCS(24)
+
+class Entry : public ::testing::Test
+{
+protected:
+	SK_STATE_PROC saved_logic[SK_STATES], saved_render[SK_STATES];
+	int saved_state;
+	void SetUp() override
+	{
+		memcpy(saved_logic, sk_state_logic_table, sizeof(saved_logic));
+		memcpy(saved_render, sk_state_render_table, sizeof(saved_render));
+		saved_state = sk_state;
+		memset(calls, 0, sizeof(calls));
+		last_logic = last_render = -1;
+		qvf_quit = false;
+		memset(qvf_key, 0, sizeof(qvf_key));
+		sk_mouse_off = false;
+	}
+	void TearDown() override
+	{
+		memcpy(sk_state_logic_table, saved_logic, sizeof(saved_logic));
+		memcpy(sk_state_render_table, saved_render, sizeof(saved_render));
+		sk_state = saved_state;
+		qvf_quit = false;
+	}
+	static void install(void)
+	{
+		sk_state_logic_table[1] = logic_1;
+		sk_state_logic_table[2] = logic_2;
+		sk_state_logic_table[5] = logic_5;
+		sk_state_logic_table[24] = logic_24;
+		sk_state_render_table[1] = render_1;
+		sk_state_render_table[2] = render_2;
+		sk_state_render_table[5] = render_5;
+		sk_state_render_table[24] = render_24;
+	}
+};
+
+TEST(EntryFlags, OpenGLOnlyForTheExactSwitch)
+{
+	const int base = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_SOUND | QVF_FLAG_KEEP_ASPECT | QVF_FLAG_TOUCH;
+	ASSERT_EQ(base, 0x14B);
+	struct { std::vector<const char *> args; int flags; } cases[] = {
+		{ { "skimtile" }, 0x14B },
+		{ { "skimtile", "-opengl" }, 0x34B },
+		{ { "skimtile", "-x", "-y", "-opengl" }, 0x34B },
+		{ { "skimtile", "-OpenGL" }, 0x14B },
+		{ { "skimtile", "-opengl2" }, 0x14B },
+		{ { "skimtile", "opengl" }, 0x14B },
+		{ { "skimtile", " -opengl" }, 0x14B },
+		{ { "-opengl" }, 0x14B }, // the program's own name is not scanned
+	};
+	for(auto &c : cases)
+	{
+		std::vector<char *> argv;
+		for(const char *arg : c.args)
+			argv.push_back(const_cast<char *>(arg));
+		argv.push_back(NULL);
+		EXPECT_EQ(sk_startup_flags((int)c.args.size(), argv.data()), c.flags) << c.args.back();
+	}
+}
+
+TEST_F(Entry, StartsOnTheTitleScreen)
+{
+	EXPECT_EQ(saved_state, SK_STATE_TITLE);
+}
+
+TEST_F(Entry, DispatchByStateNumber)
+{
+	install();
+	sk_state_logic(2);
+	EXPECT_EQ(last_logic, 2);
+	sk_state_render(24);
+	EXPECT_EQ(last_render, 24);
+	// Numbers without procedures or outside the table do nothing.
+	for(int state : { 4, 9, 23, 0, 20, -1, 25, 1000, -1000 })
+	{
+		sk_state_logic(state);
+		sk_state_render(state);
+	}
+	EXPECT_EQ(calls[2], 1);
+	EXPECT_EQ(calls[24], 1);
+}
+
+TEST_F(Entry, FrameDrawsTheStateOrTheOneLeft)
+{
+	install();
+	sk_state = SK_STATE_GAME;
+	sk_render(NULL);
+	EXPECT_EQ(last_render, 2);
+	// Leaving the title draws the screen being left, not state 5's own.
+	sk_state = SK_STATE_TITLE_EXIT;
+	sk_exit_state = SK_STATE_PRIVACY;
+	sk_render(NULL);
+	EXPECT_EQ(last_render, 24);
+	EXPECT_EQ(calls[5], 0);
+}
+
+TEST_F(Entry, TickRunsTheStateAndCounts)
+{
+	install();
+	sk_state = SK_STATE_TITLE;
+	int tick = sk_tick;
+	sk_logic(NULL);
+	EXPECT_EQ(last_logic, 1);
+	EXPECT_EQ(sk_tick, tick + 1);
+	// A state change takes effect with the next tick.
+	sk_state = SK_STATE_GAME;
+	sk_logic(NULL);
+	EXPECT_EQ(last_logic, 2);
+	EXPECT_EQ(sk_tick, tick + 2);
+}
+
+TEST_F(Entry, ArrowKeysSwitchToKeyboardControl)
+{
+	for(int key : { ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_RIGHT })
+	{
+		sk_mouse_off = false;
+		qvf_key[key] = 1;
+		sk_logic(NULL);
+		EXPECT_TRUE(sk_mouse_off) << key;
+		EXPECT_TRUE(qvf_key[key]) << "left set for the state logic";
+		qvf_key[key] = 0;
+	}
+	sk_mouse_off = false;
+	qvf_key[ALLEGRO_KEY_ENTER] = 1;
+	sk_logic(NULL);
+	EXPECT_FALSE(sk_mouse_off);
+}
+
+TEST_F(Entry, MouseMotionSwitchesBackAndReachesTheFramework)
+{
+	sk_mouse_off = true;
+	ALLEGRO_EVENT event;
+	memset(&event, 0, sizeof(event));
+	event.type = ALLEGRO_EVENT_MOUSE_AXES;
+	event.mouse.x = 123;
+	event.mouse.y = 45;
+	sk_event_handler(&event, NULL);
+	EXPECT_FALSE(sk_mouse_off);
+	EXPECT_EQ(qvf_real_mouse_x, 123);
+	EXPECT_EQ(qvf_real_mouse_y, 45);
+
+	event.type = ALLEGRO_EVENT_KEY_DOWN;
+	event.keyboard.keycode = ALLEGRO_KEY_SPACE;
+	sk_event_handler(&event, NULL);
+	EXPECT_TRUE(qvf_key[ALLEGRO_KEY_SPACE]);
+}
+
+TEST_F(Entry, WindowCloseGoesThroughTheGame)
+{
+	ALLEGRO_EVENT event;
+	memset(&event, 0, sizeof(event));
+	event.type = ALLEGRO_EVENT_DISPLAY_CLOSE;
+	sk_state = SK_STATE_GAME_QUIT;
+	sk_event_handler(&event, NULL);
+	EXPECT_FALSE(qvf_quit);
+	sk_state = SK_STATE_TITLE;
+	sk_event_handler(&event, NULL);
+	EXPECT_TRUE(qvf_quit);
+}
+
+TEST_F(Entry, CloseByState)
+{
+	// States whose screen offers no menu to answer yet end the program; those
+	// in the middle of a change ignore the close.
+	struct { int state; bool ends; } cases[] = {
+		{ 0, true }, { 1, true }, { 2, true }, { 3, true }, { 4, true }, { 5, true }, { 6, true },
+		{ 7, true }, { 8, true }, { 9, true }, { 10, true }, { 11, true }, { 12, false }, { 13, true },
+		{ 14, false }, { 15, true }, { 16, true }, { 17, true }, { 18, true }, { 19, true },
+		{ 20, false }, { 21, true }, { 22, true }, { 23, true }, { 24, true }, { 25, true }, { -1, true },
+	};
+	for(auto &c : cases)
+	{
+		qvf_quit = false;
+		sk_state = c.state;
+		sk_close();
+		EXPECT_EQ(qvf_quit, c.ends) << "state " << c.state;
+		EXPECT_EQ(sk_state, c.state);
+	}
+}

@@ -1,0 +1,396 @@
+// The built-in event handling and the main loop, driven with synthesized events
+// and without a display.
+#include <gtest/gtest.h>
+#include <allegro5/allegro.h>
+#include <string.h>
+#include <unistd.h>
+#include <string>
+
+#include "qvf/qvf.h"
+#include "support/temp_home.h"
+
+static int logic_calls, render_calls, handler_calls;
+static void *last_data;
+
+static void count_logic(void *data)
+{
+	logic_calls++;
+	last_data = data;
+}
+
+static void count_render(void *data)
+{
+	(void)data;
+	render_calls++;
+}
+
+static void quit_after_five(void *data)
+{
+	(void)data;
+	if(++logic_calls == 5)
+		qvf_exit();
+}
+
+static void count_handler(ALLEGRO_EVENT *event, void *data)
+{
+	(void)event; (void)data;
+	handler_calls++;
+}
+
+static int marker = 7;
+
+class Events : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_FALSE(use_temp_home().empty());
+		ASSERT_TRUE(qvf_initialize("EventsTest", 640, 480, 60.0, count_logic, count_render,
+			QVF_FLAG_NO_DISPLAY | QVF_FLAG_KEYBOARD, &marker));
+		logic_calls = render_calls = handler_calls = 0;
+		last_data = NULL;
+		memset(qvf_key, 0, sizeof(qvf_key));
+		memset(qvf_mouse_button, 0, sizeof(qvf_mouse_button));
+		qvf_clear_keys();
+		memset(qvf_touch, 0, sizeof(qvf_touch));
+		qvf_real_mouse_x = qvf_real_mouse_y = qvf_mouse_z = 0;
+		qvf_mouse_moved = false;
+		qvf_need_redraw = false;
+	}
+	void TearDown() override
+	{
+		qvf_set_event_handler(NULL);
+		qvf_finish();
+	}
+	static ALLEGRO_EVENT event_of(ALLEGRO_EVENT_TYPE type)
+	{
+		ALLEGRO_EVENT event;
+		memset(&event, 0, sizeof(event));
+		event.type = type;
+		return event;
+	}
+	static void key(ALLEGRO_EVENT_TYPE type, int keycode, int unichar = 0, bool repeat = false)
+	{
+		ALLEGRO_EVENT event = event_of(type);
+		event.keyboard.keycode = keycode;
+		event.keyboard.unichar = unichar;
+		event.keyboard.repeat = repeat;
+		qvf_event_handler(&event);
+	}
+	static void mouse(ALLEGRO_EVENT_TYPE type, int x, int y, int z = 0, unsigned button = 1)
+	{
+		ALLEGRO_EVENT event = event_of(type);
+		event.mouse.x = x;
+		event.mouse.y = y;
+		event.mouse.z = z;
+		event.mouse.button = button;
+		qvf_event_handler(&event);
+	}
+	static void touch(ALLEGRO_EVENT_TYPE type, int id, float x, float y, bool primary = false)
+	{
+		ALLEGRO_EVENT event = event_of(type);
+		event.touch.id = id;
+		event.touch.x = x;
+		event.touch.y = y;
+		event.touch.primary = primary;
+		qvf_event_handler(&event);
+	}
+};
+
+TEST_F(Events, KeyDownRepeatAndUp)
+{
+	key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_LEFT);
+	EXPECT_TRUE(qvf_key[ALLEGRO_KEY_LEFT]);
+	qvf_key[ALLEGRO_KEY_LEFT] = 0; // the reader acted on it
+	key(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_LEFT, -1, false);
+	EXPECT_FALSE(qvf_key[ALLEGRO_KEY_LEFT]) << "only a repeat sets the key again";
+	key(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_LEFT, -1, true);
+	EXPECT_TRUE(qvf_key[ALLEGRO_KEY_LEFT]);
+	EXPECT_EQ(qvf_key_buffer_keys, 0) << "no character for -1";
+	key(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_LEFT);
+	EXPECT_FALSE(qvf_key[ALLEGRO_KEY_LEFT]);
+
+	// Key codes outside the table are ignored.
+	key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_MAX);
+	key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_MAX + 100);
+	key(ALLEGRO_EVENT_KEY_DOWN, -5);
+	key(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_MAX + 1, 'x', true);
+	key(ALLEGRO_EVENT_KEY_UP, -1);
+	EXPECT_EQ(qvf_read_key(0), 'x');
+}
+
+TEST_F(Events, TypedCharactersReadOldestFirst)
+{
+	key(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_A, 'A');
+	key(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_B, 'B');
+	key(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_C, 0x263A); // any code point
+	EXPECT_TRUE(qvf_key_pressed());
+	EXPECT_EQ(qvf_read_key(0), 'A');
+	EXPECT_EQ(qvf_read_key(0), 'B');
+	EXPECT_EQ(qvf_read_key(0), 0x263A);
+	EXPECT_EQ(qvf_read_key(0), 0);
+	EXPECT_FALSE(qvf_key_pressed());
+
+	for(int i = 0; i < 300; i++)
+		key(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_A, 1000 + i);
+	EXPECT_EQ(qvf_key_buffer_keys, QVF_KEY_BUFFER_SIZE);
+	EXPECT_FALSE(qvf_add_key('z'));
+	for(int i = 0; i < QVF_KEY_BUFFER_SIZE; i++)
+		ASSERT_EQ(qvf_read_key(0), 1000 + i);
+	EXPECT_EQ(qvf_read_key(0), 0);
+
+	EXPECT_TRUE(qvf_add_key('q'));
+	qvf_clear_keys();
+	EXPECT_EQ(qvf_read_key(0), 0);
+}
+
+TEST_F(Events, ReadKeyFolding)
+{
+	struct { int character, flags, expected; } cases[] = {
+		{ 'Q', 0, 'Q' }, { 'Q', 1, 'q' }, { 'Q', 3, 'q' }, { 'q', 3, 'q' }, { 'q', 2, 'Q' },
+		{ 'Z', 1, 'z' }, { 'a', 2, 'A' }, { '5', 2, '5' }, { '!', 1, '!' }, { '[', 1, '[' }, { '{', 2, '{' },
+		{ 0xE9, 2, 0xE9 },
+	};
+	for(const auto &c : cases)
+	{
+		ASSERT_TRUE(qvf_add_key(c.character));
+		EXPECT_EQ(qvf_read_key(c.flags), c.expected) << (char)c.character << " flags " << c.flags;
+	}
+}
+
+TEST_F(Events, MouseGoesIntoSlotZero)
+{
+	mouse(ALLEGRO_EVENT_MOUSE_AXES, 30, 40, 2);
+	EXPECT_EQ(qvf_real_mouse_x, 30);
+	EXPECT_EQ(qvf_real_mouse_y, 40);
+	EXPECT_EQ(qvf_mouse_z, 2);
+	EXPECT_TRUE(qvf_mouse_moved);
+	EXPECT_EQ(qvf_touch[0].real_x, 0.0f) << "no button down: the slot stays";
+
+	mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 100, 120, 3, 1);
+	EXPECT_TRUE(qvf_touch[0].active);
+	EXPECT_TRUE(qvf_touch[0].primary);
+	EXPECT_TRUE(qvf_mouse_button[0]);
+	EXPECT_EQ(qvf_touch[0].real_x, 100.0f);
+	EXPECT_EQ(qvf_touch[0].real_y, 120.0f);
+	EXPECT_EQ(qvf_real_mouse_x, 100);
+	EXPECT_EQ(qvf_mouse_z, 3);
+
+	mouse(ALLEGRO_EVENT_MOUSE_AXES, 110, 125);
+	EXPECT_EQ(qvf_touch[0].real_x, 110.0f) << "dragging moves the slot";
+
+	mouse(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 111, 126, 3, 1);
+	EXPECT_FALSE(qvf_touch[0].active);
+	EXPECT_TRUE(qvf_touch[0].released);
+	EXPECT_FALSE(qvf_mouse_button[0]);
+	EXPECT_EQ(qvf_touch[0].real_x, 111.0f);
+
+	mouse(ALLEGRO_EVENT_MOUSE_AXES, 5, 5);
+	mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 6, 6, 0, 2);
+	mouse(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 6, 6, 0, 2);
+	EXPECT_TRUE(qvf_touch[0].released) << "released stays until someone clears it";
+	qvf_clear_touch_data();
+	EXPECT_FALSE(qvf_touch[0].released);
+}
+
+TEST_F(Events, MouseButtonsOutsideTheTableAreIgnored)
+{
+	mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1, 1, 0, 16);
+	EXPECT_TRUE(qvf_mouse_button[15]);
+	for(unsigned button : { 0u, 17u, 32u, 0xFFFFFFFFu })
+	{
+		mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 2, 2, 0, button);
+		mouse(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 3, 3, 0, button);
+	}
+	EXPECT_TRUE(qvf_mouse_button[15]);
+	EXPECT_EQ(qvf_touch[0].real_x, 3.0f) << "the pointer slot still follows";
+}
+
+TEST_F(Events, MouseEnterLeaveAndWarp)
+{
+	mouse(ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY, 0, 0);
+	EXPECT_TRUE(qvf_mouse_hidden);
+	mouse(ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY, 0, 0);
+	EXPECT_FALSE(qvf_mouse_hidden);
+	mouse(ALLEGRO_EVENT_MOUSE_WARPED, 50, 60);
+	EXPECT_EQ(qvf_real_mouse_x, 50);
+	EXPECT_EQ(qvf_touch[0].real_x, 0.0f);
+	mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 50, 60);
+	mouse(ALLEGRO_EVENT_MOUSE_WARPED, 70, 80);
+	EXPECT_EQ(qvf_touch[0].real_y, 80.0f);
+}
+
+TEST_F(Events, TouchesGoIntoTheirSlots)
+{
+	touch(ALLEGRO_EVENT_TOUCH_BEGIN, 0, 10, 20, true);
+	EXPECT_TRUE(qvf_touch[1].active);
+	EXPECT_TRUE(qvf_touch[1].primary);
+	EXPECT_EQ(qvf_touch[1].real_x, 10.0f);
+	touch(ALLEGRO_EVENT_TOUCH_MOVE, 0, 15, 25);
+	EXPECT_EQ(qvf_touch[1].real_y, 25.0f);
+	EXPECT_TRUE(qvf_touch[1].active);
+	touch(ALLEGRO_EVENT_TOUCH_END, 0, 16, 26);
+	EXPECT_FALSE(qvf_touch[1].active);
+	EXPECT_TRUE(qvf_touch[1].released);
+	EXPECT_EQ(qvf_touch[1].real_x, 16.0f);
+
+	touch(ALLEGRO_EVENT_TOUCH_BEGIN, 62, 1, 2, false);
+	EXPECT_TRUE(qvf_touch[63].active);
+	EXPECT_FALSE(qvf_touch[63].primary);
+	touch(ALLEGRO_EVENT_TOUCH_CANCEL, 62, 3, 4);
+	EXPECT_FALSE(qvf_touch[63].active);
+	EXPECT_TRUE(qvf_touch[63].released);
+	EXPECT_FALSE(qvf_touch[0].active) << "touches never touch the mouse slot";
+
+	// Ids without a slot change nothing.
+	QVF_TOUCH before[QVF_MAX_TOUCHES];
+	memcpy(before, qvf_touch, sizeof(before));
+	for(int id : { 63, 64, 1000, -1, -2147483647 - 1 })
+	{
+		touch(ALLEGRO_EVENT_TOUCH_BEGIN, id, 9, 9, true);
+		touch(ALLEGRO_EVENT_TOUCH_MOVE, id, 9, 9);
+		touch(ALLEGRO_EVENT_TOUCH_END, id, 9, 9);
+	}
+	EXPECT_EQ(memcmp(before, qvf_touch, sizeof(before)), 0);
+}
+
+TEST_F(Events, UnknownJoysticksAreIgnored)
+{
+	EXPECT_EQ(qvf_get_joystick_number(NULL), -1);
+	ALLEGRO_JOYSTICK *stranger = (ALLEGRO_JOYSTICK *)&marker;
+	EXPECT_EQ(qvf_get_joystick_number(stranger), -1);
+	for(ALLEGRO_EVENT_TYPE type : { ALLEGRO_EVENT_JOYSTICK_AXIS, ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN,
+		ALLEGRO_EVENT_JOYSTICK_BUTTON_UP })
+	{
+		ALLEGRO_EVENT event = event_of(type);
+		event.joystick.id = stranger;
+		qvf_event_handler(&event);
+		event.joystick.id = NULL;
+		qvf_event_handler(&event);
+	}
+}
+
+TEST_F(Events, TimerRunsTheLogicOnce)
+{
+	ALLEGRO_EVENT event = event_of(ALLEGRO_EVENT_TIMER);
+	qvf_event_handler(&event);
+	EXPECT_EQ(logic_calls, 1);
+	EXPECT_EQ(last_data, &marker);
+	EXPECT_TRUE(qvf_need_redraw);
+	qvf_render(true);
+	EXPECT_EQ(render_calls, 0) << "nothing to draw on without a display";
+	EXPECT_FALSE(qvf_need_redraw);
+}
+
+TEST_F(Events, CloseOnlyFromTheFrameworksDisplay)
+{
+	ALLEGRO_EVENT event = event_of(ALLEGRO_EVENT_DISPLAY_CLOSE);
+	qvf_event_handler(&event);
+	EXPECT_FALSE(qvf_quit);
+	event.display.source = (ALLEGRO_DISPLAY *)&marker;
+	qvf_event_handler(&event);
+	EXPECT_FALSE(qvf_quit);
+	// Resizes of displays that are not ours are ignored too.
+	event.type = ALLEGRO_EVENT_DISPLAY_RESIZE;
+	qvf_event_handler(&event);
+}
+
+TEST_F(Events, HaltAndResume)
+{
+	al_start_timer(qvf_timer);
+	unlink(qvf_config_filename);
+	ALLEGRO_EVENT event = event_of(ALLEGRO_EVENT_DISPLAY_HALT_DRAWING);
+	qvf_event_handler(&event);
+	EXPECT_EQ(qvf_halted, 1);
+	EXPECT_FALSE(al_get_timer_started(qvf_timer));
+	EXPECT_EQ(access(qvf_config_filename, F_OK), 0) << "settings saved on halt";
+	qvf_need_redraw = true;
+	qvf_render(true);
+	EXPECT_EQ(render_calls, 0);
+
+	event = event_of(ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING);
+	qvf_event_handler(&event);
+	EXPECT_EQ(qvf_halted, 0);
+	EXPECT_TRUE(al_get_timer_started(qvf_timer));
+	al_stop_timer(qvf_timer);
+
+	// Found again after a loss: everything is reloaded, nothing else changes.
+	event = event_of(ALLEGRO_EVENT_DISPLAY_FOUND);
+	qvf_event_handler(&event);
+	event = event_of(ALLEGRO_EVENT_DISPLAY_LOST);
+	qvf_event_handler(&event);
+	EXPECT_EQ(qvf_halted, 0);
+}
+
+TEST_F(Events, MainLoopRunsWithoutADisplay)
+{
+	qvf_logic_proc = quit_after_five;
+	qvf_run();
+	EXPECT_EQ(logic_calls, 5);
+	EXPECT_TRUE(qvf_quit);
+	EXPECT_FALSE(al_get_timer_started(qvf_timer));
+	EXPECT_TRUE(al_is_event_queue_empty(qvf_queue));
+	EXPECT_EQ(render_calls, 0);
+	EXPECT_EQ(access(qvf_config_filename, F_OK), 0) << "qvf_exit saved the settings";
+}
+
+static int queued_calls;
+static void queued(void *data)
+{
+	queued_calls++;
+	EXPECT_EQ(data, &marker);
+}
+
+TEST_F(Events, QueuedCallIsMadeOnceAtTheTopOfTheLoop)
+{
+	queued_calls = 0;
+	EXPECT_TRUE(qvf_queue_call(queued, &marker));
+	EXPECT_FALSE(qvf_queue_call(queued, &marker));
+	qvf_logic_proc = quit_after_five;
+	qvf_run();
+	EXPECT_EQ(queued_calls, 1);
+	EXPECT_EQ(qvf_queued_call_proc, nullptr);
+}
+
+TEST_F(Events, InstalledHandlerSeesEveryEvent)
+{
+	ALLEGRO_EVENT_SOURCE source;
+	al_init_user_event_source(&source);
+	al_register_event_source(qvf_queue, &source);
+	qvf_set_event_handler(count_handler);
+	for(int i = 0; i < 3; i++)
+	{
+		ALLEGRO_EVENT event = event_of(1024 + i);
+		ASSERT_TRUE(al_emit_user_event(&source, &event, NULL));
+	}
+	qvf_process_events(false);
+	EXPECT_EQ(handler_calls, 3);
+	ALLEGRO_EVENT event = event_of(1024);
+	al_emit_user_event(&source, &event, NULL);
+	qvf_process_events(true);
+	EXPECT_EQ(handler_calls, 3);
+	EXPECT_TRUE(al_is_event_queue_empty(qvf_queue));
+	al_unregister_event_source(qvf_queue, &source);
+	al_destroy_user_event_source(&source);
+}
+
+TEST_F(Events, MouseMickeys)
+{
+	int dx = 1, dy = 2, dz = 3;
+	EXPECT_FALSE(qvf_get_mouse_mickeys(&dx, &dy, &dz));
+	EXPECT_EQ(dx, 1);
+	qvf_mouse_dx = qvf_mouse_dy = qvf_mouse_dz = 0;
+	mouse(ALLEGRO_EVENT_MOUSE_AXES, 0, 0, 4);
+	qvf_mouse_x = 10.7f;
+	qvf_mouse_y = -3.5f;
+	EXPECT_TRUE(qvf_get_mouse_mickeys(&dx, &dy, &dz));
+	EXPECT_EQ(dx, -10);
+	EXPECT_EQ(dy, 3);
+	EXPECT_EQ(dz, -4);
+	EXPECT_EQ(qvf_mouse_dx, 10);
+	EXPECT_EQ(qvf_mouse_dy, -3);
+	EXPECT_EQ(qvf_mouse_dz, 4);
+	EXPECT_FALSE(qvf_mouse_moved);
+	mouse(ALLEGRO_EVENT_MOUSE_AXES, 0, 0, 4);
+	EXPECT_TRUE(qvf_get_mouse_mickeys(NULL, NULL, NULL));
+}
