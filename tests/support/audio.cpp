@@ -18,22 +18,14 @@
 
 #include <vector>
 
-// Stands in for the framework's flag word until start-up defines it.
-__attribute__((weak)) int qvf_flags = 0;
-
-// Allegro's audio add-on never frees the thread record of its output voice
-// when audio is uninstalled; only that allocation is let through. Allegro is
-// built without frame pointers, so the leak's full stack (which names the
-// voice) needs the slow unwinder.
-extern "C" const char *__lsan_default_suppressions(void)
-{
-	return "leak:al_attach_mixer_to_voice\n";
-}
-
-extern "C" const char *__asan_default_options(void)
-{
-	return "fast_unwind_on_malloc=0";
-}
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define HIDE_LEAKS_BEGIN() __lsan_disable()
+#define HIDE_LEAKS_END() __lsan_enable()
+#else
+#define HIDE_LEAKS_BEGIN() ((void)0)
+#define HIDE_LEAKS_END() ((void)0)
+#endif
 
 static const int RATE = 44100;
 
@@ -49,7 +41,13 @@ bool test_audio_install(std::string *why)
 		*why = "al_install_audio failed: no audio driver (PulseAudio, OpenAL) could open a device";
 		return false;
 	}
-	if(!al_reserve_samples(16))
+	// Allegro never frees the thread record of the output voice made here,
+	// even when audio is uninstalled; what this call allocates is left out of
+	// leak reports.
+	HIDE_LEAKS_BEGIN();
+	bool reserved = al_reserve_samples(16);
+	HIDE_LEAKS_END();
+	if(!reserved)
 	{
 		al_uninstall_audio();
 		*why = "al_reserve_samples(16) failed: the default voice or mixer could not be made";
