@@ -1,0 +1,152 @@
+// Sound effects and the sample queue.
+#include "qvf/sound.h"
+#include "qvf/qvf.h"
+
+#include <math.h>
+#include <string.h>
+
+float qvf_sound_volume = 1.0f;
+ALLEGRO_SAMPLE *qvf_sample_queue[QVF_MAX_QUEUED_SAMPLES] = { NULL };
+int qvf_queued_samples = 0;
+ALLEGRO_SAMPLE_INSTANCE *qvf_queue_sample_instance = NULL;
+ALLEGRO_SAMPLE_ID qvf_sample_id;
+
+static bool sound_on(void)
+{
+	return (qvf_flags & QVF_FLAG_SOUND) != 0;
+}
+
+static void destroy_queue_instance(void)
+{
+	if(qvf_queue_sample_instance)
+	{
+		al_destroy_sample_instance(qvf_queue_sample_instance);
+		qvf_queue_sample_instance = NULL;
+	}
+}
+
+void qvf_set_sound_volume(float volume)
+{
+	qvf_sound_volume = volume;
+}
+
+float qvf_get_sound_volume(void)
+{
+	return qvf_sound_volume;
+}
+
+bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
+{
+	if(!sound_on() || !sample)
+	{
+		return false;
+	}
+	return al_play_sample(sample, gain * qvf_sound_volume, pan, speed,
+		ALLEGRO_PLAYMODE_ONCE, &qvf_sample_id);
+}
+
+bool qvf_queue_sample(ALLEGRO_SAMPLE *sample)
+{
+	if(!sound_on() || !sample || qvf_queued_samples >= QVF_MAX_QUEUED_SAMPLES)
+	{
+		return false;
+	}
+	qvf_sample_queue[qvf_queued_samples] = sample;
+	qvf_queued_samples++;
+	return true;
+}
+
+// Starts a sample on the default mixer; NULL when it cannot play.
+static ALLEGRO_SAMPLE_INSTANCE *start_queued_sample(ALLEGRO_SAMPLE *sample)
+{
+	ALLEGRO_SAMPLE_INSTANCE *instance = al_create_sample_instance(sample);
+	ALLEGRO_MIXER *mixer = al_get_default_mixer();
+
+	if(!instance)
+	{
+		return NULL;
+	}
+	al_set_sample_instance_gain(instance, qvf_sound_volume);
+	al_set_sample_instance_speed(instance, 1.0f);
+	al_set_sample_instance_pan(instance, 0.0f);
+	al_set_sample_instance_playmode(instance, ALLEGRO_PLAYMODE_ONCE);
+	if(!mixer || !al_attach_sample_instance_to_mixer(instance, mixer) ||
+		!al_play_sample_instance(instance))
+	{
+		al_destroy_sample_instance(instance);
+		return NULL;
+	}
+	return instance;
+}
+
+static void pop_queue_head(void)
+{
+	memmove(&qvf_sample_queue[0], &qvf_sample_queue[1],
+		sizeof(qvf_sample_queue[0]) * (QVF_MAX_QUEUED_SAMPLES - 1));
+	qvf_sample_queue[QVF_MAX_QUEUED_SAMPLES - 1] = NULL;
+	qvf_queued_samples--;
+}
+
+void qvf_poll_sound_queue(void)
+{
+	if(!sound_on())
+	{
+		return;
+	}
+	if(qvf_queue_sample_instance)
+	{
+		if(al_get_sample_instance_playing(qvf_queue_sample_instance))
+		{
+			return;
+		}
+		destroy_queue_instance();
+	}
+	if(qvf_queued_samples > 0 && qvf_sample_queue[0])
+	{
+		// A sample that cannot start is dropped, so the queue never sticks.
+		qvf_queue_sample_instance = start_queued_sample(qvf_sample_queue[0]);
+		pop_queue_head();
+	}
+}
+
+void qvf_clear_sample_queue(void)
+{
+	if(!sound_on())
+	{
+		return;
+	}
+	memset(qvf_sample_queue, 0, sizeof(qvf_sample_queue));
+	qvf_queued_samples = 0;
+	// Destroyed whether or not it still plays: nothing may keep a stale pointer.
+	if(qvf_queue_sample_instance)
+	{
+		al_stop_sample_instance(qvf_queue_sample_instance);
+		destroy_queue_instance();
+	}
+}
+
+ALLEGRO_SAMPLE *qvf_get_queue_sample(void)
+{
+	return NULL;
+}
+
+float qvf_get_sound_position(float x1, float y1, float x2, float y2)
+{
+	return -cosf(atan2f(y1 - y2, x1 - x2));
+}
+
+float qvf_get_sound_gain(float x1, float y1, float x2, float y2, float max_distance)
+{
+	float d = hypotf(x1 - x2, y1 - y2);
+
+	if(d > max_distance)
+	{
+		return 0.0f;
+	}
+	if(max_distance <= 0.0f)
+	{
+		// Only a sound at the listening point is heard at a range of 0.
+		return qvf_sound_volume;
+	}
+	return (1.0f - d / max_distance) * qvf_sound_volume;
+}

@@ -1,0 +1,28 @@
+// Sound effects: samples played at once with gain, pan and speed, a small
+// queue that plays samples one after another, and helpers that turn positions
+// into pan and distance gain.
+#ifndef QVF_SOUND_H
+#define QVF_SOUND_H
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_audio.h>
+
+#define QVF_MAX_QUEUED_SAMPLES 32
+
+extern float qvf_sound_volume;
+extern ALLEGRO_SAMPLE *qvf_sample_queue[QVF_MAX_QUEUED_SAMPLES];
+extern int qvf_queued_samples;
+extern ALLEGRO_SAMPLE_INSTANCE *qvf_queue_sample_instance;
+extern ALLEGRO_SAMPLE_ID qvf_sample_id;
+
+void qvf_set_sound_volume(float volume);
+float qvf_get_sound_volume(void);
+bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed);
+bool qvf_queue_sample(ALLEGRO_SAMPLE *sample);
+void qvf_poll_sound_queue(void);
+void qvf_clear_sample_queue(void);
+ALLEGRO_SAMPLE *qvf_get_queue_sample(void);
+float qvf_get_sound_position(float x1, float y1, float x2, float y2);
+float qvf_get_sound_gain(float x1, float y1, float x2, float y2, float max_distance);
+
+#endif

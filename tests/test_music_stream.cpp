@@ -1,0 +1,350 @@
+// Songs streamed on the null audio device: start, loop, play once, gain,
+// pause, stop, fade-out, tracker modules, many restarts and shut-down.
+#include "qvf/music.h"
+#include "qvf/qvf.h"
+#include "support/audio.h"
+#include "support/gated_files.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_acodec.h>
+#include <allegro5/allegro_audio.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Waits for a condition the audio threads bring about; false when it never
+// came within the (generous) limit.
+bool wait_until(const std::function<bool()> &condition, double limit = 10.0)
+{
+	double end = al_get_time() + limit;
+	while(!condition())
+	{
+		if(al_get_time() > end)
+		{
+			return false;
+		}
+		al_rest(0.005);
+	}
+	return true;
+}
+
+// Allegro reports a stream's play mode in a form of its own: 0x103 for once.
+bool stream_plays_once(void)
+{
+	int mode = al_get_audio_stream_playmode(qvf_stream);
+	return mode == ALLEGRO_PLAYMODE_ONCE || mode == 0x103;
+}
+
+bool music_state_is(int state)
+{
+	return qvf_get_music_state() == state;
+}
+
+bool wait_state(int state)
+{
+	return wait_until([state] { return music_state_is(state); });
+}
+
+float stream_gain(void)
+{
+	float gain = -1.0f;
+	al_lock_mutex(qvf_music_mutex);
+	if(qvf_stream)
+	{
+		gain = al_get_audio_stream_gain(qvf_stream);
+	}
+	al_unlock_mutex(qvf_music_mutex);
+	return gain;
+}
+
+double stream_position(void)
+{
+	double position = -1.0;
+	al_lock_mutex(qvf_music_mutex);
+	if(qvf_stream)
+	{
+		position = al_get_audio_stream_position_secs(qvf_stream);
+	}
+	al_unlock_mutex(qvf_music_mutex);
+	return position;
+}
+
+class MusicStream : public ::testing::Test
+{
+protected:
+	std::string dir;
+
+	void SetUp() override
+	{
+		std::string why;
+		if(!test_audio_install(&why))
+		{
+			GTEST_SKIP() << "audio unavailable: " << why;
+		}
+		dir = test_make_temp_dir();
+		ASSERT_FALSE(dir.empty());
+		qvf_set_music_volume(1.0f);
+		alarm(300); // a deadlock ends the test instead of hanging it
+	}
+
+	void TearDown() override
+	{
+		alarm(0);
+		test_gated_files_open_gate();
+		test_gated_files_remove();
+		if(qvf_flags & QVF_FLAG_SOUND)
+		{
+			test_audio_uninstall();
+		}
+		qvf_set_music_volume(1.0f);
+		if(!dir.empty())
+		{
+			test_remove_dir(dir);
+		}
+	}
+
+	std::string wav(const char *name, double seconds, const char *ini = NULL)
+	{
+		std::string path = dir + "/" + name + ".wav";
+		EXPECT_TRUE(test_write_wav(path, seconds, 440));
+		if(ini)
+		{
+			EXPECT_TRUE(test_write_text(dir + "/" + name + ".ini", ini));
+		}
+		return path;
+	}
+
+	std::string ogg(const char *name, double seconds, const char *ini = NULL)
+	{
+		std::string path = dir + "/" + name + ".ogg";
+		EXPECT_TRUE(test_write_ogg(path, seconds));
+		if(ini)
+		{
+			EXPECT_TRUE(test_write_text(dir + "/" + name + ".ini", ini));
+		}
+		return path;
+	}
+
+	// Plays a song and waits until the loader has it playing.
+	void start(const std::string &path)
+	{
+		ASSERT_TRUE(qvf_play_music(path.c_str()));
+		ASSERT_TRUE(wait_state(QVF_MUSIC_STATE_PLAYING)) << path;
+		ASSERT_NE(qvf_stream, nullptr);
+	}
+
+	// Waits until the stream's position goes back: the song has looped.
+	bool wait_for_wrap(double *highest)
+	{
+		double last = stream_position();
+		*highest = last;
+		return wait_until([&] {
+			double now = stream_position();
+			bool wrapped = now < last;
+			if(now > *highest) *highest = now;
+			last = now;
+			return wrapped;
+		});
+	}
+};
+
+TEST_F(MusicStream, WavAndOggStartLoopAndStop)
+{
+	const std::string songs[] = { wav("tone", 0.3), ogg("tune", 0.3) };
+	for(const std::string &song : songs)
+	{
+		double highest;
+		start(song);
+		EXPECT_FALSE(stream_plays_once()) << song;
+		EXPECT_TRUE(wait_for_wrap(&highest)) << song;
+		EXPECT_TRUE(al_get_audio_stream_playing(qvf_stream));
+		EXPECT_TRUE(qvf_stop_music());
+		EXPECT_EQ(qvf_stream, nullptr);
+		EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_STOPPED);
+		EXPECT_FALSE(qvf_stop_music());
+	}
+}
+
+TEST_F(MusicStream, IniLoopPointsBoundThePlayback)
+{
+	double highest;
+	start(ogg("theme", 2.0, "[loop]\nstart=0.1\nend=0.4\n"));
+	ASSERT_TRUE(wait_for_wrap(&highest));
+	EXPECT_LT(highest, 1.0); // far from the file's end at 2 s
+}
+
+TEST_F(MusicStream, DisabledLoopPlaysOnceAndKeepsPlayingState)
+{
+	start(wav("once", 0.2, "[loop]\ndisabled=TRUE\nstart=0\nend=0.1\n"));
+	EXPECT_TRUE(stream_plays_once());
+	EXPECT_TRUE(wait_until([] { return !al_get_audio_stream_playing(qvf_stream); }));
+	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_PLAYING);
+	EXPECT_NE(qvf_stream, nullptr);
+}
+
+TEST_F(MusicStream, StreamGainIsVolumeTimesSongGain)
+{
+	struct { const char *ini; float volume; float gain; } cases[] = {
+		{ "[settings]\ngain=2\n", 0.5f, 1.0f },
+		{ "[settings]\ngain=25\n", 0.5f, 5.0f },
+		{ "[settings]\ngain=-1\n", 1.0f, 0.0f },
+		{ NULL, 0.75f, 0.75f },
+	};
+	int n = 0;
+	for(const auto &c : cases)
+	{
+		std::string name = "gain" + std::to_string(n++);
+		qvf_set_music_volume(c.volume);
+		start(wav(name.c_str(), 0.2, c.ini));
+		EXPECT_FLOAT_EQ(stream_gain(), c.gain) << name;
+		// A volume change applies to the running song at once.
+		qvf_set_music_volume(c.volume / 2.0f);
+		EXPECT_FLOAT_EQ(stream_gain(), c.gain / 2.0f) << name;
+	}
+}
+
+TEST_F(MusicStream, LoadsThroughTheCallersFileInterfaceAndReportsLoading)
+{
+	std::string song = wav("gated", 0.2);
+	test_gated_files_install(true);
+	qvf_set_new_music_volume(0.0f);
+	ASSERT_TRUE(qvf_play_music(song.c_str()));
+	test_gated_files_remove(); // this thread only: the loader keeps the gated one
+	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_LOADING);
+	ASSERT_TRUE(wait_until(test_gated_files_waiting));
+	EXPECT_FLOAT_EQ(qvf_get_music_volume(), 1.0f);
+	test_gated_files_open_gate();
+	ASSERT_TRUE(wait_state(QVF_MUSIC_STATE_PLAYING));
+	EXPECT_GE(test_gated_files_opens(), 1);
+	EXPECT_FLOAT_EQ(qvf_get_music_volume(), 0.0f);
+	EXPECT_FLOAT_EQ(stream_gain(), 0.0f);
+}
+
+TEST_F(MusicStream, MissingSongLeavesMusicStopped)
+{
+	ASSERT_TRUE(qvf_play_music((dir + "/absent.ogg").c_str()));
+	EXPECT_TRUE(wait_state(QVF_MUSIC_STATE_STOPPED));
+	EXPECT_EQ(qvf_stream, nullptr);
+}
+
+TEST_F(MusicStream, PauseAndResume)
+{
+	EXPECT_FALSE(qvf_pause_music());
+	EXPECT_FALSE(qvf_resume_music());
+	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_STOPPED);
+	start(wav("pause", 0.3));
+	EXPECT_TRUE(qvf_pause_music());
+	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_PAUSED);
+	EXPECT_FALSE(al_get_audio_stream_playing(qvf_stream));
+	EXPECT_TRUE(qvf_resume_music());
+	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_PLAYING);
+	EXPECT_TRUE(al_get_audio_stream_playing(qvf_stream));
+}
+
+TEST_F(MusicStream, StopWhileLoadingDropsTheSong)
+{
+	std::string song = wav("dropped", 0.2);
+	test_gated_files_install(true);
+	ASSERT_TRUE(qvf_play_music(song.c_str()));
+	test_gated_files_remove();
+	EXPECT_FALSE(qvf_stop_music()); // nothing streams yet
+	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_STOPPED);
+	qvf_shutdown_music(); // joins the loader
+	EXPECT_EQ(qvf_stream, nullptr);
+	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_STOPPED);
+}
+
+TEST_F(MusicStream, NewSongWhileOneStreamsHundredTimes)
+{
+	const std::string songs[] = { wav("a", 0.3), ogg("b", 0.3) };
+	for(int i = 0; i < 100; i++)
+	{
+		const std::string &song = songs[i % 2];
+		ASSERT_TRUE(qvf_play_music(song.c_str())) << i;
+		if(i % 10 == 0)
+		{
+			ASSERT_TRUE(wait_state(QVF_MUSIC_STATE_PLAYING)) << i;
+		}
+	}
+	ASSERT_TRUE(wait_state(QVF_MUSIC_STATE_PLAYING));
+	EXPECT_EQ(std::string(qvf_music_thread_fn), songs[1]);
+	EXPECT_NE(qvf_stream, nullptr);
+}
+
+TEST_F(MusicStream, FadeOutFollowsItsSpeedAndResetsTheTarget)
+{
+	start(wav("fade", 0.3));
+	qvf_set_music_volume(0.5f);
+	qvf_fade_out_music(5.0f); // a fifth of a second
+	ASSERT_TRUE(wait_state(QVF_MUSIC_STATE_STOPPED));
+	EXPECT_EQ(qvf_stream, nullptr);
+	EXPECT_TRUE(wait_until([] {
+		al_lock_mutex(qvf_music_mutex);
+		float target = qvf_music_target_volume;
+		al_unlock_mutex(qvf_music_mutex);
+		return target == 1.0f;
+	}));
+
+	// A slow fade lowers the gain below the volume but does not cut the song.
+	start(wav("slow", 0.3));
+	qvf_fade_out_music(0.05f); // twenty seconds
+	EXPECT_TRUE(wait_until([] { return stream_gain() < 0.5f; }));
+	EXPECT_GT(stream_gain(), 0.0f);
+	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_PLAYING);
+
+	// A new song ends the fade and starts at its full volume.
+	start(wav("after", 0.3));
+	EXPECT_TRUE(wait_until([] {
+		al_lock_mutex(qvf_music_mutex);
+		float target = qvf_music_target_volume;
+		al_unlock_mutex(qvf_music_mutex);
+		return target == 1.0f;
+	}));
+	EXPECT_FLOAT_EQ(stream_gain(), 0.5f);
+}
+
+TEST_F(MusicStream, TrackerModulePlays)
+{
+	std::string song = dir + "/tracker.mod";
+	ASSERT_TRUE(test_write_mod(song));
+	EXPECT_TRUE(al_is_acodec_addon_initialized());
+	// Allegro's module streams never free their file records.
+	test_gated_files_install(false);
+	test_gated_files_hide_leaks_of_next_opener();
+	ASSERT_TRUE(qvf_play_music(song.c_str()));
+	test_gated_files_remove();
+	ASSERT_TRUE(wait_until([] { return !music_state_is(QVF_MUSIC_STATE_LOADING); }));
+	if(qvf_get_music_state() == QVF_MUSIC_STATE_STOPPED)
+	{
+		GTEST_SKIP() << "this Allegro build opens no tracker modules";
+	}
+	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_PLAYING);
+	EXPECT_FALSE(stream_plays_once());
+}
+
+TEST_F(MusicStream, ShutdownWaitsForTheLoaderBeforeAudioGoes)
+{
+	std::string song = ogg("late", 0.3);
+	test_gated_files_install(true);
+	ASSERT_TRUE(qvf_play_music(song.c_str()));
+	test_gated_files_remove();
+	ASSERT_TRUE(wait_until(test_gated_files_waiting));
+	std::thread opener([] { al_rest(0.1); test_gated_files_open_gate(); });
+	qvf_shutdown_music();
+	opener.join();
+	EXPECT_EQ(qvf_music_thread, nullptr);
+	EXPECT_EQ(qvf_stream, nullptr);
+	test_audio_uninstall();
+	// Audio can come back and play again after a shut-down.
+	std::string why;
+	ASSERT_TRUE(test_audio_install(&why)) << why;
+	start(song);
+}
+
+} // namespace
