@@ -1,6 +1,10 @@
 // Levels: the level list, the shapes files and the two level slots.
 #include "level.h"
-#include "pending.h"
+#include "game.h"
+#include "music.h"
+#include "qvf/animation.h"
+#include "qvf/font.h"
+#include "skimtile.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
 

@@ -1,6 +1,10 @@
 // Floating messages, the screen fade and the colour procedures.
 #include "message.h"
-#include "pending.h"
+#include "game.h"
+#include "music.h"
+#include "qvf/animation.h"
+#include "qvf/font.h"
+#include "skimtile.h"
 #include "text.h"
 
 #include <allegro5/allegro_font.h>

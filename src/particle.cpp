@@ -1,6 +1,10 @@
 // Particles and scenery strips.
 #include "particle.h"
-#include "pending.h"
+#include "game.h"
+#include "music.h"
+#include "qvf/animation.h"
+#include "qvf/font.h"
+#include "skimtile.h"
 #include "qvf/view.h"
 
 #include <stddef.h>

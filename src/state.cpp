@@ -1,5 +1,7 @@
 // The state machine: one tick and one frame of the game, dispatched on sk_state.
 #include "skimtile.h"
+#include "message.h"
+#include "music.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 
@@ -85,9 +87,10 @@ void sk_logic(void *data)
 	if((qvf_key[ALLEGRO_KEY_UP] || qvf_key[ALLEGRO_KEY_DOWN] || qvf_key[ALLEGRO_KEY_LEFT] || qvf_key[ALLEGRO_KEY_RIGHT])
 		&& controls_setting() != CONTROLS_MOUSE_ONLY)
 		sk_mouse_off = true;
-	// The music queue advances here.
+	sk_process_music_queue();
 	sk_state_logic(sk_state);
-	// The screen fade and the award messages advance here.
+	sk_process_effects();
+	sk_message_logic(&sk_award_messages, false);
 	sk_tick++;
 }
 
@@ -107,5 +110,8 @@ void sk_render(void *data)
 	}
 	else
 		sk_state_render(sk_state);
-	// The fade overlay and the award messages are drawn here, on every screen.
+	sk_render_effects();
+	al_hold_bitmap_drawing(true);
+	sk_render_messages(&sk_award_messages, false);
+	al_hold_bitmap_drawing(false);
 }

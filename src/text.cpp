@@ -1,7 +1,11 @@
 // Outlined text through the scratch bitmap, and the word-wrapped text box.
 #include "text.h"
 #include "data.h"
-#include "pending.h"
+#include "game.h"
+#include "music.h"
+#include "qvf/animation.h"
+#include "qvf/font.h"
+#include "skimtile.h"
 #include "qvf/qvf.h"
 
 #include <allegro5/allegro_primitives.h>

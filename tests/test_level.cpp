@@ -13,7 +13,11 @@
 #include <unistd.h>
 
 #include "level.h"
-#include "pending.h"
+#include "game.h"
+#include "music.h"
+#include "qvf/animation.h"
+#include "qvf/font.h"
+#include "skimtile.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
 

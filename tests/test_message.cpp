@@ -8,7 +8,11 @@
 #include <string>
 
 #include "message.h"
-#include "pending.h"
+#include "game.h"
+#include "music.h"
+#include "qvf/animation.h"
+#include "qvf/font.h"
+#include "skimtile.h"
 
 namespace {
 

@@ -6,7 +6,11 @@
 #include <string.h>
 
 #include "particle.h"
-#include "pending.h"
+#include "game.h"
+#include "music.h"
+#include "qvf/animation.h"
+#include "qvf/font.h"
+#include "skimtile.h"
 
 namespace {
 

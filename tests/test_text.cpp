@@ -16,7 +16,11 @@
 #endif
 
 #include "data.h"
-#include "pending.h"
+#include "game.h"
+#include "music.h"
+#include "qvf/animation.h"
+#include "qvf/font.h"
+#include "skimtile.h"
 #include "text.h"
 
 namespace {

@@ -714,7 +714,7 @@ void qvf_finish(void)
 	if(qvf_queue)
 		al_destroy_event_queue(qvf_queue);
 	qvf_queue = NULL;
-	qvf_stop_music();
+	qvf_shutdown_music();
 	free(qvf_developer_name);
 	free(qvf_package_name);
 	qvf_developer_name = qvf_package_name = NULL;
