@@ -390,7 +390,7 @@ TEST_F(Hazard, BombFallsBouncesSettlesAndBlowsUpAfterItsFuse)
 			ASSERT_EQ(sk_game.board[4][4].flags & SK_SPACE_FLAG_DANGER, 0);
 			ASSERT_TRUE(sk_game.board[1][1].hazard_aimed);
 		}
-		if(bomb->state == 1 && bomb->active)
+		if(settled >= 0 && tick_count > settled && bomb->active)
 		{
 			ASSERT_EQ(sk_game.board[1][1].letter, '0');
 		}
