@@ -358,7 +358,7 @@ TEST_F(Hazard, BombFallsBouncesSettlesAndBlowsUpAfterItsFuse)
 	SK_SPRITE *bomb = make(SK_SPRITE_TYPE_BOMB, 1, 1, -1032);
 	SK_SPRITE *far_spike = make(SK_SPRITE_TYPE_SPIKE, 5, 5, 0);
 	SK_SPRITE *near_spike = make(SK_SPRITE_TYPE_SPIKE, 3, 2, 0);
-	SK_SPRITE *falling_spike = make(SK_SPRITE_TYPE_SPIKE, 2, 3, -5000);
+	SK_SPRITE *falling_spike = make(SK_SPRITE_TYPE_SPIKE, 2, 3, -50000);
 	near_spike->vz = far_spike->vz = 0.5f;
 	falling_spike->vz = 0.0f;
 	int tick_count = 0;
