@@ -3,7 +3,7 @@
 // strips, level slots, scenery, sound, the generator's doubles, options, end
 // of game, tutorial, menus), recording what play asked of them. They go once
 // those modules are in; see src/play_pending.h.
-#include "support/play_fakes.h"
+#include "play_fakes.h"
 
 #include <math.h>
 #include <stdio.h>
