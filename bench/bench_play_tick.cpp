@@ -9,12 +9,40 @@
 
 #include "dictionary.h"
 #include "game.h"
+#include "pending.h"
 #include "play_pending.h"
+#include "profile.h"
 #include "skimtile.h"
 
-// The modules play calls are not all merged yet; their test stand-ins serve
-// here too until they are.
-#include "../tests/support/play_fakes.cpp"
+// Quiet stand-ins for the modules play calls that are not merged yet (sound,
+// options, the play screen, the end of a game, the tutorial, the menus and the
+// music queue); they go once those modules are in.
+bool qvf_play_sample(ALLEGRO_SAMPLE *, float, float, float) { return true; }
+float qvf_get_sound_position(float, float, float, float) { return 0.0f; }
+int sk_option[64];
+SK_SHAPE sk_bg_shape[32];
+SK_SHAPE sk_fg_shape[32];
+int sk_current_bg_shape;
+int sk_current_fg_shape;
+void sk_game_process_bg(void) {}
+void sk_game_render(void) {}
+int sk_tally_tick;
+int sk_tutorial_step = -1;
+void sk_game_end_story(void) { sk_state = SK_STATE_GAME_OVER_WAIT; }
+void sk_game_tally_score(void) {}
+QVF_GUI *sk_menu[64];
+int sk_last_item = -1;
+int sk_menu_get_element_characters(const char *text) { return text ? (int)strlen(text) : 0; }
+void sk_select_menu(int) {}
+void sk_title_process_menu(void) {}
+void sk_title_render_menu(void) {}
+int sk_menu_proc_overlay_menu(void *, int, QVF_GUI *) { return 1; }
+char sk_music_queue_fn[8][256];
+int sk_music_queue_size;
+int sk_music_queue_state;
+bool sk_queue_music(const char *) { return true; }
+void sk_clear_music_queue(void) {}
+void sk_finish_current_song(void) {}
 
 static SK_GAME snapshot;
 
@@ -25,7 +53,8 @@ static void set_up_busy_game(void)
 	{
 		sk_dictionary = sk_load_dictionary((std::string(SKIMTILE_SOURCE_DIR) + "/data/misc/dictionary.txt").c_str());
 	}
-	play_fakes_reset();
+	sk_destroy_profiles(sk_profiles);
+	sk_profiles = sk_create_profiles();
 	sk_game.mode = SK_GAME_TYPE_STORY;
 	sk_game.player[0].start_level = 10;
 	sk_game_initialize(0);
@@ -94,8 +123,7 @@ static void BM_PlayTick(benchmark::State &state)
 	{
 		state.PauseTiming();
 		memcpy(&sk_game, &snapshot, sizeof(sk_game));
-		play_fakes.sounds.clear();
-		play_fakes.awards_tested.clear();
+		sk_award_messages.count = 0;
 		sk_state = SK_STATE_GAME;
 		state.ResumeTiming();
 		sk_game_logic();

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <allegro5/allegro.h>
+#include <limits.h>
+#include <stdio.h>
 #include <string.h>
 #include <string>
+#include <vector>
 
 #include "board.h"
 #include "game.h"
+#include "pending.h"
 #include "play_pending.h"
 #include "player.h"
+#include "profile.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "support/play_fakes.h"
@@ -26,6 +31,31 @@ const char *const plain_board =
 	"EEEEEEE"
 	"EEEEEEE"
 	"EEEEEEE";
+
+// Levels load through the resource manager; without one that loads bitmaps
+// the slots keep no level data.
+#define NEED_BITMAPS() \
+	do \
+	{ \
+		if(!play_world_bitmaps()) \
+			GTEST_SKIP() << "bitmaps do not load through the resource manager in this build"; \
+	} while(0)
+
+std::string last_song()
+{
+	return sk_music_queue_size > 0 ? sk_music_queue_fn[sk_music_queue_size - 1] : "";
+}
+
+// The award notices shown, oldest first.
+std::vector<int> notices()
+{
+	std::vector<int> awards;
+	for(int i = 0; i < sk_award_messages.count; i++)
+	{
+		awards.push_back(sk_award_messages.message[i].value);
+	}
+	return awards;
+}
 
 class Game : public ::testing::Test
 {
@@ -107,20 +137,36 @@ TEST_F(Game, RulesAndSetUpByMode)
 		EXPECT_EQ(sk_game.guru_speed_step, -1.0f);
 		EXPECT_EQ(profile()->games_played, 1);
 		EXPECT_EQ(profile()->capacity, 1000);
-		ASSERT_EQ(play_fakes.levels_loaded.size(), 1u);
-		EXPECT_EQ(play_fakes.levels_loaded[0].number, 4);
-		EXPECT_EQ(play_fakes.levels_loaded[0].how, 0);
-		EXPECT_TRUE(play_fakes.levels_loaded[0].start_music);
+		ASSERT_EQ(sk_music_queue_size, 1) << "a new game starts its level's song";
+		EXPECT_STREQ(sk_music_queue_fn[0], "level4.ogg");
 		EXPECT_TRUE(sk_level[1].scenery_started) << "level 4 lives in slot 1";
+		ASSERT_EQ(sk_game_messages.count, c.mode == SK_GAME_TYPE_PARTY ? 1 : 0) << c.mode;
+		if(c.mode == SK_GAME_TYPE_PARTY)
+		{
+			EXPECT_EQ(sk_game_messages.message[0].type, SK_MESSAGE_TYPE_BANNER);
+			EXPECT_STREQ(sk_game_messages.message[0].text, "GUEST");
+		}
+	}
+}
+
+TEST_F(Game, NewGameLoadsItsLevelAndStartsBothRings)
+{
+	NEED_BITMAPS();
+	for(int mode : { SK_GAME_TYPE_STORY, SK_GAME_TYPE_CASUAL, SK_GAME_TYPE_GURU })
+	{
+		ASSERT_TRUE(play_world_start(mode, 4, NULL, false));
+		EXPECT_EQ(sk_level[1].number, 4) << mode;
+		EXPECT_STREQ(sk_level[1].name, "LEVEL 4");
+		EXPECT_EQ(sk_level[1].source_count, 2);
 		EXPECT_TRUE(sk_bg_shape[0].active);
 		EXPECT_EQ(sk_bg_shape[0].x, 640.0f);
 		EXPECT_EQ(sk_fg_shape[0].y, 40.0f);
-		EXPECT_EQ(play_fakes.banners.size(), c.mode == SK_GAME_TYPE_PARTY ? 1u : 0u);
 	}
 }
 
 TEST_F(Game, SceneryRingsReachPastTheLeftEdge)
 {
+	NEED_BITMAPS();
 	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_CASUAL, 1, NULL, false));
 	// Strips 128 wide from x 640: 640, 512, ..., -128 is the first at -64 or less.
 	for(int i = 0; i < 32; i++)
@@ -134,12 +180,9 @@ TEST_F(Game, SceneryRingsReachPastTheLeftEdge)
 
 TEST_F(Game, LevelWithoutStripsStartsWithEmptyRings)
 {
-	al_init();
-	play_fakes_reset();
-	play_fakes.level_source_count = 0;
-	sk_game.mode = SK_GAME_TYPE_STORY;
-	sk_game.player[0].start_level = 1;
-	ASSERT_TRUE(sk_game_initialize(0));
+	// Level 7 of the test levels has no strips.
+	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 7, NULL, false));
+	EXPECT_EQ(sk_level[0].source_count, 0);
 	for(int i = 0; i < 32; i++)
 	{
 		EXPECT_FALSE(sk_bg_shape[i].active);
@@ -153,10 +196,16 @@ TEST_F(Game, StartBeforeTheIntroKeepsTheCallersState)
 	start(SK_GAME_TYPE_STORY);
 	sk_state = SK_STATE_GAME_INTRO;
 	p->tutorial_seen = true;
+	sk_clear_music_queue();
+	snprintf(sk_level[0].name, sizeof(sk_level[0].name), "OLD");
 	ASSERT_TRUE(sk_game_initialize(1));
 	EXPECT_EQ(sk_state, SK_STATE_GAME_INTRO);
 	EXPECT_FALSE(p->tutorial_seen);
-	EXPECT_EQ(play_fakes.levels_loaded.back().how, 1);
+	EXPECT_EQ(sk_music_queue_size, 0) << "the intro scene brings its own music";
+	if(play_world_bitmaps())
+	{
+		EXPECT_STREQ(sk_level[0].name, "LEVEL 1") << "the level is loaded for the scene";
+	}
 }
 
 TEST_F(Game, ContinueKeepsTheBoard)
@@ -166,6 +215,8 @@ TEST_F(Game, ContinueKeepsTheBoard)
 	sk_game.board[3][3].letter = 'X';
 	p->tutorial_seen = true;
 	p->score = 500;
+	sk_clear_music_queue();
+	snprintf(sk_level[0].name, sizeof(sk_level[0].name), "KEPT");
 	ASSERT_TRUE(sk_game_initialize(2));
 	EXPECT_EQ(sk_game.board[0][0].letter, 'Q');
 	EXPECT_EQ(sk_game.board[1][1].letter, 'E');
@@ -173,7 +224,8 @@ TEST_F(Game, ContinueKeepsTheBoard)
 	EXPECT_TRUE(p->tutorial_seen);
 	EXPECT_EQ(p->score, 0);
 	EXPECT_EQ(sk_game.sweep_counter, -1);
-	EXPECT_EQ(play_fakes.levels_loaded.back().how, 2);
+	EXPECT_STREQ(sk_level[0].name, "KEPT") << "a continue keeps the loaded level";
+	EXPECT_EQ(last_song(), "level1.ogg");
 	EXPECT_EQ(profile()->games_played, 2);
 }
 
@@ -186,8 +238,9 @@ TEST_F(Game, RetrySweepsTheBoardDiagonalByDiagonal)
 	}
 	sk_game.retry_sweep = true;
 	sk_game.level_retried = true;
+	sk_clear_music_queue();
 	ASSERT_TRUE(sk_game_initialize(2));
-	EXPECT_FALSE(play_fakes.levels_loaded.back().start_music) << "a retried level keeps its song";
+	EXPECT_EQ(sk_music_queue_size, 0) << "a retried level keeps its song";
 	EXPECT_FALSE(sk_game.level_retried);
 	EXPECT_FALSE(sk_game.retry_sweep);
 	EXPECT_EQ(sk_game.sweep_counter, 0);
@@ -216,12 +269,14 @@ TEST_F(Game, RetrySweepsTheBoardDiagonalByDiagonal)
 TEST_F(Game, SetUpStopsWhenTheWordListCannotGrow)
 {
 	start(SK_GAME_TYPE_CASUAL);
-	play_fakes.levels_loaded.clear();
-	play_fakes.expand_fails = true;
+	sk_clear_music_queue();
+	snprintf(sk_level[0].name, sizeof(sk_level[0].name), "KEPT");
+	profile()->capacity = INT_MAX - 10; // no room for 1000 more
 	sk_state = SK_STATE_TITLE;
 	EXPECT_FALSE(sk_game_initialize(0));
 	EXPECT_EQ(sk_state, SK_STATE_TITLE);
-	EXPECT_TRUE(play_fakes.levels_loaded.empty());
+	EXPECT_EQ(sk_music_queue_size, 0) << "no level load";
+	EXPECT_STREQ(sk_level[0].name, "KEPT");
 	EXPECT_EQ(profile()->games_played, 2) << "the game counts before anything can fail";
 }
 
@@ -233,6 +288,7 @@ TEST_F(Game, HundredthGameGivesDedication)
 	EXPECT_FALSE(profile()->awards & SK_AWARD_DEDICATION);
 	ASSERT_TRUE(sk_game_initialize(0));
 	EXPECT_TRUE(profile()->awards & SK_AWARD_DEDICATION);
+	EXPECT_EQ(notices(), std::vector<int>{ SK_AWARD_DEDICATION });
 }
 
 TEST_F(Game, TickCountsPlayAndRunsHazardsInStoryOnly)
@@ -365,8 +421,18 @@ TEST_F(Game, PuzzleEndsOnHome)
 	play_world_hop(3, 3);
 	EXPECT_EQ(sk_state, SK_STATE_GAME_TALLY);
 	EXPECT_EQ(sk_tally_tick, 60);
-	EXPECT_TRUE(play_fakes_award_tested(SK_AWARD_ALL_CLEAR));
+	EXPECT_FALSE(profile()->awards & SK_AWARD_ALL_CLEAR) << "letters are left";
 	EXPECT_EQ(sk_game.board[4][3].letter, 'E') << "no refill in PUZZLE";
+}
+
+TEST_F(Game, PuzzleHomeOnAClearedBoardGivesAllClear)
+{
+	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_PUZZLE, 1, std::string(49, ' ').c_str()));
+	ASSERT_GT(play_world_hop(4, 3), 0);
+	play_world_hop(3, 3);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_TALLY);
+	EXPECT_TRUE(profile()->awards & SK_AWARD_ALL_CLEAR);
+	EXPECT_EQ(notices(), std::vector<int>{ SK_AWARD_ALL_CLEAR });
 }
 
 TEST_F(Game, StoryEndsOnlyOnceThePlayerStandsStillWithEmptyLife)
@@ -389,7 +455,7 @@ TEST_F(Game, StoryEndsOnlyOnceThePlayerStandsStillWithEmptyLife)
 	play_world_tick(1);
 	EXPECT_EQ(p->move_state, SK_PLAYER_STATE_IDLE);
 	EXPECT_EQ(play_fakes.end_story_calls, 1);
-	EXPECT_TRUE(play_fakes_award_tested(SK_AWARD_LOSER));
+	EXPECT_TRUE(profile()->awards & SK_AWARD_LOSER);
 }
 
 TEST_F(Game, DeadPlayerDoesNotDieDuringTheDropIn)
@@ -419,17 +485,27 @@ TEST_F(Game, LevelAdvancesWhenTheDrawnMeterIsFull)
 	EXPECT_EQ(sk_game.pending_level_advances, 0);
 	EXPECT_EQ(sk_game.level_transition_timer, 239) << "240, then this tick's step";
 	EXPECT_EQ(p->words_this_level, 0);
-	EXPECT_TRUE(play_fakes_award_tested(SK_AWARD_QUICKIE));
-	ASSERT_FALSE(play_fakes.banners.empty());
-	EXPECT_EQ(play_fakes.banners.back(), "LEVEL 2");
-	EXPECT_EQ(play_fakes.levels_loaded.back().number, 2);
-	EXPECT_EQ(play_fakes.levels_loaded.back().how, 0);
+	EXPECT_TRUE(profile()->awards & SK_AWARD_QUICKIE);
+	ASSERT_GT(sk_game_messages.count, 0);
+	const SK_MESSAGE *banner = &sk_game_messages.message[sk_game_messages.count - 1];
+	EXPECT_EQ(banner->type, SK_MESSAGE_TYPE_BANNER);
+	EXPECT_EQ(last_song(), "level2.ogg") << "level 2 loads as a new level, with its song";
+	if(play_world_bitmaps())
+	{
+		EXPECT_STREQ(banner->text, "LEVEL 2");
+		EXPECT_EQ(sk_level[1].number, 2);
+	}
 	EXPECT_EQ(play_fakes_sound_count(7), 1) << "the meter shatters";
 }
 
 TEST_F(Game, QueuedAdvancesWaitForTheScenery)
 {
 	start(SK_GAME_TYPE_STORY);
+	for(int i = 0; i < 4; i++)
+	{
+		sk_bg_shape[i].active = 1;
+		sk_bg_shape[i].texture = &sk_level[0].shapes_bitmap;
+	}
 	sk_game.pending_level_advances = 2;
 	sk_level[0].scenery_started = false;
 	sk_player_rules_logic();
@@ -454,39 +530,61 @@ TEST_F(Game, QueuedAdvancesWaitForTheScenery)
 TEST_F(Game, TheLastStoryLevelWinsTheGame)
 {
 	start(SK_GAME_TYPE_STORY, 10);
+	p->start_level = 1; // as if the game had begun at the first level
 	p->progress = p->shown_progress = 1490;
 	play_world_hand("ZEBRA");
 	play_world_click(3, 3);
 	play_world_tick(10);
 	EXPECT_TRUE(sk_game.story_won);
 	EXPECT_EQ(play_fakes.end_story_calls, 1);
-	EXPECT_TRUE(play_fakes_award_tested(SK_AWARD_ENLIGHTENED));
-	EXPECT_TRUE(play_fakes_award_tested(SK_AWARD_MARATHON));
+	EXPECT_TRUE(profile()->awards & SK_AWARD_ENLIGHTENED);
+	EXPECT_TRUE(profile()->awards & SK_AWARD_MARATHON);
+	std::vector<int> shown = notices();
+	ASSERT_GE(shown.size(), 2u);
+	EXPECT_EQ(std::vector<int>(shown.end() - 2, shown.end()),
+		(std::vector<int>{ SK_AWARD_ENLIGHTENED, SK_AWARD_MARATHON }));
 	EXPECT_EQ(p->level, 10);
 }
 
 TEST_F(Game, ScrollLevelName)
 {
 	start(SK_GAME_TYPE_STORY, 3);
+	snprintf(sk_level[0].name, sizeof(sk_level[0].name), "THE THIRD");
+	snprintf(sk_level[1].name, sizeof(sk_level[1].name), "ANOTHER");
 	sk_game_scroll_level_name();
-	ASSERT_EQ(play_fakes.banners.size(), 1u);
-	EXPECT_EQ(play_fakes.banners[0], "LEVEL 3");
+	ASSERT_EQ(sk_game_messages.count, 1);
+	EXPECT_EQ(sk_game_messages.message[0].type, SK_MESSAGE_TYPE_BANNER);
+	EXPECT_STREQ(sk_game_messages.message[0].text, "THE THIRD") << "level 3 lives in slot 0";
 }
 
 TEST_F(Game, LeavingSavesProfilesAndFreesTheGame)
 {
 	start(SK_GAME_TYPE_CASUAL);
+	sk_load_level(&sk_level[1], 2, 0, false, false);
+	sk_level[0].source_count = sk_level[1].source_count = 2;
+	std::string folder = std::string(play_world_enter_levels()) + "/";
+	std::string file = folder + "profiles.dat";
+	remove(file.c_str());
 	ALLEGRO_PATH *saved = qvf_data_path;
-	qvf_data_path = al_create_path_for_directory("/tmp/skimtile_play_data/");
+	qvf_data_path = al_create_path_for_directory(folder.c_str());
 	sk_game_exit();
-	EXPECT_EQ(play_fakes.saved_profiles, 1);
-	EXPECT_EQ(play_fakes.saved_path, "/tmp/skimtile_play_data/profiles.dat");
+	SK_PROFILES *written = sk_load_profiles(file.c_str());
+	ASSERT_NE(written, nullptr) << file;
+	EXPECT_EQ(written->count, 1);
+	EXPECT_STREQ(written->profile[0].name, "GUEST");
+	EXPECT_EQ(written->profile[0].games_played, 1);
+	sk_destroy_profiles(written);
 	EXPECT_EQ(p->avatar.collision, nullptr);
 	for(const SK_SPRITE &sprite : sk_game.sprite)
 	{
 		EXPECT_EQ(sprite.collision, nullptr);
 	}
-	EXPECT_EQ(play_fakes.levels_freed, 2);
+	for(const SK_LEVEL &slot : sk_level)
+	{
+		EXPECT_EQ(slot.background, nullptr);
+		EXPECT_EQ(slot.shapes_bitmap, nullptr);
+		EXPECT_EQ(slot.source_count, 0);
+	}
 	EXPECT_EQ(sk_state, SK_STATE_TITLE);
 	EXPECT_EQ(play_fakes.selected_menu, SK_MENU_MAIN);
 	al_destroy_path(qvf_data_path);

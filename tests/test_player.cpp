@@ -3,7 +3,11 @@
 // the drawn meters, and the bounded lists and buffers.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -254,9 +258,55 @@ TEST_F(Player, ValidExchangeScoresAndRewards)
 	ASSERT_EQ(sk_word_messages.count, 1);
 	EXPECT_STREQ(sk_word_messages.message[0].text, "1950");
 	EXPECT_EQ(sk_word_messages.message[0].type, SK_MESSAGE_TYPE_POINTS);
+	EXPECT_EQ(profile()->awards, 0) << "one word brings none of the word awards";
+	EXPECT_EQ(sk_award_messages.count, 0);
+}
+
+// A word list that holds the words two awards count.
+SK_DICTIONARY *award_words(void)
+{
+	char path[] = "/tmp/skimtile_award_words_XXXXXX";
+	int fd = mkstemp(path);
+	if(fd < 0)
+	{
+		return NULL;
+	}
+	FILE *file = fdopen(fd, "wb");
+	fputs("BISCUIT 9\nCAT 9\nDAMN 9\nFUCK 9\nHELL 9\nMUFFIN 9\nNOODLE 9\nPICKLE 9\nPRETZEL 9\nSHIT 9\n"
+		"WAFFLE 9\nZEBRA 0\n", file);
+	fclose(file);
+	SK_DICTIONARY *dictionary = sk_load_dictionary(path);
+	unlink(path);
+	return dictionary;
+}
+
+TEST_F(Player, ExchangeTestsTheWordAwardsInOrder)
+{
+	start(SK_GAME_TYPE_STORY);
+	SK_DICTIONARY *saved = sk_dictionary;
+	sk_dictionary = award_words();
+	ASSERT_NE(sk_dictionary, nullptr);
+	const char *listed[] = { "BISCUIT", "MUFFIN", "PICKLE", "WAFFLE", "NOODLE", "PRETZEL", "FUCK", "SHIT", "DAMN",
+		"HELL" };
+	for(int i = 0; i < 99; i++)
+	{
+		p->words[i] = sk_word_in_dictionary(sk_dictionary, i < 10 ? listed[i] : "CAT");
+	}
+	p->words_count = 99;
+	p->words_this_level = 29;
+	play_world_hand("ZEBRA");
+	play_world_click(3, 3);
+	std::vector<int> shown;
+	for(int i = 0; i < sk_award_messages.count; i++)
+	{
+		EXPECT_EQ(sk_award_messages.message[i].type, SK_MESSAGE_TYPE_AWARD);
+		shown.push_back(sk_award_messages.message[i].value);
+	}
+	sk_destroy_dictionary(sk_dictionary);
+	sk_dictionary = saved;
 	std::vector<int> expected = { SK_AWARD_HUNDRED, SK_AWARD_BIG_FAN, SK_AWARD_FOUL_MOUTH, SK_AWARD_STRIDE };
-	std::vector<int> tested(play_fakes.awards_tested.end() - 4, play_fakes.awards_tested.end());
-	EXPECT_EQ(tested, expected);
+	EXPECT_EQ(shown, expected);
+	EXPECT_EQ(profile()->awards, SK_AWARD_HUNDRED | SK_AWARD_BIG_FAN | SK_AWARD_FOUL_MOUTH | SK_AWARD_STRIDE);
 }
 
 TEST_F(Player, RatingsByPoints)

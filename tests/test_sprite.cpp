@@ -223,7 +223,7 @@ TEST_F(Sprite, DebrisBurstByType)
 			EXPECT_LT(particle.x, 124.0f);
 			EXPECT_GE(particle.vx, -2.0f);
 			EXPECT_LT(particle.vx, 2.0f);
-			EXPECT_EQ(memcmp(&particle.colour, &c.colour, sizeof(ALLEGRO_COLOR)), 0) << c.type;
+			EXPECT_EQ(memcmp(&particle.color, &c.colour, sizeof(ALLEGRO_COLOR)), 0) << c.type;
 		}
 		EXPECT_EQ(n, c.bursts ? 10 : 0) << c.type;
 	}

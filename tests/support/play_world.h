@@ -15,6 +15,14 @@ extern const char *const play_world_words;
 // leaves the drawn one) and, when settle is set, runs the drop-in until the
 // player stands on the centre with reach 3. False when set-up failed.
 bool play_world_start(int mode, int level, const char *board, bool settle = true);
+// Makes, once, a temporary folder holding a small level list (levels 1 to 16
+// named "LEVEL <n>" with the music "level<n>.ogg"; level 7 has no strips, the
+// others two strips 128 by 64 cut from a 128 by 128 bitmap) and makes it the
+// working folder; play_world_start calls it. The folder's path.
+const char *play_world_enter_levels(void);
+// True when bitmaps load through the resource manager in this build, so that
+// level slots fill with the levels' data.
+bool play_world_bitmaps(void);
 // Frees what a set-up made (collision boxes).
 void play_world_finish(void);
 // Runs n play ticks (sk_game_logic while the play state lasts), counting sk_tick.
