@@ -8,6 +8,7 @@
 #include <stdbool.h>
 
 #include "board.h"
+#include "sprite.h"
 #include "qvf/rng.h"
 
 // Game types, the value of the mode field.
@@ -28,50 +29,8 @@
 #define SK_PLAYER_STATE_DROP_IN 2
 #define SK_PLAYER_STATE_FLY_OFF 3
 
-// Sprite types.
-#define SK_SPRITE_TYPE_PLAYER            0
-#define SK_SPRITE_TYPE_BOMB              1
-#define SK_SPRITE_TYPE_LASER             2
-#define SK_SPRITE_TYPE_POWERUP_HEALTH    3
-#define SK_SPRITE_TYPE_POWERUP_GURU      4
-#define SK_SPRITE_TYPE_POWERUP_HOURGLASS 5
-#define SK_SPRITE_TYPE_SPIKE             7
-#define SK_SPRITE_TYPE_TEXT              8
-
 #define SK_MAX_PLAYERS 16
-#define SK_MAX_SPRITES 64
-
-// The collision box type belongs to the framework's collision module; sprites
-// only hold a pointer to one.
-struct QVF_COLLISION_OBJECT;
-
-// A moving object on the board: the avatar, a hazard, a power-up or an effect.
-// x and y are board pixels (48 per space), z the height (negative is up).
-typedef struct SK_SPRITE
-{
-	int type;                // SK_SPRITE_TYPE_*
-	int state;               // per type: avatar pose, laser direction, falling/landed, bob phase
-	float x, y;
-	float z;
-	float angle;             // Hourglass swing
-	float vx, vy;
-	float vz;
-	float spare;
-	float depth_offset;      // added to y for the drawing order
-	int aux;                 // per type: hurt ticks, fuse, laser age, power-up space index
-	struct QVF_COLLISION_OBJECT *collision;  // owned by the slot
-	int tick;
-	float pulse;             // bomb pulse phase
-	bool active;
-	int hold;                // laser held in place; Hourglass swing direction
-} SK_SPRITE;
-
-// The depth-sorted draw list: room for the avatar and all 64 slots.
-typedef struct SK_SPRITE_LIST
-{
-	SK_SPRITE *sprite[SK_MAX_SPRITES + 1];
-	int count;
-} SK_SPRITE_LIST;
+#define SK_MAX_MOVES 64
 
 // One queued move: the pointer position (virtual pixels) and the target space.
 typedef struct SK_PLAYER_MOVE
@@ -89,7 +48,7 @@ typedef struct SK_PLAYER
 	int cursor_x, cursor_y;      // -1 when none
 	int hover_x, hover_y;        // -1 when none
 	bool highlight;
-	SK_PLAYER_MOVE move_queue[64];
+	SK_PLAYER_MOVE move_queue[SK_MAX_MOVES];
 	int move_count;
 	bool latch;
 	bool touch_held;
@@ -163,5 +122,20 @@ typedef struct SK_GAME
 } SK_GAME;
 
 extern SK_GAME sk_game;
+
+struct QVF_GUI;
+
+void sk_game_setup_type(void);
+// how: 0 a new game (enters play), 1 a new STORY game before its intro scene,
+// 2 continue after a scene, a RETRY or the tutorial. False when the profile's
+// word list cannot grow.
+bool sk_game_initialize(int how);
+void sk_game_scroll_level_name(void);
+void sk_game_logic(void);
+void sk_game_process_overlay_menu(struct QVF_GUI *gui);
+void sk_game_end(void);
+void sk_game_exit(void);
+void sk_game_paused_2_logic(void);
+void sk_game_paused_2_render(void);
 
 #endif

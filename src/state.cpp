@@ -4,6 +4,7 @@
 #include "music.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
+#include "game.h"
 
 #include <allegro5/allegro_primitives.h>
 
@@ -14,7 +15,7 @@ int old_display_width = 0, old_display_height = 0;
 SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 	NULL, // 0 maker's logo
 	NULL, // 1 title
-	NULL, // 2 play
+	sk_game_logic, // 2 play
 	NULL, // 3 game over
 	NULL, // 4
 	NULL, // 5 leaving the title
@@ -30,7 +31,7 @@ SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 	NULL, // 15 leaving play
 	NULL, // 16 tally
 	NULL, // 17 game done
-	NULL, // 18 paused, other modes
+	sk_game_paused_2_logic, // 18 paused, other modes
 	NULL, // 19 tutorial
 	NULL, // 20 overlay menu: menu input
 	NULL, // 21 SCENE mode

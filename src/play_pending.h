@@ -1,0 +1,64 @@
+// Declarations of the modules that play calls and that are still being merged
+// in: sound, the game options, the play screen, the end of a game, the
+// tutorial and the menus. Each name and signature is the one its module
+// publishes; this header goes once those modules' own headers are in.
+//
+// Every declaration is weak, so that the program links while the modules are
+// still missing; the tests link stand-ins of their own.
+#ifndef SK_PLAY_PENDING_H
+#define SK_PLAY_PENDING_H
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_audio.h>
+#include <allegro5/allegro_primitives.h>
+#include <stdbool.h>
+
+#include "award.h"
+#include "level.h"
+#include "message.h"
+#include "particle.h"
+#include "profile.h"
+#include "qvf/animation.h"
+#include "qvf/gui.h"
+#include "qvf/rng.h"
+
+#define SK_PENDING __attribute__((weak))
+
+/* Framework sound. */
+bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed) SK_PENDING;
+float qvf_get_sound_position(float x1, float y1, float x2, float y2) SK_PENDING;
+
+/* Game options. */
+#define SK_OPTION_LOW_RESOLUTION 6
+extern int sk_option[64] SK_PENDING;
+
+/* The scenery rings, their tick and the play screen. */
+extern SK_SHAPE sk_bg_shape[32] SK_PENDING;
+extern SK_SHAPE sk_fg_shape[32] SK_PENDING;
+extern int sk_current_bg_shape SK_PENDING;
+extern int sk_current_fg_shape SK_PENDING;
+
+void sk_game_process_bg(void) SK_PENDING;
+void sk_game_render(void) SK_PENDING;
+
+/* End of a game and the tutorial. */
+extern int sk_tally_tick SK_PENDING;
+extern int sk_tutorial_step SK_PENDING;
+
+void sk_game_end_story(void) SK_PENDING;
+void sk_game_tally_score(void) SK_PENDING;
+
+/* Menus. */
+#define SK_MENU_MAIN    0
+#define SK_MENU_OVERLAY 21
+
+extern QVF_GUI *sk_menu[64] SK_PENDING;
+extern int sk_last_item SK_PENDING;
+
+int sk_menu_get_element_characters(const char *text) SK_PENDING;
+void sk_select_menu(int id) SK_PENDING;
+void sk_title_process_menu(void) SK_PENDING;
+void sk_title_render_menu(void) SK_PENDING;
+int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui) SK_PENDING;
+
+#endif

@@ -1,0 +1,1199 @@
+// The player: input and the move queue, the word in hand and its exchange,
+// motion, meters, level advance, death and the Light Bulb overlay.
+#include "player.h"
+
+#include <allegro5/allegro.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "board.h"
+#include "data.h"
+#include "dictionary.h"
+#include "game.h"
+#include "play_pending.h"
+#include "qvf/qvf.h"
+#include "skimtile.h"
+
+const float sk_life_chart[11] = { 1.8f, 2.0f, 2.2f, 2.4f, 2.6f, 2.8f, 3.2f, 3.4f, 3.6f, 3.8f, 4.0f };
+const int sk_end_level = 10;
+
+#define METER 150u
+#define GURU_DRAIN 3.8f
+#define HOP_TICKS 21
+#define DROP_SPEED 14.0f
+#define SWOOSH_HEIGHT -280.0f
+#define TRANSITION_TICKS 240
+
+#define SAMPLE_JUMP     0
+#define SAMPLE_LAND     1
+#define SAMPLE_BAD_WORD 2
+#define SAMPLE_WORD     3
+#define SAMPLE_GOOD     4
+#define SAMPLE_AMAZING  6
+#define SAMPLE_SHATTER  7
+#define SAMPLE_LIFE_UP 11
+#define SAMPLE_LIFE_LOW 12
+#define SAMPLE_GURU    13
+#define SAMPLE_HOURGLASS 14
+#define SAMPLE_SWOOSH  15
+#define SAMPLE_BEST    20
+#define SAMPLE_FREEZE  21
+#define SAMPLE_THAW    22
+
+static SK_PLAYER *first(void)
+{
+	return &sk_game.player[0];
+}
+
+static int current_index(void)
+{
+	int c = sk_game.current_player;
+	return c >= 0 && c < SK_MAX_PLAYERS ? c : 0;
+}
+
+static SK_PLAYER *current(void)
+{
+	return &sk_game.player[current_index()];
+}
+
+static void play(int sample, float gain)
+{
+	qvf_play_sample(sk_sample[sample], gain, 0.0f, 1.0f);
+}
+
+static bool on_board(int column, int row)
+{
+	return column >= 0 && column < 7 && row >= 0 && row < 7;
+}
+
+static ALLEGRO_COLOR rgb(float r, float g, float b)
+{
+	return al_map_rgba_f(r, g, b, 1.0f);
+}
+
+/* Profile statistics: the one place that knows the profile record's fields. */
+
+SK_PROFILE *sk_game_player_profile(int player)
+{
+	if(!sk_profiles || player < 0 || player >= SK_MAX_PLAYERS)
+	{
+		return NULL;
+	}
+	int index = sk_game.player[player].profile;
+	if(index < 0 || index >= sk_profiles->count || index >= 32)
+	{
+		return NULL;
+	}
+	return &sk_profiles->profile[index];
+}
+
+void sk_game_count_statistic(int player, int statistic)
+{
+	SK_PROFILE *profile = sk_game_player_profile(player);
+	if(!profile)
+	{
+		return;
+	}
+	switch(statistic)
+	{
+		case SK_STATISTIC_PLAY_TICKS: profile->play_ticks++; break;
+		case SK_STATISTIC_MOVES: profile->moves++; break;
+		case SK_STATISTIC_UNDOS: profile->undos++; break;
+		case SK_STATISTIC_INVALID_WORDS: profile->invalid_words++; break;
+		case SK_STATISTIC_GAMES_PLAYED: profile->games_played++; break;
+	}
+}
+
+static void test_award(int player, int award)
+{
+	SK_PROFILE *profile = sk_game_player_profile(player);
+	if(profile)
+	{
+		sk_award_logic(profile, award);
+	}
+}
+
+static int profile_flags(int player)
+{
+	SK_PROFILE *profile = sk_game_player_profile(player);
+	return profile ? profile->flags : 0;
+}
+
+static void note_highest_progress(int player, int progress)
+{
+	SK_PROFILE *profile = sk_game_player_profile(player);
+	if(profile && progress > profile->highest_progress)
+	{
+		profile->highest_progress = progress;
+	}
+}
+
+static void note_profile_word(int player, int entry)
+{
+	SK_PROFILE *profile = sk_game_player_profile(player);
+	if(profile && profile->words)
+	{
+		sk_append_entry(profile->words, &profile->count, profile->capacity, entry);
+	}
+}
+
+static void note_high_score(int player, int score)
+{
+	static const int pending[4] =
+	{
+		SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL, SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU
+	};
+	SK_PROFILE *profile = sk_game_player_profile(player);
+	int mode = sk_game.mode;
+	if(!profile || mode < 0 || mode >= 64 || score <= profile->high_score[mode])
+	{
+		return;
+	}
+	profile->high_score[mode] = score;
+	if(mode < 4)
+	{
+		profile->flags |= pending[mode];
+	}
+}
+
+/* Small pure helpers. */
+
+bool sk_append_entry(int *list, int *count, int capacity, int entry)
+{
+	if(*count < 0 || *count >= capacity)
+	{
+		return false;
+	}
+	list[(*count)++] = entry;
+	return true;
+}
+
+bool sk_append_letters(char *word, int *length, int size, const char *letters)
+{
+	int n = (int)strlen(letters);
+	if(*length < 0 || *length + n >= size)
+	{
+		return false;
+	}
+	memcpy(word + *length, letters, (size_t)n + 1);
+	*length += n;
+	return true;
+}
+
+float sk_game_player_life_drain(int mode, int level)
+{
+	if(mode == SK_GAME_TYPE_GURU)
+	{
+		return GURU_DRAIN;
+	}
+	if(level < 1)
+	{
+		level = 1;
+	}
+	if(level > 11)
+	{
+		level = 11;
+	}
+	return sk_life_chart[level - 1];
+}
+
+int sk_game_player_moves_left(float life, float drain)
+{
+	if(life > 0.0f && drain <= 0.0f)
+	{
+		return -1;
+	}
+	int moves = 1;
+	while(life > 0.0f)
+	{
+		life = fmaxf(life - drain, 0.0f);
+		moves++;
+	}
+	return moves;
+}
+
+int sk_game_player_pos_to_move(int x, int y)
+{
+	return x + 7 * y;
+}
+
+int sk_game_player_move_to_x(int m)
+{
+	return m % 7;
+}
+
+int sk_game_player_move_to_y(int m)
+{
+	return m / 7;
+}
+
+void sk_game_player_add_life(float amount)
+{
+	SK_PLAYER *player = first();
+	player->life = fminf(player->life + amount, 100.0f);
+	player->dead = false;
+}
+
+void sk_game_player_subtract_life(float amount)
+{
+	SK_PLAYER *player = first();
+	if(player->life > 0.0f)
+	{
+		player->life = fmaxf(player->life - amount, 0.0f);
+	}
+	else
+	{
+		player->dead = true;
+	}
+}
+
+static void clear_word(SK_PLAYER *player)
+{
+	player->word[0] = '\0';
+	player->word_length = 0;
+}
+
+static int word_entry(const SK_PLAYER *player)
+{
+	if(player->word_length <= 2)
+	{
+		return -1;
+	}
+	return sk_word_in_dictionary(sk_dictionary, player->word);
+}
+
+/* Input and the move queue. */
+
+// Moves beyond the queue's room are dropped.
+static void queue_move(SK_PLAYER *player, int pointer_x, int pointer_y, int column, int row)
+{
+	if(player->move_count < 0 || player->move_count >= SK_MAX_MOVES)
+	{
+		return;
+	}
+	SK_PLAYER_MOVE *move = &player->move_queue[player->move_count++];
+	move->pointer_x = pointer_x;
+	move->pointer_y = pointer_y;
+	move->column = column;
+	move->row = row;
+}
+
+static void drop_head(SK_PLAYER *player)
+{
+	if(player->move_count <= 0)
+	{
+		return;
+	}
+	player->move_count--;
+	memmove(&player->move_queue[0], &player->move_queue[1], (size_t)player->move_count * sizeof(SK_PLAYER_MOVE));
+}
+
+static void keyboard_cursor(SK_PLAYER *player)
+{
+	if(sk_mouse_off && (player->cursor_x < 0 || player->cursor_y < 0))
+	{
+		player->cursor_x = player->x;
+		player->cursor_y = player->y;
+	}
+	if(qvf_key[ALLEGRO_KEY_UP])
+	{
+		qvf_key[ALLEGRO_KEY_UP] = false;
+		if(player->cursor_y > 0) player->cursor_y--;
+	}
+	if(qvf_key[ALLEGRO_KEY_DOWN])
+	{
+		qvf_key[ALLEGRO_KEY_DOWN] = false;
+		if(player->cursor_y <= 5) player->cursor_y++;
+	}
+	if(qvf_key[ALLEGRO_KEY_LEFT])
+	{
+		qvf_key[ALLEGRO_KEY_LEFT] = false;
+		if(player->cursor_x > 0) player->cursor_x--;
+	}
+	if(qvf_key[ALLEGRO_KEY_RIGHT])
+	{
+		qvf_key[ALLEGRO_KEY_RIGHT] = false;
+		if(player->cursor_x <= 5) player->cursor_x++;
+	}
+	if(qvf_key[ALLEGRO_KEY_SPACE])
+	{
+		qvf_key[ALLEGRO_KEY_SPACE] = false;
+		// A cursor half off the board (one key pressed while the pointer was
+		// away) names no space.
+		if(on_board(player->cursor_x, player->cursor_y))
+		{
+			queue_move(player, 0, 0, player->cursor_x, player->cursor_y);
+		}
+	}
+}
+
+static bool over_board(float x, float y)
+{
+	return x - 72.0f >= 0.0f && x - 72.0f < 336.0f && y - 72.0f >= 0.0f && y - 72.0f < 336.0f;
+}
+
+enum { POINTER_IDLE, POINTER_HELD, POINTER_RELEASED };
+
+// A touch released off the board is left for the pause button to see this
+// tick; if nothing has taken it by the next one, it is used up here.
+static int waiting_release = -1;
+
+static int read_pointer(SK_PLAYER *player, float *x, float *y)
+{
+	int active = -1, released = -1;
+	for(int i = 0; i < QVF_MAX_TOUCHES; i++)
+	{
+		if(qvf_touch[i].active)
+		{
+			active = i;
+			break;
+		}
+	}
+	if(active < 0)
+	{
+		for(int i = 0; i < QVF_MAX_TOUCHES; i++)
+		{
+			if(qvf_touch[i].released)
+			{
+				released = i;
+				break;
+			}
+		}
+	}
+	if(active >= 0)
+	{
+		player->touch_held = true;
+		player->touch_index = active;
+		*x = qvf_touch[active].x;
+		*y = qvf_touch[active].y;
+		waiting_release = -1;
+		return POINTER_HELD;
+	}
+	if(released >= 0)
+	{
+		player->touch_index = released;
+		*x = qvf_touch[released].x;
+		*y = qvf_touch[released].y;
+		player->touch_held = false;
+		if(released == 0 || over_board(*x, *y) || waiting_release == released)
+		{
+			qvf_touch[released].released = false;
+			waiting_release = -1;
+		}
+		else
+		{
+			waiting_release = released;
+		}
+		return POINTER_RELEASED;
+	}
+	waiting_release = -1;
+	player->touch_held = false;
+	*x = qvf_mouse_x;
+	*y = qvf_mouse_y;
+	return POINTER_IDLE;
+}
+
+static void pointer_control(SK_PLAYER *player)
+{
+	float x, y;
+	int pointer = read_pointer(player, &x, &y);
+	bool board = over_board(x, y);
+	if(!sk_mouse_off)
+	{
+		int column = board ? (int)((x - 72.0f) / 48.0f) : -1;
+		int row = board ? (int)((y - 72.0f) / 48.0f) : -1;
+		player->cursor_x = player->hover_x = column;
+		player->cursor_y = player->hover_y = row;
+		if(pointer == POINTER_RELEASED && board && !player->latch)
+		{
+			queue_move(player, (int)x, (int)y, column, row);
+		}
+		if(pointer != POINTER_HELD)
+		{
+			player->latch = false;
+		}
+	}
+}
+
+static void update_highlight(SK_PLAYER *player)
+{
+	player->highlight = on_board(player->cursor_x, player->cursor_y)
+		&& abs(player->cursor_x - player->x) < player->reach && abs(player->cursor_y - player->y) < player->reach;
+}
+
+// Hopping onto an empty space hands the last letter back to the space left
+// (a Q tile's pair goes back as one Q); with an empty hand that space empties.
+static void put_back(SK_PLAYER *player, SK_BOARD_SPACE *left)
+{
+	if(player->word_length > 0)
+	{
+		int n = player->word_length;
+		if(n >= 2 && player->word[n - 1] == 'U' && player->word[n - 2] == 'Q')
+		{
+			left->letter = 'Q';
+			n -= 2;
+		}
+		else
+		{
+			left->letter = player->word[n - 1];
+			n -= 1;
+		}
+		player->word[n] = '\0';
+		player->word_length = n;
+		left->display_state = 2;
+	}
+	else
+	{
+		left->letter = ' ';
+		left->display_state = 3;
+	}
+	sk_game_count_statistic(0, SK_STATISTIC_UNDOS);
+}
+
+static void start_hop(SK_PLAYER *player, int tx, int ty)
+{
+	int dx = tx - player->x;
+	int dy = ty - player->y;
+	player->x = tx;
+	player->y = ty;
+	player->avatar.vz = -5.0f;
+	player->avatar.vx = 48.0f * dx / HOP_TICKS;
+	player->avatar.vy = 48.0f * dy / HOP_TICKS;
+	player->avatar.state = 0;
+	player->avatar.tick = 0;
+	player->move_state = SK_PLAYER_STATE_HOP;
+	play(SAMPLE_JUMP, 1.0f);
+	if(sk_game.rule_life && !(player->power_flags & SK_POWER_HOURGLASS))
+	{
+		if(player->life > 0.0f)
+		{
+			player->life = fmaxf(player->life - sk_game_player_life_drain(sk_game.mode, player->level), 0.0f);
+		}
+		else
+		{
+			player->dead = true;
+		}
+	}
+}
+
+static void exchange(SK_PLAYER *player);
+
+static void start_move(SK_PLAYER *player)
+{
+	if(player->move_state != SK_PLAYER_STATE_IDLE || player->move_count <= 0)
+	{
+		return;
+	}
+	int tx = player->move_queue[0].column;
+	int ty = player->move_queue[0].row;
+	if(!on_board(tx, ty) || abs(player->x - tx) >= player->reach || abs(player->y - ty) >= player->reach
+		|| (sk_game.board[ty][tx].flags & SK_SPACE_FLAG_BLOCKED))
+	{
+		player->move_count = 0;
+		return;
+	}
+	if(tx == player->x && ty == player->y)
+	{
+		exchange(player);
+		drop_head(player);
+		return;
+	}
+	SK_BOARD_SPACE *left = &sk_game.board[player->y][player->x];
+	if(sk_game.mode == SK_GAME_TYPE_PUZZLE && player->x == 3 && player->y == 3)
+	{
+		left->letter = '@';
+	}
+	else if(sk_game.board[ty][tx].letter == ' ')
+	{
+		put_back(player, left);
+	}
+	else if(left->letter != '@')
+	{
+		left->letter = ' ';
+		left->display_state = 3;
+	}
+	start_hop(player, tx, ty);
+	drop_head(player);
+}
+
+void sk_game_player_control(void)
+{
+	SK_PLAYER *player = first();
+	keyboard_cursor(player);
+	pointer_control(player);
+	update_highlight(player);
+	start_move(player);
+}
+
+/* Exchanging the word in hand. */
+
+void sk_game_player_use_invalid_word(void)
+{
+	SK_PLAYER *player = first();
+	sk_generate_board_particles(rgb(1, 0, 0), player->x, player->y, 10);
+	if(sk_game.rule_life)
+	{
+		if(player->life > 0.0f)
+		{
+			player->life = fmaxf(player->life - (float)player->word_length, 0.0f);
+		}
+		else
+		{
+			player->dead = true;
+		}
+	}
+	player->avatar.state = 3;
+	player->avatar.tick = 0;
+	player->avatar.aux = 30;
+	if(sk_game.mode != SK_GAME_TYPE_PUZZLE)
+	{
+		sk_board_generate_new_letters();
+	}
+	clear_word(player);
+	player->power_flags = 0;
+	play(SAMPLE_BAD_WORD, 1.0f);
+	sk_game_count_statistic(current_index(), SK_STATISTIC_INVALID_WORDS);
+}
+
+// Rating of a word's points: sound, message and the band that multiplies its
+// length for the meters.
+static int rate_word(SK_PLAYER *player, int points)
+{
+	if(points > 2999)
+	{
+		play(SAMPLE_AMAZING, 1.0f);
+		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, "Amazing Word!", sk_ascii_font[0], 0);
+		player->avatar.state = 2;
+		player->avatar.tick = 0;
+		return 5;
+	}
+	if(points > 1999)
+	{
+		play(SAMPLE_GOOD, 1.0f);
+		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, "Great Word!", sk_ascii_font[0], 0);
+		return 3;
+	}
+	if(points >= 1000)
+	{
+		play(SAMPLE_GOOD, 1.0f);
+		return 2;
+	}
+	play(SAMPLE_WORD, 1.0f);
+	return 1;
+}
+
+static void use_valid_word(SK_PLAYER *player, int entry)
+{
+	int who = current_index();
+	player->words_this_level++;
+	sk_generate_board_particles(rgb(1, 1, 1), player->x, player->y, 10);
+	player->power_flags &= ~SK_POWER_HOURGLASS;
+
+	int points = sk_game_figure_total_points(entry);
+	int band = rate_word(player, points);
+	char text[32];
+	snprintf(text, sizeof(text), "%d", points);
+	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[0], 0);
+	current()->score += points;
+
+	int gain = player->word_length * band;
+	if(sk_game.rule_life)
+	{
+		player->life = fminf(player->life + (float)gain, 100.0f);
+		player->dead = false;
+	}
+	if(sk_game.rule_progress)
+	{
+		unsigned before = (unsigned)player->progress;
+		player->progress += gain;
+		if(before % METER > (unsigned)player->progress % METER)
+		{
+			play(SAMPLE_LIFE_UP, 1.0f);
+			player->life = fminf(player->life + 25.0f, 100.0f);
+			player->dead = false;
+		}
+		note_highest_progress(who, player->progress);
+	}
+	else if(sk_game.mode == SK_GAME_TYPE_CASUAL)
+	{
+		player->progress += 15;
+	}
+	if(sk_game.mode != SK_GAME_TYPE_PUZZLE)
+	{
+		sk_board_generate_new_letters();
+	}
+	player->words_exchanged++;
+	clear_word(player);
+	sk_game_player_add_word_to_list(entry, points);
+	test_award(who, SK_AWARD_HUNDRED);
+	test_award(who, SK_AWARD_BIG_FAN);
+	test_award(who, SK_AWARD_FOUL_MOUTH);
+	test_award(who, SK_AWARD_STRIDE);
+	note_profile_word(who, entry);
+	note_high_score(who, current()->score);
+}
+
+static void pass_party_turn(void)
+{
+	int count = sk_game.party_count;
+	if(count < 1 || count > SK_MAX_PLAYERS)
+	{
+		count = 1;
+	}
+	int next = current_index() + 1;
+	if(next >= count)
+	{
+		next = 0;
+		first()->progress += 15;
+	}
+	sk_game.current_player = next;
+	SK_PROFILE *profile = sk_game_player_profile(next);
+	if((unsigned)first()->progress <= 149u && profile)
+	{
+		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[2], 0);
+	}
+}
+
+static void exchange(SK_PLAYER *player)
+{
+	int entry = word_entry(player);
+	if(entry < 0)
+	{
+		if(player->word_length > 0 && sk_game.rule_invalid_penalty)
+		{
+			sk_game_player_use_invalid_word();
+		}
+	}
+	else
+	{
+		use_valid_word(player, entry);
+	}
+	if(sk_game.guru_shown)
+	{
+		player->power_flags &= ~SK_POWER_GURU;
+		sk_game.guru_phase = 3;
+		player->reach_counter = 0;
+	}
+	player->latch = true;
+	player->valid = false;
+	if(sk_game.mode == SK_GAME_TYPE_PARTY)
+	{
+		pass_party_turn();
+	}
+}
+
+void sk_game_player_add_word_to_list(int entry, int points)
+{
+	SK_PLAYER *player = current();
+	sk_append_entry(player->words, &player->words_count, 1024, entry);
+	player->words_list_timer = 24;
+
+	int count = player->top_words_count;
+	if(count < 0 || count > 6)
+	{
+		count = player->top_words_count = 0;
+	}
+	int position = -1;
+	for(int i = 0; i < count; i++)
+	{
+		if(sk_game_figure_total_points(player->top_words[i]) < points)
+		{
+			position = i;
+			break;
+		}
+	}
+	if(position < 0)
+	{
+		if(count < 6)
+		{
+			player->top_insert_position = count;
+			player->top_inserted_word = entry;
+			player->top_words[count] = entry;
+			player->top_words_count = count + 1;
+			player->top_insert_timer = 24;
+		}
+		return;
+	}
+	player->top_insert_position = position;
+	player->top_inserted_word = entry;
+	if(position == 0)
+	{
+		play(SAMPLE_BEST, 1.0f);
+	}
+	bool full = count == 6;
+	if(!full)
+	{
+		player->top_words_count = ++count;
+	}
+	for(int i = count - 1; i > position; i--)
+	{
+		player->top_words[i] = player->top_words[i - 1];
+	}
+	player->top_words[position] = entry;
+	if(!(full && position == 5))
+	{
+		player->top_insert_timer = 24;
+	}
+}
+
+int sk_get_best_word(void)
+{
+	const SK_PLAYER *player = first();
+	int best = -1, best_points = 0;
+	int count = player->words_count < 1024 ? player->words_count : 1024;
+	for(int i = 0; i < count; i++)
+	{
+		int points = sk_game_figure_total_points(player->words[i]);
+		if(best < 0 || points > best_points)
+		{
+			best = player->words[i];
+			best_points = points;
+		}
+	}
+	return best;
+}
+
+bool sk_player_needs_tutorial(void)
+{
+	const SK_PLAYER *player = first();
+	if(player->tutorial_seen)
+	{
+		return false;
+	}
+	int flags = profile_flags(0);
+	if(!(flags & SK_PROFILE_FLAG_TUTORIAL))
+	{
+		return true;
+	}
+	switch(sk_game.mode)
+	{
+		case SK_GAME_TYPE_STORY: return !(flags & SK_PROFILE_FLAG_TUTORIAL_STORY);
+		case SK_GAME_TYPE_CASUAL: return !(flags & SK_PROFILE_FLAG_TUTORIAL_CASUAL);
+		case SK_GAME_TYPE_PUZZLE: return !(flags & SK_PROFILE_FLAG_TUTORIAL_PUZZLE);
+		case SK_GAME_TYPE_GURU: return !(flags & SK_PROFILE_FLAG_TUTORIAL_GURU);
+	}
+	return false;
+}
+
+/* Motion, landing and meters. */
+
+static void reach_logic(SK_PLAYER *player)
+{
+	int target = 0;
+	if(sk_game.mode == SK_GAME_TYPE_PUZZLE || (player->power_flags & SK_POWER_GURU))
+	{
+		target = 7;
+	}
+	else if(sk_state == SK_STATE_GAME || sk_state == SK_STATE_GAME_TUTORIAL)
+	{
+		target = 3;
+	}
+	if(player->reach == target)
+	{
+		return;
+	}
+	player->reach_counter++;
+	if(player->reach_counter % 4 == 0)
+	{
+		player->reach += player->reach < target ? 1 : -1;
+	}
+}
+
+static void start_guru_overlay(SK_PLAYER *player)
+{
+	sk_game.guru_phase = 2;
+	sk_game.guru_fade_counter = 0;
+	sk_game.guru_x = player->avatar.x;
+	sk_game.guru_y = player->avatar.y;
+	sk_game.guru_angle = 64.0f;
+	sk_game.guru_speed = 0.0f;
+	sk_game.guru_color = al_map_rgba_f(0, 0, 0, 0);
+	sk_game.guru_shown = true;
+}
+
+// What the landing space holds goes to the player: letters into the word in
+// hand (a full hand takes no more), power-ups into effect, Home ends PUZZLE.
+static void take(SK_PLAYER *player, char c)
+{
+	char letters[3] = { c, 0, 0 };
+	switch(c)
+	{
+		case 'Q':
+			letters[1] = 'U';
+			sk_append_letters(player->word, &player->word_length, (int)sizeof(player->word), letters);
+			break;
+		case '?':
+			play(SAMPLE_GURU, 1.0f);
+			player->power_flags |= SK_POWER_GURU;
+			start_guru_overlay(player);
+			break;
+		case '!':
+			play(SAMPLE_LIFE_UP, 1.0f);
+			player->life = 100.0f;
+			player->dead = false;
+			break;
+		case '_':
+			play(SAMPLE_HOURGLASS, 1.0f);
+			player->power_flags |= SK_POWER_HOURGLASS;
+			break;
+		case '@':
+			if(sk_game.mode == SK_GAME_TYPE_PUZZLE && sk_state != SK_STATE_GAME_TUTORIAL)
+			{
+				test_award(0, SK_AWARD_ALL_CLEAR);
+				sk_game_end();
+			}
+			break;
+		default:
+			if(c >= 'A' && c <= 'Z')
+			{
+				sk_append_letters(player->word, &player->word_length, (int)sizeof(player->word), letters);
+			}
+			break;
+	}
+}
+
+static void land(SK_PLAYER *player)
+{
+	play(SAMPLE_LAND, 1.0f);
+	if(on_board(player->x, player->y))
+	{
+		SK_BOARD_SPACE *space = &sk_game.board[player->y][player->x];
+		take(player, space->letter);
+		space->letter = ' ';
+	}
+	sk_game_count_statistic(0, SK_STATISTIC_MOVES);
+	player->move_state = SK_PLAYER_STATE_IDLE;
+	player->valid = word_entry(player) >= 0;
+}
+
+static void begin_tutorial(void)
+{
+	if(!(profile_flags(0) & SK_PROFILE_FLAG_TUTORIAL))
+	{
+		sk_tutorial_step = 0;
+		sk_game_setup_type();
+		sk_game.rule_life = false;
+		sk_game.rule_progress = false;
+	}
+	else
+	{
+		sk_tutorial_step = 14;
+	}
+	sk_state = SK_STATE_GAME_TUTORIAL;
+}
+
+static void motion(SK_PLAYER *player)
+{
+	SK_SPRITE *a = &player->avatar;
+	float z;
+	switch(player->move_state)
+	{
+		case SK_PLAYER_STATE_HOP:
+			a->x += a->vx;
+			a->y += a->vy;
+			a->z += a->vz;
+			if(a->z >= 0.0f)
+			{
+				land(player);
+			}
+			a->vz += 0.5f;
+			break;
+		case SK_PLAYER_STATE_DROP_IN:
+			z = a->z + a->vz;
+			if(a->z < SWOOSH_HEIGHT && z >= SWOOSH_HEIGHT)
+			{
+				play(SAMPLE_SWOOSH, 1.0f);
+			}
+			a->z = z;
+			if(z >= 0.0f)
+			{
+				play(SAMPLE_LAND, 1.0f);
+				player->move_state = SK_PLAYER_STATE_IDLE;
+				a->z = 0.0f;
+				if(sk_player_needs_tutorial())
+				{
+					begin_tutorial();
+				}
+			}
+			break;
+		case SK_PLAYER_STATE_FLY_OFF:
+			z = a->z - DROP_SPEED;
+			if(a->z >= SWOOSH_HEIGHT && z < SWOOSH_HEIGHT)
+			{
+				play(SAMPLE_SWOOSH, 1.0f);
+			}
+			a->z = z;
+			break;
+		default:
+			a->z = 0.0f;
+			a->x = 48.0f * player->x;
+			a->y = 48.0f * player->y;
+			break;
+	}
+}
+
+static void follow_meters(SK_PLAYER *player)
+{
+	if(player->life > player->shown_life)
+	{
+		player->shown_life = fminf(player->shown_life + 1.0f, player->life);
+	}
+	else if(player->life < player->shown_life)
+	{
+		player->shown_life = fmaxf(player->shown_life - 1.0f, player->life);
+	}
+	if((unsigned)player->shown_progress < (unsigned)player->progress)
+	{
+		player->shown_progress++;
+		player->progress_rising = true;
+	}
+	else if((unsigned)player->shown_progress > (unsigned)player->progress)
+	{
+		player->shown_progress--;
+	}
+}
+
+static float bitmap_width(int index)
+{
+	return sk_bitmap[index] ? (float)al_get_bitmap_width(sk_bitmap[index]) : 0.0f;
+}
+
+static float bitmap_height(int index)
+{
+	return sk_bitmap[index] ? (float)al_get_bitmap_height(sk_bitmap[index]) : 0.0f;
+}
+
+// 32 ice particles over the life meter: frozen (type 4) or thawing (type 5).
+static void ice_burst(bool freeze)
+{
+	float left = 36.0f - bitmap_width(0) / 2;
+	ALLEGRO_COLOR colour = freeze ? al_map_rgba_f(0.9f, 0.9f, 1.0f, 0.75f) : al_map_rgba_f(1.0f, 1.0f, 1.0f, 0.75f);
+	for(int i = 0; i < 32; i++)
+	{
+		play(freeze ? SAMPLE_FREEZE : SAMPLE_THAW, 1.0f);
+		float x = left + (float)qvf_drand(&sk_rng_state) * bitmap_width(3);
+		float y = 72.0f + (float)qvf_drand(&sk_rng_state) * bitmap_height(3);
+		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, freeze ? 4 : 5, sk_animation[freeze ? 11 : 28], colour, x, y,
+			0.0f, 1.0f, 60, 0);
+		if(index < 0 || index >= 512)
+		{
+			continue;
+		}
+		SK_PARTICLE *particle = &sk_particle[SK_PARTICLE_LIST_GAME][index];
+		particle->vx = (float)qvf_drand(&sk_rng_state) - 0.5f;
+		particle->vy = freeze ? 0.0f : -(float)qvf_drand(&sk_rng_state);
+		particle->vz = freeze ? -0.5f : -2.5f;
+	}
+}
+
+static void hourglass_overlay(SK_PLAYER *player)
+{
+	const float step = 1.0f / 15.0f;
+	if(player->power_flags & SK_POWER_HOURGLASS)
+	{
+		if(player->hourglass_overlay < 1.0f)
+		{
+			player->hourglass_overlay += step;
+			if(player->hourglass_overlay >= 1.0f)
+			{
+				ice_burst(true);
+			}
+		}
+	}
+	else if(player->hourglass_overlay > 0.0f)
+	{
+		if(player->hourglass_overlay >= 1.0f)
+		{
+			ice_burst(false);
+		}
+		player->hourglass_overlay = fmaxf(player->hourglass_overlay - step, 0.0f);
+	}
+}
+
+void sk_game_player_logic(void)
+{
+	SK_PLAYER *player = first();
+	reach_logic(player);
+	motion(player);
+	follow_meters(player);
+	hourglass_overlay(player);
+	if(player->words_list_timer > 0)
+	{
+		player->words_list_timer--;
+	}
+	if(player->top_insert_timer > 0)
+	{
+		player->top_insert_timer--;
+	}
+	if(sk_game.rule_life && sk_state == SK_STATE_GAME && player->life <= 10.0f
+		&& !(player->power_flags & SK_POWER_HOURGLASS) && sk_tick % 60 == 0)
+	{
+		play(SAMPLE_LIFE_LOW, 1.0f);
+	}
+}
+
+/* Meter events, level advance and death. */
+
+static void shatter_meter(void)
+{
+	play(SAMPLE_SHATTER, 1.0f);
+	QVF_ANIMATION *animation = sk_animation[3];
+	if(!animation || !animation->bitmaps || animation->bitmaps->count < 1 || !animation->bitmaps->bitmap[0])
+	{
+		return;
+	}
+	int w = al_get_bitmap_width(animation->bitmaps->bitmap[0]);
+	int h = al_get_bitmap_height(animation->bitmaps->bitmap[0]);
+	if(w <= 0 || h <= 0)
+	{
+		return;
+	}
+	int columns = (int)bitmap_width(2) / w;
+	int rows = (int)bitmap_height(2) / h;
+	float top = 444.0f - bitmap_height(1) / 2;
+	for(int i = 0; i < columns; i++)
+	{
+		for(int j = 0; j < rows; j++)
+		{
+			int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 1, animation, al_map_rgba(172, 212, 255, 141),
+				72.0f + i * w, top + j * h, 0.0f, 48.0f, 20 + rand() % 20, 0);
+			if(index < 0 || index >= 512)
+			{
+				continue;
+			}
+			SK_PARTICLE *particle = &sk_particle[SK_PARTICLE_LIST_GAME][index];
+			particle->vx = 0.0f;
+			particle->vy = -4.0f * (float)qvf_drand(&sk_rng_state);
+			particle->vz = -(10.0f * (float)qvf_drand(&sk_rng_state) + 1.0f);
+		}
+	}
+}
+
+static void meter_full(SK_PLAYER *player)
+{
+	if(player->progress_rising && (unsigned)player->shown_progress % METER == 0)
+	{
+		shatter_meter();
+		switch(sk_game.mode)
+		{
+			case SK_GAME_TYPE_STORY:
+				if(player->level < sk_end_level)
+				{
+					sk_game.pending_level_advances++;
+					test_award(0, SK_AWARD_QUICKIE);
+				}
+				else
+				{
+					sk_game.story_won = true;
+					test_award(0, SK_AWARD_ENLIGHTENED);
+					test_award(0, SK_AWARD_MARATHON);
+					sk_game_end();
+				}
+				break;
+			case SK_GAME_TYPE_CASUAL:
+			case SK_GAME_TYPE_PARTY:
+				sk_game_end();
+				break;
+		}
+	}
+	player->progress_rising = false;
+}
+
+// Whether every active strip of a ring is cut from one and the same bitmap.
+static bool ring_of_one_bitmap(const SK_SHAPE *ring)
+{
+	ALLEGRO_BITMAP **texture = NULL;
+	for(int i = 0; i < 32; i++)
+	{
+		if(!ring[i].active)
+		{
+			continue;
+		}
+		if(texture && ring[i].texture != texture)
+		{
+			return false;
+		}
+		texture = ring[i].texture;
+	}
+	return true;
+}
+
+static void advance_level(SK_PLAYER *player)
+{
+	if(sk_game.pending_level_advances == 0)
+	{
+		return;
+	}
+	SK_LEVEL *slot = &sk_level[sk_get_level_slot(player->level - 1)];
+	if(!slot->scenery_started || !ring_of_one_bitmap(sk_bg_shape) || !ring_of_one_bitmap(sk_fg_shape))
+	{
+		return;
+	}
+	player->level++;
+	if(qvf_timer)
+	{
+		al_stop_timer(qvf_timer);
+	}
+	SK_LEVEL *next = &sk_level[sk_get_level_slot(player->level - 1)];
+	sk_load_level(next, player->level, 0, true, sk_option[SK_OPTION_LOW_RESOLUTION] != 0);
+	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, next->name, sk_font[2], 0);
+	if(qvf_timer)
+	{
+		al_start_timer(qvf_timer);
+	}
+	sk_game.level_transition_timer = TRANSITION_TICKS;
+	player->words_this_level = 0;
+	sk_game.pending_level_advances--;
+}
+
+static void death(SK_PLAYER *player)
+{
+	if(!sk_game.rule_life || player->move_state == SK_PLAYER_STATE_DROP_IN || player->life > 0.0f || !player->dead)
+	{
+		return;
+	}
+	player->life = 0.0f;
+	if(player->move_state == SK_PLAYER_STATE_IDLE && sk_state != SK_STATE_GAME_TUTORIAL)
+	{
+		test_award(0, SK_AWARD_LOSER);
+		sk_game_end();
+	}
+}
+
+void sk_player_rules_logic(void)
+{
+	SK_PLAYER *player = first();
+	meter_full(player);
+	advance_level(player);
+	death(player);
+}
+
+void sk_game_guru_logic(void)
+{
+	if(sk_game.guru_shown)
+	{
+		if(sk_game.guru_phase == 2 && sk_game.guru_fade_counter < 30)
+		{
+			sk_game.guru_fade_counter++;
+		}
+		else if(sk_game.guru_phase == 3)
+		{
+			sk_game.guru_fade_counter--;
+			if(sk_game.guru_fade_counter <= 0)
+			{
+				sk_game.guru_shown = false;
+			}
+		}
+		float c = sk_game.guru_fade_counter / 240.0f;
+		sk_game.guru_color = al_map_rgba_f(c, c, c, c);
+	}
+	sk_game.guru_angle += sk_game.guru_speed;
+	sk_game.guru_speed += sk_game.guru_speed_step * 0.01f;
+	if((sk_game.guru_speed_step > 0 && sk_game.guru_speed >= 0.25f)
+		|| (sk_game.guru_speed_step < 0 && sk_game.guru_speed <= -0.25f))
+	{
+		sk_game.guru_speed_step = -sk_game.guru_speed_step;
+	}
+}

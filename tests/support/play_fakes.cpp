@@ -1,0 +1,160 @@
+// STAND-INS FOR TESTS ONLY. Minimal versions of the modules that play calls
+// and that are not merged yet (sound, options, the play screen and its scenery
+// rings, end of game, tutorial, menus), recording what play asked of them.
+// They go once those modules are in; see src/play_pending.h.
+#include "play_fakes.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "data.h"
+#include "game.h"
+#include "pending.h"
+#include "play_pending.h"
+#include "skimtile.h"
+
+PlayFakes play_fakes;
+
+static char sample_handles[SK_MAX_SAMPLES];
+
+/* Framework sound. */
+
+bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
+{
+	(void)speed;
+	int index = -1;
+	for(int i = 0; i < SK_MAX_SAMPLES; i++)
+	{
+		if(sample && sample == sk_sample[i])
+		{
+			index = i;
+		}
+	}
+	play_fakes.sounds.push_back({ index, gain, pan });
+	return true;
+}
+
+float qvf_get_sound_position(float x1, float y1, float x2, float y2)
+{
+	return (float)-cos(atan2(y1 - y2, x1 - x2));
+}
+
+/* Options, end of game, tutorial. */
+
+int sk_option[64];
+int sk_tally_tick;
+int sk_tutorial_step;
+
+void sk_game_end_story(void)
+{
+	play_fakes.end_story_calls++;
+	sk_state = SK_STATE_GAME_OVER_WAIT;
+}
+
+void sk_game_tally_score(void)
+{
+	play_fakes.tally_calls++;
+}
+
+/* The scenery rings and the play screen. */
+
+SK_SHAPE sk_bg_shape[32];
+SK_SHAPE sk_fg_shape[32];
+int sk_current_bg_shape;
+int sk_current_fg_shape;
+
+// The strips of earlier levels have scrolled away at once: every strip is cut
+// from the current level's bitmap, whose scenery has begun.
+void sk_game_process_bg(void)
+{
+	play_fakes.process_bg_calls++;
+	SK_LEVEL *level = &sk_level[sk_get_level_slot(sk_game.player[0].level - 1)];
+	for(int i = 0; i < 32; i++)
+	{
+		sk_bg_shape[i].texture = &level->shapes_bitmap;
+		sk_fg_shape[i].texture = &level->shapes_bitmap;
+	}
+	level->scenery_started = true;
+}
+
+void sk_game_render(void)
+{
+	play_fakes.render_calls++;
+}
+
+/* Menus. */
+
+QVF_GUI *sk_menu[64];
+int sk_last_item = -1;
+
+int sk_menu_get_element_characters(const char *text)
+{
+	return text ? (int)strlen(text) : 0;
+}
+
+void sk_select_menu(int id)
+{
+	play_fakes.selected_menu = id;
+}
+
+void sk_title_process_menu(void)
+{
+	play_fakes.title_menu_calls++;
+}
+
+void sk_title_render_menu(void)
+{
+}
+
+int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui)
+{
+	(void)data;
+	(void)element;
+	(void)gui;
+	play_fakes.overlay_menu_calls++;
+	return 1;
+}
+
+/* Reading back. */
+
+void play_fakes_reset(void)
+{
+	play_fakes = PlayFakes();
+	play_fakes.selected_menu = -1;
+	for(int i = 0; i < SK_MAX_SAMPLES; i++)
+	{
+		sk_sample[i] = (ALLEGRO_SAMPLE *)(void *)&sample_handles[i];
+	}
+	sk_destroy_profiles(sk_profiles);
+	sk_profiles = sk_create_profiles();
+	sk_profiles->profile[0].flags = SK_PROFILE_FLAG_TUTORIAL | SK_PROFILE_FLAG_TUTORIAL_STORY
+		| SK_PROFILE_FLAG_TUTORIAL_CASUAL | SK_PROFILE_FLAG_TUTORIAL_PUZZLE | SK_PROFILE_FLAG_TUTORIAL_GURU;
+	sk_game_messages.count = 0;
+	sk_word_messages.count = 0;
+	sk_award_messages.count = 0;
+	sk_reset_particles(SK_PARTICLE_LIST_MENU);
+	sk_reset_particles(SK_PARTICLE_LIST_GAME);
+	memset(sk_particle, 0, sizeof(sk_particle));
+	memset(sk_bg_shape, 0, sizeof(sk_bg_shape));
+	memset(sk_fg_shape, 0, sizeof(sk_fg_shape));
+	sk_free_level(&sk_level[0]);
+	sk_free_level(&sk_level[1]);
+	memset(sk_level, 0, sizeof(sk_level));
+	sk_clear_music_queue();
+	memset(sk_option, 0, sizeof(sk_option));
+	sk_tally_tick = 0;
+	sk_tutorial_step = -1;
+	sk_last_item = -1;
+}
+
+int play_fakes_sound_count(int sample)
+{
+	int n = 0;
+	for(const PlayFakeSound &sound : play_fakes.sounds)
+	{
+		n += sound.sample == sample;
+	}
+	return n;
+}

@@ -1,0 +1,36 @@
+// STAND-INS FOR TESTS ONLY: what play's tests can read back from the stand-ins
+// of the modules that play calls and that are not merged yet (sound, options,
+// the play screen and its scenery rings, the end of a game, the tutorial and
+// the menus; see src/play_pending.h). Goes together with play_fakes.cpp.
+#ifndef PLAY_FAKES_H
+#define PLAY_FAKES_H
+
+#include <vector>
+
+struct PlayFakeSound
+{
+	int sample;  // index into sk_sample, -1 for another sample
+	float gain, pan;
+};
+
+struct PlayFakes
+{
+	std::vector<PlayFakeSound> sounds;
+	int end_story_calls;
+	int tally_calls;
+	int overlay_menu_calls;
+	int title_menu_calls;
+	int process_bg_calls;
+	int render_calls;
+	int selected_menu;
+};
+
+extern PlayFakes play_fakes;
+
+// Clears the log, gives every sample entry a distinct handle, makes a fresh
+// profile table whose GUEST profile has seen every tutorial, and empties the
+// messages, particles, scenery rings, music queue and level slots.
+void play_fakes_reset(void);
+int play_fakes_sound_count(int sample);
+
+#endif
