@@ -9,7 +9,7 @@
 
 #include "dictionary.h"
 #include "game.h"
-#include "pending.h"
+#include "music.h"
 #include "play_pending.h"
 #include "profile.h"
 #include "skimtile.h"
@@ -17,8 +17,6 @@
 // Quiet stand-ins for the modules play calls that are not merged yet (sound,
 // options, the play screen, the end of a game, the tutorial, the menus and the
 // music queue); they go once those modules are in.
-bool qvf_play_sample(ALLEGRO_SAMPLE *, float, float, float) { return true; }
-float qvf_get_sound_position(float, float, float, float) { return 0.0f; }
 int sk_option[64];
 SK_SHAPE sk_bg_shape[32];
 SK_SHAPE sk_fg_shape[32];
@@ -37,12 +35,6 @@ void sk_select_menu(int) {}
 void sk_title_process_menu(void) {}
 void sk_title_render_menu(void) {}
 int sk_menu_proc_overlay_menu(void *, int, QVF_GUI *) { return 1; }
-char sk_music_queue_fn[8][256];
-int sk_music_queue_size;
-int sk_music_queue_state;
-bool sk_queue_music(const char *) { return true; }
-void sk_clear_music_queue(void) {}
-void sk_finish_current_song(void) {}
 
 static SK_GAME snapshot;
 

@@ -1,5 +1,5 @@
 // Declarations of the modules that play calls and that are still being merged
-// in: sound, the game options, the play screen, the end of a game, the
+// in: the game options, the play screen, the end of a game, the
 // tutorial and the menus. Each name and signature is the one its module
 // publishes; this header goes once those modules' own headers are in.
 //
@@ -21,12 +21,10 @@
 #include "qvf/animation.h"
 #include "qvf/gui.h"
 #include "qvf/rng.h"
+#include "qvf/sound.h"
 
 #define SK_PENDING __attribute__((weak))
 
-/* Framework sound. */
-bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed) SK_PENDING;
-float qvf_get_sound_position(float x1, float y1, float x2, float y2) SK_PENDING;
 
 /* Game options. */
 #define SK_OPTION_LOW_RESOLUTION 6

@@ -12,7 +12,7 @@
 
 #include "board.h"
 #include "game.h"
-#include "pending.h"
+#include "music.h"
 #include "play_pending.h"
 #include "player.h"
 #include "profile.h"

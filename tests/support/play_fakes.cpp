@@ -11,7 +11,7 @@
 
 #include "data.h"
 #include "game.h"
-#include "pending.h"
+#include "music.h"
 #include "play_pending.h"
 #include "skimtile.h"
 
@@ -19,9 +19,10 @@ PlayFakes play_fakes;
 
 static char sample_handles[SK_MAX_SAMPLES];
 
-/* Framework sound. */
+/* Framework sound: the play tests are linked with --wrap for qvf_play_sample,
+   so their calls of it land here and are recorded. */
 
-bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
+extern "C" bool __wrap__Z15qvf_play_sampleP14ALLEGRO_SAMPLEfff(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
 {
 	(void)speed;
 	int index = -1;
@@ -34,11 +35,6 @@ bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
 	}
 	play_fakes.sounds.push_back({ index, gain, pan });
 	return true;
-}
-
-float qvf_get_sound_position(float x1, float y1, float x2, float y2)
-{
-	return (float)-cos(atan2(y1 - y2, x1 - x2));
 }
 
 /* Options, end of game, tutorial. */
