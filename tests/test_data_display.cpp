@@ -120,7 +120,8 @@ TEST_F(DataOnDisplay, EveryVideoModeKeepsTheAssetsAndTheDisplay)
 		ASSERT_TRUE(sk_initialize_video_mode()) << mode;
 		ASSERT_NE(qvf_display, nullptr) << mode;
 		EXPECT_NE(sk_bitmap[SK_SCRATCH_BITMAP], nullptr) << mode;
-		EXPECT_EQ(!!(qvf_flags & QVF_FLAG_RESIZABLE), mode == SK_VIDEO_MODE_RESIZABLE_WINDOW) << mode;
+		bool resizable = al_get_display_flags(qvf_display) & ALLEGRO_RESIZABLE;
+		EXPECT_EQ(resizable, mode == SK_VIDEO_MODE_RESIZABLE_WINDOW) << mode;
 		if(mode == SK_VIDEO_MODE_SMALL_WINDOW || mode == SK_VIDEO_MODE_MEDIUM_WINDOW)
 		{
 			EXPECT_EQ(al_get_display_width(qvf_display), mode ? 960 : 640) << mode;
@@ -133,6 +134,12 @@ TEST_F(DataOnDisplay, EveryVideoModeKeepsTheAssetsAndTheDisplay)
 			for(int i = 0; i < SK_TTF_FONTS; i++)
 				EXPECT_NE(sk_font[i], nullptr) << "font " << i << " after mode " << mode;
 			EXPECT_NE(sk_ascii_font[0], nullptr) << mode;
+			// The atlases were rebuilt with the resources: the tile and the
+			// meters are drawn from the pages again, not from stand-alone copies.
+			ASSERT_NE(sk_atlas[0], nullptr);
+			ASSERT_NE(sk_atlas[1], nullptr);
+			EXPECT_EQ(al_get_parent_bitmap(sk_bitmap[5]), sk_atlas[0]->page) << mode;
+			EXPECT_EQ(al_get_parent_bitmap(sk_bitmap[1]), sk_atlas[1]->page) << mode;
 		}
 		// Drawing the assets must still work on whatever display there is now.
 		al_set_target_backbuffer(qvf_display);

@@ -2,12 +2,16 @@
 // away: it prints that asset's line and ends with a failure status.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "data.h"
 #include "qvf/font.h"
@@ -35,6 +39,49 @@ static bool framework_loads_resources(void)
 	if(font)
 		qvf_destroy_font(font);
 	return ok;
+}
+
+extern char **environ;
+
+// Starts the program in `folder` with its own home. A failed start-up ends
+// without freeing what it loaded, by design, so leaks are not looked for here.
+static pid_t start_in(const std::string &folder, const std::string &home, const std::string &stdout_file)
+{
+	static const char *const dropped[] = { "HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
+		"XDG_RUNTIME_DIR=", "ASAN_OPTIONS=", "LSAN_OPTIONS=" };
+	std::vector<std::string> variables;
+	for(char **entry = environ; *entry; entry++)
+	{
+		bool keep = true;
+		for(const char *prefix : dropped)
+			keep = keep && strncmp(*entry, prefix, strlen(prefix)) != 0;
+		if(keep)
+			variables.push_back(*entry);
+	}
+	variables.push_back("HOME=" + home);
+	variables.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+	variables.push_back("XDG_DATA_HOME=" + home + "/.local/share");
+	variables.push_back("XDG_CACHE_HOME=" + home + "/.cache");
+	variables.push_back("XDG_RUNTIME_DIR=" + home);
+	variables.push_back("NO_AT_BRIDGE=1");
+	variables.push_back("ALSOFT_DRIVERS=null");
+	variables.push_back("ASAN_OPTIONS=detect_leaks=0");
+	std::vector<char *> env;
+	for(std::string &variable : variables)
+		env.push_back(&variable[0]);
+	env.push_back(NULL);
+
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+	std::string program = PROGRAM;
+	char *argv[] = { &program[0], NULL };
+	pid_t pid = -1;
+	if(posix_spawn(&pid, PROGRAM, &actions, NULL, argv, env.data()) != 0)
+		pid = -1;
+	posix_spawn_file_actions_destroy(&actions);
+	return pid;
 }
 
 struct MissingAsset
@@ -74,16 +121,12 @@ TEST_P(StartWithout, PrintsTheAssetsLineAndFails)
 	std::string out = home + "/stdout.txt";
 
 	// The program finds its data through "data/qvf.dat" in its working folder.
-	char here[4096];
-	ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
-	ASSERT_EQ(chdir(run.c_str()), 0);
-	pid_t pid = start_program(PROGRAM, home, true, out);
-	ASSERT_EQ(chdir(here), 0);
+	pid_t pid = start_in(run, home, out);
 	ASSERT_GT(pid, 0);
 
 	int status = wait_program(pid, 120.0);
-	EXPECT_NE(status, 0);
 	EXPECT_NE(status, -1) << "the program crashed or hung";
+	EXPECT_EQ(status, 255);
 	EXPECT_EQ(read_file(out), asset.line);
 }
 
