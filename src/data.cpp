@@ -1,5 +1,25 @@
-// The game's asset tables.
+// The game's asset tables, its options file "skimtile.cfg", data loading and
+// the video modes.
 #include "data.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "dictionary.h"
+#include "profile.h"
+#include "skimtile.h"
+#include "qvf/atlas.h"
+#include "qvf/font.h"
+#include "qvf/qvf.h"
+#include "qvf/resource.h"
+#include "qvf/view.h"
+
+#define SK_DATA_PENDING_STAND_INS
+#include "data_pending.h"
+
+int sk_option[SK_MAX_OPTIONS];
 
 struct QVF_ANIMATION *sk_animation[SK_MAX_ANIMATIONS];
 ALLEGRO_BITMAP *sk_bitmap[SK_MAX_BITMAPS];
@@ -8,3 +28,546 @@ struct QVF_FONT *sk_ascii_font[SK_MAX_ASCII_FONTS];
 ALLEGRO_SAMPLE *sk_sample[SK_MAX_SAMPLES];
 struct QVF_ATLAS *sk_atlas[2];
 unsigned long sk_dictionary_checksum = 0;
+
+const SK_ASSET_FILE sk_animation_file[SK_ANIMATION_FILES] = {
+	{ 13, "data/graphics/player_0.qva" },
+	{ 16, "data/graphics/player_1.qva" },
+	{ 14, "data/graphics/player_2.qva" },
+	{ 15, "data/graphics/player_4.qva" },
+	{ 17, "data/graphics/player_3u.qva" },
+	{ 18, "data/graphics/player_3d.qva" },
+	{ 19, "data/graphics/player_3l.qva" },
+	{ 20, "data/graphics/player_3r.qva" },
+	{ 2, "data/graphics/player_shadow.png" },
+	{ 4, "data/graphics/guru.png" },
+	{ 5, "data/graphics/bomb.qva" },
+	{ 21, "data/graphics/bomb_shadow.png" },
+	{ 6, "data/graphics/laser.png" },
+	{ 22, "data/graphics/laser_shadow.png" },
+	{ 1, "data/graphics/particle.png" },
+	{ 3, "data/graphics/particle2.png" },
+	{ 11, "data/graphics/particle3.png" },
+	{ 28, "data/graphics/particle4.png" },
+	{ 7, "data/graphics/powerup_health.png" },
+	{ 23, "data/graphics/powerup_health_shadow.png" },
+	{ 10, "data/graphics/powerup_guru.qva" },
+	{ 25, "data/graphics/powerup_guru_shadow.png" },
+	{ 26, "data/graphics/powerup_hourglass.png" },
+	{ 27, "data/graphics/powerup_hourglass_shadow.png" },
+	{ 8, "data/graphics/spike.png" },
+	{ 12, "data/graphics/spike2.png" },
+	{ 24, "data/graphics/spike_shadow.png" },
+	{ 9, "data/graphics/selector.png" },
+};
+
+const SK_ASSET_FILE sk_bitmap_file[SK_BITMAP_FILES] = {
+	{ 0, "data/graphics/life.png" },
+	{ 3, "data/graphics/life_fill.png" },
+	{ 4, "data/graphics/life_overlay.png" },
+	{ 1, "data/graphics/level.png" },
+	{ 2, "data/graphics/level_fill.png" },
+	{ 5, "data/graphics/tile.png" },
+	{ 7, "data/graphics/popup.png" },
+};
+
+const int sk_ttf_font_size[SK_TTF_FONTS] = { 24, 14, 40, 12 };
+const char *const sk_ttf_font_file = "data/fonts/teen.ttf";
+const char *const sk_ascii_font_file = "data/fonts/teen_outline.png";
+
+const SK_ASSET_FILE sk_sample_file[SK_SAMPLE_FILES] = {
+	{ 0, "data/sounds/jump.wav" },
+	{ 1, "data/sounds/land.wav" },
+	{ 2, "data/sounds/bad_word.wav" },
+	{ 3, "data/sounds/word.wav" },
+	{ 4, "data/sounds/good_word.wav" },
+	{ 6, "data/sounds/amazing_word.wav" },
+	{ 7, "data/sounds/shatter.wav" },
+	{ 8, "data/sounds/bomb.wav" },
+	{ 9, "data/sounds/spike.wav" },
+	{ 10, "data/sounds/laser.wav" },
+	{ 11, "data/sounds/life_up.wav" },
+	{ 12, "data/sounds/life_low.wav" },
+	{ 13, "data/sounds/guru.wav" },
+	{ 14, "data/sounds/hourglass.wav" },
+	{ 15, "data/sounds/swoosh.wav" },
+	{ 16, "data/sounds/hurt.wav" },
+	{ 17, "data/sounds/destroy.wav" },
+	{ 20, "data/sounds/best_word.wav" },
+	{ 21, "data/sounds/freeze.wav" },
+	{ 22, "data/sounds/thaw.wav" },
+};
+
+const char *const sk_dictionary_file = "data/misc/dictionary.txt";
+
+// Animations placed on atlas page 0 as sprites, after the tile, the pop-up and
+// the selector.
+static const int atlas_sprite_animation[] = {
+	13, 16, 14, 15, 17, 18, 19, 20, 2, 5, 21, 6, 22, 1, 3, 11, 28, 7, 23, 10, 25, 26, 27, 8, 12, 24
+};
+// The meters, placed on atlas page 1 as tiles.
+static const int atlas_meter_bitmap[] = { 1, 2, 0, 3, 4 };
+
+static const char *const config_file_name = "skimtile.cfg";
+
+/* ---- configuration ---- */
+
+// Keys in the order they are written.
+static const char *const option_key[7] = {
+	"Controls", "Music Volume", "Sound Volume", "Video Mode", "Upload Scores", "First Run", "Low Resolution"
+};
+static const int option_slot[7] = {
+	SK_OPTION_CONTROLS, SK_OPTION_MUSIC_VOLUME, SK_OPTION_SOUND_VOLUME, SK_OPTION_VIDEO_MODE,
+	SK_OPTION_UPLOAD_SCORES, SK_OPTION_FIRST_RUN, SK_OPTION_LOW_RESOLUTION
+};
+
+static char *config_file_path(char *buffer, int size)
+{
+	buffer[0] = '\0';
+	if(!qvf_config_path || !qvf_get_filename(qvf_config_path, config_file_name, buffer, size) || !buffer[0])
+		return NULL;
+	return buffer;
+}
+
+// A key's value when present; unsigned so that negative values fall out of range.
+static bool read_key(const ALLEGRO_CONFIG *config, const char *key, unsigned int *value)
+{
+	const char *text = al_get_config_value(config, NULL, key);
+	if(!text)
+		return false;
+	*value = (unsigned int)atoi(text);
+	return true;
+}
+
+static void read_ranged(const ALLEGRO_CONFIG *config, const char *key, int slot, unsigned int last, int fallback)
+{
+	unsigned int value;
+	if(read_key(config, key, &value))
+		sk_option[slot] = value <= last ? (int)value : fallback;
+}
+
+void sk_read_config(const ALLEGRO_CONFIG *config, int monitor_width, int monitor_height)
+{
+	sk_option[SK_OPTION_CONTROLS] = SK_CONTROLS_AUTO;
+	sk_option[SK_OPTION_MUSIC_VOLUME] = 100;
+	sk_option[SK_OPTION_SOUND_VOLUME] = 100;
+	sk_option[SK_OPTION_VIDEO_MODE] = SK_VIDEO_MODE_LARGE_WINDOW;
+	if(!sk_video_mode_fits(SK_VIDEO_MODE_LARGE_WINDOW, monitor_width, monitor_height))
+	{
+		sk_option[SK_OPTION_VIDEO_MODE] = SK_VIDEO_MODE_MEDIUM_WINDOW;
+		if(!sk_video_mode_fits(SK_VIDEO_MODE_MEDIUM_WINDOW, monitor_width, monitor_height))
+			sk_option[SK_OPTION_VIDEO_MODE] = SK_VIDEO_MODE_SMALL_WINDOW;
+	}
+	sk_option[SK_OPTION_UPLOAD_SCORES] = SK_UPLOAD_ASK;
+	sk_option[SK_OPTION_FIRST_RUN] = 1;
+	sk_option[SK_OPTION_LOW_RESOLUTION] = 0;
+	if(!config)
+		return;
+
+	read_ranged(config, "Controls", SK_OPTION_CONTROLS, 2, SK_CONTROLS_AUTO);
+	read_ranged(config, "Music Volume", SK_OPTION_MUSIC_VOLUME, 200, 100);
+	read_ranged(config, "Sound Volume", SK_OPTION_SOUND_VOLUME, 200, 100);
+	unsigned int mode;
+	if(read_key(config, "Video Mode", &mode))
+	{
+		bool fits = mode < SK_VIDEO_MODES && sk_video_mode_fits((int)mode, monitor_width, monitor_height);
+		sk_option[SK_OPTION_VIDEO_MODE] = fits ? (int)mode : SK_VIDEO_MODE_SMALL_WINDOW;
+	}
+	read_ranged(config, "Upload Scores", SK_OPTION_UPLOAD_SCORES, 2, SK_UPLOAD_ASK);
+	const char *first_run = al_get_config_value(config, NULL, "First Run");
+	if(first_run)
+		sk_option[SK_OPTION_FIRST_RUN] = atoi(first_run);
+}
+
+// Monitor 0's size; 0 by 0 when it cannot be queried (no system, no screen).
+static void monitor_size(int *width, int *height)
+{
+	ALLEGRO_MONITOR_INFO info;
+	*width = 0;
+	*height = 0;
+	if(!al_is_system_installed() || al_get_num_video_adapters() < 1 || !al_get_monitor_info(0, &info))
+		return;
+	if(info.x2 > info.x1 && info.y2 > info.y1)
+	{
+		*width = info.x2 - info.x1;
+		*height = info.y2 - info.y1;
+	}
+}
+
+void sk_load_config(void)
+{
+	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
+	al_set_standard_file_interface();
+	int monitor_width, monitor_height;
+	monitor_size(&monitor_width, &monitor_height);
+
+	char path[1024];
+	ALLEGRO_CONFIG *config = config_file_path(path, sizeof(path)) ? al_load_config_file(path) : NULL;
+	sk_read_config(config, monitor_width, monitor_height);
+	if(config)
+		al_destroy_config(config);
+
+	qvf_set_music_volume(sk_option[SK_OPTION_MUSIC_VOLUME] / 100.0);
+	qvf_set_new_music_volume(sk_option[SK_OPTION_MUSIC_VOLUME] / 100.0);
+	qvf_set_sound_volume(sk_option[SK_OPTION_SOUND_VOLUME] / 100.0);
+	if(sk_option[SK_OPTION_CONTROLS] == SK_CONTROLS_KEYBOARD)
+		sk_mouse_off = true;
+	al_set_new_file_interface(interface);
+}
+
+// Written to a temporary file beside the old one, flushed to the disk and renamed
+// over it, so a crash or a full disk never leaves a torn or empty file.
+static bool save_config_atomically(const ALLEGRO_CONFIG *config, const char *path)
+{
+	char temp_name[1024 + 8];
+	snprintf(temp_name, sizeof(temp_name), "%s.tmp", path);
+	int fd = open(temp_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	if(fd < 0)
+		return false;
+	ALLEGRO_FILE *file = al_fopen_fd(fd, "wb");
+	if(!file)
+	{
+		close(fd);
+		unlink(temp_name);
+		return false;
+	}
+	bool ok = al_save_config_file_f(file, config);
+	ok = ok && al_fflush(file) && !al_ferror(file);
+	ok = ok && fsync(fd) == 0;
+	ok = al_fclose(file) && ok;
+	if(ok && rename(temp_name, path) == 0)
+		return true;
+	unlink(temp_name);
+	return false;
+}
+
+bool sk_save_config(void)
+{
+	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
+	al_set_standard_file_interface();
+	bool ok = false;
+	char path[1024];
+	ALLEGRO_CONFIG *config = config_file_path(path, sizeof(path)) ? al_create_config() : NULL;
+	if(config)
+	{
+		for(int i = 0; i < 7; i++)
+		{
+			char value[16];
+			snprintf(value, sizeof(value), "%d", sk_option[option_slot[i]]);
+			al_set_config_value(config, NULL, option_key[i], value);
+		}
+		ok = save_config_atomically(config, path);
+		al_destroy_config(config);
+	}
+	al_set_new_file_interface(interface);
+	return ok;
+}
+
+/* ---- data ---- */
+
+bool sk_load_animation(int index, const char *file)
+{
+	if(index < 0 || index >= SK_MAX_ANIMATIONS)
+		return false;
+	sk_animation[index] = qvf_load_animation(file);
+	if(!sk_animation[index])
+		sk_animation[index] = qvf_load_animation_from_bitmap(file);
+	if(!sk_animation[index])
+	{
+		printf("Failed to load animation %d!\n", index);
+		return false;
+	}
+	return true;
+}
+
+bool sk_load_bitmap(int index, const char *file)
+{
+	if(index < 0 || index >= SK_MAX_BITMAPS ||
+		!qvf_load_resource((void **)&sk_bitmap[index], QVF_RESOURCE_TYPE_BITMAP, file, 0, 0, 0))
+	{
+		printf("Failed to load bitmap %d!\n", index);
+		return false;
+	}
+	return true;
+}
+
+bool sk_load_sample(int index, const char *file)
+{
+	if(index < 0 || index >= SK_MAX_SAMPLES || !(sk_sample[index] = al_load_sample(file)))
+	{
+		printf("Failed to load sample %d!\n", index);
+		return false;
+	}
+	return true;
+}
+
+// 512 by 64, linear filtering, contents not preserved by the platform: the game
+// re-creates it itself around display halts and video-mode changes.
+bool sk_create_scratch_bitmap(void)
+{
+	if(sk_bitmap[SK_SCRATCH_BITMAP])
+		return true;
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
+	al_set_new_bitmap_flags(ALLEGRO_NO_PRESERVE_TEXTURE | ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
+	sk_bitmap[SK_SCRATCH_BITMAP] = al_create_bitmap(SK_SCRATCH_WIDTH, SK_SCRATCH_HEIGHT);
+	al_restore_state(&state);
+	return sk_bitmap[SK_SCRATCH_BITMAP] != NULL;
+}
+
+void sk_destroy_scratch_bitmap(void)
+{
+	if(sk_bitmap[SK_SCRATCH_BITMAP])
+		al_destroy_bitmap(sk_bitmap[SK_SCRATCH_BITMAP]);
+	sk_bitmap[SK_SCRATCH_BITMAP] = NULL;
+}
+
+static void place_bitmap(QVF_ATLAS *atlas, int index, int type)
+{
+	qvf_add_bitmap_to_atlas(atlas, &sk_bitmap[index], type);
+}
+
+static void place_animation(QVF_ATLAS *atlas, int index, int type)
+{
+	if(sk_animation[index])
+		qvf_add_animation_to_atlas(atlas, sk_animation[index], type);
+}
+
+// A page that cannot be made is skipped: its bitmaps stay on their own textures.
+static void build_atlases(void)
+{
+	sk_atlas[0] = qvf_create_atlas(SK_ATLAS_SIZE, SK_ATLAS_SIZE);
+	if(sk_atlas[0])
+	{
+		place_bitmap(sk_atlas[0], 5, QVF_ATLAS_TILE);
+		place_bitmap(sk_atlas[0], 7, QVF_ATLAS_SPRITE);
+		place_animation(sk_atlas[0], 9, QVF_ATLAS_TILE);
+		for(size_t i = 0; i < sizeof(atlas_sprite_animation) / sizeof(atlas_sprite_animation[0]); i++)
+			place_animation(sk_atlas[0], atlas_sprite_animation[i], QVF_ATLAS_SPRITE);
+	}
+	sk_atlas[1] = qvf_create_atlas(SK_ATLAS_SIZE, SK_ATLAS_SIZE);
+	if(sk_atlas[1])
+	{
+		for(size_t i = 0; i < sizeof(atlas_meter_bitmap) / sizeof(atlas_meter_bitmap[0]); i++)
+			place_bitmap(sk_atlas[1], atlas_meter_bitmap[i], QVF_ATLAS_TILE);
+	}
+}
+
+// The four TrueType sizes and the outlined framework font. The framework font
+// is required too: text drawn with it must never go through an empty handle.
+static bool load_fonts(void)
+{
+	for(int i = 0; i < SK_TTF_FONTS; i++)
+	{
+		if(!qvf_load_resource((void **)&sk_font[i], QVF_RESOURCE_TYPE_FONT, sk_ttf_font_file, sk_ttf_font_size[i], 0, 0))
+		{
+			printf("Failed to load font %d!\n", i);
+			return false;
+		}
+	}
+	if(!qvf_load_resource((void **)&sk_ascii_font[0], QVF_RESOURCE_TYPE_QVF_FONT_LOAD, sk_ascii_font_file, 0, 0, 0))
+	{
+		printf("Failed to load font %d!\n", SK_TTF_FONTS);
+		return false;
+	}
+	return true;
+}
+
+static bool load_profiles(void)
+{
+	char path[1024];
+	path[0] = '\0';
+	if(qvf_data_path && qvf_get_filename(qvf_data_path, "profiles.dat", path, sizeof(path)) && path[0])
+		sk_profiles = sk_load_profiles(path);
+	if(!sk_profiles)
+		sk_profiles = sk_create_profiles();
+	return sk_profiles != NULL;
+}
+
+bool sk_load_data(void)
+{
+	for(int i = 0; i < SK_ANIMATION_FILES; i++)
+	{
+		if(!sk_load_animation(sk_animation_file[i].index, sk_animation_file[i].file))
+			return false;
+	}
+	for(int i = 0; i < SK_BITMAP_FILES; i++)
+	{
+		if(!sk_load_bitmap(sk_bitmap_file[i].index, sk_bitmap_file[i].file))
+			return false;
+	}
+	if(!sk_create_scratch_bitmap())
+	{
+		printf("Failed to load bitmap %d!\n", SK_SCRATCH_BITMAP);
+		return false;
+	}
+	build_atlases();
+	if(!load_fonts())
+		return false;
+	for(int i = 0; i < SK_SAMPLE_FILES; i++)
+	{
+		if(!sk_load_sample(sk_sample_file[i].index, sk_sample_file[i].file))
+			return false;
+	}
+	sk_dictionary = sk_load_dictionary(sk_dictionary_file);
+	if(!sk_dictionary)
+	{
+		printf("Unable to load dictionary!\n");
+		return false;
+	}
+	sk_dictionary_checksum = (unsigned long)(unsigned int)qvf_checksum_file(sk_dictionary_file);
+	return load_profiles();
+}
+
+/* ---- video modes ---- */
+
+bool sk_video_mode_fits(int mode, int monitor_width, int monitor_height)
+{
+	switch(mode)
+	{
+		case SK_VIDEO_MODE_SMALL_WINDOW:
+		case SK_VIDEO_MODE_RESIZABLE_WINDOW:
+		case SK_VIDEO_MODE_FULL_SCREEN:
+			return true;
+		case SK_VIDEO_MODE_MEDIUM_WINDOW:
+			return monitor_width > 960 && monitor_height > 720;
+		case SK_VIDEO_MODE_LARGE_WINDOW:
+			return monitor_width > 1280 && monitor_height > 960;
+		default:
+			return false;
+	}
+}
+
+bool sk_video_mode_okay(int mode)
+{
+	int width, height;
+	monitor_size(&width, &height);
+	return sk_video_mode_fits(mode, width, height);
+}
+
+static void set_number(ALLEGRO_CONFIG *config, const char *key, int value)
+{
+	char text[16];
+	snprintf(text, sizeof(text), "%d", value);
+	al_set_config_value(config, "QVF", key, text);
+}
+
+static void write_window_keys(ALLEGRO_CONFIG *config, int width, int height)
+{
+	al_set_config_value(config, "QVF", "force_fullscreen", "false");
+	al_set_config_value(config, "QVF", "force_resizable", "false");
+	set_number(config, "display_width", width);
+	set_number(config, "display_height", height);
+}
+
+bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int monitor_height,
+	int current_flags, int display_width, int display_height, SK_VIDEO_REQUEST *request)
+{
+	static const int window_size[3][2] = { { 640, 480 }, { 960, 720 }, { 1280, 960 } };
+	request->width = 640;
+	request->height = 480;
+	request->flags = QVF_FLAG_KEEP_ASPECT;
+	switch(mode)
+	{
+		case SK_VIDEO_MODE_SMALL_WINDOW:
+		case SK_VIDEO_MODE_MEDIUM_WINDOW:
+		case SK_VIDEO_MODE_LARGE_WINDOW:
+			request->width = window_size[mode][0];
+			request->height = window_size[mode][1];
+			if(config)
+				write_window_keys(config, request->width, request->height);
+			return true;
+		case SK_VIDEO_MODE_RESIZABLE_WINDOW:
+			if(config)
+			{
+				al_set_config_value(config, "QVF", "force_fullscreen", "false");
+				al_set_config_value(config, "QVF", "force_resizable", "true");
+			}
+			if(!(current_flags & QVF_FLAG_FULLSCREEN) && display_width > 0 && display_height > 0)
+			{
+				request->width = display_width;
+				request->height = display_height;
+			}
+			request->flags |= QVF_FLAG_RESIZABLE;
+			return true;
+		case SK_VIDEO_MODE_FULL_SCREEN:
+			if(config)
+			{
+				al_set_config_value(config, "QVF", "force_fullscreen", "true");
+				al_set_config_value(config, "QVF", "force_resizable", "false");
+			}
+			// A monitor that cannot be queried gets the virtual screen's size.
+			if(monitor_width > 0 && monitor_height > 0)
+			{
+				request->width = monitor_width;
+				request->height = monitor_height;
+			}
+			request->flags |= QVF_FLAG_FULLSCREEN;
+			return true;
+		default:
+			return false;
+	}
+}
+
+// The live display could not take the change: a new one is made, with every
+// managed resource and both atlases reloaded around it. When even a plain
+// 640 by 480 window cannot be made, the resources stay unloaded and the result
+// is 0.
+static int replace_display(int flags)
+{
+	sk_destroy_scratch_bitmap();
+	qvf_unload_atlases();
+	qvf_unload_resources();
+	if(qvf_queue)
+		al_unregister_event_source(qvf_queue, al_get_display_event_source(qvf_display));
+	al_destroy_display(qvf_display);
+	qvf_display = NULL;
+	int result = qvf_set_gfx_mode(640, 480, flags);
+	if(!result)
+	{
+		if(qvf_config)
+			write_window_keys(qvf_config, 640, 480);
+		result = qvf_set_gfx_mode(640, 480, QVF_FLAG_KEEP_ASPECT);
+	}
+	if(!result || !qvf_display)
+		return 0;
+	if(qvf_queue)
+		al_register_event_source(qvf_queue, al_get_display_event_source(qvf_display));
+	qvf_reload_resources();
+	qvf_rebuild_atlases();
+	sk_create_scratch_bitmap();
+	if(qvf_default_view)
+	{
+		qvf_default_view->dirty = true;
+		qvf_select_view(qvf_default_view);
+	}
+	return result;
+}
+
+bool sk_set_video_mode(int width, int height, int flags)
+{
+	int result = qvf_set_gfx_mode(width, height, flags);
+	if(result == 2)
+		result = replace_display(flags);
+	return result != 0 && qvf_display != NULL;
+}
+
+bool sk_initialize_video_mode(void)
+{
+	int monitor_width, monitor_height;
+	monitor_size(&monitor_width, &monitor_height);
+	int display_width = qvf_display ? al_get_display_width(qvf_display) : 0;
+	int display_height = qvf_display ? al_get_display_height(qvf_display) : 0;
+	SK_VIDEO_REQUEST request;
+	if(sk_plan_video_mode(sk_option[SK_OPTION_VIDEO_MODE], qvf_config, monitor_width, monitor_height,
+		qvf_flags, display_width, display_height, &request))
+		sk_set_video_mode(request.width, request.height, request.flags);
+	if(!qvf_display)
+	{
+		printf("Failed to create display!\n");
+		fflush(stdout);
+		qvf_exit();
+		return false;
+	}
+	qvf_select_view(qvf_default_view);
+	return true;
+}

@@ -17,6 +17,36 @@ struct QVF_ATLAS;
 #define SK_MAX_ASCII_FONTS 8
 #define SK_MAX_SAMPLES 32
 #define SK_SCRATCH_BITMAP 8
+#define SK_SCRATCH_WIDTH 512
+#define SK_SCRATCH_HEIGHT 64
+#define SK_ATLAS_SIZE 512
+
+// Option slots kept in "skimtile.cfg".
+#define SK_MAX_OPTIONS 64
+#define SK_OPTION_CONTROLS       0
+#define SK_OPTION_MUSIC_VOLUME   1
+#define SK_OPTION_SOUND_VOLUME   2
+#define SK_OPTION_UPLOAD_SCORES  3
+#define SK_OPTION_FIRST_RUN      4
+#define SK_OPTION_VIDEO_MODE     5
+#define SK_OPTION_LOW_RESOLUTION 6
+
+#define SK_CONTROLS_AUTO     0
+#define SK_CONTROLS_MOUSE    1
+#define SK_CONTROLS_KEYBOARD 2
+
+#define SK_UPLOAD_AUTO   0
+#define SK_UPLOAD_ASK    1
+#define SK_UPLOAD_MANUAL 2
+
+#define SK_VIDEO_MODE_SMALL_WINDOW     0
+#define SK_VIDEO_MODE_MEDIUM_WINDOW    1
+#define SK_VIDEO_MODE_LARGE_WINDOW     2
+#define SK_VIDEO_MODE_RESIZABLE_WINDOW 3
+#define SK_VIDEO_MODE_FULL_SCREEN      4
+#define SK_VIDEO_MODES                 5
+
+extern int sk_option[SK_MAX_OPTIONS];
 
 extern struct QVF_ANIMATION *sk_animation[SK_MAX_ANIMATIONS];
 extern ALLEGRO_BITMAP *sk_bitmap[SK_MAX_BITMAPS];
@@ -25,5 +55,59 @@ extern struct QVF_FONT *sk_ascii_font[SK_MAX_ASCII_FONTS];
 extern ALLEGRO_SAMPLE *sk_sample[SK_MAX_SAMPLES];
 extern struct QVF_ATLAS *sk_atlas[2];
 extern unsigned long sk_dictionary_checksum;
+
+// One asset file and the table entry it loads into, in load order.
+typedef struct SK_ASSET_FILE
+{
+	int index;
+	const char *file;
+} SK_ASSET_FILE;
+
+#define SK_ANIMATION_FILES 28
+#define SK_BITMAP_FILES 7
+#define SK_TTF_FONTS 4
+#define SK_SAMPLE_FILES 20
+
+extern const SK_ASSET_FILE sk_animation_file[SK_ANIMATION_FILES];
+extern const SK_ASSET_FILE sk_bitmap_file[SK_BITMAP_FILES];
+extern const int sk_ttf_font_size[SK_TTF_FONTS];
+extern const char *const sk_ttf_font_file;
+extern const char *const sk_ascii_font_file;
+extern const SK_ASSET_FILE sk_sample_file[SK_SAMPLE_FILES];
+extern const char *const sk_dictionary_file;
+
+// Configuration.
+void sk_load_config(void);
+// Fills the option slots from a loaded configuration (NULL: no file), with the
+// defaults and ranges, for a monitor of the given size (0 by 0: unknown).
+void sk_read_config(const ALLEGRO_CONFIG *config, int monitor_width, int monitor_height);
+bool sk_save_config(void);
+
+// Data.
+bool sk_load_animation(int index, const char *file);
+bool sk_load_bitmap(int index, const char *file);
+bool sk_load_sample(int index, const char *file);
+bool sk_load_data(void);
+// The scratch bitmap for outlined text, outside the resource manager.
+bool sk_create_scratch_bitmap(void);
+void sk_destroy_scratch_bitmap(void);
+
+// Video modes.
+typedef struct SK_VIDEO_REQUEST
+{
+	int width, height, flags;
+} SK_VIDEO_REQUEST;
+
+// Whether a mode suits a monitor of the given size; 0 by 0 is a monitor that
+// could not be queried, which suits only the modes that need no room.
+bool sk_video_mode_fits(int mode, int monitor_width, int monitor_height);
+bool sk_video_mode_okay(int mode);
+// Writes a mode's settings keys into `config` and gives the display request for
+// it; false (nothing written) for a value that names no mode.
+bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int monitor_height,
+	int current_flags, int display_width, int display_height, SK_VIDEO_REQUEST *request);
+bool sk_set_video_mode(int width, int height, int flags);
+// False when no display could be made at all; the program must then end.
+bool sk_initialize_video_mode(void);
 
 #endif

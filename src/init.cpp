@@ -1,6 +1,7 @@
 // Start-up, the event hook in front of the framework's own event handling, and
 // what closing the window does in each state.
 #include "skimtile.h"
+#include "data.h"
 #include "qvf/qvf.h"
 #include "qvf/rng.h"
 #include "qvf/windows.h"
@@ -25,13 +26,12 @@ QVF_RNG_STATE sk_rng_state = 0;
 // The rights notice, in Latin-1.
 static const char sk_copyright_text[] = "Copyright \xA9 2026 qvsoft";
 
-// Control setting values of the options; the setting itself arrives with the
-// configuration, until then the game takes mouse and keyboard alike.
-enum { CONTROLS_BOTH = 0, CONTROLS_MOUSE_ONLY = 1, CONTROLS_KEYBOARD_ONLY = 2 };
+// Control setting values of the options.
+enum { CONTROLS_BOTH = SK_CONTROLS_AUTO, CONTROLS_MOUSE_ONLY = SK_CONTROLS_MOUSE, CONTROLS_KEYBOARD_ONLY = SK_CONTROLS_KEYBOARD };
 
 static int controls_setting(void)
 {
-	return CONTROLS_BOTH;
+	return sk_option[SK_OPTION_CONTROLS];
 }
 
 int sk_startup_flags(int argc, char **argv)
@@ -71,14 +71,18 @@ bool sk_initialize(int argc, char **argv)
 	al_init_user_event_source(&sk_async_source);
 	al_register_event_source(sk_async_queue, &sk_async_source);
 
-	// The game's configuration and its video mode are applied here once the
-	// configuration module is in.
+	sk_load_config();
+	if(!sk_initialize_video_mode())
+		return false;
 
 	srand((unsigned)time(NULL));
 	qvf_srand(&sk_rng_state, (unsigned)time(NULL));
 
-	// The data (animations, bitmaps, atlases, fonts, samples, word list and
-	// profiles) is loaded here, and start-up fails when it cannot be.
+	if(!sk_load_data())
+	{
+		fflush(stdout);
+		return false;
+	}
 
 	sk_entered_text_ustr = al_ustr_new("\\_");
 	if(!sk_entered_text_ustr)
@@ -104,12 +108,12 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data)
 			sk_close();
 			break;
 		case ALLEGRO_EVENT_DISPLAY_HALT_DRAWING:
-			// The scratch bitmap is destroyed here before the framework unloads.
+			sk_destroy_scratch_bitmap();
 			qvf_event_handler(event);
 			break;
 		case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING:
 			qvf_event_handler(event);
-			// The scratch bitmap is re-created here after the framework reloads.
+			sk_create_scratch_bitmap();
 			break;
 		default:
 			qvf_event_handler(event);

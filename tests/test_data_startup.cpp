@@ -1,0 +1,142 @@
+// The built program started on a copy of the data tree with one asset taken
+// away: it prints that asset's line and ends with a failure status.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "data.h"
+#include "qvf/font.h"
+#include "qvf/resource.h"
+#include "support/program.h"
+
+static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
+static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const std::string TREE = SKIMTILE_BINARY_DIR "/data";
+
+// Whether this build's framework loads managed bitmaps and its own fonts; the
+// assets after the animations can only be reached when it does.
+static bool framework_loads_resources(void)
+{
+	if(!al_init() || !al_init_image_addon())
+		return false;
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_BITMAP *bitmap = NULL;
+	qvf_load_resource((void **)&bitmap, QVF_RESOURCE_TYPE_BITMAP, (TREE + "/graphics/tile.png").c_str(), 0, 0, 0);
+	bool ok = bitmap != NULL;
+	if(bitmap && !qvf_destroy_resource(bitmap))
+		al_destroy_bitmap(bitmap);
+	QVF_FONT *font = qvf_load_font((TREE + "/fonts/teen_outline.png").c_str());
+	ok = ok && font;
+	if(font)
+		qvf_destroy_font(font);
+	return ok;
+}
+
+extern char **environ;
+
+// Starts the program in `folder` with its own home. A failed start-up ends
+// without freeing what it loaded, by design, so leaks are not looked for here.
+static pid_t start_in(const std::string &folder, const std::string &home, const std::string &stdout_file)
+{
+	static const char *const dropped[] = { "HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
+		"XDG_RUNTIME_DIR=", "ASAN_OPTIONS=", "LSAN_OPTIONS=" };
+	std::vector<std::string> variables;
+	for(char **entry = environ; *entry; entry++)
+	{
+		bool keep = true;
+		for(const char *prefix : dropped)
+			keep = keep && strncmp(*entry, prefix, strlen(prefix)) != 0;
+		if(keep)
+			variables.push_back(*entry);
+	}
+	variables.push_back("HOME=" + home);
+	variables.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+	variables.push_back("XDG_DATA_HOME=" + home + "/.local/share");
+	variables.push_back("XDG_CACHE_HOME=" + home + "/.cache");
+	variables.push_back("XDG_RUNTIME_DIR=" + home);
+	variables.push_back("NO_AT_BRIDGE=1");
+	variables.push_back("ALSOFT_DRIVERS=null");
+	variables.push_back("ASAN_OPTIONS=detect_leaks=0");
+	std::vector<char *> env;
+	for(std::string &variable : variables)
+		env.push_back(&variable[0]);
+	env.push_back(NULL);
+
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+	std::string program = PROGRAM;
+	char *argv[] = { &program[0], NULL };
+	pid_t pid = -1;
+	if(posix_spawn(&pid, PROGRAM, &actions, NULL, argv, env.data()) != 0)
+		pid = -1;
+	posix_spawn_file_actions_destroy(&actions);
+	return pid;
+}
+
+struct MissingAsset
+{
+	const char *file;
+	const char *line;
+	bool needs_resources;
+};
+
+class StartWithout : public ::testing::TestWithParam<MissingAsset>
+{
+protected:
+	std::string home, run;
+	void SetUp() override
+	{
+		if(!getenv("DISPLAY"))
+			GTEST_SKIP() << "needs an X display";
+		if(GetParam().needs_resources && !framework_loads_resources())
+			GTEST_SKIP() << "the framework of this build does not load managed resources yet";
+		home = make_test_home(SUPPRESSIONS);
+		ASSERT_FALSE(home.empty());
+		run = home + "/run";
+		std::string copy = "mkdir -p '" + run + "' && cp -a '" + TREE + "' '" + run + "/data'";
+		ASSERT_EQ(system(copy.c_str()), 0);
+	}
+	void TearDown() override
+	{
+		if(!home.empty())
+			remove_tree(home);
+	}
+};
+
+TEST_P(StartWithout, PrintsTheAssetsLineAndFails)
+{
+	const MissingAsset &asset = GetParam();
+	ASSERT_EQ(unlink((run + "/" + asset.file).c_str()), 0) << asset.file;
+	std::string out = home + "/stdout.txt";
+
+	// The program finds its data through "data/qvf.dat" in its working folder.
+	pid_t pid = start_in(run, home, out);
+	ASSERT_GT(pid, 0);
+
+	int status = wait_program(pid, 120.0);
+	EXPECT_NE(status, -1) << "the program crashed or hung";
+	EXPECT_EQ(status, 255);
+	EXPECT_EQ(read_file(out), asset.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, StartWithout, ::testing::Values(
+	MissingAsset{ "data/graphics/player_0.qva", "Failed to load animation 13!\n", false },
+	MissingAsset{ "data/graphics/guru.png", "Failed to load animation 4!\n", false },
+	MissingAsset{ "data/graphics/selector.png", "Failed to load animation 9!\n", false },
+	MissingAsset{ "data/graphics/life.png", "Failed to load bitmap 0!\n", true },
+	MissingAsset{ "data/graphics/popup.png", "Failed to load bitmap 7!\n", true },
+	MissingAsset{ "data/fonts/teen.ttf", "Failed to load font 0!\n", true },
+	MissingAsset{ "data/fonts/teen_outline.png", "Failed to load font 4!\n", true },
+	MissingAsset{ "data/sounds/thaw.wav", "Failed to load sample 22!\n", true },
+	MissingAsset{ "data/misc/dictionary.txt", "Unable to load dictionary!\n", true }));
