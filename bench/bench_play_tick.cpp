@@ -17,7 +17,6 @@
 // Quiet stand-ins for the modules play calls that are not merged yet (sound,
 // options, the play screen, the end of a game, the tutorial, the menus and the
 // music queue); they go once those modules are in.
-int sk_option[64];
 SK_SHAPE sk_bg_shape[32];
 SK_SHAPE sk_fg_shape[32];
 int sk_current_bg_shape;

@@ -16,8 +16,10 @@
 #include "qvf/resource.h"
 #include "qvf/view.h"
 
-#define SK_DATA_PENDING_STAND_INS
-#include "data_pending.h"
+#include "qvf/animation.h"
+#include "qvf/file_utils.h"
+#include "qvf/music.h"
+#include "qvf/sound.h"
 
 int sk_option[SK_MAX_OPTIONS];
 

@@ -7,7 +7,10 @@
 #include "qvf/font.h"
 #include "qvf/resource.h"
 
-#include "data_pending.h"
+#include "qvf/animation.h"
+#include "qvf/file_utils.h"
+#include "qvf/music.h"
+#include "qvf/sound.h"
 
 // A managed object goes back through the resource manager; one it does not
 // hold (its record table was full) is destroyed directly.

@@ -1,5 +1,6 @@
 // The game's music queue, advanced once per tick on the main thread.
 #include "music.h"
+#include "data.h"
 #include "qvf/music.h"
 
 #include <string.h>
@@ -17,7 +18,7 @@ float sk_music_fade_speed = 1.0f / 240.0f;
 // The player's music volume as a factor (the "Music Volume" option / 100).
 static float music_option_volume(void)
 {
-	return 1.0f;
+	return sk_option[SK_OPTION_MUSIC_VOLUME] / 100.0f;
 }
 
 // Leaving a fade early: the next song must not start at the faded volume.

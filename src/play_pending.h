@@ -14,6 +14,7 @@
 #include <stdbool.h>
 
 #include "award.h"
+#include "data.h"
 #include "level.h"
 #include "message.h"
 #include "particle.h"
@@ -25,10 +26,6 @@
 
 #define SK_PENDING __attribute__((weak))
 
-
-/* Game options. */
-#define SK_OPTION_LOW_RESOLUTION 6
-extern int sk_option[64] SK_PENDING;
 
 /* The scenery rings, their tick and the play screen. */
 extern SK_SHAPE sk_bg_shape[32] SK_PENDING;

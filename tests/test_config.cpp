@@ -10,7 +10,10 @@
 #include <string>
 
 #include "data.h"
-#include "data_pending.h"
+#include "qvf/animation.h"
+#include "qvf/file_utils.h"
+#include "qvf/music.h"
+#include "qvf/sound.h"
 #include "skimtile.h"
 #include "qvf/qvf.h"
 #include "support/temp_home.h"

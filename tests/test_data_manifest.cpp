@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "data.h"
-#include "data_pending.h"
+#include "qvf/animation.h"
+#include "qvf/file_utils.h"
+#include "qvf/music.h"
+#include "qvf/sound.h"
 #include "dictionary.h"
 
 static const std::string TREE = SKIMTILE_BINARY_DIR;

@@ -8,6 +8,8 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
+#include "data.h"
+
 #include <string.h>
 
 #include <string>
@@ -16,6 +18,7 @@ namespace {
 
 void reset_queue(void)
 {
+	sk_option[SK_OPTION_MUSIC_VOLUME] = 100;
 	sk_clear_music_queue();
 	sk_set_music_fade_speed(1.0f / 240.0f);
 	qvf_set_music_volume(1.0f);

@@ -39,7 +39,6 @@ extern "C" bool __wrap__Z15qvf_play_sampleP14ALLEGRO_SAMPLEfff(ALLEGRO_SAMPLE *s
 
 /* Options, end of game, tutorial. */
 
-int sk_option[64];
 int sk_tally_tick;
 int sk_tutorial_step;
 
