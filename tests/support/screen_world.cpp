@@ -20,11 +20,43 @@
 
 static char data_root[1024];
 
+static bool note(bool ok, const char *what)
+{
+	if(!ok)
+		fprintf(stderr, "screen world: could not load %s\n", what);
+	return ok;
+}
+
 static const char *data_file(const char *name)
 {
 	static char path[2048];
 	snprintf(path, sizeof(path), "%s/%s", data_root, name);
 	return path;
+}
+
+// A one-frame animation of an image file; built by hand when the framework's
+// own loader cannot (it needs the resource manager).
+static QVF_ANIMATION *image_animation(const char *path)
+{
+	QVF_ANIMATION *animation = qvf_load_animation_from_bitmap(path);
+	if(animation)
+		return animation;
+	ALLEGRO_BITMAP *bitmap = al_load_bitmap(path);
+	animation = bitmap ? qvf_create_animation() : NULL;
+	if(!animation)
+	{
+		if(bitmap)
+			al_destroy_bitmap(bitmap);
+		return NULL;
+	}
+	qvf_animation_add_bitmap(animation, bitmap);
+	if(!qvf_animation_add_frame(animation, 0, 0, 0, 0, al_get_bitmap_width(bitmap), al_get_bitmap_height(bitmap),
+		0, 1, 0))
+	{
+		qvf_destroy_animation(animation);
+		return NULL;
+	}
+	return animation;
 }
 
 static const struct { int index; const char *file; } animation_file[] = {
@@ -99,7 +131,7 @@ static bool load_level(int number)
 	const char *name = al_get_config_value(list, section, "name");
 	snprintf(slot->name, sizeof(slot->name), "%s", name ? name : "");
 	const char *bg = al_get_config_value(list, section, "bg");
-	slot->background = bg ? qvf_load_animation_from_bitmap(data_file(bg)) : NULL;
+	slot->background = bg ? image_animation(data_file(bg)) : NULL;
 	slot->color = al_map_rgba_f(config_float(list, section, "color_r", 0), config_float(list, section, "color_g", 0),
 		config_float(list, section, "color_b", 0), config_float(list, section, "color_a", 1));
 	slot->zoom_speed = config_float(list, section, "zoom", 0);
@@ -146,28 +178,28 @@ bool screen_world_load(const char *root, bool atlases)
 	{
 		QVF_ANIMATION *animation = qvf_load_animation(data_file(animation_file[i].file));
 		if(!animation)
-			animation = qvf_load_animation_from_bitmap(data_file(animation_file[i].file));
+			animation = image_animation(data_file(animation_file[i].file));
 		sk_animation[animation_file[i].index] = animation;
-		ok = ok && animation;
+		ok = note(animation, animation_file[i].file) && ok;
 	}
 	for(size_t i = 0; i < sizeof(bitmap_file) / sizeof(bitmap_file[0]); i++)
 	{
 		sk_bitmap[bitmap_file[i].index] = al_load_bitmap(data_file(bitmap_file[i].file));
-		ok = ok && sk_bitmap[bitmap_file[i].index];
+		ok = note(sk_bitmap[bitmap_file[i].index], bitmap_file[i].file) && ok;
 	}
 	if(atlases)
 		place_on_atlases();
 	for(int i = 0; i < 4; i++)
 	{
 		sk_font[i] = al_load_ttf_font(data_file("data/fonts/teen.ttf"), font_size[i], 0);
-		ok = ok && sk_font[i];
+		ok = note(sk_font[i], "teen.ttf") && ok;
 	}
 	sk_ascii_font[0] = qvf_load_font(data_file("data/fonts/teen_outline.png"));
-	ok = ok && sk_ascii_font[0];
+	ok = note(sk_ascii_font[0], "teen_outline.png") && ok;
 	sk_dictionary = sk_load_dictionary(data_file("data/misc/dictionary.txt"));
-	ok = ok && sk_dictionary;
-	ok = load_level(1) && ok;
-	ok = load_level(2) && ok;
+	ok = note(sk_dictionary, "dictionary.txt") && ok;
+	ok = note(load_level(1), "level 1") && ok;
+	ok = note(load_level(2), "level 2") && ok;
 	return ok;
 }
 
