@@ -17,8 +17,7 @@
 #include "screen.h"
 #include "skimtile.h"
 
-// The play screen's neighbours while they are merged, and the scripted game.
-#include "../tests/support/screen_fakes.cpp"
+// The scripted game; it defines only its own helpers.
 #include "../tests/support/screen_world.cpp"
 
 static bool set_up(void)

@@ -10,12 +10,17 @@
 
 #include "data.h"
 #include "dictionary.h"
+#include "level.h"
+#include "message.h"
+#include "player.h"
 #include "qvf/animation.h"
 #include "qvf/font.h"
 #include "qvf/gui.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
+#include "screen_pending.h"
 #include "skimtile.h"
+#include "text.h"
 
 SK_SHAPE sk_bg_shape[SK_SHAPE_RING];
 SK_SHAPE sk_fg_shape[SK_SHAPE_RING];
@@ -140,8 +145,8 @@ static void process_ring(SK_SHAPE *ring, int *cursor, float threshold, SK_LEVEL 
 	if(covered)
 		return;
 	int count = level->source_count;
-	if(count > 16)
-		count = 16;
+	if(count > SK_MAX_LEVEL_SHAPES)
+		count = SK_MAX_LEVEL_SHAPES;
 	if(count > 0)
 	{
 		int slot = ((*cursor % SK_SHAPE_RING) + SK_SHAPE_RING) % SK_SHAPE_RING;
@@ -348,7 +353,8 @@ static void render_laser_warning(const SK_SPRITE *sprite)
 	else
 		return;
 	ALLEGRO_COLOR text = (sprite->aux % 16 + 16) % 16 < 8 ? qvf_color_white : al_map_rgba_f(1, 0, 0, 1);
-	sk_draw_text(font, text, qvf_color_black, al_map_rgba(0, 0, 0, 192), x, y, 2, 2, 7, "!");
+	sk_draw_text(font, text, qvf_color_black, al_map_rgba(0, 0, 0, 192), x, y, 2, 2,
+		SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, "!");
 }
 
 void sk_sprite_render(SK_SPRITE *sprite)
@@ -575,6 +581,15 @@ static void render_letter_preview(const SK_PLAYER *player)
 	}
 }
 
+// The pause button, unless the tally is on; the menu table may not be linked
+// in yet.
+static void render_pause_button(void)
+{
+	QVF_GUI **menu = sk_menu;
+	if(sk_state != SK_STATE_GAME_TALLY && menu && menu[SK_MENU_OVERLAY])
+		qvf_render_gui(menu[SK_MENU_OVERLAY]);
+}
+
 void sk_game_render(void)
 {
 	SK_PLAYER *player = first_player();
@@ -607,8 +622,7 @@ void sk_game_render(void)
 	sk_game_render_recent_words_list(x, true);
 	sk_game_render_recent_words_list(x, false);
 	render_letter_preview(player);
-	if(sk_state != SK_STATE_GAME_TALLY && sk_menu[SK_MENU_OVERLAY])
-		qvf_render_gui(sk_menu[SK_MENU_OVERLAY]);
+	render_pause_button();
 	sk_render_particles(SK_PARTICLE_LIST_GAME, 3);
 	sk_render_particles(SK_PARTICLE_LIST_GAME, 1);
 	sk_render_messages(&sk_game_messages, false);

@@ -10,8 +10,8 @@
 #include <stdbool.h>
 
 #include "game.h"
+#include "particle.h"
 #include "qvf/font.h"
-#include "screen_pending.h"
 
 #define SK_SHAPE_RING 32
 

@@ -1,14 +1,18 @@
 // The play screen's figures and layouts that need no display: the moves-left
 // figure, cutting list words to width, the two word lists' rows, and the
-// scenery tick's rings and backdrop motion.
+// scenery tick's rings and backdrop motion, and the rings drawn into a memory
+// bitmap.
 #include <gtest/gtest.h>
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
 #include <algorithm>
 #include <string.h>
 
 #include "game.h"
+#include "level.h"
+#include "particle.h"
 #include "qvf/font.h"
 #include "screen.h"
-#include "support/screen_fakes.h"
 #include "support/screen_world.h"
 
 namespace {
@@ -215,7 +219,8 @@ protected:
 	ALLEGRO_BITMAP *texture = (ALLEGRO_BITMAP *)&texture;  // never drawn
 	void SetUp() override
 	{
-		screen_fakes_reset();
+		sk_clear_cached_shapes(0);
+		sk_clear_cached_shapes(1);
 		memset(&sk_game, 0, sizeof(sk_game));
 		memset(sk_level, 0, sizeof(sk_level));
 		memset(sk_bg_shape, 0, sizeof(sk_bg_shape));
@@ -329,20 +334,57 @@ TEST_F(Scenery, BackdropsZoomAndTurnTheOldOneToo)
 	EXPECT_FLOAT_EQ(sk_level[0].current_angle, 0.02f);
 }
 
+// Each ring drawn into a memory bitmap: white strips 64 wide side by side,
+// the front ring in the level colour and the back ring darker.
 TEST_F(Scenery, RingsSplitIntoTwoCacheListsByTexture)
 {
-	ALLEGRO_BITMAP *other = NULL;
-	for(int i = 0; i < 6; i++)
+	ASSERT_TRUE(al_init());
+	ASSERT_TRUE(al_init_primitives_addon());
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS | ALLEGRO_STATE_TARGET_BITMAP);
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_BITMAP *screen = al_create_bitmap(640, 480);
+	ALLEGRO_BITMAP *strips = al_create_bitmap(256, 480);
+	ALLEGRO_BITMAP *other = al_create_bitmap(256, 480);
+	ASSERT_TRUE(screen && strips && other);
+	for(ALLEGRO_BITMAP *texture : { strips, other })
 	{
-		sk_fg_shape[i].active = 1;
-		sk_fg_shape[i].texture = i < 2 || i == 5 ? &sk_level[0].shapes_bitmap : &other;
+		al_set_target_bitmap(texture);
+		al_clear_to_color(al_map_rgb(255, 255, 255));
 	}
+	al_set_target_bitmap(screen);
+	al_clear_to_color(al_map_rgba(0, 0, 0, 0));
+	sk_level[0].shapes_bitmap = strips;
+	sk_level[0].color = al_map_rgba_f(1, 0, 0, 1);
+
+	for(int i = 0; i < 6; i++)
+		sk_generate_shape(&sk_fg_shape[i], &sk_level[0].source[0], i < 2 || i == 5 ? &sk_level[0].shapes_bitmap : &other,
+			64.0f * i, 0, 0, 0);
+	sk_generate_shape(&sk_bg_shape[7], &sk_level[0].source[0], &sk_level[0].shapes_bitmap, 448, 0, 0, 0);
 	sk_game_render_bg();
+
 	// The front ring is drawn last: slots 0, 1, 5 in list 0, slots 2-4 in list 1.
-	ASSERT_EQ(screen_fake_cached_count(0), 3);
-	ASSERT_EQ(screen_fake_cached_count(1), 3);
-	EXPECT_EQ(screen_fake_cached_shape(0, 2), &sk_fg_shape[5]);
-	EXPECT_EQ(screen_fake_cached_shape(1, 0), &sk_fg_shape[2]);
+	EXPECT_EQ(sk_cached_shapes[0], 3);
+	EXPECT_EQ(sk_cached_shapes[1], 3);
+	EXPECT_EQ(sk_cached_shape[0][2], &sk_fg_shape[5]);
+	EXPECT_EQ(sk_cached_shape[1][0], &sk_fg_shape[2]);
+	unsigned char r, g, b, a;
+	for(int x : { 32, 160, 352 })
+	{
+		al_unmap_rgba(al_get_pixel(screen, x, 240), &r, &g, &b, &a);
+		EXPECT_EQ(r, 255) << x;
+		EXPECT_EQ(g + b, 0) << x;
+	}
+	al_unmap_rgba(al_get_pixel(screen, 480, 240), &r, &g, &b, &a);
+	EXPECT_NEAR(r, 191, 2) << "the back ring at three quarters";
+	al_unmap_rgba(al_get_pixel(screen, 600, 240), &r, &g, &b, &a);
+	EXPECT_EQ(a, 0) << "nothing beyond the strips";
+
+	al_restore_state(&state);
+	sk_level[0].shapes_bitmap = NULL;
+	al_destroy_bitmap(screen);
+	al_destroy_bitmap(strips);
+	al_destroy_bitmap(other);
 }
 
 }

@@ -9,14 +9,31 @@
 #include <string.h>
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "data.h"
 #include "game.h"
+#include "message.h"
+#include "particle.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "screen.h"
 #include "skimtile.h"
-#include "support/screen_fakes.h"
 #include "support/screen_world.h"
+
+// Mesa keeps the window's drawable past the display's end, and what its
+// driver allocates while Allegro draws into an atlas page hangs off that
+// drawable. The driver has no frame pointers and is unloaded before the leak
+// check, so only a full unwind reaches Allegro's drawing call to name it.
+extern "C" const char *__asan_default_options(void)
+{
+	return "fast_unwind_on_malloc=0";
+}
+
+extern "C" const char *__lsan_default_suppressions(void)
+{
+	return "leak:al_draw_tinted_bitmap_region\n";
+}
 
 namespace {
 
@@ -58,7 +75,11 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_TRUE(loaded) << "the data tree under " SKIMTILE_BINARY_DIR "/data";
-		screen_fakes_reset();
+		sk_reset_particles(SK_PARTICLE_LIST_GAME);
+		sk_game_messages.count = 0;
+		sk_word_messages.count = 0;
+		sk_clear_cached_shapes(0);
+		sk_clear_cached_shapes(1);
 		srand(7);
 		screen_world_story();
 		screen_world_seed_rings();
@@ -161,6 +182,42 @@ protected:
 	{
 		return abs(a.r - b.r) <= tolerance && abs(a.g - b.g) <= tolerance && abs(a.b - b.b) <= tolerance;
 	}
+	// The whole locked frame, to compare two frames by region.
+	static std::vector<Pixel> snapshot()
+	{
+		std::vector<Pixel> frame(640 * 480);
+		for(int y = 0; y < 480; y++)
+			for(int x = 0; x < 640; x++)
+				frame[y * 640 + x] = probe(x, y);
+		return frame;
+	}
+	// Pixels of the current frame in a rectangle that differ from a snapshot.
+	static int changed(const std::vector<Pixel> &before, int x1, int y1, int x2, int y2, int tolerance = 8)
+	{
+		int n = 0;
+		for(int y = y1; y < y2; y++)
+			for(int x = x1; x < x2; x++)
+				n += close(probe(x, y), before[y * 640 + x], tolerance) ? 0 : 1;
+		return n;
+	}
+};
+
+// One particle of each kind of the game list, each where nothing else is
+// drawn over it: x, y (as the kind places it) and the rectangle it covers.
+struct ParticleSpot
+{
+	int type;
+	float x, y;
+	int x1, y1, x2, y2;
+};
+
+const ParticleSpot particle_spot[6] = {
+	{ 0, 130, 370, 130, 370, 162, 402 },   // a glow on the board, under the sprites
+	{ 1, 592, 430, 592, 430, 640, 478 },
+	{ 2, 0, 288, 72, 360, 120, 408 },      // board coordinates
+	{ 3, 550, 430, 550, 430, 582, 462 },
+	{ 4, 450, 430, 450, 430, 498, 478 },
+	{ 5, 500, 430, 500, 430, 548, 478 },
 };
 
 bool PlayScreen::loaded = false;
@@ -169,13 +226,88 @@ TEST_F(PlayScreen, StoryBoardLooksFinished)
 {
 	render();
 	save("screen_story.png");
-	// Every part drew something where it belongs, and the scenery was batched.
+	// Every part drew something where it belongs, and the front ring, drawn
+	// last, left its strips in the two cache lists.
 	EXPECT_GT(count(80, 80, 110, 110, [](Pixel p) { return p.b > p.r; }), 300);
-	EXPECT_EQ(screen_fake_message_calls, 2);
-	EXPECT_GT(screen_fake_cached_draws, 0);
-	EXPECT_EQ(screen_fake_text_calls, 1);   // the laser's warning
-	for(int kind : { 0, 1, 2, 3, 4, 5 })
-		EXPECT_EQ(screen_fake_particle_calls[kind], 1) << kind;
+	int front = 0;
+	for(int i = 0; i < SK_SHAPE_RING; i++)
+		front += sk_fg_shape[i].active ? 1 : 0;
+	EXPECT_GT(sk_cached_shapes[0], 0);
+	EXPECT_EQ(sk_cached_shapes[0] + sk_cached_shapes[1], front);
+}
+
+TEST_F(PlayScreen, LaserWarningBlinksBesideTheBoard)
+{
+	// The laser waiting left of row 3 shows its "!" centred on x 60 from y 208.
+	sk_game.sprite[0].active = false;
+	screen_world_sort_sprites();
+	render();
+	std::vector<Pixel> none = snapshot();
+	sk_game.sprite[0].active = true;
+	screen_world_sort_sprites();
+	render();
+	EXPECT_GT(changed(none, 44, 204, 76, 260), 40);
+	EXPECT_GT(count(44, 204, 76, 260, white), 10);
+	EXPECT_EQ(changed(none, 0, 0, 640, 200), 0);
+	EXPECT_EQ(changed(none, 0, 270, 640, 480), 0);
+}
+
+TEST_F(PlayScreen, EachParticleKindDrawnOnceInItsPass)
+{
+	render();
+	std::vector<Pixel> bare = snapshot();
+	// What each particle looks like drawn once over the finished frame.
+	SK_PARTICLE particle[6];
+	unlock();
+	for(int i = 0; i < 6; i++)
+	{
+		const ParticleSpot &spot = particle_spot[i];
+		sk_initialize_particle(&particle[i], spot.type, sk_animation[1], qvf_color_white, spot.x, spot.y, 0, 32, 10, 0);
+		sk_render_particle(&particle[i]);
+	}
+	ASSERT_NE(al_lock_bitmap(al_get_backbuffer(qvf_display), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY), nullptr);
+	std::vector<Pixel> once = snapshot();
+
+	for(int i = 0; i < 6; i++)
+	{
+		const ParticleSpot &spot = particle_spot[i];
+		sk_add_particle(SK_PARTICLE_LIST_GAME, spot.type, sk_animation[1], qvf_color_white, spot.x, spot.y, 0, 32, 10, 0);
+	}
+	render();
+	for(const ParticleSpot &spot : particle_spot)
+	{
+		EXPECT_GT(changed(bare, spot.x1, spot.y1, spot.x2, spot.y2), 20) << spot.type;
+		EXPECT_EQ(changed(once, spot.x1, spot.y1, spot.x2, spot.y2, 3), 0) << spot.type;
+	}
+}
+
+TEST_F(PlayScreen, FirstGameMessageAndEveryWordMessageDrawn)
+{
+	render();
+	std::vector<Pixel> bare = snapshot();
+	const struct { SK_MESSAGE_LIST *list; int type; float x, y; } message[4] = {
+		{ &sk_game_messages, SK_MESSAGE_TYPE_BANNER, 100, 120 },
+		{ &sk_game_messages, SK_MESSAGE_TYPE_BANNER, 100, 300 },   // only the first banner shows
+		{ &sk_word_messages, SK_MESSAGE_TYPE_WORD, 500, 440 },
+		{ &sk_word_messages, SK_MESSAGE_TYPE_POINTS, 300, 440 },
+	};
+	for(const auto &m : message)
+	{
+		SK_MESSAGE *entry = &m.list->message[m.list->count++];
+		memset(entry, 0, sizeof(*entry));
+		entry->type = m.type;
+		strcpy(entry->text, "SKIM");
+		entry->x = m.x;
+		entry->y = m.y;
+		entry->font = m.type == SK_MESSAGE_TYPE_BANNER ? (void *)sk_font[2] : (void *)sk_ascii_font[0];
+		entry->state = SK_MESSAGE_STATE_HOLD;
+	}
+	render();
+	save("screen_messages.png");
+	EXPECT_GT(changed(bare, 100, 120, 220, 170), 100) << "the first banner";
+	EXPECT_EQ(changed(bare, 90, 290, 240, 350), 0) << "the second banner";
+	EXPECT_GT(changed(bare, 460, 436, 540, 476), 40) << "a word";
+	EXPECT_GT(changed(bare, 260, 436, 340, 476), 40) << "points";
 }
 
 TEST_F(PlayScreen, BoardSpacesStandFrom72In48PixelSteps)

@@ -7,16 +7,17 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "board.h"
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"
+#include "level.h"
 #include "qvf/animation.h"
 #include "qvf/atlas.h"
 #include "qvf/font.h"
 #include "screen.h"
-#include "screen_fakes.h"
 
 static char data_root[1024];
 
@@ -110,64 +111,33 @@ static void place_on_atlases(void)
 	}
 }
 
-static float config_float(const ALLEGRO_CONFIG *config, const char *section, const char *key, float fallback)
+// The level slots through the level loader, which reads its files from the
+// working folder; no music is started.
+static bool load_levels(void)
 {
-	const char *value = al_get_config_value(config, section, key);
-	return value ? (float)atof(value) : fallback;
+	char old_folder[1024];
+	if(!getcwd(old_folder, sizeof(old_folder)) || chdir(data_root) != 0)
+		return false;
+	bool ok = true;
+	for(int number = 1; number <= 2; number++)
+	{
+		SK_LEVEL *slot = &sk_level[sk_get_level_slot(number - 1)];
+		memset(slot, 0, sizeof(*slot));
+		bool loaded = sk_load_level(slot, number, 0, false, false) && slot->shapes_bitmap && slot->source_count > 0;
+		ok = note(loaded, number == 1 ? "level 1" : "level 2") && ok;
+	}
+	return chdir(old_folder) == 0 && ok;
 }
 
-// One level into its slot: backdrop, colour and strips, as the level loader
-// would leave it.
-static bool load_level(int number)
+// The outlined text's scratch bitmap, made as the game makes it.
+static bool create_scratch(void)
 {
-	ALLEGRO_CONFIG *list = al_load_config_file(data_file("data/levels/levels.ini"));
-	if(!list)
-		return false;
-	char section[32];
-	snprintf(section, sizeof(section), "level %d", number);
-	SK_LEVEL *slot = &sk_level[(number - 1) & 1];
-	memset(slot, 0, sizeof(*slot));
-	slot->number = number;
-	const char *name = al_get_config_value(list, section, "name");
-	snprintf(slot->name, sizeof(slot->name), "%s", name ? name : "");
-	const char *bg = al_get_config_value(list, section, "bg");
-	slot->background = bg ? image_animation(data_file(bg)) : NULL;
-	slot->color = al_map_rgba_f(config_float(list, section, "color_r", 0), config_float(list, section, "color_g", 0),
-		config_float(list, section, "color_b", 0), config_float(list, section, "color_a", 1));
-	slot->zoom_speed = config_float(list, section, "zoom", 0);
-	slot->rotate_speed = config_float(list, section, "rotate", 0);
-	slot->cx = config_float(list, section, "cx", 320);
-	slot->cy = config_float(list, section, "cy", 240);
-	slot->ox = config_float(list, section, "ox", 320);
-	slot->oy = config_float(list, section, "oy", 240);
-	const char *shapes_file = al_get_config_value(list, section, "shapes");
-	ALLEGRO_CONFIG *shapes = shapes_file ? al_load_config_file(data_file(shapes_file)) : NULL;
-	if(shapes)
-	{
-		const char *bitmap = al_get_config_value(shapes, "", "bitmap");
-		slot->shapes_bitmap = bitmap ? al_load_bitmap(data_file(bitmap)) : NULL;
-		float bw = slot->shapes_bitmap ? al_get_bitmap_width(slot->shapes_bitmap) : 1;
-		float bh = slot->shapes_bitmap ? al_get_bitmap_height(slot->shapes_bitmap) : 1;
-		float sx = bw / config_float(shapes, "", "target_width", bw);
-		float sy = bh / config_float(shapes, "", "target_height", bh);
-		int count = atoi(al_get_config_value(shapes, "", "shapes") ? al_get_config_value(shapes, "", "shapes") : "0");
-		for(int i = 0; i < count && i < 16; i++)
-		{
-			char strip[32];
-			snprintf(strip, sizeof(strip), "shape %d", i);
-			SK_SHAPE_SOURCE *source = &slot->source[slot->source_count++];
-			float w = config_float(shapes, strip, "w", 0), h = config_float(shapes, strip, "h", 0);
-			source->u = config_float(shapes, strip, "x", 0) * sx;
-			source->v = config_float(shapes, strip, "y", 0) * sy;
-			source->width = w * sx;
-			source->height = h * sy;
-			source->target_width = w;
-			source->target_height = h;
-		}
-		al_destroy_config(shapes);
-	}
-	al_destroy_config(list);
-	return slot->background && slot->shapes_bitmap && slot->source_count > 0;
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
+	al_set_new_bitmap_flags(ALLEGRO_NO_PRESERVE_TEXTURE | ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
+	sk_bitmap[SK_SCRATCH_BITMAP] = al_create_bitmap(512, 64);
+	al_restore_state(&state);
+	return sk_bitmap[SK_SCRATCH_BITMAP];
 }
 
 bool screen_world_load(const char *root, bool atlases)
@@ -198,8 +168,8 @@ bool screen_world_load(const char *root, bool atlases)
 	ok = note(sk_ascii_font[0], "teen_outline.png") && ok;
 	sk_dictionary = sk_load_dictionary(data_file("data/misc/dictionary.txt"));
 	ok = note(sk_dictionary, "dictionary.txt") && ok;
-	ok = note(load_level(1), "level 1") && ok;
-	ok = note(load_level(2), "level 2") && ok;
+	ok = note(create_scratch(), "the scratch bitmap") && ok;
+	ok = load_levels() && ok;
 	return ok;
 }
 
@@ -222,10 +192,7 @@ void screen_world_free(void)
 		if(sk_atlas[i])
 			qvf_destroy_atlas(sk_atlas[i]);
 		sk_atlas[i] = NULL;
-		if(sk_level[i].background)
-			qvf_destroy_animation(sk_level[i].background);
-		if(sk_level[i].shapes_bitmap)
-			al_destroy_bitmap(sk_level[i].shapes_bitmap);
+		sk_free_level(&sk_level[i]);
 		memset(&sk_level[i], 0, sizeof(sk_level[i]));
 	}
 	for(int i = 0; i < 4; i++)
@@ -368,7 +335,7 @@ void screen_world_busy_sprites(void)
 
 void screen_world_seed_rings(void)
 {
-	SK_LEVEL *level = &sk_level[(sk_game.player[0].level - 1) & 1];
+	SK_LEVEL *level = &sk_level[sk_get_level_slot(sk_game.player[0].level - 1)];
 	SK_SHAPE *ring[2] = { sk_bg_shape, sk_fg_shape };
 	int *cursor[2] = { &sk_current_bg_shape, &sk_current_fg_shape };
 	const float start_y[2] = { 0, 40 }, start_z[2] = { 128, 0 };
