@@ -17,12 +17,6 @@
 // Quiet stand-ins for the modules play calls that are not merged yet (sound,
 // options, the play screen, the end of a game, the tutorial, the menus and the
 // music queue); they go once those modules are in.
-SK_SHAPE sk_bg_shape[32];
-SK_SHAPE sk_fg_shape[32];
-int sk_current_bg_shape;
-int sk_current_fg_shape;
-void sk_game_process_bg(void) {}
-void sk_game_render(void) {}
 int sk_tally_tick;
 int sk_tutorial_step = -1;
 void sk_game_end_story(void) { sk_state = SK_STATE_GAME_OVER_WAIT; }

@@ -1,7 +1,8 @@
 // Declarations of the modules that play calls and that are still being merged
-// in: the game options, the play screen, the end of a game, the
-// tutorial and the menus. Each name and signature is the one its module
-// publishes; this header goes once those modules' own headers are in.
+// in: the game options, the end of a game, the tutorial and the menus. Each
+// name and signature is the one its module publishes; this header goes once
+// those modules' own headers are in. The play screen's own header comes in
+// through here until then.
 //
 // Every declaration is weak, so that the program links while the modules are
 // still missing; the tests link stand-ins of their own.
@@ -23,18 +24,11 @@
 #include "qvf/gui.h"
 #include "qvf/rng.h"
 #include "qvf/sound.h"
+#include "screen.h"
 
 #define SK_PENDING __attribute__((weak))
 
 
-/* The scenery rings, their tick and the play screen. */
-extern SK_SHAPE sk_bg_shape[32] SK_PENDING;
-extern SK_SHAPE sk_fg_shape[32] SK_PENDING;
-extern int sk_current_bg_shape SK_PENDING;
-extern int sk_current_fg_shape SK_PENDING;
-
-void sk_game_process_bg(void) SK_PENDING;
-void sk_game_render(void) SK_PENDING;
 
 /* End of a game and the tutorial. */
 extern int sk_tally_tick SK_PENDING;

@@ -5,6 +5,7 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "game.h"
+#include "screen.h"
 
 #include <allegro5/allegro_primitives.h>
 
@@ -41,7 +42,9 @@ SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 };
 
 SK_STATE_PROC sk_state_render_table[SK_STATES] = {
-	NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+	NULL, NULL,
+	sk_game_render, // 2 play
+	NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
 	NULL, NULL, NULL, NULL, NULL, NULL, NULL,
 	NULL, // 20: the overlay menu is drawn by sk_render itself
 	NULL, NULL, NULL, NULL,

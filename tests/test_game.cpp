@@ -57,6 +57,20 @@ std::vector<int> notices()
 	return awards;
 }
 
+// Whether either scenery ring still holds a strip of another bitmap.
+bool old_strips_on_screen(ALLEGRO_BITMAP **texture)
+{
+	for(int i = 0; i < 32; i++)
+	{
+		if((sk_bg_shape[i].active && sk_bg_shape[i].texture != texture)
+			|| (sk_fg_shape[i].active && sk_fg_shape[i].texture != texture))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
 class Game : public ::testing::Test
 {
 protected:
@@ -299,11 +313,19 @@ TEST_F(Game, TickCountsPlayAndRunsHazardsInStoryOnly)
 		int ticks = profile()->play_ticks;
 		sk_game.hazard_timer = 1000;
 		sk_game.level_transition_timer = 2;
+		// A strip of its own in a free slot shows how often the scenery moved.
+		SK_SHAPE *strip = &sk_bg_shape[31];
+		ASSERT_FALSE(strip->active);
+		*strip = SK_SHAPE{};
+		strip->active = 1;
+		strip->x = 100.0f;
+		strip->speed = 1.0f;
+		strip->texture = &sk_level[0].shapes_bitmap;
 		play_world_tick(3);
 		EXPECT_EQ(profile()->play_ticks, ticks + 3);
 		EXPECT_EQ(sk_game.hazard_timer, mode == SK_GAME_TYPE_STORY ? 997 : 1000);
 		EXPECT_EQ(sk_game.level_transition_timer, 0);
-		EXPECT_EQ(play_fakes.process_bg_calls, ticks + 3);
+		EXPECT_FLOAT_EQ(strip->x, 103.0f) << "one scenery tick per play tick";
 	}
 }
 
@@ -324,7 +346,7 @@ TEST_F(Game, PlayStatesAreInTheDispatchTable)
 {
 	EXPECT_EQ(sk_state_logic_table[SK_STATE_GAME], sk_game_logic);
 	EXPECT_EQ(sk_state_logic_table[SK_STATE_GAME_PAUSED_2], sk_game_paused_2_logic);
-	EXPECT_EQ(sk_state_render_table[SK_STATE_GAME], nullptr);
+	EXPECT_EQ(sk_state_render_table[SK_STATE_GAME], sk_game_render);
 }
 
 TEST_F(Game, FrozenGameMovesOnWithoutInputOrRules)
@@ -520,11 +542,33 @@ TEST_F(Game, QueuedAdvancesWaitForTheScenery)
 	EXPECT_EQ(sk_game.pending_level_advances, 1);
 	sk_player_rules_logic();
 	EXPECT_EQ(p->level, 2) << "level 2's scenery has not begun";
-	play_world_tick(1); // the scenery tick starts level 2's strips after the rules ran
-	EXPECT_EQ(p->level, 2);
-	play_world_tick(1);
-	EXPECT_EQ(p->level, 3);
+
+	// The next advance waits until level 2's scenery has begun and the last
+	// of level 1's strips has drifted off both rings; without bitmaps level 2
+	// has no strips to follow level 1's.
+	if(!play_world_bitmaps())
+	{
+		return;
+	}
+	sk_game.rule_hazards = false;
+	int waited_on_old_strips = 0;
+	int tick = 0;
+	for(; tick < 3000 && p->level == 2 && sk_state == SK_STATE_GAME; tick++)
+	{
+		bool ready = sk_level[1].scenery_started && !old_strips_on_screen(&sk_level[1].shapes_bitmap);
+		play_world_tick(1);
+		if(p->level == 3)
+		{
+			EXPECT_TRUE(ready) << tick;
+		}
+		else if(sk_level[1].scenery_started && !ready)
+		{
+			waited_on_old_strips++;
+		}
+	}
+	EXPECT_EQ(p->level, 3) << tick;
 	EXPECT_EQ(sk_game.pending_level_advances, 0);
+	EXPECT_GT(waited_on_old_strips, 0);
 }
 
 TEST_F(Game, TheLastStoryLevelWinsTheGame)

@@ -1,6 +1,6 @@
 // STAND-INS FOR TESTS ONLY. Minimal versions of the modules that play calls
-// and that are not merged yet (sound, options, the play screen and its scenery
-// rings, end of game, tutorial, menus), recording what play asked of them.
+// and that are not merged yet (sound, options, end of game, tutorial, menus),
+// recording what play asked of them.
 // They go once those modules are in; see src/play_pending.h.
 #include "play_fakes.h"
 
@@ -51,32 +51,6 @@ void sk_game_end_story(void)
 void sk_game_tally_score(void)
 {
 	play_fakes.tally_calls++;
-}
-
-/* The scenery rings and the play screen. */
-
-SK_SHAPE sk_bg_shape[32];
-SK_SHAPE sk_fg_shape[32];
-int sk_current_bg_shape;
-int sk_current_fg_shape;
-
-// The strips of earlier levels have scrolled away at once: every strip is cut
-// from the current level's bitmap, whose scenery has begun.
-void sk_game_process_bg(void)
-{
-	play_fakes.process_bg_calls++;
-	SK_LEVEL *level = &sk_level[sk_get_level_slot(sk_game.player[0].level - 1)];
-	for(int i = 0; i < 32; i++)
-	{
-		sk_bg_shape[i].texture = &level->shapes_bitmap;
-		sk_fg_shape[i].texture = &level->shapes_bitmap;
-	}
-	level->scenery_started = true;
-}
-
-void sk_game_render(void)
-{
-	play_fakes.render_calls++;
 }
 
 /* Menus. */
@@ -134,6 +108,8 @@ void play_fakes_reset(void)
 	memset(sk_particle, 0, sizeof(sk_particle));
 	memset(sk_bg_shape, 0, sizeof(sk_bg_shape));
 	memset(sk_fg_shape, 0, sizeof(sk_fg_shape));
+	sk_current_bg_shape = 0;
+	sk_current_fg_shape = 0;
 	sk_free_level(&sk_level[0]);
 	sk_free_level(&sk_level[1]);
 	memset(sk_level, 0, sizeof(sk_level));

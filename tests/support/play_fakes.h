@@ -1,7 +1,7 @@
 // STAND-INS FOR TESTS ONLY: what play's tests can read back from the stand-ins
 // of the modules that play calls and that are not merged yet (sound, options,
-// the play screen and its scenery rings, the end of a game, the tutorial and
-// the menus; see src/play_pending.h). Goes together with play_fakes.cpp.
+// the end of a game, the tutorial and the menus; see src/play_pending.h).
+// Goes together with play_fakes.cpp.
 #ifndef PLAY_FAKES_H
 #define PLAY_FAKES_H
 
@@ -20,8 +20,6 @@ struct PlayFakes
 	int tally_calls;
 	int overlay_menu_calls;
 	int title_menu_calls;
-	int process_bg_calls;
-	int render_calls;
 	int selected_menu;
 };
 

@@ -1,0 +1,778 @@
+// The play screen and the level scenery behind it.
+#include "screen.h"
+
+#include <allegro5/allegro_font.h>
+#include <math.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "data.h"
+#include "dictionary.h"
+#include "level.h"
+#include "message.h"
+#include "player.h"
+#include "qvf/animation.h"
+#include "qvf/font.h"
+#include "qvf/gui.h"
+#include "qvf/qvf.h"
+#include "qvf/view.h"
+#include "screen_pending.h"
+#include "skimtile.h"
+#include "text.h"
+
+SK_SHAPE sk_bg_shape[SK_SHAPE_RING];
+SK_SHAPE sk_fg_shape[SK_SHAPE_RING];
+int sk_current_bg_shape = 0;
+int sk_current_fg_shape = 0;
+
+// Asset table entries the screen draws (see the data module's tables).
+enum
+{
+	BITMAP_LIFE = 0, BITMAP_LEVEL = 1, BITMAP_LEVEL_FILL = 2, BITMAP_LIFE_FILL = 3,
+	BITMAP_LIFE_OVERLAY = 4, BITMAP_TILE = 5, BITMAP_POPUP = 7
+};
+enum
+{
+	ANIMATION_PARTICLE = 1, ANIMATION_PLAYER_SHADOW = 2, ANIMATION_GURU = 4, ANIMATION_BOMB = 5,
+	ANIMATION_LASER = 6, ANIMATION_HEALTH = 7, ANIMATION_SPIKE = 8, ANIMATION_SELECTOR = 9,
+	ANIMATION_LIGHT_BULB = 10, ANIMATION_SPIKE_DOWN = 12, ANIMATION_BOMB_SHADOW = 21,
+	ANIMATION_LASER_SHADOW = 22, ANIMATION_HEALTH_SHADOW = 23, ANIMATION_SPIKE_SHADOW = 24,
+	ANIMATION_LIGHT_BULB_SHADOW = 25, ANIMATION_HOURGLASS = 26, ANIMATION_HOURGLASS_SHADOW = 27
+};
+
+// The avatar's animation for each pose 0-7.
+static const int pose_animation[8] = { 13, 16, 14, 15, 17, 18, 19, 20 };
+
+static const float transition_ticks = 240.0f;
+
+/* ---- small helpers ---- */
+
+static SK_PLAYER *first_player(void)
+{
+	return &sk_game.player[0];
+}
+
+// Outside party play the current player is the first one.
+static SK_PLAYER *current_player(void)
+{
+	int index = sk_game.current_player;
+	if(index < 0 || index >= SK_MAX_PLAYERS)
+		index = 0;
+	return &sk_game.player[index];
+}
+
+// The slot of level n (1-based).
+static SK_LEVEL *level_slot(int n)
+{
+	return &sk_level[sk_get_level_slot(n - 1) & 1];
+}
+
+static bool on_board(int x, int y)
+{
+	return x >= 0 && x < 7 && y >= 0 && y < 7;
+}
+
+static ALLEGRO_COLOR grey(float a)
+{
+	return al_map_rgba_f(a, a, a, a);
+}
+
+static ALLEGRO_COLOR shadow_colour(float alpha)
+{
+	return al_map_rgba_f(0.0f, 0.0f, 0.0f, alpha);
+}
+
+static ALLEGRO_COLOR green(void)
+{
+	return al_map_rgba(0, 189, 82, 255);
+}
+
+static QVF_ANIMATION *animation(int index)
+{
+	return sk_animation[index];
+}
+
+static ALLEGRO_BITMAP *first_bitmap(QVF_ANIMATION *animation)
+{
+	if(!animation || !animation->bitmaps || animation->bitmaps->count <= 0)
+		return NULL;
+	return animation->bitmaps->bitmap[0];
+}
+
+static void first_bitmap_size(QVF_ANIMATION *animation, int *width, int *height)
+{
+	ALLEGRO_BITMAP *bitmap = first_bitmap(animation);
+	*width = bitmap ? al_get_bitmap_width(bitmap) : 0;
+	*height = bitmap ? al_get_bitmap_height(bitmap) : 0;
+}
+
+static void first_frame_size(QVF_ANIMATION *animation, float *width, float *height, float fallback_width,
+	float fallback_height)
+{
+	*width = fallback_width;
+	*height = fallback_height;
+	if(animation && animation->frame_count > 0 && animation->frame[0])
+	{
+		*width = animation->frame[0]->width;
+		*height = animation->frame[0]->height;
+	}
+}
+
+// Whether exchanging the word in hand would do anything: a valid word, or any
+// word where invalid ones are accepted at a cost.
+static bool word_exchangeable(const SK_PLAYER *player)
+{
+	return player->valid || (sk_game.rule_invalid_penalty && player->word[0] != '\0');
+}
+
+/* ---- scenery ---- */
+
+// Moves one ring and attaches a strip on the left once none is left beyond
+// the threshold. A level without strips attaches nothing.
+static void process_ring(SK_SHAPE *ring, int *cursor, float threshold, SK_LEVEL *level)
+{
+	bool covered = false;
+	for(int i = 0; i < SK_SHAPE_RING; i++)
+	{
+		if(!ring[i].active)
+			continue;
+		sk_process_shape(&ring[i]);
+		if(ring[i].active && ring[i].x <= threshold)
+			covered = true;
+	}
+	if(covered)
+		return;
+	int count = level->source_count;
+	if(count > SK_MAX_LEVEL_SHAPES)
+		count = SK_MAX_LEVEL_SHAPES;
+	if(count > 0)
+	{
+		int slot = ((*cursor % SK_SHAPE_RING) + SK_SHAPE_RING) % SK_SHAPE_RING;
+		int previous = slot == 0 ? SK_SHAPE_RING - 1 : slot - 1;
+		sk_connect_shape(&ring[slot], &ring[previous], &level->source[rand() % count], &level->shapes_bitmap);
+		*cursor = (slot + 1) % SK_SHAPE_RING;
+	}
+	level->scenery_started = true;
+}
+
+static void move_backdrop(SK_LEVEL *level)
+{
+	level->current_zoom -= level->zoom_speed;
+	level->current_angle += level->rotate_speed;
+}
+
+void sk_game_process_bg(void)
+{
+	int level = first_player()->level;
+	SK_LEVEL *current = level_slot(level);
+	process_ring(sk_bg_shape, &sk_current_bg_shape, -64.0f, current);
+	process_ring(sk_fg_shape, &sk_current_fg_shape, -32.0f, current);
+	move_backdrop(current);
+	if(level > 1)
+		move_backdrop(level_slot(level - 1));
+}
+
+// Sorts a ring's strips into the two cache lists by texture and draws both.
+static void render_ring(SK_SHAPE *ring, ALLEGRO_COLOR colour)
+{
+	int list = 0;
+	ALLEGRO_BITMAP **texture = NULL;
+	bool any = false;
+	sk_clear_cached_shapes(0);
+	sk_clear_cached_shapes(1);
+	for(int i = 0; i < SK_SHAPE_RING; i++)
+	{
+		if(!ring[i].active)
+			continue;
+		if(any && ring[i].texture != texture)
+			list = 1 - list;
+		texture = ring[i].texture;
+		any = true;
+		sk_cache_shape(list, &ring[i]);
+	}
+	sk_draw_cached_shapes(0, colour);
+	sk_draw_cached_shapes(1, colour);
+}
+
+void sk_game_render_bg(void)
+{
+	int level = first_player()->level;
+	int t = sk_game.level_transition_timer;
+	ALLEGRO_COLOR colour = level_slot(level)->color;
+	if(t > 0 && level > 1)
+		colour = sk_fade_color(level_slot(level - 1)->color, colour, (transition_ticks - t) / transition_ticks);
+	render_ring(sk_bg_shape, sk_darken_color(colour, 0.75f));
+	render_ring(sk_fg_shape, colour);
+}
+
+void sk_game_render_backdrop(void)
+{
+	int level = first_player()->level;
+	int t = sk_game.level_transition_timer;
+	SK_LEVEL *current = level_slot(level);
+	if(!current->background)
+		return;
+	qvf_draw_rotated_animation(current->background, qvf_color_white, 0, current->cx, current->cy,
+		current->ox, current->oy, current->current_zoom, current->current_angle, 0);
+	if(level <= 1 || t <= 0)
+		return;
+	SK_LEVEL *previous = level_slot(level - 1);
+	if(!previous->background)
+		return;
+	float w, h;
+	first_frame_size(previous->background, &w, &h, 640.0f, 480.0f);
+	qvf_draw_rotated_animation(previous->background, grey(t / transition_ticks), 0, previous->cx, previous->cy,
+		previous->cx - (w - 640.0f) / 2.0f, previous->cy - (h - 480.0f) / 2.0f,
+		previous->current_zoom, previous->current_angle, 0);
+}
+
+/* ---- board and sprites ---- */
+
+void sk_board_render(void)
+{
+	ALLEGRO_BITMAP *tile = sk_bitmap[BITMAP_TILE];
+	if(tile)
+	{
+		float tw = al_get_bitmap_width(tile), th = al_get_bitmap_height(tile);
+		for(int y = 0; y < 7; y++)
+			for(int x = 0; x < 7; x++)
+				al_draw_tinted_scaled_bitmap(tile, sk_game.board[y][x].tint, 0, 0, tw, th,
+					72 + 48 * x, 72 + 48 * y, 48, 48, 0);
+	}
+	ALLEGRO_FONT *font = sk_font[2];
+	if(!font)
+		return;
+	ALLEGRO_COLOR black = al_map_rgba_f(0.0f, 0.0f, 0.0f, 1.0f);
+	for(int y = 0; y < 7; y++)
+	{
+		for(int x = 0; x < 7; x++)
+		{
+			char text[3] = { sk_game.board[y][x].letter, '\0', '\0' };
+			switch(text[0])
+			{
+				case '?': case '!': case '_': case '0': case ' ': case '\0':
+					continue;
+				case 'Q':
+					text[1] = 'u';
+					break;
+			}
+			al_draw_text(font, black, 96 + 48 * x, 73 + 48 * y, ALLEGRO_ALIGN_CENTRE, text);
+		}
+	}
+}
+
+static float shade(const SK_SPRITE *sprite)
+{
+	float s = sprite->z / 320.0f + 1.0f;
+	return s > 0.0f ? s : 0.0f;
+}
+
+// The bomb's pulse shrinks it (and its shadow) about the centre.
+static float bomb_scale(const SK_SPRITE *sprite)
+{
+	return 1.0f - fmodf(sprite->pulse, 30.0f) * 0.05f / 30.0f;
+}
+
+static float laser_angle(const SK_SPRITE *sprite)
+{
+	return sprite->state == 1 ? ALLEGRO_PI / 2.0f : 0.0f;
+}
+
+void sk_sprite_shadow_render(SK_SPRITE *sprite)
+{
+	float x = sprite->x, y = sprite->y, z = sprite->z;
+	switch(sprite->type)
+	{
+		case SK_SPRITE_TYPE_PLAYER:
+			qvf_draw_animation(animation(ANIMATION_PLAYER_SHADOW), grey(shade(sprite)), 0, 72 + x, 64 + y, 0, 0);
+			break;
+		case SK_SPRITE_TYPE_BOMB:
+		{
+			float v = bomb_scale(sprite);
+			qvf_draw_scaled_animation(animation(ANIMATION_BOMB_SHADOW), grey(shade(sprite)), sprite->tick,
+				88 + x - 16 * v, 82 + y + z - 16 * v, 0, v, 0);
+			break;
+		}
+		case SK_SPRITE_TYPE_LASER:
+		{
+			int bw, bh;
+			first_bitmap_size(animation(ANIMATION_LASER_SHADOW), &bw, &bh);
+			bw /= 2;
+			bh /= 2;
+			qvf_draw_rotated_animation(animation(ANIMATION_LASER_SHADOW), qvf_color_white, 0, bw, bh,
+				72 + x + bw, 72 + y + bw, 0, laser_angle(sprite), 0);
+			break;
+		}
+		case SK_SPRITE_TYPE_POWERUP_HEALTH:
+			qvf_draw_animation(animation(ANIMATION_HEALTH_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+			break;
+		case SK_SPRITE_TYPE_POWERUP_GURU:
+			qvf_draw_animation(animation(ANIMATION_LIGHT_BULB_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+			break;
+		case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
+			qvf_draw_animation(animation(ANIMATION_HOURGLASS_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+			break;
+		case SK_SPRITE_TYPE_SPIKE:
+			if(sprite->state == 0)
+				qvf_draw_animation(animation(ANIMATION_SPIKE_SHADOW), grey(shade(sprite)), 0, 72 + x, 59 + y, 0, 0);
+			break;
+	}
+}
+
+// The blinking "!" beside the board where a laser is about to come in.
+static void render_laser_warning(const SK_SPRITE *sprite)
+{
+	ALLEGRO_FONT *font = sk_font[2];
+	if(!font)
+		return;
+	float w, h;
+	first_frame_size(animation(ANIMATION_LASER), &w, &h, 0.0f, 0.0f);
+	float x, y;
+	if(sprite->x < -36 - w)
+	{
+		x = 60;
+		y = 64 + sprite->y;
+	}
+	else if(sprite->x > 372)
+	{
+		x = 420;
+		y = 64 + sprite->y;
+	}
+	else if(sprite->y < -36 - h)
+	{
+		x = 96 + sprite->x;
+		y = 76 - al_get_font_line_height(font);
+	}
+	else if(sprite->y > 372)
+	{
+		x = 96 + sprite->x;
+		y = 404;
+	}
+	else
+		return;
+	ALLEGRO_COLOR text = (sprite->aux % 16 + 16) % 16 < 8 ? qvf_color_white : al_map_rgba_f(1, 0, 0, 1);
+	sk_draw_text(font, text, qvf_color_black, al_map_rgba(0, 0, 0, 192), x, y, 2, 2,
+		SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, "!");
+}
+
+void sk_sprite_render(SK_SPRITE *sprite)
+{
+	float x = sprite->x, y = sprite->y, z = sprite->z;
+	switch(sprite->type)
+	{
+		case SK_SPRITE_TYPE_PLAYER:
+		{
+			if(sprite->state < 0 || sprite->state > 7)
+				break;
+			ALLEGRO_COLOR colour = qvf_color_white;
+			if(sprite->aux > 0)
+			{
+				float k = sprite->aux / 30.0f;
+				colour = al_map_rgba_f(1.0f, 1.0f - k, 1.0f - k, 1.0f);
+			}
+			qvf_draw_animation(animation(pose_animation[sprite->state]), colour, sprite->tick, 72 + x, 64 + y + z, 0, 0);
+			break;
+		}
+		case SK_SPRITE_TYPE_BOMB:
+		{
+			float v = bomb_scale(sprite);
+			qvf_draw_scaled_animation(animation(ANIMATION_BOMB), qvf_color_white, sprite->tick,
+				88 + x - 16 * v, 80 + y + z - 16 * v, 0, v, 0);
+			break;
+		}
+		case SK_SPRITE_TYPE_LASER:
+		{
+			int bw, bh;
+			first_bitmap_size(animation(ANIMATION_LASER), &bw, &bh);
+			bw /= 2;
+			bh /= 2;
+			qvf_draw_rotated_animation(animation(ANIMATION_LASER), qvf_color_white, 0, bw, bh,
+				72 + x + bw, 64 + y + z + bw, 0, laser_angle(sprite), 0);
+			render_laser_warning(sprite);
+			break;
+		}
+		case SK_SPRITE_TYPE_POWERUP_HEALTH:
+			qvf_draw_animation(animation(ANIMATION_HEALTH), qvf_color_white, 0, 72 + x, 64 + y + z, 0, 0);
+			break;
+		case SK_SPRITE_TYPE_POWERUP_GURU:
+			qvf_draw_animation(animation(ANIMATION_LIGHT_BULB), qvf_color_white, sprite->tick, 72 + x, 60 + y + z, 0, 0);
+			break;
+		case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
+		{
+			float fw, fh;
+			first_frame_size(animation(ANIMATION_HOURGLASS), &fw, &fh, 0.0f, 0.0f);
+			qvf_draw_rotated_animation(animation(ANIMATION_HOURGLASS), qvf_color_white, 0, fw / 2, fh / 2,
+				72 + x + fw / 2, 64 + y + z + fh / 2, 0, sprite->angle, 0);
+			break;
+		}
+		case SK_SPRITE_TYPE_SPIKE:
+			if(sprite->state == 0)
+				qvf_draw_animation(animation(ANIMATION_SPIKE), qvf_color_white, 0, 72 + x, 64 + y + z, 0, 0);
+			else
+				qvf_draw_animation(animation(ANIMATION_SPIKE_DOWN), qvf_color_white, 0, 72 + x, 75 + y + z, 0, 0);
+			break;
+		case SK_SPRITE_TYPE_TEXT:
+			if(sk_ascii_font[0])
+				qvf_draw_text(sk_ascii_font[0], grey(1.0f - sprite->tick / 30.0f), 88 + x, 64 + y + z, 0, 0, 0,
+					QVF_FONT_ALIGN_CENTER, "-100");
+			break;
+	}
+}
+
+/* ---- the play screen, step by step ---- */
+
+static void render_selector(const SK_PLAYER *player)
+{
+	int cx = player->cursor_x, cy = player->cursor_y;
+	if(player->move_state != SK_PLAYER_STATE_IDLE && player->move_state != SK_PLAYER_STATE_HOP)
+		return;
+	if(!on_board(cx, cy) || player->latch)
+		return;
+	ALLEGRO_COLOR tint;
+	if(player->move_state == SK_PLAYER_STATE_IDLE && cx == player->x && cy == player->y)
+		tint = word_exchangeable(player) ? green() : al_map_rgba_f(1.0f, 0.5f, 0.5f, 1.0f);
+	else if(player->highlight)
+		tint = qvf_color_white;
+	else
+		tint = grey(0.8f);
+	qvf_draw_animation(animation(ANIMATION_SELECTOR), tint, sk_game.level_transition_timer,
+		72 + 48 * cx, 72 + 48 * cy, 0, 0);
+}
+
+static void render_sprites(void)
+{
+	int count = sk_game.draw_list.count;
+	if(count < 0)
+		count = 0;
+	if(count > SK_MAX_SPRITES + 1)
+		count = SK_MAX_SPRITES + 1;
+	for(int i = 0; i < count; i++)
+		if(sk_game.draw_list.sprite[i])
+			sk_sprite_shadow_render(sk_game.draw_list.sprite[i]);
+	for(int i = 0; i < count; i++)
+		if(sk_game.draw_list.sprite[i])
+			sk_sprite_render(sk_game.draw_list.sprite[i]);
+}
+
+static int tick_in_second(void)
+{
+	return (sk_tick % 60 + 60) % 60;
+}
+
+static void render_moves_left(const SK_PLAYER *player, float x0, float fill_height)
+{
+	ALLEGRO_FONT *font = sk_font[0];
+	if(!font || !sk_game.rule_life || (player->power_flags & SK_POWER_HOURGLASS) || player->life <= 0)
+		return;
+	int entry = player->level - 1;
+	if(sk_game.mode == SK_GAME_TYPE_GURU)
+		entry = 9;
+	if(entry < 0)
+		entry = 0;
+	if(entry > 10)
+		entry = 10;
+	int n = sk_game_moves_left(player->life, sk_life_chart[entry]);
+	if(n < 1)
+		return;
+	float life = player->life;
+	float a = life <= 50.0f ? 0.125f : 0.125f * (100.0f - life) / 50.0f;
+	float y = 72 + (100.0f - life) * fill_height / 100.0f - al_get_font_line_height(font);
+	al_draw_textf(font, shadow_colour(a), x0 + 16, y, ALLEGRO_ALIGN_CENTRE, "%d", n);
+}
+
+static void render_meters(const SK_PLAYER *player)
+{
+	float f = player->hourglass_overlay;
+	bool hourglass = player->power_flags & SK_POWER_HOURGLASS;
+	ALLEGRO_COLOR a = sk_fade_color(al_map_rgba(255, 50, 95, 255), al_map_rgba(101, 188, 255, 255), f);
+	ALLEGRO_COLOR b = sk_fade_color(green(), al_map_rgba(193, 223, 255, 255), f);
+	ALLEGRO_COLOR back = a, fill = b;
+	if(player->life <= 10 && !hourglass)
+		fill = sk_fade_color(b, qvf_color_white, 1.0f - tick_in_second() / 60.0f);
+	if(player->life <= 0 && !player->dead && sk_state == SK_STATE_GAME)
+		back = sk_fade_color(a, qvf_color_white, 1.0f - tick_in_second() / 50.0f);
+
+	ALLEGRO_BITMAP *life = sk_bitmap[BITMAP_LIFE];
+	ALLEGRO_BITMAP *life_fill = sk_bitmap[BITMAP_LIFE_FILL];
+	float x0 = 36 - (life ? al_get_bitmap_width(life) : 0) / 2;
+	if(life)
+		al_draw_tinted_bitmap(life, back, x0, 72, 0);
+	float h = life_fill ? al_get_bitmap_height(life_fill) : 0.0f;
+	if(life_fill)
+	{
+		float top = h - player->shown_life * h / 100.0f;
+		if(top < 0.0f)
+			top = 0.0f;
+		if(top < h)
+			al_draw_tinted_bitmap_region(life_fill, fill, 0, top, al_get_bitmap_width(life_fill), h - top,
+				x0, 72 + top, 0);
+	}
+	render_moves_left(player, x0, h);
+	if(sk_bitmap[BITMAP_LIFE_OVERLAY])
+		al_draw_bitmap(sk_bitmap[BITMAP_LIFE_OVERLAY], x0, 72, 0);
+
+	ALLEGRO_BITMAP *level = sk_bitmap[BITMAP_LEVEL];
+	ALLEGRO_BITMAP *level_fill = sk_bitmap[BITMAP_LEVEL_FILL];
+	float y1 = 444 - (level ? al_get_bitmap_height(level) : 0) / 2;
+	if(level)
+		al_draw_bitmap(level, 72, y1, 0);
+	if(level_fill)
+	{
+		int width = al_get_bitmap_width(level_fill);
+		int w = (int)((unsigned)player->shown_progress % 150u) * width / 150;
+		if(w > 0)
+			al_draw_bitmap_region(level_fill, width - w - 1, 0, w, al_get_bitmap_height(level_fill), 73, y1, 0);
+	}
+}
+
+static void render_word_in_hand(const SK_PLAYER *player)
+{
+	QVF_FONT *font = sk_ascii_font[0];
+	if(!font)
+		return;
+	qvf_draw_textf(font, shadow_colour(0.75f), 242, 22, 0, 0, 0, QVF_FONT_ALIGN_CENTER, "( %.255s )", player->word);
+	if(word_exchangeable(player))
+		qvf_draw_textf(font, qvf_color_white, 240, 20, 0, 0, 0, QVF_FONT_ALIGN_CENTER, "( %.255s )", player->word);
+	else
+		qvf_draw_textf(font, al_map_rgba_f(1.0f, 0.5f, 0.5f, 1.0f), 241, 21, 0, 0, 0, QVF_FONT_ALIGN_CENTER,
+			"( %.255s )", player->word);
+}
+
+static void render_score(const SK_PLAYER *player)
+{
+	QVF_FONT *font = sk_ascii_font[0];
+	if(!font)
+		return;
+	float x = 624 - qvf_get_text_width(font, "Score: 000000");
+	qvf_draw_text(font, shadow_colour(0.75f), x + 2, 26, 0, 0, 0, 0, "Score:");
+	qvf_draw_text(font, green(), x - 1, 23, 0, 0, 0, 0, "Score:");
+	qvf_draw_textf(font, shadow_colour(0.75f), 626, 26, 0, 0, 0, QVF_FONT_ALIGN_RIGHT, "%d", player->score);
+	qvf_draw_textf(font, qvf_color_white, 624, 24, 0, 0, 0, QVF_FONT_ALIGN_RIGHT, "%d", player->score);
+}
+
+// The letter under a held touch, shown above the finger.
+static void render_letter_preview(const SK_PLAYER *player)
+{
+	int cx = player->cursor_x, cy = player->cursor_y;
+	if(player->move_state != SK_PLAYER_STATE_IDLE && player->move_state != SK_PLAYER_STATE_HOP)
+		return;
+	if(!on_board(cx, cy) || !player->touch_held || player->touch_index == 0 || player->latch)
+		return;
+	char letter = sk_game.board[cy][cx].letter;
+	ALLEGRO_BITMAP *popup = sk_bitmap[BITMAP_POPUP];
+	if(letter == ' ' || !popup)
+		return;
+	int pw = al_get_bitmap_width(popup), ph = al_get_bitmap_height(popup);
+	al_draw_bitmap(popup, 96 + 48 * cx - pw / 2, 72 + 48 * cy - ph, 0);
+	int picture = letter == '?' ? ANIMATION_LIGHT_BULB : letter == '!' ? ANIMATION_HEALTH
+		: letter == '_' ? ANIMATION_HOURGLASS : -1;
+	if(picture >= 0)
+	{
+		int bw, bh;
+		first_bitmap_size(animation(picture), &bw, &bh);
+		qvf_draw_animation(animation(picture), qvf_color_white, 0, 96 + 48 * cx - bw / 2, 16 + 48 * cy, 0, 0);
+	}
+	else if(sk_font[2])
+	{
+		char text[3] = { letter, letter == 'Q' ? 'u' : '\0', '\0' };
+		al_draw_text(sk_font[2], al_map_rgba_f(0, 0, 0, 1), 96 + 48 * cx, 18 + 48 * cy, ALLEGRO_ALIGN_CENTRE, text);
+	}
+}
+
+// The pause button, unless the tally is on; the menu table may not be linked
+// in yet.
+static void render_pause_button(void)
+{
+	QVF_GUI **menu = sk_menu;
+	if(sk_state != SK_STATE_GAME_TALLY && menu && menu[SK_MENU_OVERLAY])
+		qvf_render_gui(menu[SK_MENU_OVERLAY]);
+}
+
+void sk_game_render(void)
+{
+	SK_PLAYER *player = first_player();
+
+	sk_game_render_backdrop();
+	sk_game_render_bg();
+
+	al_hold_bitmap_drawing(true);
+	qvf_set_clipping_rectangle(36, 36, 408, 408);
+	sk_board_render();
+	render_selector(player);
+	sk_render_particles(SK_PARTICLE_LIST_GAME, 0);
+	render_sprites();
+	sk_render_particles(SK_PARTICLE_LIST_GAME, 2);
+	al_hold_bitmap_drawing(false);
+	qvf_set_clipping_rectangle(0, 0, 0, 0);
+
+	if(sk_game.guru_shown)
+		qvf_draw_animation(animation(ANIMATION_GURU), sk_game.guru_color, 0, 72, 88 - sk_game.guru_angle, 0, 0);
+
+	al_hold_bitmap_drawing(true);
+	render_meters(player);
+	sk_render_particles(SK_PARTICLE_LIST_GAME, 4);
+	sk_render_particles(SK_PARTICLE_LIST_GAME, 5);
+	render_word_in_hand(player);
+	render_score(current_player());
+	float x = sk_game.word_list_x;
+	sk_game_render_top_words_list(x, true);
+	sk_game_render_top_words_list(x, false);
+	sk_game_render_recent_words_list(x, true);
+	sk_game_render_recent_words_list(x, false);
+	render_letter_preview(player);
+	render_pause_button();
+	sk_render_particles(SK_PARTICLE_LIST_GAME, 3);
+	sk_render_particles(SK_PARTICLE_LIST_GAME, 1);
+	sk_render_messages(&sk_game_messages, false);
+	sk_render_messages(&sk_word_messages, true);
+	al_hold_bitmap_drawing(false);
+}
+
+/* ---- word lists ---- */
+
+int sk_game_moves_left(float life, float drain)
+{
+	if(!(drain > 0.0f))
+		return -1;
+	float spent = 100.0f - life;
+	int n = 1;
+	while(spent + n * drain < 100.0f && n < 1000000)
+		n++;
+	return n;
+}
+
+bool sk_truncate_text(QVF_FONT *font, char *text, size_t size, float width)
+{
+	if(!font || !text || size == 0)
+		return false;
+	text[size - 1] = '\0';
+	size_t length = strlen(text);
+	bool cut = false;
+	while(length > 0 && qvf_get_text_width(font, text) > width)
+	{
+		text[--length] = '\0';
+		cut = true;
+	}
+	if(cut && size >= 4)
+	{
+		if(length > size - 4)
+			length = size - 4;
+		memcpy(text + length, "...", 4);
+	}
+	return cut;
+}
+
+void sk_draw_truncated_textf(QVF_FONT *font, ALLEGRO_COLOR colour, float x, float y, float z, float width,
+	int flags, const char *format, ...)
+{
+	char buffer[1024];
+	va_list args;
+	if(!font)
+		return;
+	va_start(args, format);
+	vsnprintf(buffer, sizeof(buffer), format, args);
+	va_end(args);
+	sk_truncate_text(font, buffer, sizeof(buffer), width);
+	qvf_draw_text(font, colour, x, y, z, 0, 0, flags, buffer);
+}
+
+static int clamp_count(int count, int most)
+{
+	return count < 0 ? 0 : count > most ? most : count;
+}
+
+int sk_game_layout_top_words(const SK_PLAYER *player, SK_WORD_LIST_ROW row[SK_WORD_LIST_ROWS])
+{
+	int n = clamp_count(player->top_words_count, 6);
+	int t = player->top_insert_timer;
+	int k = player->top_insert_position;
+	int rows = 0;
+	if(t <= 0)
+	{
+		for(int i = 0; i < n && i < 5; i++)
+			row[rows++] = SK_WORD_LIST_ROW{ player->top_words[i], 96.0f + 24 * i, 1.0f };
+		return rows;
+	}
+	for(int i = 0; i < n; i++)
+	{
+		SK_WORD_LIST_ROW r = { player->top_words[i], 96.0f + 24 * i, 1.0f };
+		if(i == k)
+			r.alpha = 1.0f - t / 24.0f;
+		else if(i > k)
+		{
+			r.y -= t;
+			r.alpha = i <= 4 ? 1.0f : t / 24.0f;
+		}
+		row[rows++] = r;
+	}
+	return rows;
+}
+
+int sk_game_layout_recent_words(const SK_PLAYER *player, SK_WORD_LIST_ROW row[SK_WORD_LIST_ROWS])
+{
+	int n = clamp_count(player->words_count, 1024);
+	int s = player->words_list_timer;
+	int rows = 0;
+	if(n <= 6 || s <= 0)
+	{
+		int m = n < 6 ? n : 6;
+		for(int j = 0; j < m; j++)
+		{
+			float alpha = (s > 0 && j == m - 1) ? 1.0f - s / 24.0f : 1.0f;
+			row[rows++] = SK_WORD_LIST_ROW{ player->words[n - m + j], 264.0f + 24 * j, alpha };
+		}
+		return rows;
+	}
+	for(int j = 0; j < 7; j++)
+	{
+		float alpha = j == 0 ? s / 24.0f : j == 6 ? 1.0f - s / 24.0f : 1.0f;
+		row[rows++] = SK_WORD_LIST_ROW{ player->words[n - 7 + j], 240.0f + s + 24 * j, alpha };
+	}
+	return rows;
+}
+
+void sk_game_render_word_list_header(const char *text, float x, float y, bool shadow)
+{
+	QVF_FONT *font = sk_ascii_font[0];
+	if(!font)
+		return;
+	if(shadow)
+		qvf_draw_text(font, shadow_colour(0.75f), x - 14, y + 2, 0, 0, 0, QVF_FONT_ALIGN_RIGHT, text);
+	else
+		qvf_draw_text(font, green(), x - 17, y - 1, 0, 0, 0, QVF_FONT_ALIGN_RIGHT, text);
+}
+
+void sk_game_render_word_list_word(int word, float x, float y, float alpha, bool shadow)
+{
+	QVF_FONT *font = sk_ascii_font[0];
+	if(!font || !sk_dictionary || word < 0 || word >= sk_dictionary->count || !sk_dictionary->entries[word].word)
+		return;
+	const char *text = sk_dictionary->entries[word].word;
+	if(shadow)
+		sk_draw_truncated_textf(font, shadow_colour(0.75f * alpha), x - 14, y + 2, 0, 192, QVF_FONT_ALIGN_RIGHT,
+			"%s", text);
+	else
+		sk_draw_truncated_textf(font, grey(alpha), x - 16, y, 0, 192, QVF_FONT_ALIGN_RIGHT, "%s", text);
+}
+
+static void render_rows(const SK_WORD_LIST_ROW *row, int rows, float x, bool shadow)
+{
+	for(int i = 0; i < rows; i++)
+		sk_game_render_word_list_word(row[i].word, x, row[i].y, row[i].alpha, shadow);
+}
+
+void sk_game_render_top_words_list(float x, bool shadow)
+{
+	SK_WORD_LIST_ROW row[SK_WORD_LIST_ROWS];
+	sk_game_render_word_list_header("Top Words", x, 72, shadow);
+	render_rows(row, sk_game_layout_top_words(current_player(), row), x, shadow);
+}
+
+void sk_game_render_recent_words_list(float x, bool shadow)
+{
+	SK_WORD_LIST_ROW row[SK_WORD_LIST_ROWS];
+	render_rows(row, sk_game_layout_recent_words(current_player(), row), x, shadow);
+	sk_game_render_word_list_header("Recent Words", x, 240, shadow);
+}
