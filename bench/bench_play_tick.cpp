@@ -14,13 +14,8 @@
 #include "profile.h"
 #include "skimtile.h"
 
-// Quiet stand-ins for the modules play calls that are not merged yet (sound,
-// options, the play screen, the end of a game, the tutorial, the menus and the
-// music queue); they go once those modules are in.
-int sk_tally_tick;
-int sk_tutorial_step = -1;
-void sk_game_end_story(void) { sk_state = SK_STATE_GAME_OVER_WAIT; }
-void sk_game_tally_score(void) {}
+// Quiet stand-ins for the menus, which play calls and which are not merged
+// yet; they go once the menus are in.
 QVF_GUI *sk_menu[64];
 int sk_last_item = -1;
 int sk_menu_get_element_characters(const char *text) { return text ? (int)strlen(text) : 0; }

@@ -25,17 +25,12 @@
 #include "qvf/rng.h"
 #include "qvf/sound.h"
 #include "screen.h"
+#include "tally.h"
+#include "tutorial.h"
 
 #define SK_PENDING __attribute__((weak))
 
 
-
-/* End of a game and the tutorial. */
-extern int sk_tally_tick SK_PENDING;
-extern int sk_tutorial_step SK_PENDING;
-
-void sk_game_end_story(void) SK_PENDING;
-void sk_game_tally_score(void) SK_PENDING;
 
 /* Menus. */
 #define SK_MENU_MAIN    0

@@ -6,6 +6,8 @@
 #include "qvf/view.h"
 #include "game.h"
 #include "screen.h"
+#include "tally.h"
+#include "tutorial.h"
 
 #include <allegro5/allegro_primitives.h>
 
@@ -30,10 +32,10 @@ SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 	NULL, // 13 story won
 	NULL, // 14 title to play
 	NULL, // 15 leaving play
-	NULL, // 16 tally
+	sk_game_tally_logic, // 16 tally
 	NULL, // 17 game done
 	sk_game_paused_2_logic, // 18 paused, other modes
-	NULL, // 19 tutorial
+	sk_game_tutorial_logic, // 19 tutorial
 	NULL, // 20 overlay menu: menu input
 	NULL, // 21 SCENE mode
 	NULL, // 22 leaving SCENE mode
@@ -44,8 +46,12 @@ SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 SK_STATE_PROC sk_state_render_table[SK_STATES] = {
 	NULL, NULL,
 	sk_game_render, // 2 play
-	NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
-	NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+	NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, // 3-12
+	NULL, NULL, NULL, // 13-15
+	sk_game_tally_render, // 16 tally
+	NULL, // 17 game done
+	sk_game_paused_2_render, // 18 paused, other modes
+	sk_game_tutorial_render, // 19 tutorial
 	NULL, // 20: the overlay menu is drawn by sk_render itself
 	NULL, NULL, NULL, NULL,
 };

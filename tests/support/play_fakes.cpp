@@ -39,16 +39,14 @@ extern "C" bool __wrap__Z15qvf_play_sampleP14ALLEGRO_SAMPLEfff(ALLEGRO_SAMPLE *s
 
 /* Options, end of game, tutorial. */
 
-int sk_tally_tick;
-int sk_tutorial_step;
 
-void sk_game_end_story(void)
+extern "C" void __wrap__Z17sk_game_end_storyv(void)
 {
 	play_fakes.end_story_calls++;
 	sk_state = SK_STATE_GAME_OVER_WAIT;
 }
 
-void sk_game_tally_score(void)
+extern "C" void __wrap__Z19sk_game_tally_scorev(void)
 {
 	play_fakes.tally_calls++;
 }

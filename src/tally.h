@@ -1,0 +1,15 @@
+// The end of a game: the PUZZLE tally, the game's best word in the profile,
+// and the tally state. The story scenes and the end menus that follow a game
+// are not part of the program yet, so a finished game returns to the title.
+#ifndef SK_TALLY_H
+#define SK_TALLY_H
+
+extern int sk_tally_tick;
+
+void sk_game_end_story(void);
+void sk_game_update_best_flags(void);
+void sk_game_tally_score(void);
+void sk_game_tally_logic(void);
+void sk_game_tally_render(void);
+
+#endif

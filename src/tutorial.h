@@ -1,0 +1,11 @@
+// The tutorial state. The lessons themselves are not part of the program yet:
+// the state hands the board straight back to play with the mode's own rules.
+#ifndef SK_TUTORIAL_H
+#define SK_TUTORIAL_H
+
+extern int sk_tutorial_step;
+
+void sk_game_tutorial_logic(void);
+void sk_game_tutorial_render(void);
+
+#endif
