@@ -275,7 +275,9 @@ static void pause_step(void)
 {
 	if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
 	{
-		sk_menu_proc_overlay_menu(NULL, 0, sk_menu[SK_MENU_OVERLAY]);
+		// The pause menus may be absent from the program; the key then does nothing.
+		if(sk_menu_proc_overlay_menu)
+			sk_menu_proc_overlay_menu(NULL, 0, sk_menu[SK_MENU_OVERLAY]);
 		qvf_key[ALLEGRO_KEY_ESCAPE] = false;
 		qvf_key[ALLEGRO_KEY_BACK] = false;
 	}
