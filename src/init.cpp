@@ -88,7 +88,7 @@ bool sk_initialize(int argc, char **argv)
 	if(!sk_entered_text_ustr)
 		return false;
 
-	// No floating messages are left over here.
+	// The floating messages start empty here once their module is in.
 
 	if(!sk_title_init())
 		return false;
