@@ -1,5 +1,6 @@
 // Orderly shut-down of the game.
 #include "skimtile.h"
+#include "title.h"
 
 void sk_free_data(void)
 {
@@ -18,7 +19,7 @@ void sk_exit(void)
 		al_ustr_free(sk_entered_text_ustr);
 	sk_entered_text_ustr = NULL;
 	sk_free_data();
-	// The title screen's menus and logo tiles are freed here.
+	sk_title_exit();
 
 	// Nobody posts to the game's own queue any longer.
 	if(sk_async_queue)
