@@ -2,6 +2,7 @@
 // what closing the window does in each state.
 #include "skimtile.h"
 #include "front_pending.h"
+#include "message.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "title.h"
@@ -88,7 +89,7 @@ bool sk_initialize(int argc, char **argv)
 	if(!sk_entered_text_ustr)
 		return false;
 
-	// The floating messages start empty here once their module is in.
+	sk_game_messages.count = 0;
 
 	if(!sk_title_init())
 		return false;

@@ -9,7 +9,9 @@
 #include "menu_proc.h"
 #include "skimtile.h"
 #include "title.h"
-#include "front_pending.h"
+#include "message.h"
+#include "particle.h"
+#include "text.h"
 #include "qvf/qvf.h"
 
 QVF_GUI *sk_menu[SK_MAX_MENUS];

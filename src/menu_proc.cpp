@@ -13,6 +13,10 @@
 #include "menu.h"
 #include "skimtile.h"
 #include "front_pending.h"
+#include "award.h"
+#include "message.h"
+#include "particle.h"
+#include "profile.h"
 #include "qvf/qvf.h"
 
 bool sk_multiplayer = false;

@@ -1,6 +1,7 @@
 // The state machine: one tick and one frame of the game, dispatched on sk_state.
 #include "skimtile.h"
 #include "menu.h"
+#include "message.h"
 #include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
@@ -89,7 +90,8 @@ void sk_logic(void *data)
 		sk_mouse_off = true;
 	// The music queue advances here.
 	sk_state_logic(sk_state);
-	// The screen fade and the award messages advance here.
+	sk_process_effects();
+	sk_message_logic(&sk_award_messages, false);
 	sk_tick++;
 }
 
@@ -109,5 +111,8 @@ void sk_render(void *data)
 	}
 	else
 		sk_state_render(sk_state);
-	// The fade overlay and the award messages are drawn here, on every screen.
+	sk_render_effects();
+	al_hold_bitmap_drawing(true);
+	sk_render_messages(&sk_award_messages, false);
+	al_hold_bitmap_drawing(false);
 }

@@ -10,6 +10,8 @@
 #include "data.h"
 #include "menu.h"
 #include "game.h"
+#include "message.h"
+#include "particle.h"
 #include "menu_proc.h"
 #include "skimtile.h"
 #include "title.h"
@@ -333,11 +335,11 @@ TEST_F(MenuInput, EscapeLeavesNothingSelectedAndNoSparkles)
 {
 	press(ALLEGRO_KEY_DOWN);
 	press(ALLEGRO_KEY_DOWN);
-	front_particles = 0;
+	sk_reset_particles(SK_PARTICLE_LIST_MENU);
 	press(ALLEGRO_KEY_ESCAPE);
 	EXPECT_EQ(sk_current_menu, SK_MENU_GAME);
 	EXPECT_EQ(sk_menu[SK_MENU_GAME]->hover_element, -1);
-	EXPECT_EQ(front_particles, 0);
+	EXPECT_EQ(front_menu_particles(), 0);
 }
 
 TEST_F(MenuInput, QuitPromptRemembersTheMenuAndYesFadesOut)
@@ -353,9 +355,12 @@ TEST_F(MenuInput, QuitPromptRemembersTheMenuAndYesFadesOut)
 	press(ALLEGRO_KEY_ENTER);
 	EXPECT_EQ(sk_state, SK_STATE_TITLE_EXIT);
 	EXPECT_EQ(sk_exit_state, SK_STATE_TITLE);
-	EXPECT_EQ(front_fade_calls, 1);
-	EXPECT_EQ(front_fade_to.a, 1.0f);
-	EXPECT_EQ(front_fade_ticks, 60);
+	// A fade to opaque black over 60 ticks has just begun.
+	EXPECT_TRUE(sk_fading);
+	EXPECT_EQ(sk_fade_start_color.a, 0.0f);
+	EXPECT_EQ(sk_fade_end_color.a, 1.0f);
+	EXPECT_EQ(sk_fade_time, 60);
+	EXPECT_EQ(sk_fade_tick, 60);
 }
 
 TEST_F(MenuInput, QuitPromptOverThePrivacyPage)
@@ -420,31 +425,36 @@ TEST_F(MenuInput, NewSelectionSparklesAlongItsTiles)
 {
 	press(ALLEGRO_KEY_DOWN);
 	QVF_GUI *gui = sk_menu[SK_MENU_MAIN];
-	ASSERT_EQ(front_particles, 4);  // "GAME"
+	ASSERT_EQ(front_menu_particles(), 4);  // "GAME"
 	for(int i = 0; i < 4; i++)
 	{
-		EXPECT_EQ(front_particle[i].list, 0);
-		EXPECT_EQ(front_particle[i].type, 0);
-		EXPECT_EQ(front_particle[i].animation, sk_animation[1]);
-		EXPECT_EQ(front_particle[i].x, 256 + 32 * i);
-		EXPECT_EQ(front_particle[i].y, gui->oy);
-		EXPECT_EQ(front_particle[i].size, 32);
-		EXPECT_EQ(front_particle[i].life, 10 + 2 * i);
-		EXPECT_EQ(front_particle[i].color.a, 1.0f);
+		SK_PARTICLE *p = &sk_particle[SK_PARTICLE_LIST_MENU][i];
+		EXPECT_TRUE(p->active);
+		EXPECT_EQ(p->type, 0);
+		EXPECT_EQ(p->animation, sk_animation[1]);
+		EXPECT_EQ(p->x, 256 + 32 * i);
+		EXPECT_EQ(p->y, gui->oy);
+		EXPECT_EQ(p->z, 0);
+		EXPECT_EQ(p->size, 32);
+		EXPECT_EQ(p->life, 10 + 2 * i);
+		EXPECT_EQ(p->color.a, 1.0f);
 	}
+	EXPECT_FALSE(sk_particle[SK_PARTICLE_LIST_MENU][4].active);
+	EXPECT_EQ(sk_current_particle[SK_PARTICLE_LIST_GAME], 0) << "the game's list is left alone";
 	sk_title_logic();
-	EXPECT_EQ(front_particles, 4) << "a selection that stays starts no new sparkles";
+	EXPECT_EQ(front_menu_particles(), 4) << "a selection that stays starts no new sparkles";
 	press(ALLEGRO_KEY_DOWN);
-	EXPECT_EQ(front_particles, 4 + 7);  // "OPTIONS"
+	EXPECT_EQ(front_menu_particles(), 4 + 7);  // "OPTIONS"
 }
 
 TEST_F(MenuInput, SelectingAMenuResetsItsSelectionAndSparkles)
 {
 	sk_menu[SK_MENU_GAME]->hover_element = 2;
-	int resets = front_reset_particles_calls;
+	sk_add_particle(SK_PARTICLE_LIST_MENU, 0, NULL, al_map_rgba_f(1, 1, 1, 1), 0, 0, 0, 32, 10, 0);
 	EXPECT_TRUE(sk_select_menu(SK_MENU_GAME));
 	EXPECT_EQ(sk_menu[SK_MENU_GAME]->hover_element, -1);
-	EXPECT_EQ(front_reset_particles_calls, resets + 1);
+	EXPECT_EQ(front_menu_particles(), 0);
+	EXPECT_FALSE(sk_particle[SK_PARTICLE_LIST_MENU][0].active);
 }
 
 TEST_F(MenuInput, TheEmptyMenuIgnoresUpDownAndEscape)
@@ -496,21 +506,69 @@ TEST_F(MenuInput, MenusBelowTheLogoAreCentredBetween120And480)
 	EXPECT_EQ(sk_menu[SK_MENU_NONE]->element_count, 0);
 }
 
+// Where the description line was drawn into a memory bitmap.
+struct TEXT_BAND
+{
+	int pixels, white, dark;     // drawn pixels; the text's, the outline's and shadow's
+	int left, right, top;
+};
+
+static TEXT_BAND text_band(ALLEGRO_BITMAP *target, int y1, int y2)
+{
+	TEXT_BAND band = { 0, 0, 0, 640, -1, 480 };
+	for(int y = y1; y < y2; y++)
+		for(int x = 0; x < 640; x++)
+		{
+			ALLEGRO_COLOR c = al_get_pixel(target, x, y);
+			if(c.a <= 0)
+				continue;
+			band.pixels++;
+			band.white += c.r > 0.9f && c.a > 0.9f;
+			band.dark += c.r < 0.1f;
+			band.left = x < band.left ? x : band.left;
+			band.right = x > band.right ? x : band.right;
+			band.top = y < band.top ? y : band.top;
+		}
+	return band;
+}
+
 TEST_F(MenuInput, DescriptionOfTheSelectionIsDrawnBelow)
 {
-	sk_title_render_menu();
-	EXPECT_EQ(front_draw_text_calls, 0);
+	ASSERT_TRUE(al_init_font_addon());
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_BITMAP *target = al_create_bitmap(640, 480);
+	ALLEGRO_FONT *font = al_create_builtin_font();
+	sk_bitmap[SK_SCRATCH_BITMAP] = al_create_bitmap(512, 64);
+	ASSERT_TRUE(target && font && sk_bitmap[SK_SCRATCH_BITMAP]);
+	sk_font[0] = font;
+	al_set_target_bitmap(target);
+	auto render = [&](void) {
+		al_clear_to_color(al_map_rgba_f(0, 0, 0, 0));
+		sk_title_render_menu();
+		return text_band(target, 440, 480);
+	};
+
+	EXPECT_EQ(render().pixels, 0) << "nothing selected, no description";
 	press(ALLEGRO_KEY_DOWN);
-	sk_title_render_menu();
-	EXPECT_STREQ(front_drawn_text, "Play the Game");
-	EXPECT_EQ(front_drawn_text_x, 323);
-	EXPECT_EQ(front_drawn_text_y, 448);
-	EXPECT_EQ(front_drawn_text_flags, 7);
+	TEXT_BAND band = render();
+	// "Play the Game" in white with its outline and shadow, centred on 323
+	// from y 448 (the shadow reaches 3 pixels further right and down).
+	EXPECT_GT(band.white, 0);
+	EXPECT_GT(band.dark, 0);
+	EXPECT_NEAR((band.left + band.right) / 2.0, 323 + 2.5, 4.0);
+	EXPECT_NEAR(band.right - band.left, al_get_text_width(font, "Play the Game") + 5, 6.0);
+	EXPECT_GE(band.top, 448);
+	EXPECT_LE(band.top, 450);
 	// QUIT has no description.
 	press(ALLEGRO_KEY_UP);
-	int calls = front_draw_text_calls;
-	sk_title_render_menu();
-	EXPECT_EQ(front_draw_text_calls, calls);
+	EXPECT_EQ(render().pixels, 0);
+
+	al_set_target_bitmap(NULL);
+	sk_font[0] = NULL;
+	al_destroy_bitmap(sk_bitmap[SK_SCRATCH_BITMAP]);
+	sk_bitmap[SK_SCRATCH_BITMAP] = NULL;
+	al_destroy_font(font);
+	al_destroy_bitmap(target);
 }
 
 TEST_F(MenuInput, LaterItemsStayInTheirMenusAndLeadNowhereYet)

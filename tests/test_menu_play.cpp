@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "award.h"
 #include "data.h"
 #include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
+#include "message.h"
 #include "skimtile.h"
 #include "title.h"
 #include "qvf/qvf.h"
@@ -233,15 +235,16 @@ TEST_F(PlayMenus, ChoosingALevelFadesOutAndStartsTheGame)
 		sk_level_page = 0;
 		sk_create_play_select_menu();
 		sk_select_menu(SK_MENU_PLAY_SELECT);
-		front_fade_calls = 0;
+		sk_stop_fade();
 		activate(SK_MENU_PLAY_SELECT, c.row ? find(SK_MENU_PLAY_SELECT, c.row) : 2);
 		EXPECT_EQ(sk_game.player[0].start_level, c.start_level);
 		EXPECT_EQ(sk_state, SK_STATE_TITLE_TO_GAME);
 		EXPECT_EQ(sk_overlay_state, 0);
-		EXPECT_EQ(front_fade_calls, 1);
-		EXPECT_EQ(front_fade_from.a, 0.0f);
-		EXPECT_EQ(front_fade_to.a, 1.0f);
-		EXPECT_EQ(front_fade_ticks, 60);
+		EXPECT_TRUE(sk_fading);
+		EXPECT_EQ(sk_fade_start_color.a, 0.0f);
+		EXPECT_EQ(sk_fade_end_color.a, 1.0f);
+		EXPECT_EQ(sk_fade_time, 60);
+		EXPECT_EQ(sk_fade_tick, 60);
 	}
 	// The tenth level row starts level 10.
 	sk_game.mode = SK_GAME_TYPE_STORY;

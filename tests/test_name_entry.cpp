@@ -5,12 +5,14 @@
 #include <allegro5/allegro.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
+#include "profile.h"
 #include "skimtile.h"
 #include "title.h"
 #include "qvf/qvf.h"
@@ -40,6 +42,7 @@ protected:
 		memset(&sk_game, 0, sizeof(sk_game));
 		saved_data_path = qvf_data_path;
 		qvf_data_path = al_create_path_for_directory(use_temp_home().c_str());
+		unlink(profiles_file().c_str());
 		ASSERT_TRUE(sk_title_init());
 		ASSERT_TRUE(sk_select_menu(SK_MENU_PLAY));
 		new_player();
@@ -52,6 +55,14 @@ protected:
 		sk_entering_text = false;
 		sk_current_menu = SK_MENU_MAIN;
 		qvf_clear_keys();
+	}
+	static std::string profiles_file(void)
+	{
+		return use_temp_home() + "/profiles.dat";
+	}
+	static bool profiles_saved(void)
+	{
+		return access(profiles_file().c_str(), F_OK) == 0;
 	}
 	static void new_player(void)
 	{
@@ -162,9 +173,12 @@ TEST_F(NameEntry, ReturnMakesTheProfileAndGoesOnToTheGameType)
 	EXPECT_STREQ(sk_entered_text, "BOB");
 	EXPECT_EQ(sk_game.player[0].profile, 0);
 	EXPECT_EQ(sk_current_menu, SK_MENU_PLAY_MODE);
-	EXPECT_EQ(front_save_profiles_calls, 1);
-	std::string path = front_saved_profiles_path;
-	EXPECT_EQ(path, use_temp_home() + "/profiles.dat");
+	// The table was saved to the profiles file in the data folder.
+	SK_PROFILES *saved = sk_load_profiles(profiles_file().c_str());
+	ASSERT_TRUE(saved);
+	EXPECT_EQ(saved->count, 1);
+	EXPECT_STREQ(saved->profile[0].name, "BOB");
+	sk_destroy_profiles(saved);
 	// The profile list going back shows the new profile.
 	EXPECT_STREQ(sk_menu[SK_MENU_PLAY]->element[1].text, "BOB");
 }
@@ -175,7 +189,7 @@ TEST_F(NameEntry, NamesOfSpacesAreRefusedButSpacesAroundALetterKept)
 	EXPECT_EQ(front_profiles.count, 0);
 	EXPECT_FALSE(sk_entering_text);
 	EXPECT_EQ(sk_current_menu, SK_MENU_PLAY_NEW);
-	EXPECT_EQ(front_save_profiles_calls, 0);
+	EXPECT_FALSE(profiles_saved());
 	// Typing has ended: further keys do not reach the name.
 	type("A");
 	EXPECT_EQ(typed(), "   ");

@@ -9,6 +9,8 @@
 #include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
+#include "message.h"
+#include "particle.h"
 #include "skimtile.h"
 #include "title.h"
 #include "qvf/qvf.h"
@@ -75,10 +77,11 @@ TEST_F(Title, LogoTilesStartOutOfStepAndBounce)
 
 TEST_F(Title, WordsAreDrawnFromTheListInOrder)
 {
-	double values[] = { 0.25, 0.5, 0.75, 0.0 };
-	memcpy(front_drand_value, values, sizeof(values));
-	front_drand_values = 4;
-	front_drand_next = 0;
+	// Position and speed come from the game's generator in the order x, vx, y, vy.
+	QVF_RNG_STATE expect;
+	qvf_srand(&expect, 99);
+	double x = qvf_drand(&expect), vx = qvf_drand(&expect), y = qvf_drand(&expect), vy = qvf_drand(&expect);
+	qvf_srand(&sk_rng_state, 99);
 	SK_TITLE_WORD word;
 	srand(7);
 	int first = rand() % 3;
@@ -86,16 +89,23 @@ TEST_F(Title, WordsAreDrawnFromTheListInOrder)
 	srand(7);
 	sk_generate_title_word(&word);
 	EXPECT_EQ(word.word, first);
-	EXPECT_FLOAT_EQ(word.x, 40);
-	EXPECT_FLOAT_EQ(word.vx, 0);
-	EXPECT_FLOAT_EQ(word.y, 320);
-	EXPECT_FLOAT_EQ(word.vy, -1);
+	EXPECT_FLOAT_EQ(word.x, (float)(x * 800 - 160));
+	EXPECT_FLOAT_EQ(word.vx, (float)(vx * 2 - 1));
+	EXPECT_FLOAT_EQ(word.y, (float)(y * 640 - 160));
+	EXPECT_FLOAT_EQ(word.vy, (float)(vy * 2 - 1));
+	EXPECT_EQ(sk_rng_state, expect);
 	EXPECT_EQ(word.alpha, 0);
 	EXPECT_FLOAT_EQ(word.alpha_step, 0.01f);
 	EXPECT_EQ(word.life, life);
 	for(int i = 0; i < 200; i++)
 	{
 		sk_generate_title_word(&word);
+		EXPECT_GE(word.x, -160);
+		EXPECT_LT(word.x, 640);
+		EXPECT_GE(word.y, -160);
+		EXPECT_LT(word.y, 480);
+		EXPECT_GE(word.vx, -1);
+		EXPECT_LT(word.vx, 1);
 		EXPECT_GE(word.word, 0);
 		EXPECT_LT(word.word, 3);
 		EXPECT_GE(word.life, 60);
@@ -170,6 +180,19 @@ TEST_F(Title, QuittingEndsTheProgramWhenTheFadeIsOver)
 	EXPECT_TRUE(qvf_quit);
 }
 
+TEST_F(Title, YesEndsTheProgramOnceItsFadeHasRun)
+{
+	sk_menu_proc_main_quit_yes(NULL, 1, NULL);
+	ASSERT_EQ(sk_state, SK_STATE_TITLE_EXIT);
+	for(int t = 0; t < 60; t++)
+		sk_logic(NULL);
+	EXPECT_FALSE(qvf_quit) << "the fade has only just ended";
+	EXPECT_FALSE(sk_fading);
+	EXPECT_EQ(sk_fade_current_color.a, 1.0f);
+	sk_logic(NULL);
+	EXPECT_TRUE(qvf_quit);
+}
+
 TEST_F(Title, StartingAGameWaitsForTheFade)
 {
 	sk_state = SK_STATE_TITLE_TO_GAME;
@@ -197,23 +220,28 @@ TEST_F(Title, StartingAGameByModeAndStartLevel)
 		sk_game.player[0].start_level = c.start_level;
 		sk_game.level_retried = sk_game.retry_sweep = true;
 		front_cinema_fails = c.cinema_fails;
+		// As the fade out leaves them: the screen covered, sparkles about.
+		sk_fade_current_color = al_map_rgba_f(0, 0, 0, 1);
+		sk_add_particle(SK_PARTICLE_LIST_MENU, 0, NULL, al_map_rgba_f(1, 1, 1, 1), 0, 0, 0, 32, 10, 0);
 		sk_state = SK_STATE_TITLE_TO_GAME;
 		sk_title_to_game_logic();
 		EXPECT_EQ(front_game_initialize_how, c.how) << c.name;
 		EXPECT_EQ(sk_state, c.state) << c.name;
 		EXPECT_EQ(front_scroll_level_name_calls, c.scroll ? 1 : 0) << c.name;
-		EXPECT_EQ(front_fade_calls, c.fade_in ? 1 : 0) << c.name;
+		EXPECT_EQ(sk_fading, c.fade_in) << c.name;
 		if(c.fade_in)
 		{
-			EXPECT_EQ(front_fade_from.a, 1.0f) << c.name;
-			EXPECT_EQ(front_fade_to.a, 0.0f) << c.name;
-			EXPECT_EQ(front_fade_ticks, 60) << c.name;
+			EXPECT_EQ(sk_fade_start_color.a, 1.0f) << c.name;
+			EXPECT_EQ(sk_fade_end_color.a, 0.0f) << c.name;
+			EXPECT_EQ(sk_fade_time, 60) << c.name;
+			EXPECT_EQ(sk_fade_tick, 60) << c.name;
 		}
 		EXPECT_EQ(front_cinema_loads, c.cinema ? 1 : 0) << c.name;
 		if(c.cinema)
 		{
 			EXPECT_STREQ(front_cinema_path, "data/scripts/intro.script");
-			EXPECT_EQ(front_stop_fade_calls, 1);
+			// The fade was stopped: its cover is gone before the scene.
+			EXPECT_EQ(sk_fade_current_color.a, 0.0f) << c.name;
 		}
 		if(c.how >= 0)
 		{
@@ -227,7 +255,11 @@ TEST_F(Title, StartingAGameByModeAndStartLevel)
 			EXPECT_EQ(front_cinema_render, sk_game_view_render);
 			EXPECT_TRUE(sk_cinema != NULL);
 		}
-		EXPECT_GE(front_reset_particles_calls, c.how >= 0 ? 1 : 0) << c.name;
+		if(c.how >= 0 || c.cinema)
+		{
+			EXPECT_EQ(front_menu_particles(), 0) << c.name;
+			EXPECT_FALSE(sk_particle[SK_PARTICLE_LIST_MENU][0].active) << c.name;
+		}
 	}
 	sk_cinema = NULL;
 }

@@ -7,6 +7,7 @@
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_ttf.h>
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string>
 
@@ -36,6 +37,9 @@ protected:
 		sk_font[1] = al_load_ttf_font((data + "fonts/teen.ttf").c_str(), 14, 0);
 		sk_bitmap[5] = al_load_bitmap((data + "graphics/tile.png").c_str());
 		ASSERT_TRUE(sk_font[0] && sk_font[1] && sk_bitmap[5]) << "the generated data tree is missing";
+		sk_bitmap[SK_SCRATCH_BITMAP] = al_create_bitmap(512, 64);
+		ASSERT_TRUE(sk_bitmap[SK_SCRATCH_BITMAP]);
+		snprintf(sk_copyright_message, sizeof(sk_copyright_message), "%s", "Copyright 2026 qvsoft");
 		ASSERT_TRUE(sk_title_init());
 		const char letters[] = "skimtile";
 		for(int i = 0; i < SK_TITLE_TILES; i++)
@@ -59,15 +63,31 @@ protected:
 		}
 		sk_title_exit();
 		al_destroy_bitmap(sk_bitmap[5]);
+		al_destroy_bitmap(sk_bitmap[SK_SCRATCH_BITMAP]);
+		sk_bitmap[SK_SCRATCH_BITMAP] = NULL;
 		al_destroy_font(sk_font[0]);
 		al_destroy_font(sk_font[1]);
 		sk_bitmap[5] = NULL;
 		sk_font[0] = sk_font[1] = NULL;
 		al_destroy_bitmap(screen);
+		sk_copyright_message[0] = '\0';
 	}
 	void rgb(int x, int y, float *r, float *g, float *b)
 	{
 		al_unmap_rgb_f(al_get_pixel(screen, x, y), r, g, b);
+	}
+	// Pixels of the rectangle that differ from the backdrop.
+	int changed_in(int x1, int y1, int x2, int y2)
+	{
+		int changed = 0;
+		float r, g, b;
+		for(int y = y1; y < y2; y++)
+			for(int x = x1; x < x2; x++)
+			{
+				rgb(x, y, &r, &g, &b);
+				changed += fabsf(b - 0.375f) > 0.05f || fabsf(r - 0.125f) > 0.05f;
+			}
+		return changed;
 	}
 };
 
@@ -111,7 +131,12 @@ TEST_F(TitleRender, BackdropLogoAndMenuTiles)
 	EXPECT_GT(game, options);
 	rgb(250, game_y, &r, &g, &b);
 	EXPECT_NEAR(b, 0.375f, 0.05f) << "left of GAME's first tile";
-	EXPECT_STREQ(front_drawn_text, "Play the Game");
+
+	// The rights notice under the logo and GAME's description at the bottom,
+	// both centred on x 323.
+	EXPECT_GT(changed_in(263, 118, 383, 140), 50);
+	EXPECT_GT(changed_in(243, 446, 403, 476), 100);
+	EXPECT_EQ(changed_in(0, 446, 150, 480) + changed_in(500, 446, 640, 480), 0);
 }
 
 TEST_F(TitleRender, OtherMenusHideTheLogo)

@@ -1,15 +1,11 @@
-// Recording fakes of the modules still being merged; see front_fakes.h.
-#define SK_FRONT_FAKES
+// Recording fakes of the modules still to come; see front_fakes.h.
 #include "support/front_fakes.h"
 
 #include <stdio.h>
 #include <string.h>
 
-int sk_option[64];
-SK_PROFILES *sk_profiles = NULL;
-int sk_end_level = 10;
-int sk_fade_tick = 0;
-SK_CINEMA *sk_cinema = NULL;
+#include "message.h"
+#include "particle.h"
 
 struct SK_CINEMA
 {
@@ -17,18 +13,9 @@ struct SK_CINEMA
 };
 static SK_CINEMA fake_cinema[8];
 
-FRONT_PARTICLE front_particle[FRONT_MAX_PARTICLES];
-int front_particles = 0;
-int front_reset_particles_calls = 0;
-int front_fade_calls = 0;
-ALLEGRO_COLOR front_fade_from, front_fade_to;
-int front_fade_ticks = 0;
-int front_stop_fade_calls = 0;
 int front_save_config_calls = 0;
 int front_video_mode_calls = 0;
 bool front_video_mode_allowed[5];
-int front_save_profiles_calls = 0;
-char front_saved_profiles_path[1024];
 int front_game_initialize_calls = 0;
 int front_game_initialize_how = -1;
 int front_scroll_level_name_calls = 0;
@@ -39,12 +26,6 @@ void (*front_cinema_logic)(void) = NULL;
 void (*front_cinema_render)(void) = NULL;
 float front_music_volume = -1, front_sound_volume = -1;
 char front_music_played[256];
-char front_drawn_text[256];
-float front_drawn_text_x, front_drawn_text_y;
-int front_drawn_text_flags;
-int front_draw_text_calls = 0;
-double front_drand_value[16];
-int front_drand_values = 0, front_drand_next = 0;
 SK_PROFILES front_profiles;
 
 void front_fakes_reset(void)
@@ -57,19 +38,13 @@ void front_fakes_reset(void)
 	memset(&front_profiles, 0, sizeof(front_profiles));
 	sk_profiles = &front_profiles;
 	sk_end_level = 10;
-	sk_fade_tick = 0;
 	sk_cinema = NULL;
-	front_particles = 0;
-	front_reset_particles_calls = 0;
-	front_fade_calls = 0;
-	front_fade_ticks = 0;
-	front_stop_fade_calls = 0;
+	sk_stop_fade();
+	sk_reset_particles(SK_PARTICLE_LIST_MENU);
 	front_save_config_calls = 0;
 	front_video_mode_calls = 0;
 	for(int i = 0; i < 5; i++)
 		front_video_mode_allowed[i] = true;
-	front_save_profiles_calls = 0;
-	front_saved_profiles_path[0] = '\0';
 	front_game_initialize_calls = 0;
 	front_game_initialize_how = -1;
 	front_scroll_level_name_calls = 0;
@@ -80,9 +55,6 @@ void front_fakes_reset(void)
 	front_cinema_render = NULL;
 	front_music_volume = front_sound_volume = -1;
 	front_music_played[0] = '\0';
-	front_drawn_text[0] = '\0';
-	front_draw_text_calls = 0;
-	front_drand_values = front_drand_next = 0;
 }
 
 void front_fakes_profiles(int count)
@@ -92,23 +64,14 @@ void front_fakes_profiles(int count)
 		snprintf(front_profiles.profile[i].name, SK_PROFILE_NAME_SIZE, "P%d", i);
 }
 
+int front_menu_particles(void)
+{
+	return sk_current_particle[SK_PARTICLE_LIST_MENU];
+}
+
 void sk_save_config(void) { front_save_config_calls++; }
 bool sk_video_mode_okay(int mode) { return mode >= 0 && mode < 5 && front_video_mode_allowed[mode]; }
 void sk_initialize_video_mode(void) { front_video_mode_calls++; }
-
-void sk_clear_profile(SK_PROFILE *profile)
-{
-	memset(profile, 0, sizeof(*profile));
-	for(int i = 0; i < SK_PROFILE_MODES; i++)
-		profile->best_word[i] = -1;
-}
-
-bool sk_save_profiles(SK_PROFILES *, const char *path)
-{
-	front_save_profiles_calls++;
-	snprintf(front_saved_profiles_path, sizeof(front_saved_profiles_path), "%s", path ? path : "");
-	return true;
-}
 
 bool sk_game_initialize(int how)
 {
@@ -118,50 +81,6 @@ bool sk_game_initialize(int how)
 }
 
 void sk_game_scroll_level_name(void) { front_scroll_level_name_calls++; }
-
-void sk_reset_particles(int list)
-{
-	if(list == SK_PARTICLE_LIST_MENU)
-		front_particles = 0;
-	front_reset_particles_calls++;
-}
-
-int sk_add_particle(int list, int type, struct QVF_ANIMATION *animation, ALLEGRO_COLOR color,
-	float x, float y, float z, float size, int life, int value)
-{
-	if(front_particles >= FRONT_MAX_PARTICLES)
-		return -1;
-	front_particle[front_particles] = { list, type, animation, color, x, y, z, size, life, value };
-	return front_particles++;
-}
-
-void sk_process_particles(int) {}
-void sk_render_particles(int, int) {}
-
-void sk_draw_text(ALLEGRO_FONT *, ALLEGRO_COLOR, ALLEGRO_COLOR, ALLEGRO_COLOR,
-	float x, float y, float, float, int flags, const char *text)
-{
-	front_draw_text_calls++;
-	snprintf(front_drawn_text, sizeof(front_drawn_text), "%s", text ? text : "");
-	front_drawn_text_x = x;
-	front_drawn_text_y = y;
-	front_drawn_text_flags = flags;
-}
-
-void sk_fade_to(ALLEGRO_COLOR from, ALLEGRO_COLOR to, int ticks)
-{
-	front_fade_calls++;
-	front_fade_from = from;
-	front_fade_to = to;
-	front_fade_ticks = ticks;
-}
-
-void sk_stop_fade(void) { front_stop_fade_calls++; }
-
-ALLEGRO_COLOR sk_darken_color(ALLEGRO_COLOR color, float factor)
-{
-	return al_map_rgba_f(color.r * factor, color.g * factor, color.b * factor, color.a);
-}
 
 bool sk_play_music(const char *file)
 {
@@ -192,15 +111,3 @@ void sk_set_cinema_view_callbacks(SK_CINEMA *, void (*logic)(void), void (*rende
 void sk_destroy_cinema(SK_CINEMA *) {}
 void sk_game_view_logic(void) {}
 void sk_game_view_render(void) {}
-
-double qvf_drand(QVF_RNG_STATE *)
-{
-	if(front_drand_next < front_drand_values)
-		return front_drand_value[front_drand_next++];
-	return 0.5;
-}
-
-void qvf_draw_bitmap(ALLEGRO_BITMAP *bitmap, ALLEGRO_COLOR color, float x, float y, float, int flags)
-{
-	al_draw_tinted_bitmap(bitmap, color, x, y, flags);
-}
