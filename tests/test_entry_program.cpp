@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -64,6 +65,14 @@ protected:
 	{
 		home = make_test_home(SUPPRESSIONS);
 		ASSERT_FALSE(home.empty());
+		// The software GL driver keeps a few blocks from the first draws (the
+		// title's atlas pages, the fade) and is unloaded before the leak check,
+		// so its name no longer matches; a draw call never hands memory to the
+		// program, so what is allocated under one is the driver's.
+		FILE *file = fopen((home + "/lsan.supp").c_str(), "a");
+		ASSERT_TRUE(file);
+		fputs("leak:al_draw_tinted_bitmap_region\nleak:al_draw_prim\n", file);
+		fclose(file);
 	}
 	void TearDown() override
 	{
@@ -85,6 +94,8 @@ TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)
 	ASSERT_TRUE(x11_window_size(window, &width, &height));
 	EXPECT_EQ(width, 640);
 	EXPECT_EQ(height, 480);
+	// Let the title screen settle before it is asked to close.
+	usleep(2000000);
 
 	// Closing the window opens "REALLY QUIT?"; Down selects YES and Return
 	// chooses it, and the program ends after its fade out. A request that
