@@ -5,6 +5,7 @@
 #include "message.h"
 #include "menu.h"
 #include "menu_proc.h"
+#include "music.h"
 #include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/rng.h"

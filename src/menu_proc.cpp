@@ -12,12 +12,14 @@
 #include "game.h"
 #include "menu.h"
 #include "skimtile.h"
-#include "front_pending.h"
 #include "award.h"
 #include "message.h"
 #include "particle.h"
+#include "player.h"
 #include "profile.h"
+#include "qvf/music.h"
 #include "qvf/qvf.h"
+#include "qvf/sound.h"
 
 bool sk_multiplayer = false;
 int sk_level_page = 0;

@@ -1,6 +1,7 @@
 // The play set-up menus and the options: profile rows, game types, the level
 // list opened by STORY progress and unlocks, the bonus page, starting a game,
-// and every option arrow. No display.
+// and the option arrows but the video mode's (see test_menu_video.cpp). No
+// display.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
 #include <stdio.h>
@@ -18,7 +19,9 @@
 #include "message.h"
 #include "skimtile.h"
 #include "title.h"
+#include "qvf/music.h"
 #include "qvf/qvf.h"
+#include "qvf/sound.h"
 #include "support/front_fakes.h"
 #include "support/temp_home.h"
 
@@ -306,11 +309,32 @@ TEST_F(PlayMenus, LevelNamesComeFromTheLevelList)
 class Options : public PlayMenus
 {
 protected:
+	std::string folder;
 	void SetUp() override
 	{
 		PlayMenus::SetUp();
+		// The options file goes to a settings folder of the test's own.
+		char pattern[] = "/tmp/skimtile_options_XXXXXX";
+		ASSERT_TRUE(mkdtemp(pattern));
+		folder = pattern;
+		qvf_config_path = al_create_path_for_directory(folder.c_str());
+		ASSERT_NE(qvf_config_path, nullptr);
+		qvf_set_music_volume(1.0f);
+		qvf_set_sound_volume(1.0f);
 		sk_create_options_menu("OPTIONS", "BACK");
 		sk_select_menu(SK_MENU_OPTIONS);
+	}
+	void TearDown() override
+	{
+		al_destroy_path(qvf_config_path);
+		qvf_config_path = NULL;
+		unlink(config_file().c_str());
+		rmdir(folder.c_str());
+		PlayMenus::TearDown();
+	}
+	std::string config_file(void) const
+	{
+		return folder + "/skimtile.cfg";
 	}
 	// Presses an arrow of the setting under `label`.
 	static void press(const char *label, bool right, int times = 1)
@@ -375,18 +399,20 @@ TEST_F(Options, VolumesStepByFiveWithinZeroAnd200)
 {
 	press("MUSIC VOLUME", true, 5);
 	EXPECT_EQ(sk_option[SK_OPTION_MUSIC_VOLUME], 125);
-	EXPECT_FLOAT_EQ(front_music_volume, 1.25f);
+	EXPECT_FLOAT_EQ(qvf_get_music_volume(), 1.25f);
 	EXPECT_GE(find(SK_MENU_OPTIONS, "125%"), 0);
 	press("MUSIC VOLUME", true, 20);
 	EXPECT_EQ(sk_option[SK_OPTION_MUSIC_VOLUME], 200);
-	EXPECT_FLOAT_EQ(front_music_volume, 2.0f);
+	EXPECT_FLOAT_EQ(qvf_get_music_volume(), 2.0f);
 
 	press("SOUND VOLUME", false);
 	EXPECT_EQ(sk_option[SK_OPTION_SOUND_VOLUME], 95);
-	EXPECT_FLOAT_EQ(front_sound_volume, 0.95f);
+	EXPECT_FLOAT_EQ(qvf_get_sound_volume(), 0.95f);
+	EXPECT_FLOAT_EQ(qvf_get_music_volume(), 2.0f) << "the sound setting leaves the music alone";
 	press("SOUND VOLUME", false, 25);
 	EXPECT_EQ(sk_option[SK_OPTION_SOUND_VOLUME], 0);
-	EXPECT_EQ(front_save_config_calls, 0) << "saved only when the menu is left";
+	EXPECT_FLOAT_EQ(qvf_get_sound_volume(), 0.0f);
+	EXPECT_TRUE(slurp(config_file()).empty()) << "saved only when the menu is left";
 }
 
 TEST_F(Options, ControlsWrapAndKeyboardOnlyTurnsTheMouseOff)
@@ -403,28 +429,6 @@ TEST_F(Options, ControlsWrapAndKeyboardOnlyTurnsTheMouseOff)
 	press("CONTROLS", true);
 	EXPECT_EQ(sk_option[SK_OPTION_CONTROLS], SK_CONTROLS_KEYBOARD);
 	EXPECT_TRUE(sk_mouse_off);
-}
-
-TEST_F(Options, VideoModeSkipsModesTheMonitorRefuses)
-{
-	front_video_mode_allowed[1] = front_video_mode_allowed[2] = false;
-	press("VIDEO MODE", true);
-	EXPECT_EQ(sk_option[SK_OPTION_VIDEO_MODE], 3);
-	EXPECT_EQ(front_video_mode_calls, 1);
-	press("VIDEO MODE", true);
-	press("VIDEO MODE", true);
-	EXPECT_EQ(sk_option[SK_OPTION_VIDEO_MODE], 0);
-	press("VIDEO MODE", false);
-	EXPECT_EQ(sk_option[SK_OPTION_VIDEO_MODE], 4);
-	press("VIDEO MODE", false);
-	EXPECT_EQ(sk_option[SK_OPTION_VIDEO_MODE], 3);
-	press("VIDEO MODE", false);
-	EXPECT_EQ(sk_option[SK_OPTION_VIDEO_MODE], 0);
-	// With every mode refused the mode stays and the search ends.
-	for(int i = 0; i < 5; i++)
-		front_video_mode_allowed[i] = false;
-	press("VIDEO MODE", true);
-	EXPECT_EQ(sk_option[SK_OPTION_VIDEO_MODE], 0);
 }
 
 TEST_F(Options, UploadSettingWraps)
@@ -444,8 +448,11 @@ TEST_F(Options, InitialSetupKeepsItsCaptionsAcrossRebuildsAndDoneSaves)
 	EXPECT_STREQ(menu(SK_MENU_OPTIONS)->element[0].text, "INITIAL SETUP");
 	int done = find(SK_MENU_OPTIONS, "DONE");
 	ASSERT_GE(done, 0);
+	EXPECT_TRUE(slurp(config_file()).empty());
 	activate(SK_MENU_OPTIONS, done);
-	EXPECT_EQ(front_save_config_calls, 1);
+	std::string saved = slurp(config_file());
+	EXPECT_NE(saved.find("Music Volume=105\n"), std::string::npos) << saved;
+	EXPECT_NE(saved.find("Sound Volume=100\n"), std::string::npos) << saved;
 	EXPECT_EQ(sk_current_menu, SK_MENU_MAIN);
 	// The main menu opens it as OPTIONS again.
 	activate(SK_MENU_MAIN, 1);

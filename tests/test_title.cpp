@@ -2,14 +2,17 @@
 // and the title states that quit and start a game.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "dictionary.h"
 #include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "message.h"
+#include "music.h"
 #include "particle.h"
 #include "skimtile.h"
 #include "title.h"
@@ -24,9 +27,14 @@ class Title : public ::testing::Test
 protected:
 	SK_DICTIONARY dictionary;
 	SK_DICTIONARY *saved_dictionary = NULL;
+	char saved_folder[1024] = "";
 	void SetUp() override
 	{
 		ASSERT_TRUE(al_init());
+		// Starting a game loads its level from the generated data tree.
+		ASSERT_TRUE(al_init_image_addon());
+		ASSERT_TRUE(getcwd(saved_folder, sizeof(saved_folder)));
+		ASSERT_EQ(chdir(SKIMTILE_BINARY_DIR), 0);
 		front_fakes_reset();
 		memset(&dictionary, 0, sizeof(dictionary));
 		dictionary.text = word_text;
@@ -45,6 +53,11 @@ protected:
 	void TearDown() override
 	{
 		sk_title_exit();
+		front_fakes_reset();
+		if(saved_folder[0])
+		{
+			EXPECT_EQ(chdir(saved_folder), 0);
+		}
 		sk_dictionary = saved_dictionary;
 		sk_state = SK_STATE_TITLE;
 		qvf_quit = false;
@@ -198,17 +211,21 @@ TEST_F(Title, StartingAGameWaitsForTheFade)
 	sk_state = SK_STATE_TITLE_TO_GAME;
 	sk_game.mode = SK_GAME_TYPE_CASUAL;
 	sk_game.player[0].start_level = 3;
+	front_fakes_profiles(1);
 	sk_fade_tick = 1;
 	sk_state_logic(SK_STATE_TITLE_TO_GAME);
-	EXPECT_EQ(front_game_initialize_calls, 0);
+	EXPECT_EQ(sk_state, SK_STATE_TITLE_TO_GAME);
+	EXPECT_EQ(front_profiles.profile[0].games_played, 0) << "no game was set up";
+	EXPECT_EQ(sk_game.player[0].level, 0);
+	EXPECT_EQ(sk_music_queue_size, 0);
 }
 
 TEST_F(Title, StartingAGameByModeAndStartLevel)
 {
 	struct { const char *name; int mode, start_level; bool cinema_fails; int how, state; bool scroll, fade_in, cinema; } cases[] = {
-		{ "CASUAL level 3", SK_GAME_TYPE_CASUAL, 3, false, 0, SK_STATE_TITLE_TO_GAME, false, true, false },
-		{ "STORY level 2", SK_GAME_TYPE_STORY, 2, false, 0, SK_STATE_TITLE_TO_GAME, true, true, false },
-		{ "SCENE", SK_GAME_TYPE_MUSIC, 1, false, 0, SK_STATE_TITLE_TO_GAME, false, true, false },
+		{ "CASUAL level 3", SK_GAME_TYPE_CASUAL, 3, false, 0, SK_STATE_GAME, false, true, false },
+		{ "STORY level 2", SK_GAME_TYPE_STORY, 2, false, 0, SK_STATE_GAME, true, true, false },
+		{ "SCENE", SK_GAME_TYPE_MUSIC, 1, false, 0, SK_STATE_GAME_MUSIC, false, true, false },
 		{ "STORY intro", SK_GAME_TYPE_STORY, 0, false, 1, SK_STATE_GAME_INTRO, false, false, true },
 		{ "STORY intro without a scene", SK_GAME_TYPE_STORY, 0, true, -1, SK_STATE_TITLE_TO_GAME, false, false, true },
 	};
@@ -216,6 +233,7 @@ TEST_F(Title, StartingAGameByModeAndStartLevel)
 	{
 		front_fakes_reset();
 		memset(&sk_game, 0, sizeof(sk_game));
+		front_fakes_profiles(1);
 		sk_game.mode = c.mode;
 		sk_game.player[0].start_level = c.start_level;
 		sk_game.level_retried = sk_game.retry_sweep = true;
@@ -225,9 +243,25 @@ TEST_F(Title, StartingAGameByModeAndStartLevel)
 		sk_add_particle(SK_PARTICLE_LIST_MENU, 0, NULL, al_map_rgba_f(1, 1, 1, 1), 0, 0, 0, 32, 10, 0);
 		sk_state = SK_STATE_TITLE_TO_GAME;
 		sk_title_to_game_logic();
-		EXPECT_EQ(front_game_initialize_how, c.how) << c.name;
+		// A game set up once counts one game played and puts the player on
+		// the start level; only a full start (how 0) queues the level's music
+		// and enters play, and only the intro (how 1) leaves that to the scene.
+		EXPECT_EQ(front_profiles.profile[0].games_played, c.how >= 0 ? 1 : 0) << c.name;
+		int level = c.how == 1 ? 1 : c.how == 0 ? c.start_level : 0;
+		EXPECT_EQ(sk_game.player[0].level, level) << c.name;
+		EXPECT_EQ(sk_game.player[0].progress, level > 0 ? (level - 1) * 150 : 0) << c.name;
+		EXPECT_EQ(sk_music_queue_size, c.how == 0 ? 1 : 0) << c.name;
 		EXPECT_EQ(sk_state, c.state) << c.name;
-		EXPECT_EQ(front_scroll_level_name_calls, c.scroll ? 1 : 0) << c.name;
+		// The STORY level's name scrolls across as a banner.
+		ASSERT_EQ(sk_game_messages.count, c.scroll ? 1 : 0) << c.name;
+		if(c.scroll)
+		{
+			EXPECT_EQ(sk_game_messages.message[0].type, SK_MESSAGE_TYPE_BANNER);
+			char name[256] = "";
+			sk_get_level_name(2, name);
+			EXPECT_STRNE(name, "");
+			EXPECT_STREQ(sk_game_messages.message[0].text, name) << c.name;
+		}
 		EXPECT_EQ(sk_fading, c.fade_in) << c.name;
 		if(c.fade_in)
 		{

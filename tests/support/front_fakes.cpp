@@ -1,11 +1,17 @@
-// Recording fakes of the modules still to come; see front_fakes.h.
+// Recording fakes of the scene player; see front_fakes.h.
 #include "support/front_fakes.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include "data.h"
+#include "game.h"
+#include "level.h"
 #include "message.h"
+#include "music.h"
 #include "particle.h"
+#include "qvf/collision.h"
 
 struct SK_CINEMA
 {
@@ -13,23 +19,41 @@ struct SK_CINEMA
 };
 static SK_CINEMA fake_cinema[8];
 
-int front_save_config_calls = 0;
-int front_video_mode_calls = 0;
-bool front_video_mode_allowed[5];
-int front_game_initialize_calls = 0;
-int front_game_initialize_how = -1;
-int front_scroll_level_name_calls = 0;
 int front_cinema_loads = 0;
 char front_cinema_path[256];
 bool front_cinema_fails = false;
 void (*front_cinema_logic)(void) = NULL;
 void (*front_cinema_render)(void) = NULL;
-float front_music_volume = -1, front_sound_volume = -1;
-char front_music_played[256];
 SK_PROFILES front_profiles;
+
+static void destroy_box(struct QVF_COLLISION_OBJECT **box)
+{
+	if(*box)
+		qvf_destroy_collision_object(*box);
+	*box = NULL;
+}
+
+// A game set-up gives the player and sprites collision boxes, the profile a
+// word list and a level slot its data; the tests clear these records freely,
+// so they are freed here first.
+static void free_game_leftovers(void)
+{
+	for(int i = 0; i < SK_MAX_SPRITES; i++)
+		destroy_box(&sk_game.sprite[i].collision);
+	for(int i = 0; i < SK_MAX_PLAYERS; i++)
+		destroy_box(&sk_game.player[i].avatar.collision);
+	for(int i = 0; i < 2; i++)
+	{
+		sk_free_level(&sk_level[i]);
+		sk_level[i].name[0] = '\0';
+	}
+	for(int i = 0; i < SK_MAX_PROFILES; i++)
+		free(front_profiles.profile[i].words);
+}
 
 void front_fakes_reset(void)
 {
+	free_game_leftovers();
 	memset(sk_option, 0, sizeof(sk_option));
 	sk_option[SK_OPTION_MUSIC_VOLUME] = 100;
 	sk_option[SK_OPTION_SOUND_VOLUME] = 100;
@@ -37,24 +61,16 @@ void front_fakes_reset(void)
 	sk_option[SK_OPTION_VIDEO_MODE] = 0;
 	memset(&front_profiles, 0, sizeof(front_profiles));
 	sk_profiles = &front_profiles;
-	sk_end_level = 10;
 	sk_cinema = NULL;
+	sk_game_messages.count = 0;
+	sk_clear_music_queue();
 	sk_stop_fade();
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
-	front_save_config_calls = 0;
-	front_video_mode_calls = 0;
-	for(int i = 0; i < 5; i++)
-		front_video_mode_allowed[i] = true;
-	front_game_initialize_calls = 0;
-	front_game_initialize_how = -1;
-	front_scroll_level_name_calls = 0;
 	front_cinema_loads = 0;
 	front_cinema_path[0] = '\0';
 	front_cinema_fails = false;
 	front_cinema_logic = NULL;
 	front_cinema_render = NULL;
-	front_music_volume = front_sound_volume = -1;
-	front_music_played[0] = '\0';
 }
 
 void front_fakes_profiles(int count)
@@ -68,28 +84,6 @@ int front_menu_particles(void)
 {
 	return sk_current_particle[SK_PARTICLE_LIST_MENU];
 }
-
-void sk_save_config(void) { front_save_config_calls++; }
-bool sk_video_mode_okay(int mode) { return mode >= 0 && mode < 5 && front_video_mode_allowed[mode]; }
-void sk_initialize_video_mode(void) { front_video_mode_calls++; }
-
-bool sk_game_initialize(int how)
-{
-	front_game_initialize_calls++;
-	front_game_initialize_how = how;
-	return true;
-}
-
-void sk_game_scroll_level_name(void) { front_scroll_level_name_calls++; }
-
-bool sk_play_music(const char *file)
-{
-	snprintf(front_music_played, sizeof(front_music_played), "%s", file ? file : "");
-	return true;
-}
-
-void qvf_set_music_volume(float volume) { front_music_volume = volume; }
-void qvf_set_sound_volume(float volume) { front_sound_volume = volume; }
 
 SK_CINEMA *sk_load_cinema_script(const char *path)
 {
