@@ -14,16 +14,6 @@
 #include "profile.h"
 #include "skimtile.h"
 
-// Quiet stand-ins for the menus, which play calls and which are not merged
-// yet; they go once the menus are in.
-QVF_GUI *sk_menu[64];
-int sk_last_item = -1;
-int sk_menu_get_element_characters(const char *text) { return text ? (int)strlen(text) : 0; }
-void sk_select_menu(int) {}
-void sk_title_process_menu(void) {}
-void sk_title_render_menu(void) {}
-int sk_menu_proc_overlay_menu(void *, int, QVF_GUI *) { return 1; }
-
 static SK_GAME snapshot;
 
 static void set_up_busy_game(void)

@@ -11,6 +11,7 @@
 #include "qvf/file_utils.h"
 #include "qvf/music.h"
 #include "qvf/sound.h"
+#include "title.h"
 
 // A managed object goes back through the resource manager; one it does not
 // hold (its record table was full) is destroyed directly.
@@ -80,7 +81,7 @@ void sk_exit(void)
 		al_ustr_free(sk_entered_text_ustr);
 	sk_entered_text_ustr = NULL;
 	sk_free_data();
-	// The title screen's menus and logo tiles are freed here.
+	sk_title_exit();
 
 	// Nobody posts to the game's own queue any longer.
 	if(sk_async_queue)

@@ -2,6 +2,11 @@
 // what closing the window does in each state.
 #include "skimtile.h"
 #include "data.h"
+#include "message.h"
+#include "menu.h"
+#include "menu_proc.h"
+#include "music.h"
+#include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/rng.h"
 #include "qvf/windows.h"
@@ -88,9 +93,18 @@ bool sk_initialize(int argc, char **argv)
 	if(!sk_entered_text_ustr)
 		return false;
 
-	// Then: no floating messages, the title screen and its fixed menus, the
-	// initial set-up menu on the first run, the title music and a fade in from
-	// black over 60 ticks.
+	sk_game_messages.count = 0;
+
+	if(!sk_title_init())
+		return false;
+	if(sk_option[SK_OPTION_FIRST_RUN])
+	{
+		sk_create_options_menu("INITIAL SETUP", "DONE");
+		sk_option[SK_OPTION_FIRST_RUN] = 0;
+		sk_select_menu(SK_MENU_OPTIONS);
+	}
+	sk_play_music("data/music/theme.ogg");
+	sk_fade_to(al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0), 60);
 	return true;
 }
 
@@ -122,8 +136,8 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data)
 }
 
 // Closing the window from a screen that has a menu opens the quit or pause menu;
-// until those menus exist, those screens end the program instead, so a closed
-// window always ends a program that offers no way to answer.
+// while a menu that should answer is missing, the program ends instead, so a
+// closed window always ends a program that offers no way to answer.
 void sk_close(void)
 {
 	switch(sk_state)
@@ -134,8 +148,16 @@ void sk_close(void)
 		case SK_STATE_GAME_PAUSED:
 		case SK_STATE_GAME_DONE:
 		case SK_STATE_GAME_PAUSED_2:
-			// "REALLY QUIT?", remembering the menu shown.
-			qvf_exit();
+			// "REALLY QUIT?", remembering the menu shown (not the prompt itself,
+			// when the window is closed again, so that NO still leads back).
+			if(!sk_menu[SK_MENU_MAIN_QUIT])
+			{
+				qvf_exit();
+				break;
+			}
+			if(sk_current_menu != SK_MENU_MAIN_QUIT)
+				sk_last_menu = sk_current_menu;
+			sk_current_menu = SK_MENU_MAIN_QUIT;
 			break;
 		case SK_STATE_GAME:
 		case SK_STATE_GAME_TALLY:
@@ -151,9 +173,19 @@ void sk_close(void)
 		case SK_STATE_GAME_CONTINUE:
 		case SK_STATE_GAME_WIN:
 		case SK_STATE_GAME_TUTORIAL:
-		case SK_STATE_PRIVACY:
 			// Overlay menu over the frozen screen.
 			qvf_exit();
+			break;
+		case SK_STATE_PRIVACY:
+			// "REALLY QUIT?" over the frozen page.
+			if(!sk_menu[SK_MENU_MAIN_QUIT])
+			{
+				qvf_exit();
+				break;
+			}
+			sk_pause_state = SK_STATE_PRIVACY;
+			sk_current_menu = SK_MENU_MAIN_QUIT;
+			sk_state = SK_STATE_OVERLAY_MENU;
 			break;
 		case SK_STATE_GAME_QUIT:
 		case SK_STATE_TITLE_TO_GAME:

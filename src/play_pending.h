@@ -1,11 +1,7 @@
-// Declarations of the modules that play calls and that are still being merged
-// in: the game options, the end of a game, the tutorial and the menus. Each
-// name and signature is the one its module publishes; this header goes once
-// those modules' own headers are in. The play screen's own header comes in
-// through here until then.
-//
-// Every declaration is weak, so that the program links while the modules are
-// still missing; the tests link stand-ins of their own.
+// The headers of the modules that play calls, and the one procedure the
+// program may lack: the pause menus' entry, declared weak so that the program
+// links without it (play tests it for NULL before the call; the tests link a
+// stand-in of their own).
 #ifndef SK_PLAY_PENDING_H
 #define SK_PLAY_PENDING_H
 
@@ -17,6 +13,7 @@
 #include "award.h"
 #include "data.h"
 #include "level.h"
+#include "menu.h"
 #include "message.h"
 #include "particle.h"
 #include "profile.h"
@@ -32,17 +29,7 @@
 
 
 
-/* Menus. */
-#define SK_MENU_MAIN    0
-#define SK_MENU_OVERLAY 21
-
-extern QVF_GUI *sk_menu[64] SK_PENDING;
-extern int sk_last_item SK_PENDING;
-
-int sk_menu_get_element_characters(const char *text) SK_PENDING;
-void sk_select_menu(int id) SK_PENDING;
-void sk_title_process_menu(void) SK_PENDING;
-void sk_title_render_menu(void) SK_PENDING;
+/* The pause menus. */
 int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui) SK_PENDING;
 
 #endif

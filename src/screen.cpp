@@ -18,7 +18,7 @@
 #include "qvf/gui.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
-#include "screen_pending.h"
+#include "menu.h"
 #include "skimtile.h"
 #include "text.h"
 

@@ -1,7 +1,9 @@
 // The state machine: one tick and one frame of the game, dispatched on sk_state.
 #include "skimtile.h"
+#include "menu.h"
 #include "message.h"
 #include "music.h"
+#include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "game.h"
@@ -17,11 +19,11 @@ int old_display_width = 0, old_display_height = 0;
 // entry idles, and the window can still be closed.
 SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 	NULL, // 0 maker's logo
-	NULL, // 1 title
+	sk_title_logic, // 1 title
 	sk_game_logic, // 2 play
 	NULL, // 3 game over
 	NULL, // 4
-	NULL, // 5 leaving the title
+	sk_title_exit_logic, // 5 leaving the title
 	NULL, // 6 intro scene
 	NULL, // 7 waiting after game over
 	NULL, // 8 credits
@@ -30,13 +32,13 @@ SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 	NULL, // 11 continue scene
 	NULL, // 12 quit scene
 	NULL, // 13 story won
-	NULL, // 14 title to play
+	sk_title_to_game_logic, // 14 title to play
 	NULL, // 15 leaving play
 	sk_game_tally_logic, // 16 tally
 	NULL, // 17 game done
 	sk_game_paused_2_logic, // 18 paused, other modes
 	sk_game_tutorial_logic, // 19 tutorial
-	NULL, // 20 overlay menu: menu input
+	sk_title_process_menu, // 20 overlay menu: menu input
 	NULL, // 21 SCENE mode
 	NULL, // 22 leaving SCENE mode
 	NULL, // 23
@@ -44,10 +46,13 @@ SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 };
 
 SK_STATE_PROC sk_state_render_table[SK_STATES] = {
-	NULL, NULL,
+	NULL, sk_title_render,
 	sk_game_render, // 2 play
-	NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, // 3-12
-	NULL, NULL, NULL, // 13-15
+	NULL, NULL, // 3-4
+	sk_title_exit_render, // 5 leaving the title
+	NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, // 6-13
+	sk_title_to_game_render, // 14 title to play
+	NULL, // 15
 	sk_game_tally_render, // 16 tally
 	NULL, // 17 game done
 	sk_game_paused_2_render, // 18 paused, other modes
@@ -115,7 +120,7 @@ void sk_render(void *data)
 		al_hold_bitmap_drawing(false);
 		al_draw_filled_rectangle(0, 0, 640, 480, al_map_rgba_f(0, 0, 0, 0.5));
 		al_hold_bitmap_drawing(true);
-		// The current menu is drawn here.
+		sk_title_render_menu();
 		al_hold_bitmap_drawing(false);
 	}
 	else

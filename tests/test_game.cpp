@@ -12,6 +12,7 @@
 
 #include "board.h"
 #include "game.h"
+#include "menu.h"
 #include "music.h"
 #include "play_pending.h"
 #include "player.h"
@@ -374,7 +375,6 @@ TEST_F(Game, FrozenGameMovesOnWithoutInputOrRules)
 	EXPECT_EQ(sk_game.board[0][0].flags & SK_SPACE_FLAG_DANGER, SK_SPACE_FLAG_DANGER);
 	EXPECT_EQ(p->move_count, 0) << "no input reaches the board";
 	EXPECT_EQ(sk_game.hazard_timer, 5);
-	EXPECT_EQ(play_fakes.title_menu_calls, 3);
 	EXPECT_EQ(play_fakes.end_story_calls, 0) << "no rule runs";
 	EXPECT_EQ(profile()->play_ticks, ticks);
 	EXPECT_EQ(sk_state, SK_STATE_GAME_PAUSED_2);
@@ -611,7 +611,15 @@ TEST_F(Game, LeavingSavesProfilesAndFreesTheGame)
 	remove(file.c_str());
 	ALLEGRO_PATH *saved = qvf_data_path;
 	qvf_data_path = al_create_path_for_directory(folder.c_str());
+	QVF_GUI *main_menu = qvf_create_gui(0, 0);
+	ASSERT_NE(main_menu, nullptr);
+	QVF_GUI *shown_before = sk_menu[SK_MENU_MAIN];
+	sk_menu[SK_MENU_MAIN] = main_menu;
+	sk_current_menu = SK_MENU_MAIN_QUIT;
 	sk_game_exit();
+	EXPECT_EQ(sk_current_menu, SK_MENU_MAIN);
+	sk_menu[SK_MENU_MAIN] = shown_before;
+	qvf_destroy_gui(main_menu);
 	SK_PROFILES *written = sk_load_profiles(file.c_str());
 	ASSERT_NE(written, nullptr) << file;
 	EXPECT_EQ(written->count, 1);
@@ -630,7 +638,6 @@ TEST_F(Game, LeavingSavesProfilesAndFreesTheGame)
 		EXPECT_EQ(slot.source_count, 0);
 	}
 	EXPECT_EQ(sk_state, SK_STATE_TITLE);
-	EXPECT_EQ(play_fakes.selected_menu, SK_MENU_MAIN);
 	al_destroy_path(qvf_data_path);
 	qvf_data_path = saved;
 }

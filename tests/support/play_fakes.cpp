@@ -51,29 +51,7 @@ extern "C" void __wrap__Z19sk_game_tally_scorev(void)
 	play_fakes.tally_calls++;
 }
 
-/* Menus. */
-
-QVF_GUI *sk_menu[64];
-int sk_last_item = -1;
-
-int sk_menu_get_element_characters(const char *text)
-{
-	return text ? (int)strlen(text) : 0;
-}
-
-void sk_select_menu(int id)
-{
-	play_fakes.selected_menu = id;
-}
-
-void sk_title_process_menu(void)
-{
-	play_fakes.title_menu_calls++;
-}
-
-void sk_title_render_menu(void)
-{
-}
+/* The pause menus. */
 
 int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui)
 {
@@ -89,7 +67,6 @@ int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui)
 void play_fakes_reset(void)
 {
 	play_fakes = PlayFakes();
-	play_fakes.selected_menu = -1;
 	for(int i = 0; i < SK_MAX_SAMPLES; i++)
 	{
 		sk_sample[i] = (ALLEGRO_SAMPLE *)(void *)&sample_handles[i];
@@ -115,7 +92,6 @@ void play_fakes_reset(void)
 	memset(sk_option, 0, sizeof(sk_option));
 	sk_tally_tick = 0;
 	sk_tutorial_step = -1;
-	sk_last_item = -1;
 }
 
 int play_fakes_sound_count(int sample)

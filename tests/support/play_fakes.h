@@ -19,8 +19,6 @@ struct PlayFakes
 	int end_story_calls;
 	int tally_calls;
 	int overlay_menu_calls;
-	int title_menu_calls;
-	int selected_menu;
 };
 
 extern PlayFakes play_fakes;

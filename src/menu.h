@@ -1,0 +1,87 @@
+// The front end's menus: 64 numbered slots of which one is current, the GUI
+// driver that draws every caption character on its own letter tile, the
+// per-tick menu input with its hover sparkles, and the front end's start-up.
+#ifndef SK_MENU_H
+#define SK_MENU_H
+
+#include <allegro5/allegro.h>
+#include <stdbool.h>
+
+#include "qvf/gui.h"
+
+#define SK_MENU_MAIN                 0
+#define SK_MENU_PLAY                 1
+#define SK_MENU_PLAY_NEW             2
+#define SK_MENU_PROFILES             3
+#define SK_MENU_PROFILE              4
+#define SK_MENU_AWARDS               5
+#define SK_MENU_PLAY_SELECT          6
+#define SK_MENU_PLAY_MODE            7
+#define SK_MENU_LEADERBOARDS         8
+#define SK_MENU_GAME_OVER           10
+#define SK_MENU_GAME_PAUSED         11
+#define SK_MENU_OPTIONS             12
+#define SK_MENU_GAME_PAUSED_EXIT    13
+#define SK_MENU_MAIN_QUIT           14
+#define SK_MENU_GAME_DONE           15
+#define SK_MENU_OVERLAY_PAUSED      16
+#define SK_MENU_TUTORIAL_SKIP       17
+#define SK_MENU_PROFILE_HIGH_SCORES 18
+#define SK_MENU_PROFILE_STATS       19
+#define SK_MENU_PROFILE_DELETE      20
+#define SK_MENU_OVERLAY             21
+#define SK_MENU_UPLOAD_FAILED       23
+#define SK_MENU_DOWNLOAD_FAILED     24
+#define SK_MENU_OVERLAY_MUSIC       25
+#define SK_MENU_PROFILE_UNLOCK      26
+#define SK_MENU_GAME                28
+#define SK_MENU_UPLOAD              29
+#define SK_MENU_GAME_PLAYERS        30
+#define SK_MENU_GAME_MULTIPLAYER    31
+#define SK_MENU_PARTY_PLAY          32
+#define SK_MENU_NONE                63
+#define SK_MAX_MENUS                64
+
+// Tile sizes: captions in the 14-pixel font get small tiles, all others big.
+#define SK_MENU_SMALL_TILE 24
+#define SK_MENU_BIG_TILE   32
+
+extern QVF_GUI *sk_menu[SK_MAX_MENUS];
+extern int sk_current_menu;
+extern int sk_last_menu;
+extern int sk_last_item;
+extern bool sk_mouse_clicked;
+extern QVF_GUI_DRIVER sk_gui_driver;
+extern const ALLEGRO_USTR *sk_menu_ustr;
+extern char sk_menu_ustr_buffer[256];
+
+void sk_set_menu_driver(void);
+int sk_menu_get_element_characters(const char *text);
+int sk_menu_get_element_characters_u(const ALLEGRO_USTR *ustr);
+float sk_menu_get_element_width(QVF_GUI_ELEMENT *element);
+float sk_menu_get_element_height(QVF_GUI_ELEMENT *element);
+void sk_menu_render_element(QVF_GUI *gui, int index, bool hover);
+
+// Makes menu id current with nothing selected and clears the sparkles. An
+// empty slot (a menu that could not be built) is never made current: the
+// menu shown stays, and false is returned.
+bool sk_select_menu(int id);
+void sk_title_process_menu(void);
+void sk_title_render_menu(void);
+
+// Installs the driver, builds the menus that never change, the title words
+// and the logo tiles; false when a fixed menu cannot be built.
+bool sk_title_init(void);
+
+// Puts a freshly built menu into slot id, centred between top and 480,
+// replacing (and freeing) the menu there. When the build failed (`built`
+// false or no menu) the new menu is freed instead and the slot keeps what it
+// held, so a menu that failed to build is never shown; false then.
+bool sk_replace_menu(int id, QVF_GUI *gui, bool built, float top);
+
+// Appends a caption centred on x 320 in black: big tiles unless `small`, with
+// an optional description; false when it cannot be added.
+bool sk_add_menu_item(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, bool small,
+	int y, int flags, const char *description);
+
+#endif

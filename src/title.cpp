@@ -1,0 +1,288 @@
+// The title screen: drifting dictionary words, bouncing logo tiles, the
+// current menu on top, and the title states for quitting and starting a game.
+#include "title.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "data.h"
+#include "dictionary.h"
+#include "game.h"
+#include "menu.h"
+#include "menu_proc.h"
+#include "skimtile.h"
+#include "front_pending.h"
+#include "message.h"
+#include "particle.h"
+#include "text.h"
+#include "qvf/draw.h"
+#include "qvf/rng.h"
+#include "qvf/atlas.h"
+#include "qvf/qvf.h"
+#include "qvf/resource.h"
+#include "qvf/view.h"
+
+SK_TITLE_WORD sk_title_word[SK_TITLE_WORDS];
+SK_TITLE_TILE sk_title_tile[SK_TITLE_TILES];
+QVF_ATLAS *sk_title_atlas = NULL;
+
+static const char logo_letters[] = "skimtile";
+
+/* Floating words. */
+
+static int word_count(void)
+{
+	return sk_dictionary && sk_dictionary->entries ? sk_dictionary->count : 0;
+}
+
+// With no word list the word is blank and drifts like the others.
+void sk_generate_title_word(SK_TITLE_WORD *word)
+{
+	int count = word_count();
+	word->word = count > 0 ? rand() % count : -1;
+	word->x = (float)(qvf_drand(&sk_rng_state) * 800.0 - 160.0);
+	word->vx = (float)(qvf_drand(&sk_rng_state) * 2.0 - 1.0);
+	word->y = (float)(qvf_drand(&sk_rng_state) * 640.0 - 160.0);
+	word->vy = (float)(qvf_drand(&sk_rng_state) * 2.0 - 1.0);
+	word->alpha = 0;
+	word->alpha_step = 0.01f;
+	word->life = rand() % 180 + 60;
+}
+
+void sk_title_word_logic(void)
+{
+	for(int i = 0; i < SK_TITLE_WORDS; i++)
+	{
+		SK_TITLE_WORD *w = &sk_title_word[i];
+		w->x += w->vx;
+		w->y += w->vy;
+		if(w->life > 0)
+		{
+			w->alpha += w->alpha_step;
+			if(w->alpha > 1)
+				w->alpha = 1;
+			w->life--;
+			continue;
+		}
+		w->alpha -= w->alpha_step;
+		if(w->alpha <= 0)
+		{
+			sk_generate_title_word(w);
+			if(w->life > 0)
+				w->life--;
+		}
+	}
+}
+
+void sk_title_word_render(ALLEGRO_FONT *font, float factor)
+{
+	int count = word_count();
+	if(!font)
+		return;
+	for(int i = 0; i < SK_TITLE_WORDS; i++)
+	{
+		SK_TITLE_WORD *w = &sk_title_word[i];
+		if(w->word < 0 || w->word >= count || !sk_dictionary->entries[w->word].word)
+			continue;
+		float a = factor * w->alpha;
+		al_draw_text(font, al_map_rgba_f(a, a, a, a), w->x, w->y, 0, sk_dictionary->entries[w->word].word);
+	}
+}
+
+/* Logo tiles. */
+
+void sk_title_tile_logic(SK_TITLE_TILE *tile)
+{
+	tile->y += tile->vy;
+	tile->vy += 0.125f;
+	if(tile->y >= 64)
+	{
+		tile->y = 64;
+		tile->vy = -1.25f;
+	}
+}
+
+void sk_title_load_tiles(void)
+{
+	for(int i = 0; i < SK_TITLE_TILES; i++)
+	{
+		SK_TITLE_TILE *tile = &sk_title_tile[i];
+		char name[64];
+		snprintf(name, sizeof(name), "data/graphics/logo_%c.png", logo_letters[i]);
+		qvf_load_resource((void **)&tile->bitmap, QVF_RESOURCE_TYPE_BITMAP, name, 0, 0, 0);
+		tile->x = 128 + 48 * i;
+		tile->y = 64;
+		tile->vy = -1.25f;
+		if(i % 2 == 0)
+		{
+			for(int step = 0; step < 10; step++)
+				sk_title_tile_logic(tile);
+		}
+	}
+	if(sk_title_atlas)
+		qvf_destroy_atlas(sk_title_atlas);
+	sk_title_atlas = qvf_create_atlas(512, 512);
+	if(!sk_title_atlas)
+		return;
+	for(int i = 0; i < SK_TITLE_TILES; i++)
+	{
+		if(sk_title_tile[i].bitmap)
+			qvf_add_bitmap_to_atlas(sk_title_atlas, &sk_title_tile[i].bitmap, QVF_ATLAS_SPRITE);
+	}
+}
+
+// What every title state moves once per tick.
+static void title_animation_step(void)
+{
+	for(int i = 0; i < SK_TITLE_TILES; i++)
+		sk_title_tile_logic(&sk_title_tile[i]);
+	sk_title_word_logic();
+}
+
+/* Drawing. */
+
+static bool menu_below_logo(int id)
+{
+	return id == SK_MENU_MAIN || id == SK_MENU_GAME || id == SK_MENU_GAME_PLAYERS || id == SK_MENU_GAME_MULTIPLAYER;
+}
+
+static void render_logo(void)
+{
+	for(int i = 0; i < SK_TITLE_TILES; i++)
+	{
+		if(sk_title_tile[i].bitmap)
+			qvf_draw_bitmap(sk_title_tile[i].bitmap, al_map_rgba_f(0, 0, 0, 0.25f), sk_title_tile[i].x, sk_title_tile[i].y, 32, 0);
+	}
+	for(int i = 0; i < SK_TITLE_TILES; i++)
+	{
+		if(sk_title_tile[i].bitmap)
+			al_draw_bitmap(sk_title_tile[i].bitmap, sk_title_tile[i].x, sk_title_tile[i].y, 0);
+	}
+	sk_draw_text(sk_font[1], al_map_rgba_f(1, 1, 1, 1), al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0.75f),
+		323, 120, 2, 2, SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, sk_copyright_message);
+}
+
+void sk_title_render(void)
+{
+	// After a video-mode change the area outside the view must not keep old frames.
+	ALLEGRO_BITMAP *target = al_get_target_bitmap();
+	if(sk_current_menu == SK_MENU_OPTIONS && target)
+	{
+		al_set_clipping_rectangle(0, 0, al_get_bitmap_width(target), al_get_bitmap_height(target));
+		al_clear_to_color(al_map_rgba_f(0, 0, 0, 1));
+		qvf_select_view(qvf_default_view);
+	}
+	al_clear_to_color(al_map_rgba_f(0.125f, 0.125f, 0.375f, 1));
+	al_hold_bitmap_drawing(true);
+	sk_title_word_render(sk_font[1], 0.125f);
+	if(menu_below_logo(sk_current_menu))
+		render_logo();
+	sk_title_render_menu();
+	al_hold_bitmap_drawing(false);
+}
+
+void sk_title_exit_render(void)
+{
+	sk_title_render();
+}
+
+void sk_title_to_game_render(void)
+{
+	sk_title_render();
+}
+
+/* States. */
+
+static bool touch_down(void)
+{
+	for(int i = 1; i < QVF_MAX_TOUCHES; i++)
+	{
+		if(qvf_touch[i].active)
+			return true;
+	}
+	return false;
+}
+
+void sk_title_logic(void)
+{
+	sk_enter_text();
+	// A touch still down from the credits does not reach the menu.
+	if(!(sk_mouse_clicked && touch_down()))
+	{
+		sk_mouse_clicked = false;
+		sk_title_process_menu();
+	}
+	title_animation_step();
+}
+
+void sk_title_exit_logic(void)
+{
+	sk_process_particles(SK_PARTICLE_LIST_MENU);
+	title_animation_step();
+	if(sk_fade_tick < 1)
+		qvf_exit();
+}
+
+static void start_play(void)
+{
+	sk_fade_to(al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0), 60);
+	sk_reset_particles(SK_PARTICLE_LIST_MENU);
+	sk_game.level_retried = false;
+	sk_game.retry_sweep = false;
+}
+
+void sk_title_to_game_logic(void)
+{
+	sk_process_particles(SK_PARTICLE_LIST_MENU);
+	title_animation_step();
+	if(sk_fade_tick > 0)
+		return;
+	if(sk_game.mode == SK_GAME_TYPE_MUSIC)
+	{
+		start_play();
+		sk_game_initialize(0);
+		return;
+	}
+	if(sk_game.player[0].start_level <= 0)
+	{
+		sk_stop_fade();
+		sk_reset_particles(SK_PARTICLE_LIST_MENU);
+		if(sk_cinema)
+			sk_destroy_cinema(sk_cinema);
+		sk_cinema = sk_load_cinema_script("data/scripts/intro.script");
+		if(!sk_cinema)
+			return;
+		sk_set_cinema_view_callbacks(sk_cinema, sk_game_view_logic, sk_game_view_render);
+		sk_game.player[0].start_level = 1;
+		sk_game.level_retried = false;
+		sk_game.retry_sweep = false;
+		sk_game_initialize(1);
+		sk_state = SK_STATE_GAME_INTRO;
+		return;
+	}
+	start_play();
+	sk_game_initialize(0);
+	if(sk_game.mode == SK_GAME_TYPE_STORY)
+		sk_game_scroll_level_name();
+}
+
+/* Program end. */
+
+void sk_title_exit(void)
+{
+	for(int i = 0; i < SK_MAX_MENUS; i++)
+	{
+		if(sk_menu[i])
+			qvf_destroy_gui(sk_menu[i]);
+		sk_menu[i] = NULL;
+	}
+	for(int i = 0; i < SK_TITLE_TILES; i++)
+	{
+		if(sk_title_tile[i].bitmap)
+			qvf_destroy_resource(sk_title_tile[i].bitmap);
+		sk_title_tile[i].bitmap = NULL;
+	}
+	if(sk_title_atlas)
+		qvf_destroy_atlas(sk_title_atlas);
+	sk_title_atlas = NULL;
+}

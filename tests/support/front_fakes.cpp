@@ -1,0 +1,107 @@
+// Recording fakes of the scene player; see front_fakes.h.
+#include "support/front_fakes.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "data.h"
+#include "game.h"
+#include "level.h"
+#include "message.h"
+#include "music.h"
+#include "particle.h"
+#include "qvf/collision.h"
+
+struct SK_CINEMA
+{
+	int serial;
+};
+static SK_CINEMA fake_cinema[8];
+
+int front_cinema_loads = 0;
+char front_cinema_path[256];
+bool front_cinema_fails = false;
+void (*front_cinema_logic)(void) = NULL;
+void (*front_cinema_render)(void) = NULL;
+SK_PROFILES front_profiles;
+
+static void destroy_box(struct QVF_COLLISION_OBJECT **box)
+{
+	if(*box)
+		qvf_destroy_collision_object(*box);
+	*box = NULL;
+}
+
+// A game set-up gives the player and sprites collision boxes, the profile a
+// word list and a level slot its data; the tests clear these records freely,
+// so they are freed here first.
+static void free_game_leftovers(void)
+{
+	for(int i = 0; i < SK_MAX_SPRITES; i++)
+		destroy_box(&sk_game.sprite[i].collision);
+	for(int i = 0; i < SK_MAX_PLAYERS; i++)
+		destroy_box(&sk_game.player[i].avatar.collision);
+	for(int i = 0; i < 2; i++)
+	{
+		sk_free_level(&sk_level[i]);
+		sk_level[i].name[0] = '\0';
+	}
+	for(int i = 0; i < SK_MAX_PROFILES; i++)
+		free(front_profiles.profile[i].words);
+}
+
+void front_fakes_reset(void)
+{
+	free_game_leftovers();
+	memset(sk_option, 0, sizeof(sk_option));
+	sk_option[SK_OPTION_MUSIC_VOLUME] = 100;
+	sk_option[SK_OPTION_SOUND_VOLUME] = 100;
+	sk_option[SK_OPTION_UPLOAD_SCORES] = SK_UPLOAD_ASK;
+	sk_option[SK_OPTION_VIDEO_MODE] = 0;
+	memset(&front_profiles, 0, sizeof(front_profiles));
+	sk_profiles = &front_profiles;
+	sk_cinema = NULL;
+	sk_game_messages.count = 0;
+	sk_clear_music_queue();
+	sk_stop_fade();
+	sk_reset_particles(SK_PARTICLE_LIST_MENU);
+	front_cinema_loads = 0;
+	front_cinema_path[0] = '\0';
+	front_cinema_fails = false;
+	front_cinema_logic = NULL;
+	front_cinema_render = NULL;
+}
+
+void front_fakes_profiles(int count)
+{
+	front_profiles.count = count;
+	for(int i = 0; i < count && i < SK_MAX_PROFILES; i++)
+		snprintf(front_profiles.profile[i].name, SK_PROFILE_NAME_SIZE, "P%d", i);
+}
+
+int front_menu_particles(void)
+{
+	return sk_current_particle[SK_PARTICLE_LIST_MENU];
+}
+
+SK_CINEMA *sk_load_cinema_script(const char *path)
+{
+	front_cinema_loads++;
+	snprintf(front_cinema_path, sizeof(front_cinema_path), "%s", path ? path : "");
+	if(front_cinema_fails)
+		return NULL;
+	SK_CINEMA *cinema = &fake_cinema[front_cinema_loads % 8];
+	cinema->serial = front_cinema_loads;
+	return cinema;
+}
+
+void sk_set_cinema_view_callbacks(SK_CINEMA *, void (*logic)(void), void (*render)(void))
+{
+	front_cinema_logic = logic;
+	front_cinema_render = render;
+}
+
+void sk_destroy_cinema(SK_CINEMA *) {}
+void sk_game_view_logic(void) {}
+void sk_game_view_render(void) {}
