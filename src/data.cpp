@@ -216,32 +216,6 @@ void sk_load_config(void)
 	al_set_new_file_interface(interface);
 }
 
-// Written to a temporary file beside the old one, flushed to the disk and renamed
-// over it, so a crash or a full disk never leaves a torn or empty file.
-static bool save_config_atomically(const ALLEGRO_CONFIG *config, const char *path)
-{
-	char temp_name[1024 + 8];
-	snprintf(temp_name, sizeof(temp_name), "%s.tmp", path);
-	int fd = open(temp_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	if(fd < 0)
-		return false;
-	ALLEGRO_FILE *file = al_fopen_fd(fd, "wb");
-	if(!file)
-	{
-		close(fd);
-		unlink(temp_name);
-		return false;
-	}
-	bool ok = al_save_config_file_f(file, config);
-	ok = ok && al_fflush(file) && !al_ferror(file);
-	ok = ok && fsync(fd) == 0;
-	ok = al_fclose(file) && ok;
-	if(ok && rename(temp_name, path) == 0)
-		return true;
-	unlink(temp_name);
-	return false;
-}
-
 bool sk_save_config(void)
 {
 	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
@@ -257,7 +231,7 @@ bool sk_save_config(void)
 			snprintf(value, sizeof(value), "%d", sk_option[option_slot[i]]);
 			al_set_config_value(config, NULL, option_key[i], value);
 		}
-		ok = save_config_atomically(config, path);
+		ok = qvf_save_config_file_atomically(config, path);
 		al_destroy_config(config);
 	}
 	al_set_new_file_interface(interface);

@@ -5,6 +5,8 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fcntl.h>
+#include <stdio.h>
 
 #define QVF_SCAN_NAME_SIZE 1024
 #define QVF_COPY_BLOCK 16384
@@ -243,4 +245,32 @@ bool qvf_remove_directory(const char *folder)
 	free(list.paths);
 	al_remove_filename(folder);
 	return collected;
+}
+
+bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path)
+{
+	if(!config || !path || !path[0])
+		return false;
+	size_t length = strlen(path) + 5;
+	char *temp_name = (char *)malloc(length);
+	if(!temp_name)
+		return false;
+	snprintf(temp_name, length, "%s.tmp", path);
+	bool ok = false;
+	int fd = open(temp_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	ALLEGRO_FILE *file = fd >= 0 ? al_fopen_fd(fd, "wb") : NULL;
+	if(file)
+	{
+		ok = al_save_config_file_f(file, config);
+		ok = ok && al_fflush(file) && !al_ferror(file);
+		ok = ok && fsync(fd) == 0;
+		ok = al_fclose(file) && ok;
+		ok = ok && rename(temp_name, path) == 0;
+	}
+	else if(fd >= 0)
+		close(fd);
+	if(!ok && fd >= 0)
+		unlink(temp_name);
+	free(temp_name);
+	return ok;
 }

@@ -24,4 +24,9 @@ bool qvf_copy_file(const char *source, const char *destination);
 bool qvf_scan_files(const char *folder, QVF_SCAN_PROC procedure, bool subfolder, void *data);
 bool qvf_remove_directory(const char *folder);
 
+// Saves a configuration to a temporary file beside `path`, flushed to the disk
+// and renamed over it, so a crash or a full disk never leaves a torn or empty
+// file; on failure the old file stays and the result is false.
+bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path);
+
 #endif

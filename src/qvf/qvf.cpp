@@ -2,6 +2,7 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "qvf/windows.h"
+#include "qvf/file_utils.h"
 #include "qvf/music.h"
 #include "qvf/resource.h"
 #include "qvf/atlas.h"
@@ -430,33 +431,12 @@ void qvf_set_option(int slot, int value)
 	config_set_number(QVF_OPTIONS_SECTION, key, value);
 }
 
-// Written to a temporary file beside the old one, flushed to the disk and renamed
-// over it, so a crash or a full disk never leaves a torn settings file.
+// Written atomically, so a crash or a full disk never leaves a torn settings file.
 bool qvf_save_config(void)
 {
 	if(!qvf_config || !qvf_config_filename[0])
 		return false;
-	char temp_name[sizeof(qvf_config_filename) + 8];
-	snprintf(temp_name, sizeof(temp_name), "%s.tmp", qvf_config_filename);
-
-	int fd = open(temp_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	if(fd < 0)
-		return false;
-	ALLEGRO_FILE *file = al_fopen_fd(fd, "wb");
-	if(!file)
-	{
-		close(fd);
-		unlink(temp_name);
-		return false;
-	}
-	bool ok = al_save_config_file_f(file, qvf_config);
-	ok = ok && al_fflush(file) && !al_ferror(file);
-	ok = ok && fsync(fd) == 0;
-	ok = al_fclose(file) && ok;
-	if(ok && rename(temp_name, qvf_config_filename) == 0)
-		return true;
-	unlink(temp_name);
-	return false;
+	return qvf_save_config_file_atomically(qvf_config, qvf_config_filename);
 }
 
 static void load_settings(void)
