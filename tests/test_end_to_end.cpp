@@ -1,0 +1,158 @@
+// The built program played as a user would, through real X input: the first
+// run's setup, a new player, a CASUAL game with a few moves on the board, and
+// the window closed; the settings and the new profile are left behind.
+#include <gtest/gtest.h>
+#include <allegro5/allegro.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+#include "profile.h"
+#include "support/e2e_xdotool.h"
+#include "support/program.h"
+#include "support/x11_window.h"
+
+static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
+static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_";
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+	std::string home;
+	pid_t pid = -1;
+	void SetUp() override
+	{
+		if(!getenv("DISPLAY") || !*getenv("DISPLAY"))
+			GTEST_SKIP() << "needs an X display";
+		if(!e2e_have_tool("xdotool"))
+			GTEST_SKIP() << "needs xdotool";
+		home = make_test_home(SUPPRESSIONS);
+		ASSERT_FALSE(home.empty());
+	}
+	void TearDown() override
+	{
+		if(pid > 0 && wait_program_or_running(pid, 0.0) == -2)
+			wait_program(pid, 0.0);
+		if(!home.empty())
+			remove_tree(home);
+	}
+	std::string profiles_file() const { return home + "/.local/share/qvsoft/Skimtile/profiles.dat"; }
+	std::string config_file() const { return home + "/.config/qvsoft/Skimtile/skimtile.cfg"; }
+};
+
+// Waits up to `timeout` seconds for `path` to exist.
+static bool wait_for_file(const std::string &path, double timeout)
+{
+	for(double waited = 0; waited < timeout; waited += 0.1)
+	{
+		if(file_exists(path))
+			return true;
+		e2e_sleep(0.1);
+	}
+	return file_exists(path);
+}
+
+// Whether the saved profiles hold a player called `name`.
+static bool profiles_hold(const std::string &path, const char *name)
+{
+	SK_PROFILES *table = sk_load_profiles(path.c_str());
+	bool found = false;
+	for(int i = 0; table && i < table->count && i < SK_MAX_PROFILES; i++)
+		found = found || strcmp(table->profile[i].name, name) == 0;
+	if(table)
+		sk_destroy_profiles(table);
+	return found;
+}
+
+// The top-left corner of board space (column, row) in the virtual screen, plus
+// half a space so the click lands in its middle.
+static float space_x(int column) { return 72.0f + 48.0f * column + 24.0f; }
+static float space_y(int row) { return 72.0f + 48.0f * row + 24.0f; }
+
+TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
+{
+	ASSERT_TRUE(al_init());
+	std::string out = home + "/stdout.txt";
+	pid = start_program(PROGRAM, home, true, out);
+	ASSERT_GT(pid, 0);
+	unsigned long window = x11_find_window(pid, 30.0);
+	ASSERT_NE(window, 0u) << "no window appeared";
+	int width = 0, height = 0;
+	ASSERT_TRUE(e2e_window_size(window, &width, &height));
+	// The pointer rests in a corner where no menu item lies, so that the
+	// keyboard alone chooses; keys go to the window under the pointer.
+	ASSERT_TRUE(e2e_point(window, 4, 4));
+	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
+	// The title fades in over a second once the data has loaded.
+	e2e_sleep(3.0);
+	e2e_screenshot(SHOTS + "setup.png");
+
+	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
+	ASSERT_TRUE(e2e_press("Up"));
+	ASSERT_TRUE(e2e_press("Return"));
+	EXPECT_TRUE(wait_for_file(config_file(), 5.0)) << "DONE did not save the options";
+	// Main menu: GAME; then the game menu: PLAY.
+	ASSERT_TRUE(e2e_press("Down"));
+	ASSERT_TRUE(e2e_press("Return"));
+	ASSERT_TRUE(e2e_press("Down"));
+	ASSERT_TRUE(e2e_press("Return"));
+	// "SELECT PROFILE" holds only the built-in GUEST yet: NEW PLAYER is second.
+	ASSERT_TRUE(e2e_press("Down"));
+	ASSERT_TRUE(e2e_press("Down"));
+	e2e_screenshot(SHOTS + "profile_menu.png");
+	ASSERT_TRUE(e2e_press("Return"));
+	e2e_sleep(0.5);
+	ASSERT_TRUE(e2e_type("ALICE"));
+	e2e_sleep(0.5);
+	e2e_screenshot(SHOTS + "name_entry.png");
+	ASSERT_TRUE(e2e_press("Return"));
+	ASSERT_TRUE(wait_for_file(profiles_file(), 5.0)) << "the new player was not saved";
+	e2e_sleep(0.2);
+	ASSERT_TRUE(profiles_hold(profiles_file(), "ALICE"));
+
+	// "GAME TYPE": STORY, CASUAL; then the first level (the row above it is a
+	// blank label outside STORY).
+	ASSERT_TRUE(e2e_press("Down"));
+	ASSERT_TRUE(e2e_press("Down"));
+	ASSERT_TRUE(e2e_press("Return"));
+	ASSERT_TRUE(e2e_press("Down"));
+	e2e_screenshot(SHOTS + "level_menu.png");
+	ASSERT_TRUE(e2e_press("Return"));
+	// The fade to play lasts a second, and the level is set up after it.
+	e2e_sleep(3.0);
+	e2e_screenshot(SHOTS + "game_start.png");
+
+	// A few hops over the board around its middle.
+	static const int moves[][2] = { { 4, 4 }, { 5, 4 }, { 5, 5 }, { 4, 5 }, { 3, 4 } };
+	for(const auto &move : moves)
+		ASSERT_TRUE(e2e_click(window, space_x(move[0]), space_y(move[1])));
+	e2e_sleep(0.5);
+	e2e_screenshot(SHOTS + "game.png");
+
+	// Closing the window in play ends the program; should it ask "REALLY
+	// QUIT?" instead, Down selects YES and Return chooses it.
+	int status = -2;
+	for(int attempt = 0; attempt < 5 && status == -2; attempt++)
+	{
+		ASSERT_TRUE(x11_request_close(window));
+		status = wait_program_or_running(pid, 3.0);
+		if(status == -2)
+		{
+			e2e_screenshot(SHOTS + "after_close.png");
+			e2e_press("Down");
+			e2e_press("Return");
+			status = wait_program_or_running(pid, 3.0);
+		}
+	}
+	if(status == -2)
+		status = wait_program(pid, 5.0);
+	pid = -1;
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(read_file(out), "");
+
+	EXPECT_TRUE(file_exists(config_file()));
+	EXPECT_TRUE(file_exists(profiles_file()));
+	EXPECT_TRUE(profiles_hold(profiles_file(), "ALICE"));
+	al_uninstall_system();
+}
