@@ -500,8 +500,10 @@ void qvf_draw_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, in
 		scale * f->width, scale * f->height, e);
 }
 
-void qvf_draw_rotated_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
-	float cx, float cy, float x, float y, float z, float angle, float scale, int flags)
+// Draws the frame at `tick` rotated about (cx, cy); the bitmap is scaled by
+// `scale`, or by the frame's own size when `frame_size` is set.
+static void draw_rotated_frame(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
+	float cx, float cy, float x, float y, float z, float angle, bool frame_size, float scale, int flags)
 {
 	QVF_ANIMATION_FRAME *f;
 	ALLEGRO_BITMAP *b;
@@ -516,25 +518,19 @@ void qvf_draw_rotated_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR c
 		return;
 	handle_vh_flip(animation, f, flags, &mx, &my, &e);
 	qvf_draw_scaled_rotated_bitmap(b, color, cx / sx - f->x, cy / sy - f->y, x + mx, y + my, z + f->z,
-		angle, scale, scale, e);
+		angle, frame_size ? sx : scale, frame_size ? sy : scale, e);
+}
+
+void qvf_draw_rotated_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
+	float cx, float cy, float x, float y, float z, float angle, float scale, int flags)
+{
+	draw_rotated_frame(animation, color, tick, cx, cy, x, y, z, angle, false, scale, flags);
 }
 
 void qvf_draw_rotated_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
 	float cx, float cy, float x, float y, float z, float angle, int flags)
 {
-	QVF_ANIMATION_FRAME *f;
-	ALLEGRO_BITMAP *b;
-	float mx, my;
-	int e;
-	if(!frame_to_draw(animation, tick, &f, &b))
-		return;
-	float sx = f->width / al_get_bitmap_width(b);
-	float sy = f->height / al_get_bitmap_height(b);
-	if(sx == 0.0f || sy == 0.0f)
-		return;
-	handle_vh_flip(animation, f, flags, &mx, &my, &e);
-	qvf_draw_scaled_rotated_bitmap(b, color, cx / sx - f->x, cy / sy - f->y, x + mx, y + my, z + f->z,
-		angle, sx, sy, e);
+	draw_rotated_frame(animation, color, tick, cx, cy, x, y, z, angle, true, 1.0f, flags);
 }
 
 void qvf_draw_scaled_rotated_animation_region(QVF_ANIMATION *animation,
