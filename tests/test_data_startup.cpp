@@ -41,47 +41,12 @@ static bool framework_loads_resources(void)
 	return ok;
 }
 
-extern char **environ;
-
 // Starts the program in `folder` with its own home. A failed start-up ends
-// without freeing what it loaded, by design, so leaks are not looked for here.
+// without freeing what it loaded, by design, so leaks are not looked for
+// (the program runs without leak checks).
 static pid_t start_in(const std::string &folder, const std::string &home, const std::string &stdout_file)
 {
-	static const char *const dropped[] = { "HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
-		"XDG_RUNTIME_DIR=", "ASAN_OPTIONS=", "LSAN_OPTIONS=" };
-	std::vector<std::string> variables;
-	for(char **entry = environ; *entry; entry++)
-	{
-		bool keep = true;
-		for(const char *prefix : dropped)
-			keep = keep && strncmp(*entry, prefix, strlen(prefix)) != 0;
-		if(keep)
-			variables.push_back(*entry);
-	}
-	variables.push_back("HOME=" + home);
-	variables.push_back("XDG_CONFIG_HOME=" + home + "/.config");
-	variables.push_back("XDG_DATA_HOME=" + home + "/.local/share");
-	variables.push_back("XDG_CACHE_HOME=" + home + "/.cache");
-	variables.push_back("XDG_RUNTIME_DIR=" + home);
-	variables.push_back("NO_AT_BRIDGE=1");
-	variables.push_back("ALSOFT_DRIVERS=null");
-	variables.push_back("ASAN_OPTIONS=detect_leaks=0");
-	std::vector<char *> env;
-	for(std::string &variable : variables)
-		env.push_back(&variable[0]);
-	env.push_back(NULL);
-
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 1, stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-	std::string program = PROGRAM;
-	char *argv[] = { &program[0], NULL };
-	pid_t pid = -1;
-	if(posix_spawn(&pid, PROGRAM, &actions, NULL, argv, env.data()) != 0)
-		pid = -1;
-	posix_spawn_file_actions_destroy(&actions);
-	return pid;
+	return start_program_in(PROGRAM, home, folder, true, stdout_file);
 }
 
 struct MissingAsset

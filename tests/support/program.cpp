@@ -88,6 +88,12 @@ static bool keep_variable(const char *entry, bool with_display)
 pid_t start_program(const std::string &program, const std::string &home, bool with_display,
 	const std::string &stdout_file)
 {
+	return start_program_in(program, home, "", with_display, stdout_file);
+}
+
+pid_t start_program_in(const std::string &program, const std::string &home, const std::string &folder,
+	bool with_display, const std::string &stdout_file)
+{
 	std::vector<std::string> variables;
 	for(char **entry = environ; *entry; entry++)
 	{
@@ -116,6 +122,8 @@ pid_t start_program(const std::string &program, const std::string &home, bool wi
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
 	posix_spawn_file_actions_addopen(&actions, 1, stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	if(!folder.empty())
+		posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 	std::string argument = program;
 	char *argv[] = { &argument[0], NULL };
 	pid_t pid = -1;
