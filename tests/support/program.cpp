@@ -1,5 +1,6 @@
 // Spawns the program with a clean environment: its own home and XDG folders.
 #include "support/program.h"
+#include "support/temp_home.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,27 +16,9 @@
 
 extern char **environ;
 
-static bool write_text(const std::string &name, const std::string &text)
-{
-	FILE *file = fopen(name.c_str(), "wb");
-	if(!file)
-		return false;
-	bool ok = fwrite(text.data(), 1, text.size(), file) == text.size();
-	return fclose(file) == 0 && ok;
-}
-
 std::string read_file(const std::string &name)
 {
-	std::string text;
-	FILE *file = fopen(name.c_str(), "rb");
-	if(!file)
-		return text;
-	char buffer[4096];
-	size_t got;
-	while((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-		text.append(buffer, got);
-	fclose(file);
-	return text;
+	return slurp(name);
 }
 
 bool file_exists(const std::string &name)
@@ -63,11 +46,11 @@ std::string make_test_home(const std::string &suppressions_file)
 	mkdir((home + "/.local").c_str(), 0700);
 	mkdir((home + "/.local/share").c_str(), 0700);
 	mkdir((home + "/.cache").c_str(), 0700);
-	write_text(home + "/.asoundrc", "pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
+	spit(home + "/.asoundrc", "pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
 	// The project's leak suppressions, plus the audio add-on's voice thread,
 	// which the library never frees.
 	std::string suppressions = read_file(suppressions_file);
-	write_text(home + "/lsan.supp", suppressions + "\nleak:liballegro_audio\n");
+	spit(home + "/lsan.supp", suppressions + "\nleak:liballegro_audio\n");
 	return home;
 }
 
