@@ -90,10 +90,17 @@ TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)
 
 	unsigned long window = x11_find_window(pid, 60.0);
 	ASSERT_NE(window, 0u) << "no window appeared";
+	// The window opens at the virtual size, then takes the first run's video
+	// mode: on the test's 1280x1024 screen the medium 960x720 window.
 	int width = 0, height = 0;
-	ASSERT_TRUE(x11_window_size(window, &width, &height));
-	EXPECT_EQ(width, 640);
-	EXPECT_EQ(height, 480);
+	for(int i = 0; i < 100 && !(width == 960 && height == 720); i++)
+	{
+		ASSERT_TRUE(x11_window_size(window, &width, &height));
+		if(width != 960 || height != 720)
+			usleep(100000);
+	}
+	EXPECT_EQ(width, 960);
+	EXPECT_EQ(height, 720);
 	// Let the title screen settle before it is asked to close.
 	usleep(2000000);
 
