@@ -68,7 +68,8 @@ BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMillisecond);
 static std::vector<std::string> block_words(SK_DICTIONARY *dictionary, int letter, bool hits)
 {
 	std::vector<std::string> words;
-	for(int i = dictionary->first_index[letter]; i < dictionary->count && dictionary->entries[i].word[0] == 'A' + letter; i++)
+	for(int i = dictionary->first_index[letter];
+		i < dictionary->count && dictionary->entries[i].word[0] == 'A' + letter; i++)
 	{
 		words.push_back(std::string(dictionary->entries[i].word) + (hits ? "" : "QX"));
 	}
@@ -97,10 +98,22 @@ static void run_lookups(benchmark::State &state, int letter, bool hits)
 	state.SetLabel(std::string(1, (char)('A' + letter)) + ", " + std::to_string(words.size()) + " words");
 }
 
-static void BM_LookupHitLargestLetter(benchmark::State &state) { run_lookups(state, -1, true); }
-static void BM_LookupMissLargestLetter(benchmark::State &state) { run_lookups(state, -1, false); }
-static void BM_LookupHitQ(benchmark::State &state) { run_lookups(state, 'Q' - 'A', true); }
-static void BM_LookupMissQ(benchmark::State &state) { run_lookups(state, 'Q' - 'A', false); }
+static void BM_LookupHitLargestLetter(benchmark::State &state)
+{
+	run_lookups(state, -1, true);
+}
+static void BM_LookupMissLargestLetter(benchmark::State &state)
+{
+	run_lookups(state, -1, false);
+}
+static void BM_LookupHitQ(benchmark::State &state)
+{
+	run_lookups(state, 'Q' - 'A', true);
+}
+static void BM_LookupMissQ(benchmark::State &state)
+{
+	run_lookups(state, 'Q' - 'A', false);
+}
 BENCHMARK(BM_LookupHitLargestLetter);
 BENCHMARK(BM_LookupMissLargestLetter);
 BENCHMARK(BM_LookupHitQ);

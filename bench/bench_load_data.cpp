@@ -86,8 +86,8 @@ int main(int argc, char **argv)
 		qvf_finish();
 		return 1;
 	}
-	printf("sk_load_data over %d rounds: best %.1f ms, mean %.1f ms (target < 300 ms)\n",
-		rounds, best * 1000.0, total * 1000.0 / rounds);
+	printf("sk_load_data over %d rounds: best %.1f ms, mean %.1f ms (target < 300 ms)\n", rounds, best * 1000.0,
+		total * 1000.0 / rounds);
 	printf("peak RSS: %.1f MB (target < 150 MB)\n", peak_rss_mb());
 	qvf_finish();
 	return 0;

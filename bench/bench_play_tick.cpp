@@ -44,30 +44,30 @@ static void set_up_busy_game(void)
 		sprite->depth_offset = 24.0f;
 		switch(i % 4)
 		{
-			case 0:
-				sprite->type = SK_SPRITE_TYPE_LASER;
-				sprite->state = (i / 4) & 1;
-				sprite->x = sprite->state ? 48.0f * column : -300.0f;
-				sprite->y = sprite->state ? -300.0f : 48.0f * row;
-				sprite->vx = sprite->state ? 0.0f : 1.0f;
-				sprite->vy = sprite->state ? 1.0f : 0.0f;
-				break;
-			case 1:
-				sprite->type = SK_SPRITE_TYPE_BOMB;
-				sprite->state = 1;
-				sprite->aux = 1 << 30;
-				break;
-			case 2:
-				sprite->type = SK_SPRITE_TYPE_SPIKE;
-				sprite->state = 1;
-				sprite->vz = 0.5f;
-				break;
-			default:
-				sprite->type = SK_SPRITE_TYPE_POWERUP_HOURGLASS;
-				sprite->aux = column + 7 * row;
-				sk_game.board[row][column].letter = '_';
-				sprite->vz = -0.75f;
-				break;
+		case 0:
+			sprite->type = SK_SPRITE_TYPE_LASER;
+			sprite->state = (i / 4) & 1;
+			sprite->x = sprite->state ? 48.0f * column : -300.0f;
+			sprite->y = sprite->state ? -300.0f : 48.0f * row;
+			sprite->vx = sprite->state ? 0.0f : 1.0f;
+			sprite->vy = sprite->state ? 1.0f : 0.0f;
+			break;
+		case 1:
+			sprite->type = SK_SPRITE_TYPE_BOMB;
+			sprite->state = 1;
+			sprite->aux = 1 << 30;
+			break;
+		case 2:
+			sprite->type = SK_SPRITE_TYPE_SPIKE;
+			sprite->state = 1;
+			sprite->vz = 0.5f;
+			break;
+		default:
+			sprite->type = SK_SPRITE_TYPE_POWERUP_HOURGLASS;
+			sprite->aux = column + 7 * row;
+			sk_game.board[row][column].letter = '_';
+			sprite->vz = -0.75f;
+			break;
 		}
 	}
 	player->x = 5;

@@ -38,7 +38,13 @@ static double process_age(void)
 	return now(CLOCK_BOOTTIME) - (double)start / sysconf(_SC_CLK_TCK);
 }
 
-enum { PHASE_START, PHASE_IDLE, PHASE_LOAD, PHASE_DONE };
+enum
+{
+	PHASE_START,
+	PHASE_IDLE,
+	PHASE_LOAD,
+	PHASE_DONE
+};
 static int phase = PHASE_START;
 static double phase_start, main_start, first_frame_from_main = -1.0, first_frame_age = -1.0;
 static int ticks, frames;
@@ -123,7 +129,8 @@ int main(int argc, char **argv)
 	printf("main entry to first drawn frame   %8.1f ms\n", first_frame_from_main * 1000.0);
 	printf("process start to first drawn frame %7.1f ms (10 ms resolution)\n", first_frame_age * 1000.0);
 	printf("idle:  %6.1f logic ticks/s, %6.1f frames/s\n", idle_tps, idle_fps);
-	printf("load:  %6.1f logic ticks/s, %6.1f frames/s (each frame %.0f ms)\n", load_tps, load_fps, LOAD_FRAME * 1000.0);
+	printf(
+		"load:  %6.1f logic ticks/s, %6.1f frames/s (each frame %.0f ms)\n", load_tps, load_fps, LOAD_FRAME * 1000.0);
 	char command[128];
 	snprintf(command, sizeof(command), "rm -rf '%s'", home);
 	if(system(command) != 0)

@@ -9,8 +9,8 @@
 #include "message.h"
 
 // The main characters of "Crumbo", the film the Big Fan award asks for.
-static const char *const sk_big_fan_words[] = {"BISCUIT", "MUFFIN", "PICKLE", "WAFFLE", "NOODLE", "PRETZEL"};
-static const char *const sk_foul_mouth_words[] = {"FUCK", "SHIT", "DAMN", "HELL"};
+static const char *const sk_big_fan_words[] = { "BISCUIT", "MUFFIN", "PICKLE", "WAFFLE", "NOODLE", "PRETZEL" };
+static const char *const sk_foul_mouth_words[] = { "FUCK", "SHIT", "DAMN", "HELL" };
 
 typedef struct SK_AWARD_INFO
 {
@@ -19,16 +19,16 @@ typedef struct SK_AWARD_INFO
 } SK_AWARD_INFO;
 
 static const SK_AWARD_INFO sk_award_info[] = {
-	{SK_AWARD_ENLIGHTENED, "Enlightened Award"},
-	{SK_AWARD_MARATHON, "Marathon Award"},
-	{SK_AWARD_HUNDRED, "Hundred Award"},
-	{SK_AWARD_DEDICATION, "Dedication Award"},
-	{SK_AWARD_STRIDE, "Stride Award"},
-	{SK_AWARD_QUICKIE, "Quickie Award"},
-	{SK_AWARD_LOSER, "Loser Award"},
-	{SK_AWARD_ALL_CLEAR, "All Clear Award"},
-	{SK_AWARD_BIG_FAN, "Big Fan Award"},
-	{SK_AWARD_FOUL_MOUTH, "Foul Mouth Award"},
+	{ SK_AWARD_ENLIGHTENED, "Enlightened Award" },
+	{ SK_AWARD_MARATHON, "Marathon Award" },
+	{ SK_AWARD_HUNDRED, "Hundred Award" },
+	{ SK_AWARD_DEDICATION, "Dedication Award" },
+	{ SK_AWARD_STRIDE, "Stride Award" },
+	{ SK_AWARD_QUICKIE, "Quickie Award" },
+	{ SK_AWARD_LOSER, "Loser Award" },
+	{ SK_AWARD_ALL_CLEAR, "All Clear Award" },
+	{ SK_AWARD_BIG_FAN, "Big Fan Award" },
+	{ SK_AWARD_FOUL_MOUTH, "Foul Mouth Award" },
 };
 
 static const char *sk_award_message(int award)
@@ -99,16 +99,16 @@ static bool sk_award_rule(const SK_PROFILE *profile, int award)
 	const SK_PLAYER *player = &sk_game.player[0];
 	switch(award)
 	{
-		case SK_AWARD_ENLIGHTENED: return sk_game.story_won;
-		case SK_AWARD_MARATHON:    return sk_game.story_won && player->start_level == 1;
-		case SK_AWARD_HUNDRED:     return player->words_count > 99;
-		case SK_AWARD_DEDICATION:  return profile->games_played > 99;
-		case SK_AWARD_STRIDE:      return player->words_this_level > 29;
-		case SK_AWARD_QUICKIE:     return player->words_this_level <= 9;
-		case SK_AWARD_LOSER:       return player->words_count <= 0;
-		case SK_AWARD_ALL_CLEAR:   return sk_board_all_clear();
-		case SK_AWARD_BIG_FAN:     return sk_count_listed_words(sk_big_fan_words, 6) > 5;
-		case SK_AWARD_FOUL_MOUTH:  return sk_count_listed_words(sk_foul_mouth_words, 4) > 3;
+	case SK_AWARD_ENLIGHTENED: return sk_game.story_won;
+	case SK_AWARD_MARATHON: return sk_game.story_won && player->start_level == 1;
+	case SK_AWARD_HUNDRED: return player->words_count > 99;
+	case SK_AWARD_DEDICATION: return profile->games_played > 99;
+	case SK_AWARD_STRIDE: return player->words_this_level > 29;
+	case SK_AWARD_QUICKIE: return player->words_this_level <= 9;
+	case SK_AWARD_LOSER: return player->words_count <= 0;
+	case SK_AWARD_ALL_CLEAR: return sk_board_all_clear();
+	case SK_AWARD_BIG_FAN: return sk_count_listed_words(sk_big_fan_words, 6) > 5;
+	case SK_AWARD_FOUL_MOUTH: return sk_count_listed_words(sk_foul_mouth_words, 4) > 3;
 	}
 	return false;
 }

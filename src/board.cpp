@@ -13,16 +13,11 @@
 // Percent, A to Z. Single-precision on purpose: they add up to 100.2 and the
 // sum passes 100 at Y, so Z is never drawn; and 0.2f lies above the double
 // 0.2, so X scores 4 points, not 5.
-const float sk_letter_probability[26] =
-{
-	8.2f, 1.5f, 2.8f, 4.3f, 12.7f, 2.2f, 2.0f, 6.1f, 7.0f, 0.1f, 0.8f, 4.0f, 2.4f,
-	6.7f, 7.5f, 1.9f, 0.1f, 6.0f, 6.3f, 9.1f, 2.8f, 1.0f, 2.4f, 0.2f, 2.0f, 0.1f
-};
+const float sk_letter_probability[26] = { 8.2f, 1.5f, 2.8f, 4.3f, 12.7f, 2.2f, 2.0f, 6.1f, 7.0f, 0.1f, 0.8f, 4.0f, 2.4f,
+	6.7f, 7.5f, 1.9f, 0.1f, 6.0f, 6.3f, 9.1f, 2.8f, 1.0f, 2.4f, 0.2f, 2.0f, 0.1f };
 
-static const int full_bag[8] =
-{
-	SK_POWER_GURU, SK_POWER_HOURGLASS, SK_POWER_HOURGLASS, SK_POWER_HOURGLASS, 2, 2, 2, 2
-};
+static const int full_bag[8] = { SK_POWER_GURU, SK_POWER_HOURGLASS, SK_POWER_HOURGLASS, SK_POWER_HOURGLASS, 2, 2, 2,
+	2 };
 
 // Tints by the space's flags, 0-255 per channel.
 static ALLEGRO_COLOR space_colour(int flags)
@@ -136,9 +131,9 @@ static char powerup_letter(int kind)
 {
 	switch(kind)
 	{
-		case SK_POWER_GURU: return '?';
-		case 2: return '!';
-		case SK_POWER_HOURGLASS: return '_';
+	case SK_POWER_GURU: return '?';
+	case 2: return '!';
+	case SK_POWER_HOURGLASS: return '_';
 	}
 	return 0;
 }
@@ -192,10 +187,10 @@ void sk_board_generate_powerup_sprite(int y, int x, char letter)
 	int type;
 	switch(letter)
 	{
-		case '?': type = SK_SPRITE_TYPE_POWERUP_GURU; break;
-		case '!': type = SK_SPRITE_TYPE_POWERUP_HEALTH; break;
-		case '_': type = SK_SPRITE_TYPE_POWERUP_HOURGLASS; break;
-		default: return;
+	case '?': type = SK_SPRITE_TYPE_POWERUP_GURU; break;
+	case '!': type = SK_SPRITE_TYPE_POWERUP_HEALTH; break;
+	case '_': type = SK_SPRITE_TYPE_POWERUP_HOURGLASS; break;
+	default: return;
 	}
 	int slot = add_powerup_sprite(type);
 	if(slot < 0)

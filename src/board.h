@@ -16,10 +16,10 @@
 typedef struct SK_BOARD_SPACE
 {
 	char letter;
-	int display_state;      // 0 out of reach, 2 in reach, 3 empty or the idle player's space
+	int display_state; // 0 out of reach, 2 in reach, 3 empty or the idle player's space
 	ALLEGRO_COLOR tint;
-	bool hazard_aimed;      // a hazard sits on or aims at this space
-	int flags;              // SK_SPACE_FLAG_*
+	bool hazard_aimed; // a hazard sits on or aims at this space
+	int flags;         // SK_SPACE_FLAG_*
 } SK_BOARD_SPACE;
 
 // How often each letter A-Z is drawn, in percent; also gives its points.

@@ -103,9 +103,8 @@ const char *const sk_dictionary_file = "data/misc/dictionary.txt";
 
 // Animations placed on atlas page 0 as sprites, after the tile, the pop-up and
 // the selector.
-static const int atlas_sprite_animation[] = {
-	13, 16, 14, 15, 17, 18, 19, 20, 2, 5, 21, 6, 22, 1, 3, 11, 28, 7, 23, 10, 25, 26, 27, 8, 12, 24
-};
+static const int atlas_sprite_animation[] = { 13, 16, 14, 15, 17, 18, 19, 20, 2, 5, 21, 6, 22, 1, 3, 11, 28, 7, 23, 10,
+	25, 26, 27, 8, 12, 24 };
 // The meters, placed on atlas page 1 as tiles.
 static const int atlas_meter_bitmap[] = { 1, 2, 0, 3, 4 };
 
@@ -114,13 +113,10 @@ static const char *const config_file_name = "skimtile.cfg";
 /* ---- configuration ---- */
 
 // Keys in the order they are written.
-static const char *const option_key[7] = {
-	"Controls", "Music Volume", "Sound Volume", "Video Mode", "Upload Scores", "First Run", "Low Resolution"
-};
-static const int option_slot[7] = {
-	SK_OPTION_CONTROLS, SK_OPTION_MUSIC_VOLUME, SK_OPTION_SOUND_VOLUME, SK_OPTION_VIDEO_MODE,
-	SK_OPTION_UPLOAD_SCORES, SK_OPTION_FIRST_RUN, SK_OPTION_LOW_RESOLUTION
-};
+static const char *const option_key[7] = { "Controls", "Music Volume", "Sound Volume", "Video Mode", "Upload Scores",
+	"First Run", "Low Resolution" };
+static const int option_slot[7] = { SK_OPTION_CONTROLS, SK_OPTION_MUSIC_VOLUME, SK_OPTION_SOUND_VOLUME,
+	SK_OPTION_VIDEO_MODE, SK_OPTION_UPLOAD_SCORES, SK_OPTION_FIRST_RUN, SK_OPTION_LOW_RESOLUTION };
 
 static char *config_file_path(char *buffer, int size)
 {
@@ -257,8 +253,8 @@ bool sk_load_animation(int index, const char *file)
 
 bool sk_load_bitmap(int index, const char *file)
 {
-	if(index < 0 || index >= SK_MAX_BITMAPS ||
-		!qvf_load_resource((void **)&sk_bitmap[index], QVF_RESOURCE_TYPE_BITMAP, file, 0, 0, 0))
+	if(index < 0 || index >= SK_MAX_BITMAPS
+		|| !qvf_load_resource((void **)&sk_bitmap[index], QVF_RESOURCE_TYPE_BITMAP, file, 0, 0, 0))
 	{
 		printf("Failed to load bitmap %d!\n", index);
 		return false;
@@ -334,7 +330,8 @@ static bool load_fonts(void)
 {
 	for(int i = 0; i < SK_TTF_FONTS; i++)
 	{
-		if(!qvf_load_resource((void **)&sk_font[i], QVF_RESOURCE_TYPE_FONT, sk_ttf_font_file, sk_ttf_font_size[i], 0, 0))
+		if(!qvf_load_resource(
+			   (void **)&sk_font[i], QVF_RESOURCE_TYPE_FONT, sk_ttf_font_file, sk_ttf_font_size[i], 0, 0))
 		{
 			printf("Failed to load font %d!\n", i);
 			return false;
@@ -400,16 +397,12 @@ bool sk_video_mode_fits(int mode, int monitor_width, int monitor_height)
 {
 	switch(mode)
 	{
-		case SK_VIDEO_MODE_SMALL_WINDOW:
-		case SK_VIDEO_MODE_RESIZABLE_WINDOW:
-		case SK_VIDEO_MODE_FULL_SCREEN:
-			return true;
-		case SK_VIDEO_MODE_MEDIUM_WINDOW:
-			return monitor_width > 960 && monitor_height > 720;
-		case SK_VIDEO_MODE_LARGE_WINDOW:
-			return monitor_width > 1280 && monitor_height > 960;
-		default:
-			return false;
+	case SK_VIDEO_MODE_SMALL_WINDOW:
+	case SK_VIDEO_MODE_RESIZABLE_WINDOW:
+	case SK_VIDEO_MODE_FULL_SCREEN: return true;
+	case SK_VIDEO_MODE_MEDIUM_WINDOW: return monitor_width > 960 && monitor_height > 720;
+	case SK_VIDEO_MODE_LARGE_WINDOW: return monitor_width > 1280 && monitor_height > 960;
+	default: return false;
 	}
 }
 
@@ -435,8 +428,8 @@ static void write_window_keys(ALLEGRO_CONFIG *config, int width, int height)
 	set_number(config, "display_height", height);
 }
 
-bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int monitor_height,
-	int current_flags, int display_width, int display_height, SK_VIDEO_REQUEST *request)
+bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int monitor_height, int current_flags,
+	int display_width, int display_height, SK_VIDEO_REQUEST *request)
 {
 	static const int window_size[3][2] = { { 640, 480 }, { 960, 720 }, { 1280, 960 } };
 	request->width = 640;
@@ -444,43 +437,42 @@ bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int
 	request->flags = QVF_FLAG_KEEP_ASPECT;
 	switch(mode)
 	{
-		case SK_VIDEO_MODE_SMALL_WINDOW:
-		case SK_VIDEO_MODE_MEDIUM_WINDOW:
-		case SK_VIDEO_MODE_LARGE_WINDOW:
-			request->width = window_size[mode][0];
-			request->height = window_size[mode][1];
-			if(config)
-				write_window_keys(config, request->width, request->height);
-			return true;
-		case SK_VIDEO_MODE_RESIZABLE_WINDOW:
-			if(config)
-			{
-				al_set_config_value(config, "QVF", "force_fullscreen", "false");
-				al_set_config_value(config, "QVF", "force_resizable", "true");
-			}
-			if(!(current_flags & QVF_FLAG_FULLSCREEN) && display_width > 0 && display_height > 0)
-			{
-				request->width = display_width;
-				request->height = display_height;
-			}
-			request->flags |= QVF_FLAG_RESIZABLE;
-			return true;
-		case SK_VIDEO_MODE_FULL_SCREEN:
-			if(config)
-			{
-				al_set_config_value(config, "QVF", "force_fullscreen", "true");
-				al_set_config_value(config, "QVF", "force_resizable", "false");
-			}
-			// A monitor that cannot be queried gets the virtual screen's size.
-			if(monitor_width > 0 && monitor_height > 0)
-			{
-				request->width = monitor_width;
-				request->height = monitor_height;
-			}
-			request->flags |= QVF_FLAG_FULLSCREEN;
-			return true;
-		default:
-			return false;
+	case SK_VIDEO_MODE_SMALL_WINDOW:
+	case SK_VIDEO_MODE_MEDIUM_WINDOW:
+	case SK_VIDEO_MODE_LARGE_WINDOW:
+		request->width = window_size[mode][0];
+		request->height = window_size[mode][1];
+		if(config)
+			write_window_keys(config, request->width, request->height);
+		return true;
+	case SK_VIDEO_MODE_RESIZABLE_WINDOW:
+		if(config)
+		{
+			al_set_config_value(config, "QVF", "force_fullscreen", "false");
+			al_set_config_value(config, "QVF", "force_resizable", "true");
+		}
+		if(!(current_flags & QVF_FLAG_FULLSCREEN) && display_width > 0 && display_height > 0)
+		{
+			request->width = display_width;
+			request->height = display_height;
+		}
+		request->flags |= QVF_FLAG_RESIZABLE;
+		return true;
+	case SK_VIDEO_MODE_FULL_SCREEN:
+		if(config)
+		{
+			al_set_config_value(config, "QVF", "force_fullscreen", "true");
+			al_set_config_value(config, "QVF", "force_resizable", "false");
+		}
+		// A monitor that cannot be queried gets the virtual screen's size.
+		if(monitor_width > 0 && monitor_height > 0)
+		{
+			request->width = monitor_width;
+			request->height = monitor_height;
+		}
+		request->flags |= QVF_FLAG_FULLSCREEN;
+		return true;
+	default: return false;
 	}
 }
 
@@ -534,8 +526,8 @@ bool sk_initialize_video_mode(void)
 	int display_width = qvf_display ? al_get_display_width(qvf_display) : 0;
 	int display_height = qvf_display ? al_get_display_height(qvf_display) : 0;
 	SK_VIDEO_REQUEST request;
-	if(sk_plan_video_mode(sk_option[SK_OPTION_VIDEO_MODE], qvf_config, monitor_width, monitor_height,
-		qvf_flags, display_width, display_height, &request))
+	if(sk_plan_video_mode(sk_option[SK_OPTION_VIDEO_MODE], qvf_config, monitor_width, monitor_height, qvf_flags,
+		   display_width, display_height, &request))
 		sk_set_video_mode(request.width, request.height, request.flags);
 	if(!qvf_display)
 	{

@@ -11,18 +11,18 @@ struct QVF_ANIMATION;
 struct QVF_FONT;
 struct QVF_ATLAS;
 
-#define SK_MAX_ANIMATIONS 64
-#define SK_MAX_BITMAPS 64
-#define SK_MAX_FONTS 16
+#define SK_MAX_ANIMATIONS  64
+#define SK_MAX_BITMAPS     64
+#define SK_MAX_FONTS       16
 #define SK_MAX_ASCII_FONTS 8
-#define SK_MAX_SAMPLES 32
-#define SK_SCRATCH_BITMAP 8
-#define SK_SCRATCH_WIDTH 512
-#define SK_SCRATCH_HEIGHT 64
-#define SK_ATLAS_SIZE 512
+#define SK_MAX_SAMPLES     32
+#define SK_SCRATCH_BITMAP  8
+#define SK_SCRATCH_WIDTH   512
+#define SK_SCRATCH_HEIGHT  64
+#define SK_ATLAS_SIZE      512
 
 // Option slots kept in "skimtile.cfg".
-#define SK_MAX_OPTIONS 64
+#define SK_MAX_OPTIONS           64
 #define SK_OPTION_CONTROLS       0
 #define SK_OPTION_MUSIC_VOLUME   1
 #define SK_OPTION_SOUND_VOLUME   2
@@ -64,9 +64,9 @@ typedef struct SK_ASSET_FILE
 } SK_ASSET_FILE;
 
 #define SK_ANIMATION_FILES 28
-#define SK_BITMAP_FILES 7
-#define SK_TTF_FONTS 4
-#define SK_SAMPLE_FILES 20
+#define SK_BITMAP_FILES    7
+#define SK_TTF_FONTS       4
+#define SK_SAMPLE_FILES    20
 
 extern const SK_ASSET_FILE sk_animation_file[SK_ANIMATION_FILES];
 extern const SK_ASSET_FILE sk_bitmap_file[SK_BITMAP_FILES];
@@ -104,8 +104,8 @@ bool sk_video_mode_fits(int mode, int monitor_width, int monitor_height);
 bool sk_video_mode_okay(int mode);
 // Writes a mode's settings keys into `config` and gives the display request for
 // it; false (nothing written) for a value that names no mode.
-bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int monitor_height,
-	int current_flags, int display_width, int display_height, SK_VIDEO_REQUEST *request);
+bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int monitor_height, int current_flags,
+	int display_width, int display_height, SK_VIDEO_REQUEST *request);
 bool sk_set_video_mode(int width, int height, int flags);
 // False when no display could be made at all; the program must then end.
 bool sk_initialize_video_mode(void);

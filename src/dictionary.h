@@ -6,17 +6,17 @@
 
 typedef struct SK_DICTIONARY_ENTRY
 {
-	char *word;  // upper case, NUL-terminated, points into the text
-	int value;   // commonness class; lower is rarer
+	char *word; // upper case, NUL-terminated, points into the text
+	int value;  // commonness class; lower is rarer
 } SK_DICTIONARY_ENTRY;
 
 typedef struct SK_DICTIONARY
 {
-	char *text;                    // the whole file, exactly as many bytes as it has
-	int position;                  // parse position while loading
-	SK_DICTIONARY_ENTRY *entries;  // count entries
-	int count;                     // one entry per line feed of the file
-	int first_index[26];           // first entry of each letter A-Z; count when none
+	char *text;                   // the whole file, exactly as many bytes as it has
+	int position;                 // parse position while loading
+	SK_DICTIONARY_ENTRY *entries; // count entries
+	int count;                    // one entry per line feed of the file
+	int first_index[26];          // first entry of each letter A-Z; count when none
 } SK_DICTIONARY;
 
 // The word list the game loaded at start-up.

@@ -8,7 +8,10 @@
 
 SK_PENDING_STAND_IN SK_CINEMA *sk_cinema = NULL;
 
-SK_PENDING_STAND_IN SK_CINEMA *sk_load_cinema_script(const char *) { return NULL; }
+SK_PENDING_STAND_IN SK_CINEMA *sk_load_cinema_script(const char *)
+{
+	return NULL;
+}
 SK_PENDING_STAND_IN void sk_set_cinema_view_callbacks(SK_CINEMA *, void (*)(void), void (*)(void)) {}
 SK_PENDING_STAND_IN void sk_destroy_cinema(SK_CINEMA *) {}
 SK_PENDING_STAND_IN void sk_game_view_logic(void) {}

@@ -19,7 +19,7 @@
 SK_GAME sk_game;
 
 #define START_LEVEL_HEIGHT -320.0f
-#define SWEEP_TICKS 29
+#define SWEEP_TICKS        29
 
 void sk_game_setup_type(void)
 {
@@ -145,8 +145,8 @@ static void start_ring(SK_SHAPE *ring, int *cursor, SK_LEVEL *level, float y, fl
 	{
 		return;
 	}
-	sk_generate_shape(&ring[0], &level->source[rand() % level->source_count], &level->shapes_bitmap, 640.0f, y, z,
-		-0.25f);
+	sk_generate_shape(
+		&ring[0], &level->source[rand() % level->source_count], &level->shapes_bitmap, 640.0f, y, z, -0.25f);
 	int n = 1;
 	while(n < 32 && ring[n - 1].x > -64.0f)
 	{
@@ -327,8 +327,8 @@ static void sparkle_element(QVF_GUI *gui, int index)
 	float y = (float)(element->oy + gui->oy);
 	for(int i = 0; i < n; i++)
 	{
-		sk_add_particle(SK_PARTICLE_LIST_GAME, 3, sk_animation[1], al_map_rgba_f(1, 1, 1, 1), x + u * i, y, 0.0f, u,
-			10 + 2 * i, 0);
+		sk_add_particle(
+			SK_PARTICLE_LIST_GAME, 3, sk_animation[1], al_map_rgba_f(1, 1, 1, 1), x + u * i, y, 0.0f, u, 10 + 2 * i, 0);
 	}
 }
 

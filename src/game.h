@@ -30,7 +30,7 @@
 #define SK_PLAYER_STATE_FLY_OFF 3
 
 #define SK_MAX_PLAYERS 16
-#define SK_MAX_MOVES 64
+#define SK_MAX_MOVES   64
 
 // One queued move: the pointer position (virtual pixels) and the target space.
 typedef struct SK_PLAYER_MOVE
@@ -41,12 +41,12 @@ typedef struct SK_PLAYER_MOVE
 
 typedef struct SK_PLAYER
 {
-	int profile;                 // index into sk_profiles
+	int profile; // index into sk_profiles
 	bool tutorial_seen;
 	SK_SPRITE avatar;
-	int x, y;                    // the player's space (column, row)
-	int cursor_x, cursor_y;      // -1 when none
-	int hover_x, hover_y;        // -1 when none
+	int x, y;               // the player's space (column, row)
+	int cursor_x, cursor_y; // -1 when none
+	int hover_x, hover_y;   // -1 when none
 	bool highlight;
 	SK_PLAYER_MOVE move_queue[SK_MAX_MOVES];
 	int move_count;
@@ -54,23 +54,23 @@ typedef struct SK_PLAYER
 	bool touch_held;
 	int touch_index;
 	int start_level;
-	int level;                   // 1-16
-	int progress;                // compared unsigned
+	int level;    // 1-16
+	int progress; // compared unsigned
 	int score;
-	float life;                  // 0-100
+	float life; // 0-100
 	int words_exchanged;
-	char word[256];              // the word in hand, capitals; a Q tile adds "QU"
+	char word[256]; // the word in hand, capitals; a Q tile adds "QU"
 	int word_length;
 	bool valid;
-	int words[1024];             // dictionary entries exchanged this game
+	int words[1024]; // dictionary entries exchanged this game
 	int words_count;
 	int words_list_timer;
 	int top_words[6];
 	int top_words_count;
 	int top_insert_timer, top_insert_position, top_inserted_word;
-	int reach;                   // a space is in reach when both distances are below it
-	int power_flags;             // SK_POWER_*
-	int move_state;              // SK_PLAYER_STATE_*
+	int reach;       // a space is in reach when both distances are below it
+	int power_flags; // SK_POWER_*
+	int move_state;  // SK_PLAYER_STATE_*
 	int reach_counter;
 	bool dead;
 	float hourglass_overlay;
@@ -82,13 +82,13 @@ typedef struct SK_PLAYER
 
 typedef struct SK_GAME
 {
-	int mode;                                // SK_GAME_TYPE_*
-	SK_BOARD_SPACE board[7][7];              // by row, then column
+	int mode;                   // SK_GAME_TYPE_*
+	SK_BOARD_SPACE board[7][7]; // by row, then column
 	SK_PLAYER player[SK_MAX_PLAYERS];
-	int powerup_bag[32];                     // power-up kinds still to come
+	int powerup_bag[32]; // power-up kinds still to come
 	int powerup_bag_count;
-	int powerup_countdown;                   // letters to draw before the next power-up
-	int powerup_pool;                        // randomness left to spread over countdowns
+	int powerup_countdown; // letters to draw before the next power-up
+	int powerup_pool;      // randomness left to spread over countdowns
 	int hazard_timer;
 	SK_SPRITE sprite[SK_MAX_SPRITES];
 	SK_SPRITE_LIST draw_list;
@@ -98,8 +98,8 @@ typedef struct SK_GAME
 	bool guru_shown;
 	float guru_angle, guru_speed, guru_speed_step;
 	float guru_x, guru_y;
-	int guru_phase;                          // 2 fading in, 3 fading out
-	int guru_fade_counter;                   // 0-30
+	int guru_phase;        // 2 fading in, 3 fading out
+	int guru_fade_counter; // 0-30
 	ALLEGRO_COLOR guru_color;
 	bool rule_powerups;
 	bool rule_hazards;
@@ -115,8 +115,8 @@ typedef struct SK_GAME
 	int pending_level_advances;
 	int best_word;
 	int leftover_tiles;
-	int sweep_counter;                       // -1 when no sweep runs, else 0-29
-	QVF_RNG_STATE letter_rng;                // the letter draws' generator
+	int sweep_counter;        // -1 when no sweep runs, else 0-29
+	QVF_RNG_STATE letter_rng; // the letter draws' generator
 	int party_count;
 	int current_player;
 } SK_GAME;

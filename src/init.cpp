@@ -32,7 +32,12 @@ QVF_RNG_STATE sk_rng_state = 0;
 static const char sk_copyright_text[] = "Copyright \xA9 2026 qvsoft";
 
 // Control setting values of the options.
-enum { CONTROLS_BOTH = SK_CONTROLS_AUTO, CONTROLS_MOUSE_ONLY = SK_CONTROLS_MOUSE, CONTROLS_KEYBOARD_ONLY = SK_CONTROLS_KEYBOARD };
+enum
+{
+	CONTROLS_BOTH = SK_CONTROLS_AUTO,
+	CONTROLS_MOUSE_ONLY = SK_CONTROLS_MOUSE,
+	CONTROLS_KEYBOARD_ONLY = SK_CONTROLS_KEYBOARD
+};
 
 static int controls_setting(void)
 {
@@ -113,25 +118,21 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data)
 	(void)data;
 	switch(event->type)
 	{
-		case ALLEGRO_EVENT_MOUSE_AXES:
-			if(controls_setting() != CONTROLS_KEYBOARD_ONLY)
-				sk_mouse_off = false;
-			qvf_event_handler(event);
-			break;
-		case ALLEGRO_EVENT_DISPLAY_CLOSE:
-			sk_close();
-			break;
-		case ALLEGRO_EVENT_DISPLAY_HALT_DRAWING:
-			sk_destroy_scratch_bitmap();
-			qvf_event_handler(event);
-			break;
-		case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING:
-			qvf_event_handler(event);
-			sk_create_scratch_bitmap();
-			break;
-		default:
-			qvf_event_handler(event);
-			break;
+	case ALLEGRO_EVENT_MOUSE_AXES:
+		if(controls_setting() != CONTROLS_KEYBOARD_ONLY)
+			sk_mouse_off = false;
+		qvf_event_handler(event);
+		break;
+	case ALLEGRO_EVENT_DISPLAY_CLOSE: sk_close(); break;
+	case ALLEGRO_EVENT_DISPLAY_HALT_DRAWING:
+		sk_destroy_scratch_bitmap();
+		qvf_event_handler(event);
+		break;
+	case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING:
+		qvf_event_handler(event);
+		sk_create_scratch_bitmap();
+		break;
+	default: qvf_event_handler(event); break;
 	}
 }
 
@@ -142,57 +143,54 @@ void sk_close(void)
 {
 	switch(sk_state)
 	{
-		case SK_STATE_TITLE:
-		case SK_STATE_GAME_OVER:
-		case SK_STATE_GAME_OVER_WAIT:
-		case SK_STATE_GAME_PAUSED:
-		case SK_STATE_GAME_DONE:
-		case SK_STATE_GAME_PAUSED_2:
-			// "REALLY QUIT?", remembering the menu shown (not the prompt itself,
-			// when the window is closed again, so that NO still leads back).
-			if(!sk_menu[SK_MENU_MAIN_QUIT])
-			{
-				qvf_exit();
-				break;
-			}
-			if(sk_current_menu != SK_MENU_MAIN_QUIT)
-				sk_last_menu = sk_current_menu;
-			sk_current_menu = SK_MENU_MAIN_QUIT;
-			break;
-		case SK_STATE_GAME:
-		case SK_STATE_GAME_TALLY:
-			// The game freezes under the pause-exit menu (the game-over scenery in STORY).
+	case SK_STATE_TITLE:
+	case SK_STATE_GAME_OVER:
+	case SK_STATE_GAME_OVER_WAIT:
+	case SK_STATE_GAME_PAUSED:
+	case SK_STATE_GAME_DONE:
+	case SK_STATE_GAME_PAUSED_2:
+		// "REALLY QUIT?", remembering the menu shown (not the prompt itself,
+		// when the window is closed again, so that NO still leads back).
+		if(!sk_menu[SK_MENU_MAIN_QUIT])
+		{
 			qvf_exit();
 			break;
-		case SK_STATE_GAME_INTRO:
-		case SK_STATE_GAME_MUSIC:
-			// Overlay menu over the scene, with the music paused.
+		}
+		if(sk_current_menu != SK_MENU_MAIN_QUIT)
+			sk_last_menu = sk_current_menu;
+		sk_current_menu = SK_MENU_MAIN_QUIT;
+		break;
+	case SK_STATE_GAME:
+	case SK_STATE_GAME_TALLY:
+		// The game freezes under the pause-exit menu (the game-over scenery in STORY).
+		qvf_exit();
+		break;
+	case SK_STATE_GAME_INTRO:
+	case SK_STATE_GAME_MUSIC:
+		// Overlay menu over the scene, with the music paused.
+		qvf_exit();
+		break;
+	case SK_STATE_TITLE_CREDITS:
+	case SK_STATE_GAME_CONTINUE:
+	case SK_STATE_GAME_WIN:
+	case SK_STATE_GAME_TUTORIAL:
+		// Overlay menu over the frozen screen.
+		qvf_exit();
+		break;
+	case SK_STATE_PRIVACY:
+		// "REALLY QUIT?" over the frozen page.
+		if(!sk_menu[SK_MENU_MAIN_QUIT])
+		{
 			qvf_exit();
 			break;
-		case SK_STATE_TITLE_CREDITS:
-		case SK_STATE_GAME_CONTINUE:
-		case SK_STATE_GAME_WIN:
-		case SK_STATE_GAME_TUTORIAL:
-			// Overlay menu over the frozen screen.
-			qvf_exit();
-			break;
-		case SK_STATE_PRIVACY:
-			// "REALLY QUIT?" over the frozen page.
-			if(!sk_menu[SK_MENU_MAIN_QUIT])
-			{
-				qvf_exit();
-				break;
-			}
-			sk_pause_state = SK_STATE_PRIVACY;
-			sk_current_menu = SK_MENU_MAIN_QUIT;
-			sk_state = SK_STATE_OVERLAY_MENU;
-			break;
-		case SK_STATE_GAME_QUIT:
-		case SK_STATE_TITLE_TO_GAME:
-		case SK_STATE_OVERLAY_MENU:
-			break;
-		default:
-			qvf_exit();
-			break;
+		}
+		sk_pause_state = SK_STATE_PRIVACY;
+		sk_current_menu = SK_MENU_MAIN_QUIT;
+		sk_state = SK_STATE_OVERLAY_MENU;
+		break;
+	case SK_STATE_GAME_QUIT:
+	case SK_STATE_TITLE_TO_GAME:
+	case SK_STATE_OVERLAY_MENU: break;
+	default: qvf_exit(); break;
 	}
 }

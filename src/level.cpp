@@ -54,8 +54,8 @@ static void level_section(char *buffer, size_t size, int number)
 }
 
 // The low-resolution variant of a file key when asked for and present.
-static const char *get_file(const ALLEGRO_CONFIG *config, const char *section, const char *key,
-	const char *low_res_key, bool low_res)
+static const char *get_file(
+	const ALLEGRO_CONFIG *config, const char *section, const char *key, const char *low_res_key, bool low_res)
 {
 	const char *file = low_res ? al_get_config_value(config, section, low_res_key) : NULL;
 	return file ? file : al_get_config_value(config, section, key);
@@ -97,13 +97,12 @@ void sk_free_level(SK_LEVEL *slot)
 
 static bool source_is_usable(const SK_SHAPE_SOURCE *source)
 {
-	return isfinite(source->width) && isfinite(source->height) && source->width > 0.0f
-		&& source->height > 0.0f && isfinite(source->target_width) && isfinite(source->target_height)
-		&& source->target_width > 0.0f && source->target_height > 0.0f;
+	return isfinite(source->width) && isfinite(source->height) && source->width > 0.0f && source->height > 0.0f
+		&& isfinite(source->target_width) && isfinite(source->target_height) && source->target_width > 0.0f
+		&& source->target_height > 0.0f;
 }
 
-static void read_source(SK_SHAPE_SOURCE *source, const ALLEGRO_CONFIG *shapes, const char *section,
-	float sx, float sy)
+static void read_source(SK_SHAPE_SOURCE *source, const ALLEGRO_CONFIG *shapes, const char *section, float sx, float sy)
 {
 	const char *value;
 	if((value = al_get_config_value(shapes, section, "x")))
@@ -220,8 +219,7 @@ static void read_level_values(SK_LEVEL *slot, const ALLEGRO_CONFIG *list, const 
 	copy_text(slot->music_title, sizeof(slot->music_title), al_get_config_value(list, section, "music title"));
 }
 
-static bool load_level_data(SK_LEVEL *slot, int number, const ALLEGRO_CONFIG *list, const char *section,
-	bool low_res)
+static bool load_level_data(SK_LEVEL *slot, int number, const ALLEGRO_CONFIG *list, const char *section, bool low_res)
 {
 	sk_free_level(slot);
 	const char *file = get_file(list, section, "bg", "bg_lowres", low_res);

@@ -9,9 +9,9 @@
 
 struct QVF_ANIMATION;
 
-#define SK_LEVEL_LIST_FILE "data/levels/levels.ini"
-#define SK_MAX_LEVEL_SHAPES 16
-#define SK_LEVEL_NAME_SIZE 256
+#define SK_LEVEL_LIST_FILE   "data/levels/levels.ini"
+#define SK_MAX_LEVEL_SHAPES  16
+#define SK_LEVEL_NAME_SIZE   256
 #define SK_LEVEL_CREDIT_SIZE 64
 
 // A strip's rectangle in the shapes bitmap (pixels) and its size on screen
@@ -27,7 +27,7 @@ typedef struct SK_LEVEL
 	char name[SK_LEVEL_NAME_SIZE];
 	int number;
 	struct QVF_ANIMATION *background;
-	ALLEGRO_BITMAP *shapes_bitmap;              // managed resource handle
+	ALLEGRO_BITMAP *shapes_bitmap; // managed resource handle
 	SK_SHAPE_SOURCE source[SK_MAX_LEVEL_SHAPES];
 	int source_count;
 	bool scenery_started;
@@ -36,8 +36,8 @@ typedef struct SK_LEVEL
 	float rotate_speed;
 	float current_zoom;
 	float current_angle;
-	float cx, cy;                               // pivot in the backdrop's pixels
-	float ox, oy;                               // where the pivot is drawn
+	float cx, cy; // pivot in the backdrop's pixels
+	float ox, oy; // where the pivot is drawn
 	char music_artist[SK_LEVEL_CREDIT_SIZE];
 	char music_title[SK_LEVEL_CREDIT_SIZE];
 } SK_LEVEL;

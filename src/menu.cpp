@@ -57,13 +57,13 @@ static const char *escape_glyph(int code)
 {
 	switch(code)
 	{
-		case '+': return ">|";
-		case '-': return "|<";
-		case '.': return "...";
-		case '>': return ">>";
-		case '|': return "| |";
-		case '_': return (sk_tick / 15) % 2 == 0 ? "_" : NULL;
-		default: return NULL;
+	case '+': return ">|";
+	case '-': return "|<";
+	case '.': return "...";
+	case '>': return ">>";
+	case '|': return "| |";
+	case '_': return (sk_tick / 15) % 2 == 0 ? "_" : NULL;
+	default: return NULL;
 	}
 }
 
@@ -246,8 +246,8 @@ bool sk_replace_menu(int id, QVF_GUI *gui, bool built, float top)
 	return true;
 }
 
-bool sk_add_menu_item(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, bool small,
-	int y, int flags, const char *description)
+bool sk_add_menu_item(
+	QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, bool small, int y, int flags, const char *description)
 {
 	ALLEGRO_FONT **font = small ? &sk_font[1] : &sk_font[0];
 	if(!qvf_add_gui_text_element(gui, proc, text, font, 320, y, al_map_rgba_f(0, 0, 0, 1), flags))
@@ -269,8 +269,8 @@ static void add_sparkles(QVF_GUI *gui)
 	if(e->flags & QVF_GUI_CENTRED)
 		left = (int)(e->ox + gui->ox - tiles * size * 0.5f);
 	for(int i = 0; i < tiles; i++)
-		sk_add_particle(SK_PARTICLE_LIST_MENU, 0, sk_animation[1], al_map_rgba_f(1, 1, 1, 1),
-			left + i * size, e->oy + gui->oy, 0, size, 10 + 2 * i, 0);
+		sk_add_particle(SK_PARTICLE_LIST_MENU, 0, sk_animation[1], al_map_rgba_f(1, 1, 1, 1), left + i * size,
+			e->oy + gui->oy, 0, size, 10 + 2 * i, 0);
 }
 
 static bool take_key(int key)

@@ -9,15 +9,15 @@
 
 #include "qvf/gui.h"
 
-#define SK_MENU_MAIN                 0
-#define SK_MENU_PLAY                 1
-#define SK_MENU_PLAY_NEW             2
-#define SK_MENU_PROFILES             3
-#define SK_MENU_PROFILE              4
-#define SK_MENU_AWARDS               5
-#define SK_MENU_PLAY_SELECT          6
-#define SK_MENU_PLAY_MODE            7
-#define SK_MENU_LEADERBOARDS         8
+#define SK_MENU_MAIN                0
+#define SK_MENU_PLAY                1
+#define SK_MENU_PLAY_NEW            2
+#define SK_MENU_PROFILES            3
+#define SK_MENU_PROFILE             4
+#define SK_MENU_AWARDS              5
+#define SK_MENU_PLAY_SELECT         6
+#define SK_MENU_PLAY_MODE           7
+#define SK_MENU_LEADERBOARDS        8
 #define SK_MENU_GAME_OVER           10
 #define SK_MENU_GAME_PAUSED         11
 #define SK_MENU_OPTIONS             12
@@ -81,7 +81,7 @@ bool sk_replace_menu(int id, QVF_GUI *gui, bool built, float top);
 
 // Appends a caption centred on x 320 in black: big tiles unless `small`, with
 // an optional description; false when it cannot be added.
-bool sk_add_menu_item(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, bool small,
-	int y, int flags, const char *description);
+bool sk_add_menu_item(
+	QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, bool small, int y, int flags, const char *description);
 
 #endif

@@ -32,7 +32,11 @@ bool sk_menu_caps = false;
 
 static const char *const controls_name[] = { "AUTO", "MOUSE ONLY", "KEYBOARD ONLY" };
 static const char *const video_mode_name[] = {
-	"SMALL WINDOW", "MEDIUM WINDOW", "LARGE WINDOW", "RESIZABLE WINDOW", "FULL SCREEN",
+	"SMALL WINDOW",
+	"MEDIUM WINDOW",
+	"LARGE WINDOW",
+	"RESIZABLE WINDOW",
+	"FULL SCREEN",
 };
 static const char *const upload_name[] = { "AUTO", "ASK", "MANUAL" };
 
@@ -80,8 +84,7 @@ static void clear_current_selection(void)
 bool sk_create_main_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui
-		&& sk_add_menu_item(gui, sk_menu_proc_main_game, "GAME", false, 0, 18, "Play the Game")
+	bool ok = gui && sk_add_menu_item(gui, sk_menu_proc_main_game, "GAME", false, 0, 18, "Play the Game")
 		&& sk_add_menu_item(gui, sk_menu_proc_main_options, "OPTIONS", false, 48, 18, "Change Game Options")
 		// The credits and the privacy page are still to come.
 		&& sk_add_menu_item(gui, NULL, "CREDITS", false, 96, 18, "See Who Made the Game")
@@ -105,8 +108,7 @@ bool sk_create_game_menu(void)
 bool sk_create_main_quit_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui
-		&& add_label(gui, "REALLY QUIT?", false, 0, 19)
+	bool ok = gui && add_label(gui, "REALLY QUIT?", false, 0, 19)
 		&& sk_add_menu_item(gui, sk_menu_proc_main_quit_yes, "YES", false, 48, 18, NULL)
 		&& sk_add_menu_item(gui, sk_menu_proc_main_quit_no, "NO", false, 96, 18, NULL);
 	return sk_replace_menu(SK_MENU_MAIN_QUIT, gui, ok, 0);
@@ -115,8 +117,7 @@ bool sk_create_main_quit_menu(void)
 bool sk_create_game_players_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui
-		&& add_label(gui, "PLAYERS", false, 0, 19)
+	bool ok = gui && add_label(gui, "PLAYERS", false, 0, 19)
 		&& sk_add_menu_item(gui, sk_menu_proc_game_players_single_player, "SINGLE PLAYER", false, 48, 18, NULL)
 		&& sk_add_menu_item(gui, sk_menu_proc_game_players_multiplayer, "MULTIPLAYER", false, 96, 18, NULL)
 		&& sk_add_menu_item(gui, sk_menu_proc_game_players_back, "BACK", false, 144, 18, NULL);
@@ -126,8 +127,7 @@ bool sk_create_game_players_menu(void)
 bool sk_create_game_multiplayer_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui
-		&& add_label(gui, "GAME TYPE", false, 0, 19)
+	bool ok = gui && add_label(gui, "GAME TYPE", false, 0, 19)
 		&& sk_add_menu_item(gui, sk_menu_proc_game_multiplayer_party, "PARTY", false, 48, 18, NULL)
 		&& sk_add_menu_item(gui, sk_menu_proc_game_multiplayer_social, "SOCIAL", false, 96, 18, NULL)
 		&& sk_add_menu_item(gui, sk_menu_proc_game_multiplayer_back, "BACK", false, 144, 18, NULL);
@@ -256,7 +256,8 @@ bool sk_create_party_play_menu(void)
 	int count = sk_game.party_count;
 	int y = 48;
 	for(int i = 0; i < count && i < SK_MAX_PLAYERS && ok; i++, y += 32)
-		ok = sk_add_menu_item(gui, sk_menu_proc_party_play_profile, profile_name(sk_game.player[i].profile), true, y, 18, NULL);
+		ok = sk_add_menu_item(
+			gui, sk_menu_proc_party_play_profile, profile_name(sk_game.player[i].profile), true, y, 18, NULL);
 	if(ok && count <= 9)
 	{
 		ok = sk_add_menu_item(gui, sk_menu_proc_party_play_add, "ADD PLAYER", true, y, 2, NULL);
@@ -370,8 +371,7 @@ int sk_menu_proc_play_new(void *, int, QVF_GUI *)
 bool sk_create_name_entry_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui
-		&& add_label(gui, "ENTER NAME", false, 0, 3)
+	bool ok = gui && add_label(gui, "ENTER NAME", false, 0, 3)
 		&& sk_add_menu_item(gui, sk_menu_proc_play_new_name, sk_entered_text, false, 48, 2, NULL)
 		&& sk_add_menu_item(gui, sk_menu_proc_play_new_ok, "OK", false, 96, 2, NULL)
 		&& sk_add_menu_item(gui, sk_menu_proc_play_new_cancel, "CANCEL", false, 144, 2, NULL);
@@ -489,8 +489,7 @@ void sk_enter_text(void)
 bool sk_create_play_mode_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui
-		&& add_label(gui, "GAME TYPE", false, 0, 19)
+	bool ok = gui && add_label(gui, "GAME TYPE", false, 0, 19)
 		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_story, "STORY", false, 48, 18, "Story Mode")
 		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_casual, "CASUAL", false, 96, 18, "Make 10 Words")
 		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_puzzle, "PUZZLE", false, 144, 18, "Try to Clear the Board")
@@ -514,11 +513,26 @@ static int choose_mode(int mode)
 	return 1;
 }
 
-int sk_menu_proc_play_mode_story(void *, int, QVF_GUI *) { return choose_mode(SK_GAME_TYPE_STORY); }
-int sk_menu_proc_play_mode_casual(void *, int, QVF_GUI *) { return choose_mode(SK_GAME_TYPE_CASUAL); }
-int sk_menu_proc_play_mode_puzzle(void *, int, QVF_GUI *) { return choose_mode(SK_GAME_TYPE_PUZZLE); }
-int sk_menu_proc_play_mode_guru(void *, int, QVF_GUI *) { return choose_mode(SK_GAME_TYPE_GURU); }
-int sk_menu_proc_play_mode_music(void *, int, QVF_GUI *) { return choose_mode(SK_GAME_TYPE_MUSIC); }
+int sk_menu_proc_play_mode_story(void *, int, QVF_GUI *)
+{
+	return choose_mode(SK_GAME_TYPE_STORY);
+}
+int sk_menu_proc_play_mode_casual(void *, int, QVF_GUI *)
+{
+	return choose_mode(SK_GAME_TYPE_CASUAL);
+}
+int sk_menu_proc_play_mode_puzzle(void *, int, QVF_GUI *)
+{
+	return choose_mode(SK_GAME_TYPE_PUZZLE);
+}
+int sk_menu_proc_play_mode_guru(void *, int, QVF_GUI *)
+{
+	return choose_mode(SK_GAME_TYPE_GURU);
+}
+int sk_menu_proc_play_mode_music(void *, int, QVF_GUI *)
+{
+	return choose_mode(SK_GAME_TYPE_MUSIC);
+}
 
 int sk_menu_proc_play_mode_back(void *, int, QVF_GUI *)
 {
@@ -592,7 +606,8 @@ bool sk_create_play_select_menu(void)
 			ok = add_level_row(gui, level, y);
 		if(ok && !story && unlocked)
 		{
-			ok = sk_add_menu_item(gui, sk_menu_proc_play_select_level_toggle_page, "Bonus Levels >>", true, y, 18, NULL);
+			ok =
+				sk_add_menu_item(gui, sk_menu_proc_play_select_level_toggle_page, "Bonus Levels >>", true, y, 18, NULL);
 			y += 32;
 		}
 	}
@@ -600,7 +615,9 @@ bool sk_create_play_select_menu(void)
 	{
 		for(int level = 11; level <= 16 && ok; level++, y += 32)
 			ok = add_level_row(gui, level, y);
-		ok = ok && sk_add_menu_item(gui, sk_menu_proc_play_select_level_toggle_page, "<< Main Levels", true, start + 192, 18, NULL);
+		ok = ok
+			&& sk_add_menu_item(
+				gui, sk_menu_proc_play_select_level_toggle_page, "<< Main Levels", true, start + 192, 18, NULL);
 		y = start + 224;
 	}
 	ok = ok && sk_add_menu_item(gui, sk_menu_proc_play_select_cancel, "BACK", false, y + 8, 2, NULL);
@@ -652,10 +669,8 @@ static bool add_arrow(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text,
 static bool add_option_row(QVF_GUI *gui, int y, const char *label, const char *value, const char *description,
 	QVF_GUI_ELEMENT_PROC left, QVF_GUI_ELEMENT_PROC right)
 {
-	return add_label(gui, label, true, y, 19)
-		&& sk_add_menu_item(gui, NULL, value, true, y + 32, 18, description)
-		&& add_arrow(gui, left, "<", 80, y + 32)
-		&& add_arrow(gui, right, ">", 560, y + 32);
+	return add_label(gui, label, true, y, 19) && sk_add_menu_item(gui, NULL, value, true, y + 32, 18, description)
+		&& add_arrow(gui, left, "<", 80, y + 32) && add_arrow(gui, right, ">", 560, y + 32);
 }
 
 void sk_create_options_menu(const char *title, const char *done)
@@ -669,12 +684,11 @@ void sk_create_options_menu(const char *title, const char *done)
 	snprintf(sound, sizeof(sound), "%d%%", sk_option[SK_OPTION_SOUND_VOLUME]);
 
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui
-		&& add_label(gui, sk_options_title, false, 0, 19)
+	bool ok = gui && add_label(gui, sk_options_title, false, 0, 19)
 		&& add_option_row(gui, 48, "CONTROLS", option_name(controls_name, 3, sk_option[SK_OPTION_CONTROLS]),
 			"Control Method", sk_menu_proc_options_controls_left, sk_menu_proc_options_controls_right)
-		&& add_option_row(gui, 112, "MUSIC VOLUME", music, "Volume of Music Playback",
-			sk_menu_proc_options_music_left, sk_menu_proc_options_music_right)
+		&& add_option_row(gui, 112, "MUSIC VOLUME", music, "Volume of Music Playback", sk_menu_proc_options_music_left,
+			sk_menu_proc_options_music_right)
 		&& add_option_row(gui, 176, "SOUND VOLUME", sound, "Volume of Sound Effects Playback",
 			sk_menu_proc_options_sound_left, sk_menu_proc_options_sound_right)
 		&& add_option_row(gui, 240, "VIDEO MODE", option_name(video_mode_name, 5, sk_option[SK_OPTION_VIDEO_MODE]),
@@ -756,16 +770,46 @@ static int step_upload(int step)
 	return refresh_options();
 }
 
-int sk_menu_proc_options_controls_left(void *, int, QVF_GUI *) { return step_controls(-1); }
-int sk_menu_proc_options_controls_right(void *, int, QVF_GUI *) { return step_controls(1); }
-int sk_menu_proc_options_music_left(void *, int, QVF_GUI *) { return step_music(-5); }
-int sk_menu_proc_options_music_right(void *, int, QVF_GUI *) { return step_music(5); }
-int sk_menu_proc_options_sound_left(void *, int, QVF_GUI *) { return step_sound(-5); }
-int sk_menu_proc_options_sound_right(void *, int, QVF_GUI *) { return step_sound(5); }
-int sk_menu_proc_options_video_left(void *, int, QVF_GUI *) { return step_video(-1); }
-int sk_menu_proc_options_video_right(void *, int, QVF_GUI *) { return step_video(1); }
-int sk_menu_proc_options_internet_left(void *, int, QVF_GUI *) { return step_upload(-1); }
-int sk_menu_proc_options_internet_right(void *, int, QVF_GUI *) { return step_upload(1); }
+int sk_menu_proc_options_controls_left(void *, int, QVF_GUI *)
+{
+	return step_controls(-1);
+}
+int sk_menu_proc_options_controls_right(void *, int, QVF_GUI *)
+{
+	return step_controls(1);
+}
+int sk_menu_proc_options_music_left(void *, int, QVF_GUI *)
+{
+	return step_music(-5);
+}
+int sk_menu_proc_options_music_right(void *, int, QVF_GUI *)
+{
+	return step_music(5);
+}
+int sk_menu_proc_options_sound_left(void *, int, QVF_GUI *)
+{
+	return step_sound(-5);
+}
+int sk_menu_proc_options_sound_right(void *, int, QVF_GUI *)
+{
+	return step_sound(5);
+}
+int sk_menu_proc_options_video_left(void *, int, QVF_GUI *)
+{
+	return step_video(-1);
+}
+int sk_menu_proc_options_video_right(void *, int, QVF_GUI *)
+{
+	return step_video(1);
+}
+int sk_menu_proc_options_internet_left(void *, int, QVF_GUI *)
+{
+	return step_upload(-1);
+}
+int sk_menu_proc_options_internet_right(void *, int, QVF_GUI *)
+{
+	return step_upload(1);
+}
 
 int sk_menu_proc_options_texture_left(void *, int, QVF_GUI *)
 {
@@ -813,17 +857,87 @@ int sk_menu_proc_setup_manual(void *, int, QVF_GUI *)
 /* The on-screen keyboard. */
 
 static const int softkey_lower[39] = {
-	0, 0, '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 8,
-	'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p',
-	'a', 's', 'd', 'f', 'g', 'h', 'j', 'k', 'l',
-	'z', 'x', 'c', 'v', 'b', 'n', 'm',
+	0,
+	0,
+	'1',
+	'2',
+	'3',
+	'4',
+	'5',
+	'6',
+	'7',
+	'8',
+	'9',
+	'0',
+	8,
+	'q',
+	'w',
+	'e',
+	'r',
+	't',
+	'y',
+	'u',
+	'i',
+	'o',
+	'p',
+	'a',
+	's',
+	'd',
+	'f',
+	'g',
+	'h',
+	'j',
+	'k',
+	'l',
+	'z',
+	'x',
+	'c',
+	'v',
+	'b',
+	'n',
+	'm',
 };
 
 static const int softkey_upper[39] = {
-	0, 0, 33, 64, 35, 36, 37, 94, 38, 42, 40, 41, 8,
-	'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P',
-	'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L',
-	'Z', 'X', 'C', 'V', 'B', 'N', 'M',
+	0,
+	0,
+	33,
+	64,
+	35,
+	36,
+	37,
+	94,
+	38,
+	42,
+	40,
+	41,
+	8,
+	'Q',
+	'W',
+	'E',
+	'R',
+	'T',
+	'Y',
+	'U',
+	'I',
+	'O',
+	'P',
+	'A',
+	'S',
+	'D',
+	'F',
+	'G',
+	'H',
+	'J',
+	'K',
+	'L',
+	'Z',
+	'X',
+	'C',
+	'V',
+	'B',
+	'N',
+	'M',
 };
 
 int sk_menu_proc_softkey(void *, int, QVF_GUI *gui)

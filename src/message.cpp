@@ -21,13 +21,13 @@ int sk_fade_tick = 0;
 int sk_fade_time = 0;
 ALLEGRO_COLOR sk_fade_start_color;
 ALLEGRO_COLOR sk_fade_end_color;
-ALLEGRO_COLOR sk_fade_current_color;   // static storage: transparent at start
+ALLEGRO_COLOR sk_fade_current_color; // static storage: transparent at start
 
-#define BANNER_CENTRE 240
-#define BANNER_HOLD_TICKS 119
+#define BANNER_CENTRE       240
+#define BANNER_HOLD_TICKS   119
 #define BANNER_DECELERATION 0.5f
-#define AWARD_TOP (-30.0f)
-#define POPUP_TICKS 59
+#define AWARD_TOP           (-30.0f)
+#define POPUP_TICKS         59
 
 static int text_width(ALLEGRO_FONT *font, const char *text)
 {
@@ -79,21 +79,14 @@ void sk_add_message(SK_MESSAGE_LIST *list, int type, const char *text, void *fon
 	}
 	switch(type)
 	{
-		case SK_MESSAGE_TYPE_BANNER:
-			add_banner(m, (ALLEGRO_FONT *)font);
-			break;
-		case SK_MESSAGE_TYPE_AWARD:
-			m->x = 320.0f;
-			m->y = AWARD_TOP;
-			break;
-		case SK_MESSAGE_TYPE_WORD:
-			add_popup(m, (QVF_FONT *)font, 2);
-			break;
-		case SK_MESSAGE_TYPE_POINTS:
-			add_popup(m, (QVF_FONT *)font, 1);
-			break;
-		default:
-			break;
+	case SK_MESSAGE_TYPE_BANNER: add_banner(m, (ALLEGRO_FONT *)font); break;
+	case SK_MESSAGE_TYPE_AWARD:
+		m->x = 320.0f;
+		m->y = AWARD_TOP;
+		break;
+	case SK_MESSAGE_TYPE_WORD: add_popup(m, (QVF_FONT *)font, 2); break;
+	case SK_MESSAGE_TYPE_POINTS: add_popup(m, (QVF_FONT *)font, 1); break;
+	default: break;
 	}
 	list->count++;
 }
@@ -103,21 +96,21 @@ static bool banner_logic(SK_MESSAGE *m)
 {
 	switch(m->state)
 	{
-		case SK_MESSAGE_STATE_SLIDE_IN:
-			m->x += m->vx;
-			m->vx += BANNER_DECELERATION;
-			if(m->vx >= 0.0f)
-				m->state = SK_MESSAGE_STATE_HOLD;
-			break;
-		case SK_MESSAGE_STATE_HOLD:
-			m->ticks++;
-			if(m->ticks > BANNER_HOLD_TICKS)
-				m->state = SK_MESSAGE_STATE_SLIDE_OUT;
-			break;
-		default:
-			m->vx -= BANNER_DECELERATION;
-			m->x += m->vx;
-			return m->x + text_width((ALLEGRO_FONT *)m->font, m->text) < 0.0f;
+	case SK_MESSAGE_STATE_SLIDE_IN:
+		m->x += m->vx;
+		m->vx += BANNER_DECELERATION;
+		if(m->vx >= 0.0f)
+			m->state = SK_MESSAGE_STATE_HOLD;
+		break;
+	case SK_MESSAGE_STATE_HOLD:
+		m->ticks++;
+		if(m->ticks > BANNER_HOLD_TICKS)
+			m->state = SK_MESSAGE_STATE_SLIDE_OUT;
+		break;
+	default:
+		m->vx -= BANNER_DECELERATION;
+		m->x += m->vx;
+		return m->x + text_width((ALLEGRO_FONT *)m->font, m->text) < 0.0f;
 	}
 	return false;
 }
@@ -152,15 +145,11 @@ static bool message_logic(SK_MESSAGE *m)
 {
 	switch(m->type)
 	{
-		case SK_MESSAGE_TYPE_BANNER:
-			return banner_logic(m);
-		case SK_MESSAGE_TYPE_AWARD:
-			return award_logic(m);
-		case SK_MESSAGE_TYPE_WORD:
-		case SK_MESSAGE_TYPE_POINTS:
-			return popup_logic(m);
-		default:
-			return false;
+	case SK_MESSAGE_TYPE_BANNER: return banner_logic(m);
+	case SK_MESSAGE_TYPE_AWARD: return award_logic(m);
+	case SK_MESSAGE_TYPE_WORD:
+	case SK_MESSAGE_TYPE_POINTS: return popup_logic(m);
+	default: return false;
 	}
 }
 
@@ -193,29 +182,27 @@ static void render_message(const SK_MESSAGE *m)
 	ALLEGRO_COLOR shadow = al_map_rgba_f(0.0f, 0.0f, 0.0f, 0.75f);
 	switch(m->type)
 	{
-		case SK_MESSAGE_TYPE_BANNER:
-			sk_draw_text((ALLEGRO_FONT *)m->font, white, black, shadow, m->x, m->y, 3.0f, 3.0f,
-				SK_TEXT_SHADOW | SK_TEXT_OUTLINE, m->text);
+	case SK_MESSAGE_TYPE_BANNER:
+		sk_draw_text((ALLEGRO_FONT *)m->font, white, black, shadow, m->x, m->y, 3.0f, 3.0f,
+			SK_TEXT_SHADOW | SK_TEXT_OUTLINE, m->text);
+		break;
+	case SK_MESSAGE_TYPE_AWARD:
+		sk_draw_text((ALLEGRO_FONT *)m->font, white, black, shadow, m->x, m->y, 3.0f, 3.0f,
+			SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, m->text);
+		break;
+	case SK_MESSAGE_TYPE_WORD:
+	case SK_MESSAGE_TYPE_POINTS:
+	{
+		if(!m->font)
 			break;
-		case SK_MESSAGE_TYPE_AWARD:
-			sk_draw_text((ALLEGRO_FONT *)m->font, white, black, shadow, m->x, m->y, 3.0f, 3.0f,
-				SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, m->text);
-			break;
-		case SK_MESSAGE_TYPE_WORD:
-		case SK_MESSAGE_TYPE_POINTS:
-		{
-			if(!m->font)
-				break;
-			float a = m->ticks <= 29 ? 1.0f : 1.0f - (m->ticks - 30) / 30.0f;
-			QVF_FONT *font = (QVF_FONT *)m->font;
-			qvf_draw_text(font, al_map_rgba_f(0.0f, 0.0f, 0.0f, 0.75f * a), m->x + 2.0f, m->y + 2.0f, 0.0f, 0.0f,
-				0.0f, QVF_FONT_ALIGN_CENTER, m->text);
-			qvf_draw_text(font, al_map_rgba_f(a, a, a, a), m->x, m->y, 0.0f, 0.0f, 0.0f, QVF_FONT_ALIGN_CENTER,
-				m->text);
-			break;
-		}
-		default:
-			break;
+		float a = m->ticks <= 29 ? 1.0f : 1.0f - (m->ticks - 30) / 30.0f;
+		QVF_FONT *font = (QVF_FONT *)m->font;
+		qvf_draw_text(font, al_map_rgba_f(0.0f, 0.0f, 0.0f, 0.75f * a), m->x + 2.0f, m->y + 2.0f, 0.0f, 0.0f, 0.0f,
+			QVF_FONT_ALIGN_CENTER, m->text);
+		qvf_draw_text(font, al_map_rgba_f(a, a, a, a), m->x, m->y, 0.0f, 0.0f, 0.0f, QVF_FONT_ALIGN_CENTER, m->text);
+		break;
+	}
+	default: break;
 	}
 }
 

@@ -11,7 +11,7 @@
 #define SK_MESSAGE_TYPE_WORD   2
 #define SK_MESSAGE_TYPE_POINTS 3
 
-#define SK_MAX_MESSAGES 16
+#define SK_MAX_MESSAGES      16
 #define SK_MESSAGE_TEXT_SIZE 64
 
 #define SK_MESSAGE_STATE_SLIDE_IN  0
@@ -20,22 +20,22 @@
 
 typedef struct SK_MESSAGE
 {
-	int type;                          // SK_MESSAGE_TYPE_*
+	int type; // SK_MESSAGE_TYPE_*
 	char text[SK_MESSAGE_TEXT_SIZE];
 	float x, y;
 	float spare;
-	float vx;                          // banner speed per tick
+	float vx; // banner speed per tick
 	int spare_int[2];
-	int ticks;                         // age
-	void *font;                        // ALLEGRO_FONT for banners and awards, QVF_FONT for pop-ups
-	int state;                         // banner phase, SK_MESSAGE_STATE_*
+	int ticks;  // age
+	void *font; // ALLEGRO_FONT for banners and awards, QVF_FONT for pop-ups
+	int state;  // banner phase, SK_MESSAGE_STATE_*
 	int value;
 } SK_MESSAGE;
 
 typedef struct SK_MESSAGE_LIST
 {
 	SK_MESSAGE message[SK_MAX_MESSAGES];
-	int count;                         // oldest first
+	int count; // oldest first
 } SK_MESSAGE_LIST;
 
 extern SK_MESSAGE_LIST sk_game_messages;

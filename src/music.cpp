@@ -45,8 +45,7 @@ void sk_clear_music_queue(void)
 
 bool sk_queue_music(const char *file)
 {
-	if(!file || sk_music_queue_size >= SK_MUSIC_QUEUE_SIZE ||
-		strlen(file) >= SK_MUSIC_QUEUE_FN_SIZE)
+	if(!file || sk_music_queue_size >= SK_MUSIC_QUEUE_SIZE || strlen(file) >= SK_MUSIC_QUEUE_FN_SIZE)
 	{
 		return false;
 	}
@@ -106,24 +105,24 @@ void sk_process_music_queue(void)
 {
 	switch(sk_music_queue_state)
 	{
-		case SK_MUSIC_QUEUE_IDLE:
+	case SK_MUSIC_QUEUE_IDLE:
+	{
+		if(sk_music_queue_size > 0)
 		{
-			if(sk_music_queue_size > 0)
-			{
-				sk_play_queued_music();
-				sk_music_queue_state = SK_MUSIC_QUEUE_PLAYING;
-			}
-			break;
+			sk_play_queued_music();
+			sk_music_queue_state = SK_MUSIC_QUEUE_PLAYING;
 		}
-		case SK_MUSIC_QUEUE_FADING:
-		{
-			fade_logic();
-			break;
-		}
-		default:
-		{
-			break;
-		}
+		break;
+	}
+	case SK_MUSIC_QUEUE_FADING:
+	{
+		fade_logic();
+		break;
+	}
+	default:
+	{
+		break;
+	}
 	}
 }
 

@@ -3,7 +3,7 @@
 #ifndef SK_MUSIC_H
 #define SK_MUSIC_H
 
-#define SK_MUSIC_QUEUE_SIZE 8
+#define SK_MUSIC_QUEUE_SIZE    8
 #define SK_MUSIC_QUEUE_FN_SIZE 256
 
 #define SK_MUSIC_QUEUE_IDLE    0

@@ -15,7 +15,7 @@ int sk_cached_shapes[SK_SHAPE_LISTS];
 SK_SHAPE *sk_cached_shape[SK_SHAPE_LISTS][SK_MAX_CACHED_SHAPES];
 
 #define FALL_LIMIT 14.0f
-#define GRAVITY 0.5f
+#define GRAVITY    0.5f
 
 static bool valid_list(int list)
 {
@@ -47,8 +47,8 @@ void sk_initialize_particle(SK_PARTICLE *particle, int type, struct QVF_ANIMATIO
 	particle->active = true;
 }
 
-int sk_add_particle(int list, int type, struct QVF_ANIMATION *animation, ALLEGRO_COLOR color,
-	float x, float y, float z, float size, int life, int value)
+int sk_add_particle(int list, int type, struct QVF_ANIMATION *animation, ALLEGRO_COLOR color, float x, float y, float z,
+	float size, int life, int value)
 {
 	if(!valid_list(list))
 		return -1;
@@ -78,53 +78,52 @@ void sk_process_particle(SK_PARTICLE *p)
 		return;
 	switch(p->type)
 	{
-		case 0:
-		case 3:
-			if(age(p))
-				p->active = false;
-			break;
-		case 1:
-		{
-			bool done = age(p);
-			p->x += p->vx;
-			p->y += p->vy;
-			p->vy += GRAVITY;
-			p->z += p->vz;
-			if(done)
-				p->active = false;
-			break;
-		}
-		case 2:
-		{
-			bool done = age(p);
-			p->x += p->vx;
-			p->y += p->vy;
-			p->z += p->vz;
-			p->vz = min_float(p->vz + GRAVITY, FALL_LIMIT);
-			if(done || p->z > 0.0f)
-				p->active = false;
-			break;
-		}
-		case 4:
-			p->x += p->vx;
-			p->y += p->vy;
-			p->vy = min_float(p->vy + GRAVITY, FALL_LIMIT);
-			p->ticks--;
-			p->z += p->vz;
-			if(p->y > 480.0f)
-				p->active = false;
-			break;
-		case 5:
-		{
-			p->x += p->vx;
-			p->y += p->vy;
-			p->z += p->vz;
-			if(age(p))
-				p->active = false;
-			break;
-		}
-		default:
-			break;
+	case 0:
+	case 3:
+		if(age(p))
+			p->active = false;
+		break;
+	case 1:
+	{
+		bool done = age(p);
+		p->x += p->vx;
+		p->y += p->vy;
+		p->vy += GRAVITY;
+		p->z += p->vz;
+		if(done)
+			p->active = false;
+		break;
+	}
+	case 2:
+	{
+		bool done = age(p);
+		p->x += p->vx;
+		p->y += p->vy;
+		p->z += p->vz;
+		p->vz = min_float(p->vz + GRAVITY, FALL_LIMIT);
+		if(done || p->z > 0.0f)
+			p->active = false;
+		break;
+	}
+	case 4:
+		p->x += p->vx;
+		p->y += p->vy;
+		p->vy = min_float(p->vy + GRAVITY, FALL_LIMIT);
+		p->ticks--;
+		p->z += p->vz;
+		if(p->y > 480.0f)
+			p->active = false;
+		break;
+	case 5:
+	{
+		p->x += p->vx;
+		p->y += p->vy;
+		p->z += p->vz;
+		if(age(p))
+			p->active = false;
+		break;
+	}
+	default: break;
 	}
 }
 
@@ -161,8 +160,7 @@ static void render_glow(const SK_PARTICLE *p)
 	if(width <= 0)
 		return;
 	float f = (float)p->ticks / 10.0f * 0.5f;
-	qvf_draw_scaled_animation(p->animation, faded(p->color, f, f * f), 0, p->x, p->y, 0.0f,
-		p->size / (float)width, 0);
+	qvf_draw_scaled_animation(p->animation, faded(p->color, f, f * f), 0, p->x, p->y, 0.0f, p->size / (float)width, 0);
 }
 
 void sk_render_particle(SK_PARTICLE *p)
@@ -172,23 +170,18 @@ void sk_render_particle(SK_PARTICLE *p)
 	float f = remaining(p);
 	switch(p->type)
 	{
-		case 0:
-		case 3:
-			render_glow(p);
-			break;
-		case 1:
-			f *= p->color.a;
-			qvf_draw_animation(p->animation, faded(p->color, f, f), 0, p->x, p->y, p->z, 0);
-			break;
-		case 2:
-			qvf_draw_animation(p->animation, faded(p->color, f, f * f), 0, 72.0f + p->x, 72.0f + p->y + p->z, 0.0f, 0);
-			break;
-		case 4:
-		case 5:
-			qvf_draw_animation(p->animation, faded(p->color, f, f * f), 0, p->x, p->y, p->z, 0);
-			break;
-		default:
-			break;
+	case 0:
+	case 3: render_glow(p); break;
+	case 1:
+		f *= p->color.a;
+		qvf_draw_animation(p->animation, faded(p->color, f, f), 0, p->x, p->y, p->z, 0);
+		break;
+	case 2:
+		qvf_draw_animation(p->animation, faded(p->color, f, f * f), 0, 72.0f + p->x, 72.0f + p->y + p->z, 0.0f, 0);
+		break;
+	case 4:
+	case 5: qvf_draw_animation(p->animation, faded(p->color, f, f * f), 0, p->x, p->y, p->z, 0); break;
+	default: break;
 	}
 }
 
@@ -214,8 +207,8 @@ static void set_vertex(ALLEGRO_VERTEX *v, float x, float y, float u, float tv)
 	v->color = al_map_rgba_f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-void sk_generate_shape(SK_SHAPE *shape, SK_SHAPE_SOURCE *source, ALLEGRO_BITMAP **texture,
-	float x, float y, float z, float slope)
+void sk_generate_shape(
+	SK_SHAPE *shape, SK_SHAPE_SOURCE *source, ALLEGRO_BITMAP **texture, float x, float y, float z, float slope)
 {
 	float u = source->u, v = source->v, w = source->width, h = source->height;
 	float tw = source->target_width, th = source->target_height;

@@ -14,16 +14,16 @@ struct QVF_ANIMATION;
 
 #define SK_PARTICLE_LIST_MENU 0
 #define SK_PARTICLE_LIST_GAME 1
-#define SK_PARTICLE_LISTS 2
-#define SK_MAX_PARTICLES 512
+#define SK_PARTICLE_LISTS     2
+#define SK_MAX_PARTICLES      512
 
 typedef struct SK_PARTICLE
 {
-	int type;                             // kind 0-5
+	int type; // kind 0-5
 	float x, y, z;
 	float vx, vy, vz;
-	float size;                           // drawn width for kinds 0 and 3
-	struct QVF_ANIMATION *animation;      // not owned
+	float size;                      // drawn width for kinds 0 and 3
+	struct QVF_ANIMATION *animation; // not owned
 	ALLEGRO_COLOR color;
 	int life;
 	int ticks;
@@ -35,8 +35,8 @@ extern SK_PARTICLE sk_particle[SK_PARTICLE_LISTS][SK_MAX_PARTICLES];
 extern int sk_current_particle[SK_PARTICLE_LISTS];
 
 void sk_reset_particles(int list);
-int sk_add_particle(int list, int type, struct QVF_ANIMATION *animation, ALLEGRO_COLOR color,
-	float x, float y, float z, float size, int life, int value);
+int sk_add_particle(int list, int type, struct QVF_ANIMATION *animation, ALLEGRO_COLOR color, float x, float y, float z,
+	float size, int life, int value);
 void sk_initialize_particle(SK_PARTICLE *particle, int type, struct QVF_ANIMATION *animation, ALLEGRO_COLOR color,
 	float x, float y, float z, float size, int life, int value);
 void sk_process_particles(int list);
@@ -44,10 +44,10 @@ void sk_render_particles(int list, int type);
 void sk_process_particle(SK_PARTICLE *particle);
 void sk_render_particle(SK_PARTICLE *particle);
 
-#define SK_SHAPE_VERTICES 6
-#define SK_SHAPE_LISTS 2
+#define SK_SHAPE_VERTICES    6
+#define SK_SHAPE_LISTS       2
 #define SK_MAX_CACHED_SHAPES 32
-#define SK_SHAPE_END_X 704.0f
+#define SK_SHAPE_END_X       704.0f
 
 // One scenery strip: two triangles of a sheared quad, positions relative to
 // the strip.
@@ -55,7 +55,7 @@ typedef struct SK_SHAPE
 {
 	ALLEGRO_VERTEX vertex[SK_SHAPE_VERTICES];
 	int vertex_count;
-	ALLEGRO_BITMAP **texture;             // the owner's handle, read at each draw
+	ALLEGRO_BITMAP **texture; // the owner's handle, read at each draw
 	float x, y, z;
 	float speed;
 	float slope;
@@ -66,8 +66,8 @@ typedef struct SK_SHAPE
 extern int sk_cached_shapes[SK_SHAPE_LISTS];
 extern SK_SHAPE *sk_cached_shape[SK_SHAPE_LISTS][SK_MAX_CACHED_SHAPES];
 
-void sk_generate_shape(SK_SHAPE *shape, SK_SHAPE_SOURCE *source, ALLEGRO_BITMAP **texture,
-	float x, float y, float z, float slope);
+void sk_generate_shape(
+	SK_SHAPE *shape, SK_SHAPE_SOURCE *source, ALLEGRO_BITMAP **texture, float x, float y, float z, float slope);
 void sk_connect_shape(SK_SHAPE *shape, SK_SHAPE *previous, SK_SHAPE_SOURCE *source, ALLEGRO_BITMAP **texture);
 void sk_process_shape(SK_SHAPE *shape);
 void sk_draw_shape(SK_SHAPE *shape, ALLEGRO_COLOR color);

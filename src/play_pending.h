@@ -28,7 +28,6 @@
 #define SK_PENDING __attribute__((weak))
 
 
-
 /* The pause menus. */
 int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui) SK_PENDING;
 

@@ -19,28 +19,28 @@
 const float sk_life_chart[11] = { 1.8f, 2.0f, 2.2f, 2.4f, 2.6f, 2.8f, 3.2f, 3.4f, 3.6f, 3.8f, 4.0f };
 const int sk_end_level = 10;
 
-#define METER 150u
-#define GURU_DRAIN 3.8f
-#define HOP_TICKS 21
-#define DROP_SPEED 14.0f
-#define SWOOSH_HEIGHT -280.0f
+#define METER            150u
+#define GURU_DRAIN       3.8f
+#define HOP_TICKS        21
+#define DROP_SPEED       14.0f
+#define SWOOSH_HEIGHT    -280.0f
 #define TRANSITION_TICKS 240
 
-#define SAMPLE_JUMP     0
-#define SAMPLE_LAND     1
-#define SAMPLE_BAD_WORD 2
-#define SAMPLE_WORD     3
-#define SAMPLE_GOOD     4
-#define SAMPLE_AMAZING  6
-#define SAMPLE_SHATTER  7
-#define SAMPLE_LIFE_UP 11
-#define SAMPLE_LIFE_LOW 12
-#define SAMPLE_GURU    13
+#define SAMPLE_JUMP      0
+#define SAMPLE_LAND      1
+#define SAMPLE_BAD_WORD  2
+#define SAMPLE_WORD      3
+#define SAMPLE_GOOD      4
+#define SAMPLE_AMAZING   6
+#define SAMPLE_SHATTER   7
+#define SAMPLE_LIFE_UP   11
+#define SAMPLE_LIFE_LOW  12
+#define SAMPLE_GURU      13
 #define SAMPLE_HOURGLASS 14
-#define SAMPLE_SWOOSH  15
-#define SAMPLE_BEST    20
-#define SAMPLE_FREEZE  21
-#define SAMPLE_THAW    22
+#define SAMPLE_SWOOSH    15
+#define SAMPLE_BEST      20
+#define SAMPLE_FREEZE    21
+#define SAMPLE_THAW      22
 
 static SK_PLAYER *first(void)
 {
@@ -98,11 +98,11 @@ void sk_game_count_statistic(int player, int statistic)
 	}
 	switch(statistic)
 	{
-		case SK_STATISTIC_PLAY_TICKS: profile->play_ticks++; break;
-		case SK_STATISTIC_MOVES: profile->moves++; break;
-		case SK_STATISTIC_UNDOS: profile->undos++; break;
-		case SK_STATISTIC_INVALID_WORDS: profile->invalid_words++; break;
-		case SK_STATISTIC_GAMES_PLAYED: profile->games_played++; break;
+	case SK_STATISTIC_PLAY_TICKS: profile->play_ticks++; break;
+	case SK_STATISTIC_MOVES: profile->moves++; break;
+	case SK_STATISTIC_UNDOS: profile->undos++; break;
+	case SK_STATISTIC_INVALID_WORDS: profile->invalid_words++; break;
+	case SK_STATISTIC_GAMES_PLAYED: profile->games_played++; break;
 	}
 }
 
@@ -141,10 +141,8 @@ static void note_profile_word(int player, int entry)
 
 static void note_high_score(int player, int score)
 {
-	static const int pending[4] =
-	{
-		SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL, SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU
-	};
+	static const int pending[4] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
+		SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
 	SK_PROFILE *profile = sk_game_player_profile(player);
 	int mode = sk_game.mode;
 	if(!profile || mode < 0 || mode >= 64 || score <= profile->high_score[mode])
@@ -300,22 +298,26 @@ static void keyboard_cursor(SK_PLAYER *player)
 	if(qvf_key[ALLEGRO_KEY_UP])
 	{
 		qvf_key[ALLEGRO_KEY_UP] = false;
-		if(player->cursor_y > 0) player->cursor_y--;
+		if(player->cursor_y > 0)
+			player->cursor_y--;
 	}
 	if(qvf_key[ALLEGRO_KEY_DOWN])
 	{
 		qvf_key[ALLEGRO_KEY_DOWN] = false;
-		if(player->cursor_y <= 5) player->cursor_y++;
+		if(player->cursor_y <= 5)
+			player->cursor_y++;
 	}
 	if(qvf_key[ALLEGRO_KEY_LEFT])
 	{
 		qvf_key[ALLEGRO_KEY_LEFT] = false;
-		if(player->cursor_x > 0) player->cursor_x--;
+		if(player->cursor_x > 0)
+			player->cursor_x--;
 	}
 	if(qvf_key[ALLEGRO_KEY_RIGHT])
 	{
 		qvf_key[ALLEGRO_KEY_RIGHT] = false;
-		if(player->cursor_x <= 5) player->cursor_x++;
+		if(player->cursor_x <= 5)
+			player->cursor_x++;
 	}
 	if(qvf_key[ALLEGRO_KEY_SPACE])
 	{
@@ -334,7 +336,12 @@ static bool over_board(float x, float y)
 	return x - 72.0f >= 0.0f && x - 72.0f < 336.0f && y - 72.0f >= 0.0f && y - 72.0f < 336.0f;
 }
 
-enum { POINTER_IDLE, POINTER_HELD, POINTER_RELEASED };
+enum
+{
+	POINTER_IDLE,
+	POINTER_HELD,
+	POINTER_RELEASED
+};
 
 // A touch released off the board is left for the pause button to see this
 // tick; if nothing has taken it by the next one, it is used up here.
@@ -769,10 +776,10 @@ bool sk_player_needs_tutorial(void)
 	}
 	switch(sk_game.mode)
 	{
-		case SK_GAME_TYPE_STORY: return !(flags & SK_PROFILE_FLAG_TUTORIAL_STORY);
-		case SK_GAME_TYPE_CASUAL: return !(flags & SK_PROFILE_FLAG_TUTORIAL_CASUAL);
-		case SK_GAME_TYPE_PUZZLE: return !(flags & SK_PROFILE_FLAG_TUTORIAL_PUZZLE);
-		case SK_GAME_TYPE_GURU: return !(flags & SK_PROFILE_FLAG_TUTORIAL_GURU);
+	case SK_GAME_TYPE_STORY: return !(flags & SK_PROFILE_FLAG_TUTORIAL_STORY);
+	case SK_GAME_TYPE_CASUAL: return !(flags & SK_PROFILE_FLAG_TUTORIAL_CASUAL);
+	case SK_GAME_TYPE_PUZZLE: return !(flags & SK_PROFILE_FLAG_TUTORIAL_PUZZLE);
+	case SK_GAME_TYPE_GURU: return !(flags & SK_PROFILE_FLAG_TUTORIAL_GURU);
 	}
 	return false;
 }
@@ -820,37 +827,37 @@ static void take(SK_PLAYER *player, char c)
 	char letters[3] = { c, 0, 0 };
 	switch(c)
 	{
-		case 'Q':
-			letters[1] = 'U';
+	case 'Q':
+		letters[1] = 'U';
+		sk_append_letters(player->word, &player->word_length, (int)sizeof(player->word), letters);
+		break;
+	case '?':
+		play(SAMPLE_GURU, 1.0f);
+		player->power_flags |= SK_POWER_GURU;
+		start_guru_overlay(player);
+		break;
+	case '!':
+		play(SAMPLE_LIFE_UP, 1.0f);
+		player->life = 100.0f;
+		player->dead = false;
+		break;
+	case '_':
+		play(SAMPLE_HOURGLASS, 1.0f);
+		player->power_flags |= SK_POWER_HOURGLASS;
+		break;
+	case '@':
+		if(sk_game.mode == SK_GAME_TYPE_PUZZLE && sk_state != SK_STATE_GAME_TUTORIAL)
+		{
+			test_award(0, SK_AWARD_ALL_CLEAR);
+			sk_game_end();
+		}
+		break;
+	default:
+		if(c >= 'A' && c <= 'Z')
+		{
 			sk_append_letters(player->word, &player->word_length, (int)sizeof(player->word), letters);
-			break;
-		case '?':
-			play(SAMPLE_GURU, 1.0f);
-			player->power_flags |= SK_POWER_GURU;
-			start_guru_overlay(player);
-			break;
-		case '!':
-			play(SAMPLE_LIFE_UP, 1.0f);
-			player->life = 100.0f;
-			player->dead = false;
-			break;
-		case '_':
-			play(SAMPLE_HOURGLASS, 1.0f);
-			player->power_flags |= SK_POWER_HOURGLASS;
-			break;
-		case '@':
-			if(sk_game.mode == SK_GAME_TYPE_PUZZLE && sk_state != SK_STATE_GAME_TUTORIAL)
-			{
-				test_award(0, SK_AWARD_ALL_CLEAR);
-				sk_game_end();
-			}
-			break;
-		default:
-			if(c >= 'A' && c <= 'Z')
-			{
-				sk_append_letters(player->word, &player->word_length, (int)sizeof(player->word), letters);
-			}
-			break;
+		}
+		break;
 	}
 }
 
@@ -890,47 +897,47 @@ static void motion(SK_PLAYER *player)
 	float z;
 	switch(player->move_state)
 	{
-		case SK_PLAYER_STATE_HOP:
-			a->x += a->vx;
-			a->y += a->vy;
-			a->z += a->vz;
-			if(a->z >= 0.0f)
-			{
-				land(player);
-			}
-			a->vz += 0.5f;
-			break;
-		case SK_PLAYER_STATE_DROP_IN:
-			z = a->z + a->vz;
-			if(a->z < SWOOSH_HEIGHT && z >= SWOOSH_HEIGHT)
-			{
-				play(SAMPLE_SWOOSH, 1.0f);
-			}
-			a->z = z;
-			if(z >= 0.0f)
-			{
-				play(SAMPLE_LAND, 1.0f);
-				player->move_state = SK_PLAYER_STATE_IDLE;
-				a->z = 0.0f;
-				if(sk_player_needs_tutorial())
-				{
-					begin_tutorial();
-				}
-			}
-			break;
-		case SK_PLAYER_STATE_FLY_OFF:
-			z = a->z - DROP_SPEED;
-			if(a->z >= SWOOSH_HEIGHT && z < SWOOSH_HEIGHT)
-			{
-				play(SAMPLE_SWOOSH, 1.0f);
-			}
-			a->z = z;
-			break;
-		default:
+	case SK_PLAYER_STATE_HOP:
+		a->x += a->vx;
+		a->y += a->vy;
+		a->z += a->vz;
+		if(a->z >= 0.0f)
+		{
+			land(player);
+		}
+		a->vz += 0.5f;
+		break;
+	case SK_PLAYER_STATE_DROP_IN:
+		z = a->z + a->vz;
+		if(a->z < SWOOSH_HEIGHT && z >= SWOOSH_HEIGHT)
+		{
+			play(SAMPLE_SWOOSH, 1.0f);
+		}
+		a->z = z;
+		if(z >= 0.0f)
+		{
+			play(SAMPLE_LAND, 1.0f);
+			player->move_state = SK_PLAYER_STATE_IDLE;
 			a->z = 0.0f;
-			a->x = 48.0f * player->x;
-			a->y = 48.0f * player->y;
-			break;
+			if(sk_player_needs_tutorial())
+			{
+				begin_tutorial();
+			}
+		}
+		break;
+	case SK_PLAYER_STATE_FLY_OFF:
+		z = a->z - DROP_SPEED;
+		if(a->z >= SWOOSH_HEIGHT && z < SWOOSH_HEIGHT)
+		{
+			play(SAMPLE_SWOOSH, 1.0f);
+		}
+		a->z = z;
+		break;
+	default:
+		a->z = 0.0f;
+		a->x = 48.0f * player->x;
+		a->y = 48.0f * player->y;
+		break;
 	}
 }
 
@@ -975,8 +982,8 @@ static void ice_burst(bool freeze)
 		play(freeze ? SAMPLE_FREEZE : SAMPLE_THAW, 1.0f);
 		float x = left + (float)qvf_drand(&sk_rng_state) * bitmap_width(3);
 		float y = 72.0f + (float)qvf_drand(&sk_rng_state) * bitmap_height(3);
-		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, freeze ? 4 : 5, sk_animation[freeze ? 11 : 28], colour, x, y,
-			0.0f, 1.0f, 60, 0);
+		int index = sk_add_particle(
+			SK_PARTICLE_LIST_GAME, freeze ? 4 : 5, sk_animation[freeze ? 11 : 28], colour, x, y, 0.0f, 1.0f, 60, 0);
 		if(index < 0 || index >= 512)
 		{
 			continue;
@@ -1078,24 +1085,22 @@ static void meter_full(SK_PLAYER *player)
 		shatter_meter();
 		switch(sk_game.mode)
 		{
-			case SK_GAME_TYPE_STORY:
-				if(player->level < sk_end_level)
-				{
-					sk_game.pending_level_advances++;
-					test_award(0, SK_AWARD_QUICKIE);
-				}
-				else
-				{
-					sk_game.story_won = true;
-					test_award(0, SK_AWARD_ENLIGHTENED);
-					test_award(0, SK_AWARD_MARATHON);
-					sk_game_end();
-				}
-				break;
-			case SK_GAME_TYPE_CASUAL:
-			case SK_GAME_TYPE_PARTY:
+		case SK_GAME_TYPE_STORY:
+			if(player->level < sk_end_level)
+			{
+				sk_game.pending_level_advances++;
+				test_award(0, SK_AWARD_QUICKIE);
+			}
+			else
+			{
+				sk_game.story_won = true;
+				test_award(0, SK_AWARD_ENLIGHTENED);
+				test_award(0, SK_AWARD_MARATHON);
 				sk_game_end();
-				break;
+			}
+			break;
+		case SK_GAME_TYPE_CASUAL:
+		case SK_GAME_TYPE_PARTY: sk_game_end(); break;
 		}
 	}
 	player->progress_rising = false;

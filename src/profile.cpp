@@ -27,7 +27,7 @@ SK_PROFILES *sk_profiles = NULL;
 // Best-word pending flags, which files before version 4 may not hold.
 #define SK_PROFILE_FLAGS_WORD_PENDING 0x838
 
-static const char sk_profiles_magic[3] = {'S', 'K', 'P'};
+static const char sk_profiles_magic[3] = { 'S', 'K', 'P' };
 
 SK_PROFILES *sk_create_profiles(void)
 {
@@ -384,7 +384,7 @@ bool sk_save_profiles_f(SK_PROFILES *table, ALLEGRO_FILE *file)
 	writer->used = 0;
 	writer->ok = true;
 
-	unsigned char header[SK_PROFILES_HEADER_SIZE] = {0};
+	unsigned char header[SK_PROFILES_HEADER_SIZE] = { 0 };
 	memcpy(header, sk_profiles_magic, 3);
 	header[15] = SK_PROFILES_VERSION;
 	sk_write_bytes(writer, header, sizeof(header));

@@ -9,21 +9,21 @@
 
 #define SK_MAX_PROFILES      32
 #define SK_PROFILE_NAME_SIZE 256
-#define SK_PROFILE_MODES     64  // high scores and best words, by SK_GAME_TYPE_*
+#define SK_PROFILE_MODES     64 // high scores and best words, by SK_GAME_TYPE_*
 
 // The version the writer writes; older files are upgraded as they are read.
 #define SK_PROFILES_VERSION 4
 
 // A new high score waits for upload.
-#define SK_PROFILE_FLAG_SCORE_STORY     0x1
-#define SK_PROFILE_FLAG_SCORE_CASUAL    0x2
-#define SK_PROFILE_FLAG_SCORE_PUZZLE    0x4
-#define SK_PROFILE_FLAG_SCORE_GURU      0x400
+#define SK_PROFILE_FLAG_SCORE_STORY  0x1
+#define SK_PROFILE_FLAG_SCORE_CASUAL 0x2
+#define SK_PROFILE_FLAG_SCORE_PUZZLE 0x4
+#define SK_PROFILE_FLAG_SCORE_GURU   0x400
 // A new best word waits for upload.
-#define SK_PROFILE_FLAG_WORD_STORY      0x8
-#define SK_PROFILE_FLAG_WORD_CASUAL     0x10
-#define SK_PROFILE_FLAG_WORD_PUZZLE     0x20
-#define SK_PROFILE_FLAG_WORD_GURU       0x800
+#define SK_PROFILE_FLAG_WORD_STORY  0x8
+#define SK_PROFILE_FLAG_WORD_CASUAL 0x10
+#define SK_PROFILE_FLAG_WORD_PUZZLE 0x20
+#define SK_PROFILE_FLAG_WORD_GURU   0x800
 // Tutorials seen (the general one is never marked for profile 0).
 #define SK_PROFILE_FLAG_TUTORIAL        0x40
 #define SK_PROFILE_FLAG_TUTORIAL_STORY  0x80
@@ -31,24 +31,24 @@
 #define SK_PROFILE_FLAG_TUTORIAL_PUZZLE 0x200
 #define SK_PROFILE_FLAG_TUTORIAL_GURU   0x2000
 // All content unlocked by the player.
-#define SK_PROFILE_FLAG_UNLOCKED        0x1000
+#define SK_PROFILE_FLAG_UNLOCKED 0x1000
 
 typedef struct SK_PROFILE
 {
-	char name[SK_PROFILE_NAME_SIZE];    // NUL-terminated; empty marks a profile dropped at load
-	int *words;                         // dictionary entries of every word exchanged, oldest first
-	int capacity;                       // entries words has room for
-	int count;                          // entries used
+	char name[SK_PROFILE_NAME_SIZE]; // NUL-terminated; empty marks a profile dropped at load
+	int *words;                      // dictionary entries of every word exchanged, oldest first
+	int capacity;                    // entries words has room for
+	int count;                       // entries used
 	int play_ticks;
 	int moves;
 	int undos;
 	int invalid_words;
-	int highest_progress;               // highest STORY progress
+	int highest_progress; // highest STORY progress
 	int games_played;
 	int high_score[SK_PROFILE_MODES];
-	int best_word[SK_PROFILE_MODES];    // dictionary entry, -1 none
-	int awards;                         // SK_AWARD_* bits
-	int flags;                          // SK_PROFILE_FLAG_* bits
+	int best_word[SK_PROFILE_MODES]; // dictionary entry, -1 none
+	int awards;                      // SK_AWARD_* bits
+	int flags;                       // SK_PROFILE_FLAG_* bits
 } SK_PROFILE;
 
 typedef struct SK_PROFILES

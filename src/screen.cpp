@@ -30,16 +30,33 @@ int sk_current_fg_shape = 0;
 // Asset table entries the screen draws (see the data module's tables).
 enum
 {
-	BITMAP_LIFE = 0, BITMAP_LEVEL = 1, BITMAP_LEVEL_FILL = 2, BITMAP_LIFE_FILL = 3,
-	BITMAP_LIFE_OVERLAY = 4, BITMAP_TILE = 5, BITMAP_POPUP = 7
+	BITMAP_LIFE = 0,
+	BITMAP_LEVEL = 1,
+	BITMAP_LEVEL_FILL = 2,
+	BITMAP_LIFE_FILL = 3,
+	BITMAP_LIFE_OVERLAY = 4,
+	BITMAP_TILE = 5,
+	BITMAP_POPUP = 7
 };
 enum
 {
-	ANIMATION_PARTICLE = 1, ANIMATION_PLAYER_SHADOW = 2, ANIMATION_GURU = 4, ANIMATION_BOMB = 5,
-	ANIMATION_LASER = 6, ANIMATION_HEALTH = 7, ANIMATION_SPIKE = 8, ANIMATION_SELECTOR = 9,
-	ANIMATION_LIGHT_BULB = 10, ANIMATION_SPIKE_DOWN = 12, ANIMATION_BOMB_SHADOW = 21,
-	ANIMATION_LASER_SHADOW = 22, ANIMATION_HEALTH_SHADOW = 23, ANIMATION_SPIKE_SHADOW = 24,
-	ANIMATION_LIGHT_BULB_SHADOW = 25, ANIMATION_HOURGLASS = 26, ANIMATION_HOURGLASS_SHADOW = 27
+	ANIMATION_PARTICLE = 1,
+	ANIMATION_PLAYER_SHADOW = 2,
+	ANIMATION_GURU = 4,
+	ANIMATION_BOMB = 5,
+	ANIMATION_LASER = 6,
+	ANIMATION_HEALTH = 7,
+	ANIMATION_SPIKE = 8,
+	ANIMATION_SELECTOR = 9,
+	ANIMATION_LIGHT_BULB = 10,
+	ANIMATION_SPIKE_DOWN = 12,
+	ANIMATION_BOMB_SHADOW = 21,
+	ANIMATION_LASER_SHADOW = 22,
+	ANIMATION_HEALTH_SHADOW = 23,
+	ANIMATION_SPIKE_SHADOW = 24,
+	ANIMATION_LIGHT_BULB_SHADOW = 25,
+	ANIMATION_HOURGLASS = 26,
+	ANIMATION_HOURGLASS_SHADOW = 27
 };
 
 // The avatar's animation for each pose 0-7.
@@ -108,8 +125,8 @@ static void first_bitmap_size(QVF_ANIMATION *animation, int *width, int *height)
 	*height = bitmap ? al_get_bitmap_height(bitmap) : 0;
 }
 
-static void first_frame_size(QVF_ANIMATION *animation, float *width, float *height, float fallback_width,
-	float fallback_height)
+static void first_frame_size(
+	QVF_ANIMATION *animation, float *width, float *height, float fallback_width, float fallback_height)
 {
 	*width = fallback_width;
 	*height = fallback_height;
@@ -214,8 +231,8 @@ void sk_game_render_backdrop(void)
 	SK_LEVEL *current = level_slot(level);
 	if(!current->background)
 		return;
-	qvf_draw_rotated_animation(current->background, qvf_color_white, 0, current->cx, current->cy,
-		current->ox, current->oy, current->current_zoom, current->current_angle, 0);
+	qvf_draw_rotated_animation(current->background, qvf_color_white, 0, current->cx, current->cy, current->ox,
+		current->oy, current->current_zoom, current->current_angle, 0);
 	if(level <= 1 || t <= 0)
 		return;
 	SK_LEVEL *previous = level_slot(level - 1);
@@ -224,8 +241,8 @@ void sk_game_render_backdrop(void)
 	float w, h;
 	first_frame_size(previous->background, &w, &h, 640.0f, 480.0f);
 	qvf_draw_rotated_animation(previous->background, grey(t / transition_ticks), 0, previous->cx, previous->cy,
-		previous->cx - (w - 640.0f) / 2.0f, previous->cy - (h - 480.0f) / 2.0f,
-		previous->current_zoom, previous->current_angle, 0);
+		previous->cx - (w - 640.0f) / 2.0f, previous->cy - (h - 480.0f) / 2.0f, previous->current_zoom,
+		previous->current_angle, 0);
 }
 
 /* ---- board and sprites ---- */
@@ -238,8 +255,8 @@ void sk_board_render(void)
 		float tw = al_get_bitmap_width(tile), th = al_get_bitmap_height(tile);
 		for(int y = 0; y < 7; y++)
 			for(int x = 0; x < 7; x++)
-				al_draw_tinted_scaled_bitmap(tile, sk_game.board[y][x].tint, 0, 0, tw, th,
-					72 + 48 * x, 72 + 48 * y, 48, 48, 0);
+				al_draw_tinted_scaled_bitmap(
+					tile, sk_game.board[y][x].tint, 0, 0, tw, th, 72 + 48 * x, 72 + 48 * y, 48, 48, 0);
 	}
 	ALLEGRO_FONT *font = sk_font[2];
 	if(!font)
@@ -252,11 +269,13 @@ void sk_board_render(void)
 			char text[3] = { sk_game.board[y][x].letter, '\0', '\0' };
 			switch(text[0])
 			{
-				case '?': case '!': case '_': case '0': case ' ': case '\0':
-					continue;
-				case 'Q':
-					text[1] = 'u';
-					break;
+			case '?':
+			case '!':
+			case '_':
+			case '0':
+			case ' ':
+			case '\0': continue;
+			case 'Q': text[1] = 'u'; break;
 			}
 			al_draw_text(font, black, 96 + 48 * x, 73 + 48 * y, ALLEGRO_ALIGN_CENTRE, text);
 		}
@@ -285,39 +304,39 @@ void sk_sprite_shadow_render(SK_SPRITE *sprite)
 	float x = sprite->x, y = sprite->y, z = sprite->z;
 	switch(sprite->type)
 	{
-		case SK_SPRITE_TYPE_PLAYER:
-			qvf_draw_animation(animation(ANIMATION_PLAYER_SHADOW), grey(shade(sprite)), 0, 72 + x, 64 + y, 0, 0);
-			break;
-		case SK_SPRITE_TYPE_BOMB:
-		{
-			float v = bomb_scale(sprite);
-			qvf_draw_scaled_animation(animation(ANIMATION_BOMB_SHADOW), grey(shade(sprite)), sprite->tick,
-				88 + x - 16 * v, 82 + y + z - 16 * v, 0, v, 0);
-			break;
-		}
-		case SK_SPRITE_TYPE_LASER:
-		{
-			int bw, bh;
-			first_bitmap_size(animation(ANIMATION_LASER_SHADOW), &bw, &bh);
-			bw /= 2;
-			bh /= 2;
-			qvf_draw_rotated_animation(animation(ANIMATION_LASER_SHADOW), qvf_color_white, 0, bw, bh,
-				72 + x + bw, 72 + y + bw, 0, laser_angle(sprite), 0);
-			break;
-		}
-		case SK_SPRITE_TYPE_POWERUP_HEALTH:
-			qvf_draw_animation(animation(ANIMATION_HEALTH_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
-			break;
-		case SK_SPRITE_TYPE_POWERUP_GURU:
-			qvf_draw_animation(animation(ANIMATION_LIGHT_BULB_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
-			break;
-		case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
-			qvf_draw_animation(animation(ANIMATION_HOURGLASS_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
-			break;
-		case SK_SPRITE_TYPE_SPIKE:
-			if(sprite->state == 0)
-				qvf_draw_animation(animation(ANIMATION_SPIKE_SHADOW), grey(shade(sprite)), 0, 72 + x, 59 + y, 0, 0);
-			break;
+	case SK_SPRITE_TYPE_PLAYER:
+		qvf_draw_animation(animation(ANIMATION_PLAYER_SHADOW), grey(shade(sprite)), 0, 72 + x, 64 + y, 0, 0);
+		break;
+	case SK_SPRITE_TYPE_BOMB:
+	{
+		float v = bomb_scale(sprite);
+		qvf_draw_scaled_animation(animation(ANIMATION_BOMB_SHADOW), grey(shade(sprite)), sprite->tick, 88 + x - 16 * v,
+			82 + y + z - 16 * v, 0, v, 0);
+		break;
+	}
+	case SK_SPRITE_TYPE_LASER:
+	{
+		int bw, bh;
+		first_bitmap_size(animation(ANIMATION_LASER_SHADOW), &bw, &bh);
+		bw /= 2;
+		bh /= 2;
+		qvf_draw_rotated_animation(animation(ANIMATION_LASER_SHADOW), qvf_color_white, 0, bw, bh, 72 + x + bw,
+			72 + y + bw, 0, laser_angle(sprite), 0);
+		break;
+	}
+	case SK_SPRITE_TYPE_POWERUP_HEALTH:
+		qvf_draw_animation(animation(ANIMATION_HEALTH_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+		break;
+	case SK_SPRITE_TYPE_POWERUP_GURU:
+		qvf_draw_animation(animation(ANIMATION_LIGHT_BULB_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+		break;
+	case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
+		qvf_draw_animation(animation(ANIMATION_HOURGLASS_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+		break;
+	case SK_SPRITE_TYPE_SPIKE:
+		if(sprite->state == 0)
+			qvf_draw_animation(animation(ANIMATION_SPIKE_SHADOW), grey(shade(sprite)), 0, 72 + x, 59 + y, 0, 0);
+		break;
 	}
 }
 
@@ -362,62 +381,62 @@ void sk_sprite_render(SK_SPRITE *sprite)
 	float x = sprite->x, y = sprite->y, z = sprite->z;
 	switch(sprite->type)
 	{
-		case SK_SPRITE_TYPE_PLAYER:
+	case SK_SPRITE_TYPE_PLAYER:
+	{
+		if(sprite->state < 0 || sprite->state > 7)
+			break;
+		ALLEGRO_COLOR colour = qvf_color_white;
+		if(sprite->aux > 0)
 		{
-			if(sprite->state < 0 || sprite->state > 7)
-				break;
-			ALLEGRO_COLOR colour = qvf_color_white;
-			if(sprite->aux > 0)
-			{
-				float k = sprite->aux / 30.0f;
-				colour = al_map_rgba_f(1.0f, 1.0f - k, 1.0f - k, 1.0f);
-			}
-			qvf_draw_animation(animation(pose_animation[sprite->state]), colour, sprite->tick, 72 + x, 64 + y + z, 0, 0);
-			break;
+			float k = sprite->aux / 30.0f;
+			colour = al_map_rgba_f(1.0f, 1.0f - k, 1.0f - k, 1.0f);
 		}
-		case SK_SPRITE_TYPE_BOMB:
-		{
-			float v = bomb_scale(sprite);
-			qvf_draw_scaled_animation(animation(ANIMATION_BOMB), qvf_color_white, sprite->tick,
-				88 + x - 16 * v, 80 + y + z - 16 * v, 0, v, 0);
-			break;
-		}
-		case SK_SPRITE_TYPE_LASER:
-		{
-			int bw, bh;
-			first_bitmap_size(animation(ANIMATION_LASER), &bw, &bh);
-			bw /= 2;
-			bh /= 2;
-			qvf_draw_rotated_animation(animation(ANIMATION_LASER), qvf_color_white, 0, bw, bh,
-				72 + x + bw, 64 + y + z + bw, 0, laser_angle(sprite), 0);
-			render_laser_warning(sprite);
-			break;
-		}
-		case SK_SPRITE_TYPE_POWERUP_HEALTH:
-			qvf_draw_animation(animation(ANIMATION_HEALTH), qvf_color_white, 0, 72 + x, 64 + y + z, 0, 0);
-			break;
-		case SK_SPRITE_TYPE_POWERUP_GURU:
-			qvf_draw_animation(animation(ANIMATION_LIGHT_BULB), qvf_color_white, sprite->tick, 72 + x, 60 + y + z, 0, 0);
-			break;
-		case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
-		{
-			float fw, fh;
-			first_frame_size(animation(ANIMATION_HOURGLASS), &fw, &fh, 0.0f, 0.0f);
-			qvf_draw_rotated_animation(animation(ANIMATION_HOURGLASS), qvf_color_white, 0, fw / 2, fh / 2,
-				72 + x + fw / 2, 64 + y + z + fh / 2, 0, sprite->angle, 0);
-			break;
-		}
-		case SK_SPRITE_TYPE_SPIKE:
-			if(sprite->state == 0)
-				qvf_draw_animation(animation(ANIMATION_SPIKE), qvf_color_white, 0, 72 + x, 64 + y + z, 0, 0);
-			else
-				qvf_draw_animation(animation(ANIMATION_SPIKE_DOWN), qvf_color_white, 0, 72 + x, 75 + y + z, 0, 0);
-			break;
-		case SK_SPRITE_TYPE_TEXT:
-			if(sk_ascii_font[0])
-				qvf_draw_text(sk_ascii_font[0], grey(1.0f - sprite->tick / 30.0f), 88 + x, 64 + y + z, 0, 0, 0,
-					QVF_FONT_ALIGN_CENTER, "-100");
-			break;
+		qvf_draw_animation(animation(pose_animation[sprite->state]), colour, sprite->tick, 72 + x, 64 + y + z, 0, 0);
+		break;
+	}
+	case SK_SPRITE_TYPE_BOMB:
+	{
+		float v = bomb_scale(sprite);
+		qvf_draw_scaled_animation(
+			animation(ANIMATION_BOMB), qvf_color_white, sprite->tick, 88 + x - 16 * v, 80 + y + z - 16 * v, 0, v, 0);
+		break;
+	}
+	case SK_SPRITE_TYPE_LASER:
+	{
+		int bw, bh;
+		first_bitmap_size(animation(ANIMATION_LASER), &bw, &bh);
+		bw /= 2;
+		bh /= 2;
+		qvf_draw_rotated_animation(animation(ANIMATION_LASER), qvf_color_white, 0, bw, bh, 72 + x + bw, 64 + y + z + bw,
+			0, laser_angle(sprite), 0);
+		render_laser_warning(sprite);
+		break;
+	}
+	case SK_SPRITE_TYPE_POWERUP_HEALTH:
+		qvf_draw_animation(animation(ANIMATION_HEALTH), qvf_color_white, 0, 72 + x, 64 + y + z, 0, 0);
+		break;
+	case SK_SPRITE_TYPE_POWERUP_GURU:
+		qvf_draw_animation(animation(ANIMATION_LIGHT_BULB), qvf_color_white, sprite->tick, 72 + x, 60 + y + z, 0, 0);
+		break;
+	case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
+	{
+		float fw, fh;
+		first_frame_size(animation(ANIMATION_HOURGLASS), &fw, &fh, 0.0f, 0.0f);
+		qvf_draw_rotated_animation(animation(ANIMATION_HOURGLASS), qvf_color_white, 0, fw / 2, fh / 2, 72 + x + fw / 2,
+			64 + y + z + fh / 2, 0, sprite->angle, 0);
+		break;
+	}
+	case SK_SPRITE_TYPE_SPIKE:
+		if(sprite->state == 0)
+			qvf_draw_animation(animation(ANIMATION_SPIKE), qvf_color_white, 0, 72 + x, 64 + y + z, 0, 0);
+		else
+			qvf_draw_animation(animation(ANIMATION_SPIKE_DOWN), qvf_color_white, 0, 72 + x, 75 + y + z, 0, 0);
+		break;
+	case SK_SPRITE_TYPE_TEXT:
+		if(sk_ascii_font[0])
+			qvf_draw_text(sk_ascii_font[0], grey(1.0f - sprite->tick / 30.0f), 88 + x, 64 + y + z, 0, 0, 0,
+				QVF_FONT_ALIGN_CENTER, "-100");
+		break;
 	}
 }
 
@@ -437,8 +456,8 @@ static void render_selector(const SK_PLAYER *player)
 		tint = qvf_color_white;
 	else
 		tint = grey(0.8f);
-	qvf_draw_animation(animation(ANIMATION_SELECTOR), tint, sk_game.level_transition_timer,
-		72 + 48 * cx, 72 + 48 * cy, 0, 0);
+	qvf_draw_animation(
+		animation(ANIMATION_SELECTOR), tint, sk_game.level_transition_timer, 72 + 48 * cx, 72 + 48 * cy, 0, 0);
 }
 
 static void render_sprites(void)
@@ -506,8 +525,8 @@ static void render_meters(const SK_PLAYER *player)
 		if(top < 0.0f)
 			top = 0.0f;
 		if(top < h)
-			al_draw_tinted_bitmap_region(life_fill, fill, 0, top, al_get_bitmap_width(life_fill), h - top,
-				x0, 72 + top, 0);
+			al_draw_tinted_bitmap_region(
+				life_fill, fill, 0, top, al_get_bitmap_width(life_fill), h - top, x0, 72 + top, 0);
 	}
 	render_moves_left(player, x0, h);
 	if(sk_bitmap[BITMAP_LIFE_OVERLAY])
@@ -566,8 +585,10 @@ static void render_letter_preview(const SK_PLAYER *player)
 		return;
 	int pw = al_get_bitmap_width(popup), ph = al_get_bitmap_height(popup);
 	al_draw_bitmap(popup, 96 + 48 * cx - pw / 2, 72 + 48 * cy - ph, 0);
-	int picture = letter == '?' ? ANIMATION_LIGHT_BULB : letter == '!' ? ANIMATION_HEALTH
-		: letter == '_' ? ANIMATION_HOURGLASS : -1;
+	int picture = letter == '?' ? ANIMATION_LIGHT_BULB
+		: letter == '!'         ? ANIMATION_HEALTH
+		: letter == '_'         ? ANIMATION_HOURGLASS
+								: -1;
 	if(picture >= 0)
 	{
 		int bw, bh;
@@ -664,8 +685,8 @@ bool sk_truncate_text(QVF_FONT *font, char *text, size_t size, float width)
 	return cut;
 }
 
-void sk_draw_truncated_textf(QVF_FONT *font, ALLEGRO_COLOR colour, float x, float y, float z, float width,
-	int flags, const char *format, ...)
+void sk_draw_truncated_textf(
+	QVF_FONT *font, ALLEGRO_COLOR colour, float x, float y, float z, float width, int flags, const char *format, ...)
 {
 	char buffer[1024];
 	va_list args;
@@ -751,8 +772,8 @@ void sk_game_render_word_list_word(int word, float x, float y, float alpha, bool
 		return;
 	const char *text = sk_dictionary->entries[word].word;
 	if(shadow)
-		sk_draw_truncated_textf(font, shadow_colour(0.75f * alpha), x - 14, y + 2, 0, 192, QVF_FONT_ALIGN_RIGHT,
-			"%s", text);
+		sk_draw_truncated_textf(
+			font, shadow_colour(0.75f * alpha), x - 14, y + 2, 0, 192, QVF_FONT_ALIGN_RIGHT, "%s", text);
 	else
 		sk_draw_truncated_textf(font, grey(alpha), x - 16, y, 0, 192, QVF_FONT_ALIGN_RIGHT, "%s", text);
 }

@@ -29,8 +29,8 @@ void sk_game_render_top_words_list(float x, bool shadow);
 void sk_game_render_recent_words_list(float x, bool shadow);
 void sk_game_render_word_list_header(const char *text, float x, float y, bool shadow);
 void sk_game_render_word_list_word(int word, float x, float y, float alpha, bool shadow);
-void sk_draw_truncated_textf(QVF_FONT *font, ALLEGRO_COLOR colour, float x, float y, float z, float width,
-	int flags, const char *format, ...) __attribute__((format(printf, 8, 9)));
+void sk_draw_truncated_textf(QVF_FONT *font, ALLEGRO_COLOR colour, float x, float y, float z, float width, int flags,
+	const char *format, ...) __attribute__((format(printf, 8, 9)));
 
 // The board's tiles and letters, and one sprite's shadow and picture, drawn
 // in the current view.

@@ -7,14 +7,14 @@
 #include "qvf/rng.h"
 
 // State numbers; 4, 9 and 23 name no state.
-#define SK_STATE_LOGO             0
-#define SK_STATE_TITLE            1
-#define SK_STATE_GAME             2
-#define SK_STATE_GAME_OVER        3
-#define SK_STATE_TITLE_EXIT       5
-#define SK_STATE_GAME_INTRO       6
-#define SK_STATE_GAME_OVER_WAIT   7
-#define SK_STATE_TITLE_CREDITS    8
+#define SK_STATE_LOGO            0
+#define SK_STATE_TITLE           1
+#define SK_STATE_GAME            2
+#define SK_STATE_GAME_OVER       3
+#define SK_STATE_TITLE_EXIT      5
+#define SK_STATE_GAME_INTRO      6
+#define SK_STATE_GAME_OVER_WAIT  7
+#define SK_STATE_TITLE_CREDITS   8
 #define SK_STATE_GAME_PAUSED     10
 #define SK_STATE_GAME_CONTINUE   11
 #define SK_STATE_GAME_QUIT       12

@@ -14,8 +14,7 @@
 
 const int sk_hazard_time[16] = { 30, 28, 26, 24, 22, 20, 18, 16, 14, 10, 0, 0, 0, 0, 0, 0 };
 
-const int sk_hazard_chart[10][10] =
-{
+const int sk_hazard_chart[10][10] = {
 	{ 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
 	{ 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
 	{ 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
@@ -31,9 +30,9 @@ const int sk_hazard_chart[10][10] =
 #define SAMPLE_LAND    1
 #define SAMPLE_BOMB    8
 #define SAMPLE_SPIKE   9
-#define SAMPLE_LASER  10
-#define SAMPLE_SWOOSH 15
-#define SAMPLE_HURT   16
+#define SAMPLE_LASER   10
+#define SAMPLE_SWOOSH  15
+#define SAMPLE_HURT    16
 #define SAMPLE_DESTROY 17
 
 static SK_SPRITE *avatar(void)
@@ -168,16 +167,16 @@ void sk_game_initialize_sprite(SK_SPRITE *sprite)
 {
 	switch(sprite->type)
 	{
-		case SK_SPRITE_TYPE_POWERUP_HEALTH:
-		case SK_SPRITE_TYPE_POWERUP_GURU:
-		case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
-		case SK_SPRITE_TYPE_TEXT:
-			sprite->vz = -0.75f;
-			sprite->state = 0;
-			sprite->z = 0.0f;
-			sprite->vx = 0.0f;
-			sprite->vy = 0.0f;
-			break;
+	case SK_SPRITE_TYPE_POWERUP_HEALTH:
+	case SK_SPRITE_TYPE_POWERUP_GURU:
+	case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
+	case SK_SPRITE_TYPE_TEXT:
+		sprite->vz = -0.75f;
+		sprite->state = 0;
+		sprite->z = 0.0f;
+		sprite->vx = 0.0f;
+		sprite->vy = 0.0f;
+		break;
 	}
 }
 
@@ -268,18 +267,34 @@ static void initialize_laser(SK_SPRITE *sprite, int px, int py)
 {
 	switch(rand() % 4)
 	{
-		case 0:
-			sprite->x = -420.0f; sprite->y = py * 48.0f; sprite->vx = 4.0f; sprite->vy = 0.0f; sprite->state = 0;
-			break;
-		case 1:
-			sprite->x = 708.0f; sprite->y = py * 48.0f; sprite->vx = -4.0f; sprite->vy = 0.0f; sprite->state = 0;
-			break;
-		case 2:
-			sprite->x = px * 48.0f; sprite->y = -420.0f; sprite->vx = 0.0f; sprite->vy = 4.0f; sprite->state = 1;
-			break;
-		default:
-			sprite->x = px * 48.0f; sprite->y = 708.0f; sprite->vx = 0.0f; sprite->vy = -4.0f; sprite->state = 1;
-			break;
+	case 0:
+		sprite->x = -420.0f;
+		sprite->y = py * 48.0f;
+		sprite->vx = 4.0f;
+		sprite->vy = 0.0f;
+		sprite->state = 0;
+		break;
+	case 1:
+		sprite->x = 708.0f;
+		sprite->y = py * 48.0f;
+		sprite->vx = -4.0f;
+		sprite->vy = 0.0f;
+		sprite->state = 0;
+		break;
+	case 2:
+		sprite->x = px * 48.0f;
+		sprite->y = -420.0f;
+		sprite->vx = 0.0f;
+		sprite->vy = 4.0f;
+		sprite->state = 1;
+		break;
+	default:
+		sprite->x = px * 48.0f;
+		sprite->y = 708.0f;
+		sprite->vx = 0.0f;
+		sprite->vy = -4.0f;
+		sprite->state = 1;
+		break;
 	}
 	sprite->z = 0.0f;
 	sprite->aux = 0;
@@ -367,20 +382,18 @@ void sk_game_initialize_hazard(SK_SPRITE *sprite)
 	int count;
 	switch(sprite->type)
 	{
-		case SK_SPRITE_TYPE_LASER:
-			initialize_laser(sprite, px, py);
-			break;
-		case SK_SPRITE_TYPE_BOMB:
-			count = hazard_candidates(px, py, candidate);
-			if(count > 0)
-			{
-				initialize_bomb(sprite, candidate, count);
-			}
-			break;
-		case SK_SPRITE_TYPE_SPIKE:
-			count = hazard_candidates(px, py, candidate);
-			initialize_spikes(candidate, count);
-			break;
+	case SK_SPRITE_TYPE_LASER: initialize_laser(sprite, px, py); break;
+	case SK_SPRITE_TYPE_BOMB:
+		count = hazard_candidates(px, py, candidate);
+		if(count > 0)
+		{
+			initialize_bomb(sprite, candidate, count);
+		}
+		break;
+	case SK_SPRITE_TYPE_SPIKE:
+		count = hazard_candidates(px, py, candidate);
+		initialize_spikes(candidate, count);
+		break;
 	}
 }
 
@@ -388,10 +401,10 @@ static ALLEGRO_COLOR debris_colour(int type)
 {
 	switch(type)
 	{
-		case SK_SPRITE_TYPE_BOMB: return al_map_rgba_f(0.1f, 0.1f, 0.1f, 1.0f);
-		case SK_SPRITE_TYPE_LASER: return al_map_rgba(255, 158, 28, 255);
-		case SK_SPRITE_TYPE_POWERUP_GURU: return al_map_rgba(255, 255, 80, 197);
-		case SK_SPRITE_TYPE_SPIKE: return al_map_rgba_f(0.7f, 0.7f, 0.7f, 1.0f);
+	case SK_SPRITE_TYPE_BOMB: return al_map_rgba_f(0.1f, 0.1f, 0.1f, 1.0f);
+	case SK_SPRITE_TYPE_LASER: return al_map_rgba(255, 158, 28, 255);
+	case SK_SPRITE_TYPE_POWERUP_GURU: return al_map_rgba(255, 255, 80, 197);
+	case SK_SPRITE_TYPE_SPIKE: return al_map_rgba_f(0.7f, 0.7f, 0.7f, 1.0f);
 	}
 	return al_map_rgba_f(1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -436,18 +449,26 @@ static void avatar_logic(SK_SPRITE *sprite)
 	int next = -1;
 	switch(sprite->state)
 	{
-		case 1: case 2: case 3: case 5: case 7:
-			if(sprite->tick > 29) next = 0;
-			break;
-		case 4:
-			if(sprite->tick > 29) next = 5;
-			break;
-		case 6:
-			if(sprite->tick > 29) next = 7;
-			break;
-		default:
-			if(sprite->tick > 179) next = rand() % 2 * 2 + 4;
-			break;
+	case 1:
+	case 2:
+	case 3:
+	case 5:
+	case 7:
+		if(sprite->tick > 29)
+			next = 0;
+		break;
+	case 4:
+		if(sprite->tick > 29)
+			next = 5;
+		break;
+	case 6:
+		if(sprite->tick > 29)
+			next = 7;
+		break;
+	default:
+		if(sprite->tick > 179)
+			next = rand() % 2 * 2 + 4;
+		break;
 	}
 	if(next >= 0)
 	{
@@ -596,10 +617,14 @@ static void bomb_logic(SK_SPRITE *sprite)
 	}
 	sprite->tick++;
 	float pulse = 3.0f;
-	if(sprite->aux > 239) pulse = 1.0f;
-	else if(sprite->aux > 179) pulse = 1.5f;
-	else if(sprite->aux > 119) pulse = 2.0f;
-	else if(sprite->aux > 59) pulse = 2.5f;
+	if(sprite->aux > 239)
+		pulse = 1.0f;
+	else if(sprite->aux > 179)
+		pulse = 1.5f;
+	else if(sprite->aux > 119)
+		pulse = 2.0f;
+	else if(sprite->aux > 59)
+		pulse = 2.5f;
 	sprite->pulse += pulse;
 	flag_square(sprite_column(sprite), sprite_row(sprite), SK_SPACE_FLAG_DANGER);
 	aim_space(sprite_column(sprite), sprite_row(sprite));
@@ -710,34 +735,20 @@ void sk_sprite_logic(SK_SPRITE *sprite)
 {
 	switch(sprite->type)
 	{
-		case SK_SPRITE_TYPE_PLAYER:
-			avatar_logic(sprite);
-			break;
-		case SK_SPRITE_TYPE_BOMB:
-			bomb_logic(sprite);
-			break;
-		case SK_SPRITE_TYPE_LASER:
-			laser_logic(sprite);
-			break;
-		case SK_SPRITE_TYPE_POWERUP_HEALTH:
-			powerup_logic(sprite, '!');
-			break;
-		case SK_SPRITE_TYPE_POWERUP_GURU:
-			powerup_logic(sprite, '?');
-			break;
-		case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
-			powerup_logic(sprite, '_');
-			break;
-		case SK_SPRITE_TYPE_SPIKE:
-			spike_logic(sprite);
-			break;
-		case SK_SPRITE_TYPE_TEXT:
-			sprite->z -= 1.0f;
-			sprite->tick++;
-			if(sprite->tick > 30)
-			{
-				sprite->active = false;
-			}
-			break;
+	case SK_SPRITE_TYPE_PLAYER: avatar_logic(sprite); break;
+	case SK_SPRITE_TYPE_BOMB: bomb_logic(sprite); break;
+	case SK_SPRITE_TYPE_LASER: laser_logic(sprite); break;
+	case SK_SPRITE_TYPE_POWERUP_HEALTH: powerup_logic(sprite, '!'); break;
+	case SK_SPRITE_TYPE_POWERUP_GURU: powerup_logic(sprite, '?'); break;
+	case SK_SPRITE_TYPE_POWERUP_HOURGLASS: powerup_logic(sprite, '_'); break;
+	case SK_SPRITE_TYPE_SPIKE: spike_logic(sprite); break;
+	case SK_SPRITE_TYPE_TEXT:
+		sprite->z -= 1.0f;
+		sprite->tick++;
+		if(sprite->tick > 30)
+		{
+			sprite->active = false;
+		}
+		break;
 	}
 }

@@ -27,21 +27,21 @@ struct QVF_COLLISION_OBJECT;
 // x and y are board pixels (48 per space), z the height (negative is up).
 typedef struct SK_SPRITE
 {
-	int type;                // SK_SPRITE_TYPE_*
-	int state;               // per type: avatar pose, laser direction, falling/landed, bob phase
+	int type;  // SK_SPRITE_TYPE_*
+	int state; // per type: avatar pose, laser direction, falling/landed, bob phase
 	float x, y;
 	float z;
-	float angle;             // Hourglass swing
+	float angle; // Hourglass swing
 	float vx, vy;
 	float vz;
 	float spare;
-	float depth_offset;      // added to y for the drawing order
-	int aux;                 // per type: hurt ticks, fuse, laser age, power-up space index
-	struct QVF_COLLISION_OBJECT *collision;  // owned by the slot
+	float depth_offset;                     // added to y for the drawing order
+	int aux;                                // per type: hurt ticks, fuse, laser age, power-up space index
+	struct QVF_COLLISION_OBJECT *collision; // owned by the slot
 	int tick;
-	float pulse;             // bomb pulse phase
+	float pulse; // bomb pulse phase
 	bool active;
-	int hold;                // laser held in place; Hourglass swing direction
+	int hold; // laser held in place; Hourglass swing direction
 } SK_SPRITE;
 
 // The depth-sorted draw list: room for the avatar and all 64 slots.

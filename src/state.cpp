@@ -18,50 +18,67 @@ int old_display_width = 0, old_display_height = 0;
 // The screens' procedures are entered here as their modules arrive; an empty
 // entry idles, and the window can still be closed.
 SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
-	NULL, // 0 maker's logo
-	sk_title_logic, // 1 title
-	sk_game_logic, // 2 play
-	NULL, // 3 game over
-	NULL, // 4
-	sk_title_exit_logic, // 5 leaving the title
-	NULL, // 6 intro scene
-	NULL, // 7 waiting after game over
-	NULL, // 8 credits
-	NULL, // 9
-	NULL, // 10 paused
-	NULL, // 11 continue scene
-	NULL, // 12 quit scene
-	NULL, // 13 story won
+	NULL,                   // 0 maker's logo
+	sk_title_logic,         // 1 title
+	sk_game_logic,          // 2 play
+	NULL,                   // 3 game over
+	NULL,                   // 4
+	sk_title_exit_logic,    // 5 leaving the title
+	NULL,                   // 6 intro scene
+	NULL,                   // 7 waiting after game over
+	NULL,                   // 8 credits
+	NULL,                   // 9
+	NULL,                   // 10 paused
+	NULL,                   // 11 continue scene
+	NULL,                   // 12 quit scene
+	NULL,                   // 13 story won
 	sk_title_to_game_logic, // 14 title to play
-	NULL, // 15 leaving play
-	sk_game_tally_logic, // 16 tally
-	NULL, // 17 game done
+	NULL,                   // 15 leaving play
+	sk_game_tally_logic,    // 16 tally
+	NULL,                   // 17 game done
 	sk_game_paused_2_logic, // 18 paused, other modes
 	sk_game_tutorial_logic, // 19 tutorial
-	sk_title_process_menu, // 20 overlay menu: menu input
-	NULL, // 21 SCENE mode
-	NULL, // 22 leaving SCENE mode
-	NULL, // 23
-	NULL, // 24 privacy page
+	sk_title_process_menu,  // 20 overlay menu: menu input
+	NULL,                   // 21 SCENE mode
+	NULL,                   // 22 leaving SCENE mode
+	NULL,                   // 23
+	NULL,                   // 24 privacy page
 };
 
 SK_STATE_PROC sk_state_render_table[SK_STATES] = {
-	NULL, sk_title_render,
+	NULL,
+	sk_title_render,
 	sk_game_render, // 2 play
-	NULL, NULL, // 3-4
+	NULL,
+	NULL,                 // 3-4
 	sk_title_exit_render, // 5 leaving the title
-	NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, // 6-13
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+	NULL,                    // 6-13
 	sk_title_to_game_render, // 14 title to play
-	NULL, // 15
-	sk_game_tally_render, // 16 tally
-	NULL, // 17 game done
+	NULL,                    // 15
+	sk_game_tally_render,    // 16 tally
+	NULL,                    // 17 game done
 	sk_game_paused_2_render, // 18 paused, other modes
 	sk_game_tutorial_render, // 19 tutorial
-	NULL, // 20: the overlay menu is drawn by sk_render itself
-	NULL, NULL, NULL, NULL,
+	NULL,                    // 20: the overlay menu is drawn by sk_render itself
+	NULL,
+	NULL,
+	NULL,
+	NULL,
 };
 
-enum { CONTROLS_BOTH = 0, CONTROLS_MOUSE_ONLY = 1, CONTROLS_KEYBOARD_ONLY = 2 };
+enum
+{
+	CONTROLS_BOTH = 0,
+	CONTROLS_MOUSE_ONLY = 1,
+	CONTROLS_KEYBOARD_ONLY = 2
+};
 
 // The player's control setting; mouse and keyboard until the configuration is in.
 static int controls_setting(void)

@@ -11,8 +11,8 @@
 #include <allegro5/allegro_primitives.h>
 #include <string.h>
 
-void sk_draw_text(ALLEGRO_FONT *font, ALLEGRO_COLOR text_color, ALLEGRO_COLOR outline, ALLEGRO_COLOR shadow,
-	float x, float y, float shadow_dx, float shadow_dy, int flags, const char *text)
+void sk_draw_text(ALLEGRO_FONT *font, ALLEGRO_COLOR text_color, ALLEGRO_COLOR outline, ALLEGRO_COLOR shadow, float x,
+	float y, float shadow_dx, float shadow_dy, int flags, const char *text)
 {
 	ALLEGRO_BITMAP *scratch = sk_bitmap[SK_SCRATCH_BITMAP];
 	if(!font || !text || !scratch)
@@ -60,12 +60,12 @@ static void start_line(char line[SK_TEXT_BOX_MAX_LINES][SK_TEXT_BOX_LINE_SIZE], 
 		line[count][0] = '\0';
 }
 
-int sk_wrap_text_box(ALLEGRO_FONT *font, float width, const char *text,
-	char line[SK_TEXT_BOX_MAX_LINES][SK_TEXT_BOX_LINE_SIZE])
+int sk_wrap_text_box(
+	ALLEGRO_FONT *font, float width, const char *text, char line[SK_TEXT_BOX_MAX_LINES][SK_TEXT_BOX_LINE_SIZE])
 {
 	float limit = width - 2 * SK_TEXT_BOX_PADDING;
 	const char *p = text ? text : "";
-	const char *start = p;            // where the current line begins in the text
+	const char *start = p; // where the current line begins in the text
 	int count = 0, len = 0, last_space = -1;
 	bool after_feed = false;
 	start_line(line, 0);
@@ -97,9 +97,9 @@ int sk_wrap_text_box(ALLEGRO_FONT *font, float width, const char *text,
 			p = start + last_space + 1;
 		}
 		else if(len > 1)
-			buffer[len - 1] = '\0';   // a word wider than the box breaks here
+			buffer[len - 1] = '\0'; // a word wider than the box breaks here
 		else
-			p++;                      // one character wider than the box
+			p++; // one character wider than the box
 		count++;
 		start = p;
 		len = 0;
@@ -123,8 +123,8 @@ static void draw_line(ALLEGRO_FONT *font, ALLEGRO_COLOR color, float x, float y,
 	al_draw_ustr(font, color, x, y, 0, ustr);
 }
 
-void sk_draw_text_box(ALLEGRO_FONT *font, ALLEGRO_COLOR box, ALLEGRO_COLOR text_color,
-	float x, float centre_y, float width, int flags, const char *text)
+void sk_draw_text_box(ALLEGRO_FONT *font, ALLEGRO_COLOR box, ALLEGRO_COLOR text_color, float x, float centre_y,
+	float width, int flags, const char *text)
 {
 	(void)flags;
 	if(!font)

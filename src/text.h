@@ -13,17 +13,17 @@
 
 #define SK_TEXT_BOX_MAX_LINES 20
 #define SK_TEXT_BOX_LINE_SIZE 256
-#define SK_TEXT_BOX_PADDING 4
+#define SK_TEXT_BOX_PADDING   4
 
-void sk_draw_text(ALLEGRO_FONT *font, ALLEGRO_COLOR text_color, ALLEGRO_COLOR outline, ALLEGRO_COLOR shadow,
-	float x, float y, float shadow_dx, float shadow_dy, int flags, const char *text);
-void sk_draw_text_box(ALLEGRO_FONT *font, ALLEGRO_COLOR box, ALLEGRO_COLOR text_color,
-	float x, float centre_y, float width, int flags, const char *text);
+void sk_draw_text(ALLEGRO_FONT *font, ALLEGRO_COLOR text_color, ALLEGRO_COLOR outline, ALLEGRO_COLOR shadow, float x,
+	float y, float shadow_dx, float shadow_dy, int flags, const char *text);
+void sk_draw_text_box(ALLEGRO_FONT *font, ALLEGRO_COLOR box, ALLEGRO_COLOR text_color, float x, float centre_y,
+	float width, int flags, const char *text);
 
 // The text box's word wrap: fills up to 20 lines for a box of the given width
 // and returns how many (at least 1). A line ended by a line feed keeps it; a
 // word wider than the box is broken where it overflows.
-int sk_wrap_text_box(ALLEGRO_FONT *font, float width, const char *text,
-	char line[SK_TEXT_BOX_MAX_LINES][SK_TEXT_BOX_LINE_SIZE]);
+int sk_wrap_text_box(
+	ALLEGRO_FONT *font, float width, const char *text, char line[SK_TEXT_BOX_MAX_LINES][SK_TEXT_BOX_LINE_SIZE]);
 
 #endif

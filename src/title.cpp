@@ -151,15 +151,16 @@ static void render_logo(void)
 	for(int i = 0; i < SK_TITLE_TILES; i++)
 	{
 		if(sk_title_tile[i].bitmap)
-			qvf_draw_bitmap(sk_title_tile[i].bitmap, al_map_rgba_f(0, 0, 0, 0.25f), sk_title_tile[i].x, sk_title_tile[i].y, 32, 0);
+			qvf_draw_bitmap(
+				sk_title_tile[i].bitmap, al_map_rgba_f(0, 0, 0, 0.25f), sk_title_tile[i].x, sk_title_tile[i].y, 32, 0);
 	}
 	for(int i = 0; i < SK_TITLE_TILES; i++)
 	{
 		if(sk_title_tile[i].bitmap)
 			al_draw_bitmap(sk_title_tile[i].bitmap, sk_title_tile[i].x, sk_title_tile[i].y, 0);
 	}
-	sk_draw_text(sk_font[1], al_map_rgba_f(1, 1, 1, 1), al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0.75f),
-		323, 120, 2, 2, SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, sk_copyright_message);
+	sk_draw_text(sk_font[1], al_map_rgba_f(1, 1, 1, 1), al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0.75f), 323,
+		120, 2, 2, SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, sk_copyright_message);
 }
 
 void sk_title_render(void)

@@ -14,12 +14,12 @@ struct QVF_ATLAS;
 
 typedef struct SK_TITLE_WORD
 {
-	int word;          // entry of the word list; -1 when the list is empty
+	int word; // entry of the word list; -1 when the list is empty
 	float x, y;
 	float alpha;
 	float vx, vy;
 	float alpha_step;
-	int life;          // ticks left of fading in
+	int life; // ticks left of fading in
 } SK_TITLE_WORD;
 
 typedef struct SK_TITLE_TILE

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 typedef std::vector<unsigned char> Bytes;
 
@@ -38,7 +39,7 @@ void put_float(Bytes &b, const char *text)
 
 Bytes header(int version)
 {
-	Bytes b = {'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 0, (unsigned char)version};
+	Bytes b = { 'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 0, (unsigned char)version };
 	return b;
 }
 
@@ -115,7 +116,7 @@ QVF_ANIMATION *load_bytes(const Bytes &bytes, int64_t *position = nullptr)
 
 class Animation : public ::testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
@@ -124,13 +125,13 @@ protected:
 };
 
 const FrameSpec two_frames[] = {
-	{0, "1.500000", "-2.000000", "0.000000", "4.000000", "3.000000", "0.250000", 3, 0},
-	{1, "10.000000", "0.000000", "5.000000", "20.000000", "6.000000", "0.000000", 2, 1},
+	{ 0, "1.500000", "-2.000000", "0.000000", "4.000000", "3.000000", "0.250000", 3, 0 },
+	{ 1, "10.000000", "0.000000", "5.000000", "20.000000", "6.000000", "0.000000", 2, 1 },
 };
 
 TEST_F(Animation, LoadsAHandBuiltFile)
 {
-	Bytes file = qva_file(2, {two_frames[0], two_frames[1]}, QVF_ANIMATION_FLAG_ONCE);
+	Bytes file = qva_file(2, { two_frames[0], two_frames[1] }, QVF_ANIMATION_FLAG_ONCE);
 	int64_t end = 0;
 	QVF_ANIMATION *a = load_bytes(file, &end);
 	ASSERT_NE(a, nullptr);
@@ -161,14 +162,18 @@ TEST_F(Animation, LoadsAHandBuiltFile)
 
 TEST_F(Animation, VersionsAndMagic)
 {
-	struct { Bytes bytes; bool loads; } cases[] = {
-		{header(2), true},
-		{header(127), true},
-		{header(128), false},
-		{header(200), false},
-		{Bytes{'O', 'C', 'D', 'A', 'T', 0, 0, 0, 0, 0, 0, 1}, false},
-		{Bytes{'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 1, 1}, false},
-		{Bytes{'O', 'C', 'D', 'A', 'S', 0}, false},
+	struct
+	{
+		Bytes bytes;
+		bool loads;
+	} cases[] = {
+		{ header(2), true },
+		{ header(127), true },
+		{ header(128), false },
+		{ header(200), false },
+		{ Bytes{ 'O', 'C', 'D', 'A', 'T', 0, 0, 0, 0, 0, 0, 1 }, false },
+		{ Bytes{ 'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 1, 1 }, false },
+		{ Bytes{ 'O', 'C', 'D', 'A', 'S', 0 }, false },
 	};
 	for(const auto &c : cases)
 	{
@@ -198,7 +203,7 @@ TEST_F(Animation, APngFileIsRefusedAfterTwelveBytes)
 
 TEST_F(Animation, MalformedFilesAreRefused)
 {
-	const FrameSpec ok = {0, "0.000000", "0.000000", "0.000000", "1.000000", "1.000000", "0.000000", 1, 0};
+	const FrameSpec ok = { 0, "0.000000", "0.000000", "0.000000", "1.000000", "1.000000", "0.000000", 1, 0 };
 	FrameSpec bad_index = ok, negative_index = ok, too_many_ticks = ok;
 	bad_index.bitmap = 1;
 	negative_index.bitmap = -1;
@@ -208,16 +213,20 @@ TEST_F(Animation, MalformedFilesAreRefused)
 	Bytes negative_png = header(1);
 	put16(negative_png, 1);
 	put32(negative_png, -5);
-	struct { const char *what; Bytes bytes; } cases[] = {
-		{"bitmap count above 256", too_many_bitmaps},
-		{"negative bitmap length", negative_png},
-		{"frame count above 1024", qva_file(1, {ok}, 0, 1025)},
-		{"frame count beyond the frames stored", qva_file(1, {ok}, 0, 2)},
-		{"bitmap index past the list", qva_file(1, {bad_index}, 0)},
-		{"negative bitmap index", qva_file(1, {negative_index}, 0)},
-		{"frame without any bitmap", qva_file(0, {ok}, 0)},
-		{"tick total above 1024", qva_file(1, {too_many_ticks}, 0)},
-		{"tick total above 1024 over two frames", qva_file(1, {ok, too_many_ticks}, 0)},
+	struct
+	{
+		const char *what;
+		Bytes bytes;
+	} cases[] = {
+		{ "bitmap count above 256", too_many_bitmaps },
+		{ "negative bitmap length", negative_png },
+		{ "frame count above 1024", qva_file(1, { ok }, 0, 1025) },
+		{ "frame count beyond the frames stored", qva_file(1, { ok }, 0, 2) },
+		{ "bitmap index past the list", qva_file(1, { bad_index }, 0) },
+		{ "negative bitmap index", qva_file(1, { negative_index }, 0) },
+		{ "frame without any bitmap", qva_file(0, { ok }, 0) },
+		{ "tick total above 1024", qva_file(1, { too_many_ticks }, 0) },
+		{ "tick total above 1024 over two frames", qva_file(1, { ok, too_many_ticks }, 0) },
 	};
 	for(const auto &c : cases)
 	{
@@ -228,7 +237,7 @@ TEST_F(Animation, MalformedFilesAreRefused)
 	// The limits themselves load.
 	FrameSpec most_ticks = ok;
 	most_ticks.ticks = 1024;
-	QVF_ANIMATION *a = load_bytes(qva_file(1, {most_ticks}, 0));
+	QVF_ANIMATION *a = load_bytes(qva_file(1, { most_ticks }, 0));
 	ASSERT_NE(a, nullptr);
 	EXPECT_EQ(a->frame_list_total, 1024);
 	qvf_destroy_animation(a);
@@ -236,7 +245,7 @@ TEST_F(Animation, MalformedFilesAreRefused)
 
 TEST_F(Animation, TruncatedFilesFailAtEveryOffset)
 {
-	Bytes file = qva_file(2, {two_frames[0], two_frames[1]}, 0);
+	Bytes file = qva_file(2, { two_frames[0], two_frames[1] }, 0);
 	for(size_t length = 0; length < file.size(); length++)
 	{
 		Bytes part(file.begin(), file.begin() + length);
@@ -257,19 +266,25 @@ QVF_ANIMATION *animation_with_ticks(const std::vector<int> &ticks, int flags)
 
 TEST_F(Animation, TickToFrame)
 {
-	struct { std::vector<int> ticks; int flags; int tick; int frame; } cases[] = {
-		{{3, 2}, 0, 0, 0},
-		{{3, 2}, 0, 2, 0},
-		{{3, 2}, 0, 3, 1},
-		{{3, 2}, 0, 4, 1},
-		{{3, 2}, 0, 7, 0},
-		{{3, 2}, QVF_ANIMATION_FLAG_ONCE, 4, 1},
-		{{3, 2}, QVF_ANIMATION_FLAG_ONCE, 7, 1},
-		{{3, 2}, QVF_ANIMATION_FLAG_ONCE, 1000000, 1},
-		{{0, 2, -1, 1}, 0, 0, 1},
-		{{0, 2, -1, 1}, 0, 2, 3},
-		{{0, 2, -1, 1}, QVF_ANIMATION_FLAG_ONCE, 9, 3},
-		{{3, 2}, 0, -1, 1},
+	struct
+	{
+		std::vector<int> ticks;
+		int flags;
+		int tick;
+		int frame;
+	} cases[] = {
+		{ { 3, 2 }, 0, 0, 0 },
+		{ { 3, 2 }, 0, 2, 0 },
+		{ { 3, 2 }, 0, 3, 1 },
+		{ { 3, 2 }, 0, 4, 1 },
+		{ { 3, 2 }, 0, 7, 0 },
+		{ { 3, 2 }, QVF_ANIMATION_FLAG_ONCE, 4, 1 },
+		{ { 3, 2 }, QVF_ANIMATION_FLAG_ONCE, 7, 1 },
+		{ { 3, 2 }, QVF_ANIMATION_FLAG_ONCE, 1000000, 1 },
+		{ { 0, 2, -1, 1 }, 0, 0, 1 },
+		{ { 0, 2, -1, 1 }, 0, 2, 3 },
+		{ { 0, 2, -1, 1 }, QVF_ANIMATION_FLAG_ONCE, 9, 3 },
+		{ { 3, 2 }, 0, -1, 1 },
 	};
 	for(const auto &c : cases)
 	{
@@ -279,8 +294,8 @@ TEST_F(Animation, TickToFrame)
 		EXPECT_EQ(f, a->frame[c.frame]) << "tick " << c.tick;
 		qvf_destroy_animation(a);
 	}
-	QVF_ANIMATION *a = animation_with_ticks({3, 2}, 0);
-	int expect[] = {0, 0, 0, 1, 1};
+	QVF_ANIMATION *a = animation_with_ticks({ 3, 2 }, 0);
+	int expect[] = { 0, 0, 0, 1, 1 };
 	ASSERT_EQ(a->frame_list_total, 5);
 	for(int i = 0; i < 5; i++)
 		EXPECT_EQ(a->frame_list[i], expect[i]);
@@ -289,9 +304,9 @@ TEST_F(Animation, TickToFrame)
 
 TEST_F(Animation, FramesWithoutTicksShowNothing)
 {
-	for(int flags : {0, QVF_ANIMATION_FLAG_ONCE})
+	for(int flags : { 0, QVF_ANIMATION_FLAG_ONCE })
 	{
-		QVF_ANIMATION *a = animation_with_ticks({0, 0}, flags);
+		QVF_ANIMATION *a = animation_with_ticks({ 0, 0 }, flags);
 		EXPECT_EQ(a->frame_count, 2);
 		EXPECT_EQ(a->frame_list_total, 0);
 		EXPECT_EQ(qvf_animation_get_frame(a, 0), nullptr);
@@ -370,7 +385,8 @@ QVF_ANIMATION *sample_animation()
 	qvf_animation_add_bitmap(a, solid_bitmap(3, 9, al_map_rgb(0, 90, 255)));
 	qvf_animation_add_frame(a, 1, 0.1234567f, -3.5f, 12.0f, 3, 9, 1.0f, 4, 0);
 	qvf_animation_add_frame(a, 0, -7.25f, 0, -0.5f, 12, 8, -0.75f, 0, QVF_ANIMATION_FRAME_FLAG_FLIP_H);
-	qvf_animation_add_frame(a, 0, 0, 1, 2, 6, 4, 0, 2, QVF_ANIMATION_FRAME_FLAG_FLIP_H | QVF_ANIMATION_FRAME_FLAG_FLIP_V);
+	qvf_animation_add_frame(
+		a, 0, 0, 1, 2, 6, 4, 0, 2, QVF_ANIMATION_FRAME_FLAG_FLIP_H | QVF_ANIMATION_FRAME_FLAG_FLIP_V);
 	a->flags = QVF_ANIMATION_FLAG_ONCE;
 	return a;
 }
@@ -430,7 +446,7 @@ TEST_F(Animation, SavingByNameAndFailedSaves)
 	EXPECT_FALSE(qvf_save_animation_f(a, file));
 	al_fclose(file);
 	static unsigned char buffer[1 << 16];
-	for(size_t room : {(size_t)20, (size_t)200})
+	for(size_t room : { (size_t)20, (size_t)200 })
 	{
 		file = al_open_memfile(buffer, room, "wb");
 		EXPECT_FALSE(qvf_save_animation_f(a, file)) << room;
@@ -502,7 +518,7 @@ TEST_F(Animation, AtlasOfEmptySlots)
 // Draws into a memory bitmap through a plain 64 by 32 view.
 class AnimationDrawing : public Animation
 {
-protected:
+  protected:
 	ALLEGRO_BITMAP *target = nullptr;
 	QVF_VIEW *view = nullptr;
 	void SetUp() override

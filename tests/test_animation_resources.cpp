@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class AnimationResources : public ::testing::Test
 {
-protected:
+  protected:
 	std::string png_path;
 	static void SetUpTestSuite()
 	{
@@ -33,10 +34,7 @@ protected:
 		ASSERT_TRUE(al_save_bitmap(png_path.c_str(), b));
 		al_destroy_bitmap(b);
 	}
-	void TearDown() override
-	{
-		remove(png_path.c_str());
-	}
+	void TearDown() override { remove(png_path.c_str()); }
 };
 
 TEST_F(AnimationResources, SingleImageIsOneFrame)
@@ -61,18 +59,17 @@ TEST_F(AnimationResources, SingleImageIsOneFrame)
 
 TEST_F(AnimationResources, VersionZeroHoldsPlainPngStreams)
 {
-	std::vector<unsigned char> file = {'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 0, 0, 1, 0};
+	std::vector<unsigned char> file = { 'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 0, 0, 1, 0 };
 	FILE *png = fopen(png_path.c_str(), "rb");
 	ASSERT_NE(png, nullptr);
 	int c;
 	while((c = fgetc(png)) != EOF)
 		file.push_back((unsigned char)c);
 	fclose(png);
-	const unsigned char frame[] = {1, 0, 0, 0,
-		8, '0', '.', '0', '0', '0', '0', '0', '0', 8, '0', '.', '0', '0', '0', '0', '0', '0',
-		8, '0', '.', '0', '0', '0', '0', '0', '0', 8, '9', '.', '0', '0', '0', '0', '0', '0',
-		8, '5', '.', '0', '0', '0', '0', '0', '0', 8, '0', '.', '0', '0', '0', '0', '0', '0',
-		2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+	const unsigned char frame[] = { 1, 0, 0, 0, 8, '0', '.', '0', '0', '0', '0', '0', '0', 8, '0', '.', '0', '0', '0',
+		'0', '0', '0', 8, '0', '.', '0', '0', '0', '0', '0', '0', 8, '9', '.', '0', '0', '0', '0', '0', '0', 8, '5',
+		'.', '0', '0', '0', '0', '0', '0', 8, '0', '.', '0', '0', '0', '0', '0', '0', 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+		0 };
 	file.insert(file.end(), frame, frame + sizeof(frame));
 	ALLEGRO_FILE *in = al_open_memfile(file.data(), file.size(), "rb");
 	QVF_ANIMATION *a = qvf_load_animation_f(in, "version0.qva");

@@ -8,7 +8,8 @@
 #include <string.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int kPatternKind = 7;
 
@@ -76,16 +77,13 @@ struct Place
 
 Place place_of(ALLEGRO_BITMAP *sub)
 {
-	return {al_get_bitmap_x(sub), al_get_bitmap_y(sub)};
+	return { al_get_bitmap_x(sub), al_get_bitmap_y(sub) };
 }
 
 class AtlasTest : public ::testing::Test
 {
-protected:
-	static void SetUpTestSuite()
-	{
-		ASSERT_TRUE(al_init());
-	}
+  protected:
+	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 
 	void SetUp() override
 	{
@@ -215,8 +213,11 @@ TEST_F(AtlasTest, CellsMustEndBeforeTheLastColumnAndRow)
 		int w, h;
 		bool fits;
 	} cases[] = {
-		{508, 10, true}, {509, 10, false}, {511, 10, false},
-		{10, 508, true}, {10, 509, false},
+		{ 508, 10, true },
+		{ 509, 10, false },
+		{ 511, 10, false },
+		{ 10, 508, true },
+		{ 10, 509, false },
 	};
 	for(const Case &c : cases)
 	{
@@ -251,7 +252,7 @@ TEST_F(AtlasTest, AFullPageRefusesMore)
 TEST_F(AtlasTest, TileBordersRepeatEdgesAndSpriteBordersAreTransparent)
 {
 	const int w = 5, h = 4;
-	for(int type : {QVF_ATLAS_TILE, QVF_ATLAS_SPRITE})
+	for(int type : { QVF_ATLAS_TILE, QVF_ATLAS_SPRITE })
 	{
 		QVF_ATLAS *atlas = qvf_create_atlas(64, 64);
 		ASSERT_NE(atlas, nullptr);
@@ -352,9 +353,13 @@ const struct
 {
 	int w, h, type;
 } kLayout[] = {
-	{30, 20, QVF_ATLAS_TILE}, {40, 12, QVF_ATLAS_SPRITE}, {50, 8, QVF_ATLAS_TILE},
-	{16, 16, QVF_ATLAS_SPRITE}, {100, 30, QVF_ATLAS_TILE}, {8, 40, QVF_ATLAS_SPRITE},
-	{60, 6, QVF_ATLAS_TILE},
+	{ 30, 20, QVF_ATLAS_TILE },
+	{ 40, 12, QVF_ATLAS_SPRITE },
+	{ 50, 8, QVF_ATLAS_TILE },
+	{ 16, 16, QVF_ATLAS_SPRITE },
+	{ 100, 30, QVF_ATLAS_TILE },
+	{ 8, 40, QVF_ATLAS_SPRITE },
+	{ 60, 6, QVF_ATLAS_TILE },
 };
 const int kLayoutCount = sizeof(kLayout) / sizeof(kLayout[0]);
 
@@ -367,7 +372,7 @@ std::vector<unsigned char> page_bytes(ALLEGRO_BITMAP *page)
 		{
 			unsigned char r, g, b, a;
 			al_unmap_rgba(al_get_pixel(page, x, y), &r, &g, &b, &a);
-			bytes.insert(bytes.end(), {r, g, b, a});
+			bytes.insert(bytes.end(), { r, g, b, a });
 		}
 	}
 	return bytes;

@@ -12,10 +12,31 @@
 // A small word list: entry indexes are what the game's words hold.
 enum
 {
-	CAT, FUCK, SHIT, DAMN, HELL_MIXED, BISCUIT, MUFFIN, PICKLE, WAFFLE, NOODLE, PRETZEL, WORD_COUNT
+	CAT,
+	FUCK,
+	SHIT,
+	DAMN,
+	HELL_MIXED,
+	BISCUIT,
+	MUFFIN,
+	PICKLE,
+	WAFFLE,
+	NOODLE,
+	PRETZEL,
+	WORD_COUNT
 };
 static char word_text[WORD_COUNT][16] = {
-	"CAT", "FUCK", "SHIT", "DAMN", "HeLL", "BISCUIT", "MUFFIN", "PICKLE", "WAFFLE", "NOODLE", "PRETZEL",
+	"CAT",
+	"FUCK",
+	"SHIT",
+	"DAMN",
+	"HeLL",
+	"BISCUIT",
+	"MUFFIN",
+	"PICKLE",
+	"WAFFLE",
+	"NOODLE",
+	"PRETZEL",
 };
 
 static void play_words(std::initializer_list<int> words)
@@ -56,53 +77,101 @@ struct AwardCase
 };
 
 static const AwardCase award_cases[] = {
-	{"story won", SK_AWARD_ENLIGHTENED, [](SK_PROFILE *) { sk_game.story_won = true; }, true},
-	{"story not won", SK_AWARD_ENLIGHTENED, [](SK_PROFILE *) {}, false},
-	{"story won from level 1", SK_AWARD_MARATHON,
-		[](SK_PROFILE *) { sk_game.story_won = true; sk_game.player[0].start_level = 1; }, true},
-	{"story won from level 4", SK_AWARD_MARATHON,
-		[](SK_PROFILE *) { sk_game.story_won = true; sk_game.player[0].start_level = 4; }, false},
-	{"100 words", SK_AWARD_HUNDRED, [](SK_PROFILE *) { sk_game.player[0].words_count = 100; }, true},
-	{"99 words", SK_AWARD_HUNDRED, [](SK_PROFILE *) { sk_game.player[0].words_count = 99; }, false},
-	{"100 games", SK_AWARD_DEDICATION, [](SK_PROFILE *p) { p->games_played = 100; }, true},
-	{"99 games", SK_AWARD_DEDICATION, [](SK_PROFILE *p) { p->games_played = 99; }, false},
-	{"30 words this level", SK_AWARD_STRIDE, [](SK_PROFILE *) { sk_game.player[0].words_this_level = 30; }, true},
-	{"29 words this level", SK_AWARD_STRIDE, [](SK_PROFILE *) { sk_game.player[0].words_this_level = 29; }, false},
-	{"level in 9 words", SK_AWARD_QUICKIE, [](SK_PROFILE *) { sk_game.player[0].words_this_level = 9; }, true},
-	{"level in 10 words", SK_AWARD_QUICKIE, [](SK_PROFILE *) { sk_game.player[0].words_this_level = 10; }, false},
-	{"death without a word", SK_AWARD_LOSER, [](SK_PROFILE *) {}, true},
-	{"death after one word", SK_AWARD_LOSER, [](SK_PROFILE *) { play_words({CAT}); }, false},
-	{"home on a clear board", SK_AWARD_ALL_CLEAR, [](SK_PROFILE *) { land_home(); }, true},
-	{"home with one tile left", SK_AWARD_ALL_CLEAR,
-		[](SK_PROFILE *) { land_home(); sk_game.board[6][0].letter = 'E'; }, false},
-	{"home with a power-up left", SK_AWARD_ALL_CLEAR,
-		[](SK_PROFILE *) { land_home(); sk_game.board[0][6].letter = '!'; }, false},
-	{"home with a word in hand", SK_AWARD_ALL_CLEAR,
-		[](SK_PROFILE *) { land_home(); strcpy(sk_game.player[0].word, "AT"); sk_game.player[0].word_length = 2; }, false},
-	{"all six characters", SK_AWARD_BIG_FAN,
-		[](SK_PROFILE *) { play_words({BISCUIT, CAT, MUFFIN, PICKLE, WAFFLE, NOODLE, PRETZEL}); }, true},
-	{"one character six times", SK_AWARD_BIG_FAN,
-		[](SK_PROFILE *) { play_words({NOODLE, NOODLE, NOODLE, NOODLE, NOODLE, NOODLE}); }, true},
-	{"five characters", SK_AWARD_BIG_FAN,
-		[](SK_PROFILE *) { play_words({BISCUIT, MUFFIN, PICKLE, WAFFLE, NOODLE, CAT}); }, false},
-	{"one foul word four times", SK_AWARD_FOUL_MOUTH,
-		[](SK_PROFILE *) { play_words({DAMN, CAT, DAMN, DAMN, DAMN}); }, true},
-	{"four foul words, one in other case", SK_AWARD_FOUL_MOUTH,
-		[](SK_PROFILE *) { play_words({FUCK, SHIT, DAMN, HELL_MIXED}); }, true},
-	{"three foul words", SK_AWARD_FOUL_MOUTH, [](SK_PROFILE *) { play_words({FUCK, SHIT, CAT, DAMN}); }, false},
-	{"words outside the list are skipped", SK_AWARD_FOUL_MOUTH,
-		[](SK_PROFILE *) { play_words({FUCK, -1, WORD_COUNT, SHIT, DAMN}); }, false},
+	{ "story won", SK_AWARD_ENLIGHTENED, [](SK_PROFILE *) { sk_game.story_won = true; }, true },
+	{ "story not won", SK_AWARD_ENLIGHTENED, [](SK_PROFILE *) {}, false },
+	{ "story won from level 1", SK_AWARD_MARATHON,
+		[](SK_PROFILE *)
+		{
+			sk_game.story_won = true;
+			sk_game.player[0].start_level = 1;
+		},
+		true },
+	{ "story won from level 4", SK_AWARD_MARATHON,
+		[](SK_PROFILE *)
+		{
+			sk_game.story_won = true;
+			sk_game.player[0].start_level = 4;
+		},
+		false },
+	{ "100 words", SK_AWARD_HUNDRED, [](SK_PROFILE *) { sk_game.player[0].words_count = 100; }, true },
+	{ "99 words", SK_AWARD_HUNDRED, [](SK_PROFILE *) { sk_game.player[0].words_count = 99; }, false },
+	{ "100 games", SK_AWARD_DEDICATION, [](SK_PROFILE *p) { p->games_played = 100; }, true },
+	{ "99 games", SK_AWARD_DEDICATION, [](SK_PROFILE *p) { p->games_played = 99; }, false },
+	{ "30 words this level", SK_AWARD_STRIDE, [](SK_PROFILE *) { sk_game.player[0].words_this_level = 30; }, true },
+	{ "29 words this level", SK_AWARD_STRIDE, [](SK_PROFILE *) { sk_game.player[0].words_this_level = 29; }, false },
+	{ "level in 9 words", SK_AWARD_QUICKIE, [](SK_PROFILE *) { sk_game.player[0].words_this_level = 9; }, true },
+	{ "level in 10 words", SK_AWARD_QUICKIE, [](SK_PROFILE *) { sk_game.player[0].words_this_level = 10; }, false },
+	{ "death without a word", SK_AWARD_LOSER, [](SK_PROFILE *) {}, true },
+	{ "death after one word", SK_AWARD_LOSER, [](SK_PROFILE *) { play_words({ CAT }); }, false },
+	{ "home on a clear board", SK_AWARD_ALL_CLEAR, [](SK_PROFILE *) { land_home(); }, true },
+	{ "home with one tile left", SK_AWARD_ALL_CLEAR,
+		[](SK_PROFILE *)
+		{
+			land_home();
+			sk_game.board[6][0].letter = 'E';
+		},
+		false },
+	{ "home with a power-up left", SK_AWARD_ALL_CLEAR,
+		[](SK_PROFILE *)
+		{
+			land_home();
+			sk_game.board[0][6].letter = '!';
+		},
+		false },
+	{ "home with a word in hand", SK_AWARD_ALL_CLEAR,
+		[](SK_PROFILE *)
+		{
+			land_home();
+			strcpy(sk_game.player[0].word, "AT");
+			sk_game.player[0].word_length = 2;
+		},
+		false },
+	{ "all six characters", SK_AWARD_BIG_FAN,
+		[](SK_PROFILE *) {
+			play_words({ BISCUIT, CAT, MUFFIN, PICKLE, WAFFLE, NOODLE, PRETZEL });
+		},
+		true },
+	{ "one character six times", SK_AWARD_BIG_FAN,
+		[](SK_PROFILE *) {
+			play_words({ NOODLE, NOODLE, NOODLE, NOODLE, NOODLE, NOODLE });
+		},
+		true },
+	{ "five characters", SK_AWARD_BIG_FAN,
+		[](SK_PROFILE *) {
+			play_words({ BISCUIT, MUFFIN, PICKLE, WAFFLE, NOODLE, CAT });
+		},
+		false },
+	{ "one foul word four times", SK_AWARD_FOUL_MOUTH,
+		[](SK_PROFILE *) {
+			play_words({ DAMN, CAT, DAMN, DAMN, DAMN });
+		},
+		true },
+	{ "four foul words, one in other case", SK_AWARD_FOUL_MOUTH,
+		[](SK_PROFILE *) {
+			play_words({ FUCK, SHIT, DAMN, HELL_MIXED });
+		},
+		true },
+	{ "three foul words", SK_AWARD_FOUL_MOUTH,
+		[](SK_PROFILE *) {
+			play_words({ FUCK, SHIT, CAT, DAMN });
+		},
+		false },
+	{ "words outside the list are skipped", SK_AWARD_FOUL_MOUTH,
+		[](SK_PROFILE *) {
+			play_words({ FUCK, -1, WORD_COUNT, SHIT, DAMN });
+		},
+		false },
 };
 
 class AwardTest : public ::testing::TestWithParam<AwardCase>
 {
-protected:
+  protected:
 	void SetUp() override
 	{
 		memset(&sk_game, 0, sizeof(sk_game));
 		sk_game.player[0].start_level = 1;
-		sk_game.player[0].words_this_level = 15;  // neither quick nor a stride
-		sk_game.board[3][3].letter = 'A';         // not a clear board
+		sk_game.player[0].words_this_level = 15; // neither quick nor a stride
+		sk_game.board[3][3].letter = 'A';        // not a clear board
 		sk_award_messages.count = 0;
 
 		for(int i = 0; i < WORD_COUNT; i++)
@@ -136,16 +205,16 @@ static const char *award_message(int award)
 {
 	switch(award)
 	{
-		case SK_AWARD_ENLIGHTENED: return "Enlightened Award";
-		case SK_AWARD_MARATHON:    return "Marathon Award";
-		case SK_AWARD_HUNDRED:     return "Hundred Award";
-		case SK_AWARD_DEDICATION:  return "Dedication Award";
-		case SK_AWARD_STRIDE:      return "Stride Award";
-		case SK_AWARD_QUICKIE:     return "Quickie Award";
-		case SK_AWARD_LOSER:       return "Loser Award";
-		case SK_AWARD_ALL_CLEAR:   return "All Clear Award";
-		case SK_AWARD_BIG_FAN:     return "Big Fan Award";
-		case SK_AWARD_FOUL_MOUTH:  return "Foul Mouth Award";
+	case SK_AWARD_ENLIGHTENED: return "Enlightened Award";
+	case SK_AWARD_MARATHON: return "Marathon Award";
+	case SK_AWARD_HUNDRED: return "Hundred Award";
+	case SK_AWARD_DEDICATION: return "Dedication Award";
+	case SK_AWARD_STRIDE: return "Stride Award";
+	case SK_AWARD_QUICKIE: return "Quickie Award";
+	case SK_AWARD_LOSER: return "Loser Award";
+	case SK_AWARD_ALL_CLEAR: return "All Clear Award";
+	case SK_AWARD_BIG_FAN: return "Big Fan Award";
+	case SK_AWARD_FOUL_MOUTH: return "Foul Mouth Award";
 	}
 	return "";
 }
@@ -175,7 +244,8 @@ TEST_P(AwardTest, RuleGivesTheAwardOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, AwardTest, ::testing::ValuesIn(award_cases),
-	[](const ::testing::TestParamInfo<AwardCase> &info) {
+	[](const ::testing::TestParamInfo<AwardCase> &info)
+	{
 		std::string name = std::to_string(info.index) + "_";
 		for(const char *p = info.param.what; *p; p++)
 		{
@@ -188,7 +258,7 @@ TEST_F(AwardTest, OtherAwardValuesDoNothing)
 {
 	sk_game.story_won = true;
 	sk_game.player[0].words_count = 0;
-	for(int award : {0, 0x3, 0x400, -1, 0x41})
+	for(int award : { 0, 0x3, 0x400, -1, 0x41 })
 	{
 		sk_award_logic(&profile, award);
 	}

@@ -14,7 +14,8 @@
 #include "game.h"
 #include "qvf/rng.h"
 
-namespace {
+namespace
+{
 
 std::string write_list(const std::string &bytes)
 {
@@ -36,7 +37,7 @@ bool is_powerup(char c)
 
 class Board : public ::testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 
 	void SetUp() override
@@ -73,11 +74,60 @@ protected:
 
 // The letter table, A to Z: frequency and the points each letter scores.
 const float table_frequency[26] = {
-	8.2f, 1.5f, 2.8f, 4.3f, 12.7f, 2.2f, 2.0f, 6.1f, 7.0f, 0.1f, 0.8f, 4.0f, 2.4f,
-	6.7f, 7.5f, 1.9f, 0.1f, 6.0f, 6.3f, 9.1f, 2.8f, 1.0f, 2.4f, 0.2f, 2.0f, 0.1f,
+	8.2f,
+	1.5f,
+	2.8f,
+	4.3f,
+	12.7f,
+	2.2f,
+	2.0f,
+	6.1f,
+	7.0f,
+	0.1f,
+	0.8f,
+	4.0f,
+	2.4f,
+	6.7f,
+	7.5f,
+	1.9f,
+	0.1f,
+	6.0f,
+	6.3f,
+	9.1f,
+	2.8f,
+	1.0f,
+	2.4f,
+	0.2f,
+	2.0f,
+	0.1f,
 };
 const int table_points[26] = {
-	1, 4, 3, 2, 1, 3, 4, 2, 2, 5, 4, 3, 3, 2, 1, 4, 5, 2, 2, 1, 3, 4, 3, 4, 4, 5,
+	1,
+	4,
+	3,
+	2,
+	1,
+	3,
+	4,
+	2,
+	2,
+	5,
+	4,
+	3,
+	3,
+	2,
+	1,
+	4,
+	5,
+	2,
+	2,
+	1,
+	3,
+	4,
+	3,
+	4,
+	4,
+	5,
 };
 
 TEST_F(Board, LetterTableIsPinned)
@@ -87,7 +137,7 @@ TEST_F(Board, LetterTableIsPinned)
 	{
 		EXPECT_EQ(sk_letter_probability[i], table_frequency[i]) << (char)('A' + i);
 		// "AA" and the letter: (1 + 1 + points) x (3 - 2) x 10.
-		char word[4] = {'A', 'A', (char)('A' + i), 0};
+		char word[4] = { 'A', 'A', (char)('A' + i), 0 };
 		EXPECT_EQ(sk_game_figure_base_points(word), (2 + table_points[i]) * 10) << word;
 		sum += sk_letter_probability[i];
 		if(i < 25)
@@ -96,15 +146,27 @@ TEST_F(Board, LetterTableIsPinned)
 		}
 	}
 	EXPECT_NEAR(sum, 100.2, 1e-4);
-	EXPECT_GT(sum_to_y, 100.0);  // so Z is never drawn
-	EXPECT_GT((double)sk_letter_probability['X' - 'A'], 0.2);  // so X scores 4, not 5
+	EXPECT_GT(sum_to_y, 100.0);                               // so Z is never drawn
+	EXPECT_GT((double)sk_letter_probability['X' - 'A'], 0.2); // so X scores 4, not 5
 }
 
 TEST_F(Board, ScoresWordsByLettersLengthAndClass)
 {
-	const struct { const char *word; int base; } bases[] = {
-		{"CAT", 50}, {"QUIT", 220}, {"QUIZ", 300}, {"ZOO", 70}, {"JAZZY", (5 + 1 + 5 + 5 + 4) * 3 * 10},
-		{"AB", 0}, {"A", 0}, {"", 0}, {"C@T", 40}, {"cat", 0},
+	const struct
+	{
+		const char *word;
+		int base;
+	} bases[] = {
+		{ "CAT", 50 },
+		{ "QUIT", 220 },
+		{ "QUIZ", 300 },
+		{ "ZOO", 70 },
+		{ "JAZZY", (5 + 1 + 5 + 5 + 4) * 3 * 10 },
+		{ "AB", 0 },
+		{ "A", 0 },
+		{ "", 0 },
+		{ "C@T", 40 },
+		{ "cat", 0 },
 	};
 	for(const auto &b : bases)
 	{
@@ -112,12 +174,11 @@ TEST_F(Board, ScoresWordsByLettersLengthAndClass)
 	}
 	EXPECT_EQ(sk_game_figure_base_points(NULL), 0);
 
-	std::string path = write_list(
-		"CAT -1\nCAT 0\nCAT 1\nCAT 4\nCAT 5\nCAT 6\nCAT 8\nCAT 9\nCAT 100\nQUIT 3\n");
+	std::string path = write_list("CAT -1\nCAT 0\nCAT 1\nCAT 4\nCAT 5\nCAT 6\nCAT 8\nCAT 9\nCAT 100\nQUIT 3\n");
 	sk_dictionary = sk_load_dictionary(path.c_str());
 	remove(path.c_str());
 	ASSERT_NE(sk_dictionary, nullptr);
-	const int totals[] = {250, 250, 150, 150, 100, 100, 100, 50, 50, 660};
+	const int totals[] = { 250, 250, 150, 150, 100, 100, 100, 50, 50, 660 };
 	for(int entry = 0; entry < 10; entry++)
 	{
 		EXPECT_EQ(sk_game_figure_total_points(entry), totals[entry]) << entry;
@@ -132,7 +193,7 @@ TEST_F(Board, ScoresWordsByLettersLengthAndClass)
 TEST_F(Board, LetterDrawsFollowTheTable)
 {
 	const int draws = 400000;
-	int count[26] = {0};
+	int count[26] = { 0 };
 	for(int i = 0; i < draws; i++)
 	{
 		char c = sk_board_generate_letter(true);
@@ -149,7 +210,7 @@ TEST_F(Board, LetterDrawsFollowTheTable)
 
 	// The game's own generator drives the draws.
 	char first[64], second[64];
-	for(char *run : {first, second})
+	for(char *run : { first, second })
 	{
 		qvf_srand(&sk_game.letter_rng, 99);
 		for(int i = 0; i < 64; i++)
@@ -163,7 +224,7 @@ TEST_F(Board, LetterDrawsFollowTheTable)
 TEST_F(Board, FullBagHoldsItsPowerupsInOrder)
 {
 	sk_game_generate_powerups();
-	const int bag[8] = {1, 16, 16, 16, 2, 2, 2, 2};
+	const int bag[8] = { 1, 16, 16, 16, 2, 2, 2, 2 };
 	EXPECT_EQ(memcmp(sk_game.powerup_bag, bag, sizeof(bag)), 0);
 	EXPECT_EQ(sk_game.powerup_bag_count, 8);
 	EXPECT_EQ(sk_game.powerup_pool, 80);
@@ -183,7 +244,7 @@ TEST_F(Board, BagHandsOutEachPowerupOnceAndRefills)
 	for(int bag = 0; bag < 3; bag++)
 	{
 		SCOPED_TRACE(bag);
-		int kinds[128] = {0};
+		int kinds[128] = { 0 };
 		for(int n = 0; n < 8; n++)
 		{
 			// The countdown set at the last power-up is the gap to the next.
@@ -217,13 +278,18 @@ TEST_F(Board, BagHandsOutEachPowerupOnceAndRefills)
 
 TEST_F(Board, RandomnessSpreadsThePool)
 {
-	const struct { const char *name; int count, pool, low, high; bool takes_all; } cases[] = {
-		{"a share of 0-19", 8, 80, 0, 19, false},
-		{"never more than is left", 5, 7, 0, 7, false},
-		{"nothing left", 8, 0, 0, 0, false},
-		{"below nothing", 8, -3, 0, 0, false},
-		{"the last power-up takes the rest", 1, 37, 37, 37, true},
-		{"an empty bag takes the rest", 0, 12, 12, 12, true},
+	const struct
+	{
+		const char *name;
+		int count, pool, low, high;
+		bool takes_all;
+	} cases[] = {
+		{ "a share of 0-19", 8, 80, 0, 19, false },
+		{ "never more than is left", 5, 7, 0, 7, false },
+		{ "nothing left", 8, 0, 0, 0, false },
+		{ "below nothing", 8, -3, 0, 0, false },
+		{ "the last power-up takes the rest", 1, 37, 37, 37, true },
+		{ "an empty bag takes the rest", 0, 12, 12, 12, true },
 	};
 	for(const auto &c : cases)
 	{
@@ -244,7 +310,7 @@ TEST_F(Board, RandomnessSpreadsThePool)
 TEST_F(Board, NoPowerupWithoutTheRuleOrWhenNotAllowed)
 {
 	sk_game_generate_powerups();
-	for(bool rule : {false, true})
+	for(bool rule : { false, true })
 	{
 		sk_game.rule_powerups = rule;
 		sk_game.powerup_countdown = 1;
@@ -259,10 +325,14 @@ TEST_F(Board, NoPowerupWithoutTheRuleOrWhenNotAllowed)
 
 TEST_F(Board, PowerupSpritesByCharacter)
 {
-	const struct { char letter; int type; } cases[] = {
-		{'?', SK_SPRITE_TYPE_POWERUP_GURU},
-		{'!', SK_SPRITE_TYPE_POWERUP_HEALTH},
-		{'_', SK_SPRITE_TYPE_POWERUP_HOURGLASS},
+	const struct
+	{
+		char letter;
+		int type;
+	} cases[] = {
+		{ '?', SK_SPRITE_TYPE_POWERUP_GURU },
+		{ '!', SK_SPRITE_TYPE_POWERUP_HEALTH },
+		{ '_', SK_SPRITE_TYPE_POWERUP_HOURGLASS },
 	};
 	for(const auto &c : cases)
 	{
@@ -286,7 +356,7 @@ TEST_F(Board, PowerupSpritesByCharacter)
 
 	// Other characters, and a full set of slots, add nothing.
 	memset(sk_game.sprite, 0, sizeof(sk_game.sprite));
-	for(char letter : {'A', ' ', '@', '0'})
+	for(char letter : { 'A', ' ', '@', '0' })
 	{
 		sk_board_generate_powerup_sprite(0, 0, letter);
 	}
@@ -307,7 +377,7 @@ TEST_F(Board, NewPowerupRemovesTheOneOnTheBoard)
 {
 	sk_game.rule_powerups = true;
 	sk_game_generate_powerups();
-	sk_game.sprite[0].active = true;  // a hazard keeps its slot
+	sk_game.sprite[0].active = true; // a hazard keeps its slot
 	sk_game.sprite[0].type = SK_SPRITE_TYPE_BOMB;
 	sk_game.board[2][1].letter = '!';
 	sk_board_generate_powerup_sprite(2, 1, '!');
@@ -409,21 +479,22 @@ TEST_F(Board, DisplayStateAndTintOfEverySpace)
 		ALLEGRO_COLOR colour;
 		float amount;
 	} cases[] = {
-		{"idle player's own space", SK_PLAYER_STATE_IDLE, 2, 3, 3, 'A', 0, 3, plain, 0.4f},
-		{"hopping player's own space", SK_PLAYER_STATE_HOP, 2, 3, 3, 'A', 0, 2, plain, 1.0f},
-		{"diagonal in reach", SK_PLAYER_STATE_IDLE, 2, 4, 4, 'A', 0, 2, plain, 1.0f},
-		{"two away is out of reach 2", SK_PLAYER_STATE_IDLE, 2, 5, 3, 'A', 0, 0, plain, 0.6f},
-		{"two rows up out of reach 2", SK_PLAYER_STATE_IDLE, 2, 3, 1, 'A', 0, 0, plain, 0.6f},
-		{"reach 0 reaches nothing", SK_PLAYER_STATE_HOP, 0, 3, 3, 'A', 0, 0, plain, 0.6f},
-		{"reach 7 reaches the corner", SK_PLAYER_STATE_IDLE, 7, 0, 6, 'A', 0, 2, plain, 1.0f},
-		{"empty space in reach", SK_PLAYER_STATE_IDLE, 2, 2, 2, ' ', 0, 3, plain, 0.4f},
-		{"empty space out of reach", SK_PLAYER_STATE_IDLE, 2, 0, 0, ' ', 0, 3, plain, 0.4f},
-		{"danger in reach", SK_PLAYER_STATE_IDLE, 2, 4, 3, 'A', SK_SPACE_FLAG_DANGER, 2, red, 1.0f},
-		{"power-up in reach", SK_PLAYER_STATE_IDLE, 2, 2, 3, '!', SK_SPACE_FLAG_POWERUP, 2, yellow, 1.0f},
-		{"danger over power-up", SK_PLAYER_STATE_IDLE, 2, 4, 2, '!', SK_SPACE_FLAG_DANGER | SK_SPACE_FLAG_POWERUP, 2, red, 1.0f},
-		{"power-up out of reach", SK_PLAYER_STATE_IDLE, 2, 6, 6, '_', SK_SPACE_FLAG_POWERUP, 0, yellow, 0.6f},
-		{"blocked looks plain", SK_PLAYER_STATE_IDLE, 2, 4, 4, 'A', SK_SPACE_FLAG_BLOCKED, 2, plain, 1.0f},
-		{"danger on the idle player's space", SK_PLAYER_STATE_IDLE, 2, 3, 3, 'A', SK_SPACE_FLAG_DANGER, 3, red, 0.4f},
+		{ "idle player's own space", SK_PLAYER_STATE_IDLE, 2, 3, 3, 'A', 0, 3, plain, 0.4f },
+		{ "hopping player's own space", SK_PLAYER_STATE_HOP, 2, 3, 3, 'A', 0, 2, plain, 1.0f },
+		{ "diagonal in reach", SK_PLAYER_STATE_IDLE, 2, 4, 4, 'A', 0, 2, plain, 1.0f },
+		{ "two away is out of reach 2", SK_PLAYER_STATE_IDLE, 2, 5, 3, 'A', 0, 0, plain, 0.6f },
+		{ "two rows up out of reach 2", SK_PLAYER_STATE_IDLE, 2, 3, 1, 'A', 0, 0, plain, 0.6f },
+		{ "reach 0 reaches nothing", SK_PLAYER_STATE_HOP, 0, 3, 3, 'A', 0, 0, plain, 0.6f },
+		{ "reach 7 reaches the corner", SK_PLAYER_STATE_IDLE, 7, 0, 6, 'A', 0, 2, plain, 1.0f },
+		{ "empty space in reach", SK_PLAYER_STATE_IDLE, 2, 2, 2, ' ', 0, 3, plain, 0.4f },
+		{ "empty space out of reach", SK_PLAYER_STATE_IDLE, 2, 0, 0, ' ', 0, 3, plain, 0.4f },
+		{ "danger in reach", SK_PLAYER_STATE_IDLE, 2, 4, 3, 'A', SK_SPACE_FLAG_DANGER, 2, red, 1.0f },
+		{ "power-up in reach", SK_PLAYER_STATE_IDLE, 2, 2, 3, '!', SK_SPACE_FLAG_POWERUP, 2, yellow, 1.0f },
+		{ "danger over power-up", SK_PLAYER_STATE_IDLE, 2, 4, 2, '!', SK_SPACE_FLAG_DANGER | SK_SPACE_FLAG_POWERUP, 2,
+			red, 1.0f },
+		{ "power-up out of reach", SK_PLAYER_STATE_IDLE, 2, 6, 6, '_', SK_SPACE_FLAG_POWERUP, 0, yellow, 0.6f },
+		{ "blocked looks plain", SK_PLAYER_STATE_IDLE, 2, 4, 4, 'A', SK_SPACE_FLAG_BLOCKED, 2, plain, 1.0f },
+		{ "danger on the idle player's space", SK_PLAYER_STATE_IDLE, 2, 3, 3, 'A', SK_SPACE_FLAG_DANGER, 3, red, 0.4f },
 	};
 	for(const auto &c : cases)
 	{
@@ -465,9 +536,9 @@ TEST_F(Board, ClearingFlagsKeepsTheLetters)
 TEST_F(Board, SparkleRingsStayOnTheBoard)
 {
 	// Corners, edges and rings reaching past the board, under the sanitizers.
-	for(int rings : {-1, 0, 1, 2, 3, 9})
+	for(int rings : { -1, 0, 1, 2, 3, 9 })
 	{
-		for(int x : {0, 3, 6})
+		for(int x : { 0, 3, 6 })
 		{
 			sk_generate_board_particles(al_map_rgb_f(1, 1, 1), x, 6 - x, rings);
 		}

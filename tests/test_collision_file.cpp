@@ -12,11 +12,12 @@
 
 #include "qvf/collision.h"
 
-namespace {
+namespace
+{
 
 class CollisionFile : public testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 
 	// Saves the object into memory and returns the bytes written.
@@ -45,10 +46,7 @@ protected:
 		return h;
 	}
 
-	static std::string field(const char *text)
-	{
-		return std::string(1, (char)strlen(text)) + text;
-	}
+	static std::string field(const char *text) { return std::string(1, (char)strlen(text)) + text; }
 
 	static void expect_box(QVF_COLLISION_OBJECT *o, float x, float y, float w, float h)
 	{
@@ -63,8 +61,8 @@ TEST_F(CollisionFile, BytesOfASavedBox)
 {
 	QVF_COLLISION_OBJECT *o = qvf_create_collision_object(4, 12, 28, 20, 32, 32, 7);
 	qvf_move_collision_object_xy(o, 50, 60); // the position is not stored
-	std::string want = header(0) + field("4.000000") + field("12.000000") + field("28.000000")
-		+ field("20.000000") + std::string("\x07\0\0\0", 4);
+	std::string want = header(0) + field("4.000000") + field("12.000000") + field("28.000000") + field("20.000000")
+		+ std::string("\x07\0\0\0", 4);
 	ASSERT_EQ(want.size(), 59u);
 	EXPECT_EQ(save(o), want);
 	qvf_destroy_collision_object(o);
@@ -77,12 +75,12 @@ TEST_F(CollisionFile, RoundTripsBoxAndFlags)
 		float x, y, w, h;
 		int flags;
 	} cases[] = {
-		{4, 12, 28, 20, 7},
-		{0, 0, 32, 32, 0},
-		{8, 8, 16, 16, -1},
-		{-3.5f, 2.25f, 10.5f, 7, 0x12345678},
+		{ 4, 12, 28, 20, 7 },
+		{ 0, 0, 32, 32, 0 },
+		{ 8, 8, 16, 16, -1 },
+		{ -3.5f, 2.25f, 10.5f, 7, 0x12345678 },
 	};
-	for (const Case &c : cases)
+	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(testing::Message() << "box " << c.x << "," << c.y << "," << c.w << "," << c.h);
 		QVF_COLLISION_OBJECT *o = qvf_create_collision_object(c.x, c.y, c.w, c.h, 8, 8, c.flags);
@@ -131,7 +129,7 @@ TEST_F(CollisionFile, PathReadersAndWriters)
 
 TEST_F(CollisionFile, NonzeroVersionGivesTheDefaultBox)
 {
-	for (std::string rest : {std::string(), field("4.000000") + "garbage", std::string(100, '\xff')})
+	for(std::string rest : { std::string(), field("4.000000") + "garbage", std::string(100, '\xff') })
 	{
 		QVF_COLLISION_OBJECT *o = load(header(1) + rest, 8, 8);
 		ASSERT_NE(o, nullptr);
@@ -144,10 +142,10 @@ TEST_F(CollisionFile, NonzeroVersionGivesTheDefaultBox)
 
 TEST_F(CollisionFile, DamagedFilesAreRejected)
 {
-	std::string good = header(0) + field("4.000000") + field("12.000000") + field("28.000000")
-		+ field("20.000000") + std::string("\x07\0\0\0", 4);
+	std::string good = header(0) + field("4.000000") + field("12.000000") + field("28.000000") + field("20.000000")
+		+ std::string("\x07\0\0\0", 4);
 	// Every cut short of the whole file fails.
-	for (size_t size = 1; size < good.size(); size++)
+	for(size_t size = 1; size < good.size(); size++)
 	{
 		SCOPED_TRACE(testing::Message() << "cut at " << size);
 		EXPECT_EQ(load(good.substr(0, size)), nullptr);
@@ -161,11 +159,10 @@ TEST_F(CollisionFile, DamagedFilesAreRejected)
 	// A field whose length runs past the end of the file.
 	EXPECT_EQ(load(header(0) + std::string(1, '\xff') + "1.0"), nullptr);
 	// Values that are not numbers.
-	for (const char *text : {"nan", "inf", "-inf", "1e999"})
+	for(const char *text : { "nan", "inf", "-inf", "1e999" })
 	{
 		SCOPED_TRACE(text);
-		EXPECT_EQ(load(header(0) + field("0") + field("0") + field(text) + field("1") + std::string(4, '\0')),
-			nullptr);
+		EXPECT_EQ(load(header(0) + field("0") + field("0") + field(text) + field("1") + std::string(4, '\0')), nullptr);
 	}
 }
 
@@ -182,8 +179,8 @@ TEST_F(CollisionFile, ReservedBytesAreNotRead)
 
 TEST_F(CollisionFile, HugeBoxFromAFileStaysBounded)
 {
-	QVF_COLLISION_OBJECT *o = load(header(0) + field("0") + field("0") + field("1e30") + field("100000000")
-		+ std::string(4, '\0'), 1, 1);
+	QVF_COLLISION_OBJECT *o =
+		load(header(0) + field("0") + field("0") + field("1e30") + field("100000000") + std::string(4, '\0'), 1, 1);
 	ASSERT_NE(o, nullptr);
 	EXPECT_EQ(o->top.count, QVF_COLLISION_MAX_POINTS);
 	EXPECT_EQ(o->left.count, QVF_COLLISION_MAX_POINTS);
@@ -192,15 +189,15 @@ TEST_F(CollisionFile, HugeBoxFromAFileStaysBounded)
 
 TEST_F(CollisionFile, TextIgnoresTheProcessLocale)
 {
-	const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+	const char *names[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" };
 	const char *found = NULL;
-	for (const char *name : names)
-		if (setlocale(LC_NUMERIC, name))
+	for(const char *name : names)
+		if(setlocale(LC_NUMERIC, name))
 		{
 			found = name;
 			break;
 		}
-	if (!found)
+	if(!found)
 		GTEST_SKIP() << "no locale with a decimal comma is installed";
 	char probe[32];
 	snprintf(probe, sizeof(probe), "%f", 1.5);

@@ -35,7 +35,7 @@ static void read_text(const char *text, int monitor_width = 1920, int monitor_he
 
 class Config : public ::testing::Test
 {
-protected:
+  protected:
 	std::string folder;
 	std::string file;
 
@@ -80,7 +80,10 @@ TEST_F(Config, NoFileGivesEveryDefault)
 // The default mode is the largest window that fits strictly inside the monitor.
 TEST_F(Config, DefaultVideoModeByMonitorSize)
 {
-	static const struct { int width, height, mode; } cases[] = {
+	static const struct
+	{
+		int width, height, mode;
+	} cases[] = {
 		{ 1281, 961, SK_VIDEO_MODE_LARGE_WINDOW },
 		{ 1280, 960, SK_VIDEO_MODE_MEDIUM_WINDOW },
 		{ 1920, 960, SK_VIDEO_MODE_MEDIUM_WINDOW },
@@ -99,13 +102,26 @@ TEST_F(Config, DefaultVideoModeByMonitorSize)
 
 TEST(VideoModeCheck, Boundaries)
 {
-	static const struct { int mode, width, height; bool fits; } cases[] = {
-		{ 0, 0, 0, true }, { 3, 0, 0, true }, { 4, 0, 0, true },
-		{ 1, 0, 0, false }, { 2, 0, 0, false },
-		{ 1, 961, 721, true }, { 1, 960, 721, false }, { 1, 961, 720, false },
-		{ 2, 1281, 961, true }, { 2, 1280, 961, false }, { 2, 1281, 960, false },
-		{ 2, 1280, 1024, false }, { 1, 1280, 1024, true },
-		{ -1, 4000, 4000, false }, { 5, 4000, 4000, false },
+	static const struct
+	{
+		int mode, width, height;
+		bool fits;
+	} cases[] = {
+		{ 0, 0, 0, true },
+		{ 3, 0, 0, true },
+		{ 4, 0, 0, true },
+		{ 1, 0, 0, false },
+		{ 2, 0, 0, false },
+		{ 1, 961, 721, true },
+		{ 1, 960, 721, false },
+		{ 1, 961, 720, false },
+		{ 2, 1281, 961, true },
+		{ 2, 1280, 961, false },
+		{ 2, 1281, 960, false },
+		{ 2, 1280, 1024, false },
+		{ 1, 1280, 1024, true },
+		{ -1, 4000, 4000, false },
+		{ 5, 4000, 4000, false },
 	};
 	for(const auto &c : cases)
 		EXPECT_EQ(sk_video_mode_fits(c.mode, c.width, c.height), c.fits)
@@ -114,7 +130,11 @@ TEST(VideoModeCheck, Boundaries)
 
 TEST_F(Config, ValuesInRangeAreKeptOthersGiveTheirDefault)
 {
-	static const struct { const char *text; int slot, expected; } cases[] = {
+	static const struct
+	{
+		const char *text;
+		int slot, expected;
+	} cases[] = {
 		{ "Controls=2\n", SK_OPTION_CONTROLS, 2 },
 		{ "Controls=3\n", SK_OPTION_CONTROLS, 0 },
 		{ "Controls=-1\n", SK_OPTION_CONTROLS, 0 },

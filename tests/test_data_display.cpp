@@ -40,11 +40,8 @@ static bool resources_load(void)
 
 class DataOnDisplay : public ::testing::Test
 {
-protected:
-	static void SetUpTestSuite()
-	{
-		ASSERT_FALSE(use_temp_home().empty());
-	}
+  protected:
+	static void SetUpTestSuite() { ASSERT_FALSE(use_temp_home().empty()); }
 	void SetUp() override
 	{
 		if(!getenv("DISPLAY"))
@@ -110,8 +107,12 @@ TEST_F(DataOnDisplay, EveryVideoModeKeepsTheAssetsAndTheDisplay)
 	}
 
 	static const int modes[] = {
-		SK_VIDEO_MODE_SMALL_WINDOW, SK_VIDEO_MODE_MEDIUM_WINDOW, SK_VIDEO_MODE_RESIZABLE_WINDOW,
-		SK_VIDEO_MODE_SMALL_WINDOW, SK_VIDEO_MODE_FULL_SCREEN, SK_VIDEO_MODE_RESIZABLE_WINDOW,
+		SK_VIDEO_MODE_SMALL_WINDOW,
+		SK_VIDEO_MODE_MEDIUM_WINDOW,
+		SK_VIDEO_MODE_RESIZABLE_WINDOW,
+		SK_VIDEO_MODE_SMALL_WINDOW,
+		SK_VIDEO_MODE_FULL_SCREEN,
+		SK_VIDEO_MODE_RESIZABLE_WINDOW,
 		SK_VIDEO_MODE_MEDIUM_WINDOW,
 	};
 	for(int mode : modes)

@@ -67,7 +67,7 @@ static bool decodes_as_sound(const std::string &name)
 
 class Manifest : public ::testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
@@ -79,10 +79,7 @@ protected:
 		al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
 		ASSERT_TRUE(exists(TREE + "/data/qvf.dat")) << "the data tree has not been generated";
 	}
-	static void TearDownTestSuite()
-	{
-		al_uninstall_audio();
-	}
+	static void TearDownTestSuite() { al_uninstall_audio(); }
 	void SetUp() override
 	{
 		// The loaders name files relative to the folder above the tree.

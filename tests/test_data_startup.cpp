@@ -58,7 +58,7 @@ struct MissingAsset
 
 class StartWithout : public ::testing::TestWithParam<MissingAsset>
 {
-protected:
+  protected:
 	std::string home, run;
 	void SetUp() override
 	{
@@ -95,13 +95,13 @@ TEST_P(StartWithout, PrintsTheAssetsLineAndFails)
 	EXPECT_EQ(read_file(out), asset.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, StartWithout, ::testing::Values(
-	MissingAsset{ "data/graphics/player_0.qva", "Failed to load animation 13!\n", false },
-	MissingAsset{ "data/graphics/guru.png", "Failed to load animation 4!\n", false },
-	MissingAsset{ "data/graphics/selector.png", "Failed to load animation 9!\n", false },
-	MissingAsset{ "data/graphics/life.png", "Failed to load bitmap 0!\n", true },
-	MissingAsset{ "data/graphics/popup.png", "Failed to load bitmap 7!\n", true },
-	MissingAsset{ "data/fonts/teen.ttf", "Failed to load font 0!\n", true },
-	MissingAsset{ "data/fonts/teen_outline.png", "Failed to load font 4!\n", true },
-	MissingAsset{ "data/sounds/thaw.wav", "Failed to load sample 22!\n", true },
-	MissingAsset{ "data/misc/dictionary.txt", "Unable to load dictionary!\n", true }));
+INSTANTIATE_TEST_SUITE_P(Assets, StartWithout,
+	::testing::Values(MissingAsset{ "data/graphics/player_0.qva", "Failed to load animation 13!\n", false },
+		MissingAsset{ "data/graphics/guru.png", "Failed to load animation 4!\n", false },
+		MissingAsset{ "data/graphics/selector.png", "Failed to load animation 9!\n", false },
+		MissingAsset{ "data/graphics/life.png", "Failed to load bitmap 0!\n", true },
+		MissingAsset{ "data/graphics/popup.png", "Failed to load bitmap 7!\n", true },
+		MissingAsset{ "data/fonts/teen.ttf", "Failed to load font 0!\n", true },
+		MissingAsset{ "data/fonts/teen_outline.png", "Failed to load font 4!\n", true },
+		MissingAsset{ "data/sounds/thaw.wav", "Failed to load sample 22!\n", true },
+		MissingAsset{ "data/misc/dictionary.txt", "Unable to load dictionary!\n", true }));

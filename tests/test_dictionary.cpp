@@ -9,7 +9,8 @@
 
 #include "dictionary.h"
 
-namespace {
+namespace
+{
 
 std::string temp_folder()
 {
@@ -56,11 +57,11 @@ std::string read_file(const std::string &path)
 
 class Dictionary : public ::testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 	static void TearDownTestSuite()
 	{
-		for(const char *name : {"/list.txt", "/saved.txt"})
+		for(const char *name : { "/list.txt", "/saved.txt" })
 		{
 			remove((temp_folder() + name).c_str());
 		}
@@ -80,32 +81,31 @@ protected:
 };
 
 // A list with every letter, and a Q block between P and R.
-const char *alphabet_list =
-	"ACE 10\nBAT 10\nCAT 0\nDOG 6\nEGG 10\nFIG 3\nGUM 10\nHAT 10\nINK 10\nJAM 10\n"
-	"KEY 10\nLOG 10\nMAP 10\nNET 10\nOAK 10\nPIG 10\nPUT 10\nQUA 3\nQUIT 3\nQUIZ 0\n"
-	"RAT 10\nSUN 10\nTOP 10\nURN 10\nVAN 10\nWEB 10\nXYLEM 0\nYAK 6\nZOO 6\n";
+const char *alphabet_list = "ACE 10\nBAT 10\nCAT 0\nDOG 6\nEGG 10\nFIG 3\nGUM 10\nHAT 10\nINK 10\nJAM 10\n"
+							"KEY 10\nLOG 10\nMAP 10\nNET 10\nOAK 10\nPIG 10\nPUT 10\nQUA 3\nQUIT 3\nQUIZ 0\n"
+							"RAT 10\nSUN 10\nTOP 10\nURN 10\nVAN 10\nWEB 10\nXYLEM 0\nYAK 6\nZOO 6\n";
 
 struct ParseCase
 {
 	const char *name;
 	std::string text;
 	int count;
-	const char *word;  // word and value of the last entry
+	const char *word; // word and value of the last entry
 	int value;
 };
 
 TEST_F(Dictionary, ParsesEachLineByTheFormat)
 {
 	const ParseCase cases[] = {
-		{"case folding", "aRe 3\nCat 5\n", 2, "CAT", 5},
-		{"last line without a line feed is ignored", "ARE 1\nCAT 2", 1, "ARE", 1},
-		{"last line with its line feed counts", "ARE 1\nCAT 2\n", 2, "CAT", 2},
-		{"carriage return ends the number", "ARE 7\r\n", 1, "ARE", 7},
-		{"negative value", "ARE -1\n", 1, "ARE", -1},
-		{"empty value", "ARE \n", 1, "ARE", 0},
-		{"value cut to 15 characters", "ARE 000000000000012345\n", 1, "ARE", 12},
-		{"value beyond int is held at the limit", "ARE 99999999999999\n", 1, "ARE", INT_MAX},
-		{"value below int is held at the limit", "ARE -99999999999999\n", 1, "ARE", INT_MIN},
+		{ "case folding", "aRe 3\nCat 5\n", 2, "CAT", 5 },
+		{ "last line without a line feed is ignored", "ARE 1\nCAT 2", 1, "ARE", 1 },
+		{ "last line with its line feed counts", "ARE 1\nCAT 2\n", 2, "CAT", 2 },
+		{ "carriage return ends the number", "ARE 7\r\n", 1, "ARE", 7 },
+		{ "negative value", "ARE -1\n", 1, "ARE", -1 },
+		{ "empty value", "ARE \n", 1, "ARE", 0 },
+		{ "value cut to 15 characters", "ARE 000000000000012345\n", 1, "ARE", 12 },
+		{ "value beyond int is held at the limit", "ARE 99999999999999\n", 1, "ARE", INT_MAX },
+		{ "value below int is held at the limit", "ARE -99999999999999\n", 1, "ARE", INT_MIN },
 	};
 	for(const ParseCase &c : cases)
 	{
@@ -126,15 +126,19 @@ TEST_F(Dictionary, WordsPointIntoTheText)
 
 TEST_F(Dictionary, RejectsWhatIsNotAWordList)
 {
-	const struct { const char *name; std::string text; } cases[] = {
-		{"empty file", ""},
-		{"no line feed", "ARE 1"},
-		{"unsorted", "CAT 1\nARE 1\n"},
-		{"unsorted after upper-casing", "are 1\nBAT 1\nAPE 1\n"},
-		{"line without a space", "ARE\nCAT 1\n"},
-		{"empty line", "ARE 1\n\nCAT 1\n"},
-		{"line starting with a space", " 1\n"},
-		{"NUL inside a word", std::string("A\0E 1\n", 6)},
+	const struct
+	{
+		const char *name;
+		std::string text;
+	} cases[] = {
+		{ "empty file", "" },
+		{ "no line feed", "ARE 1" },
+		{ "unsorted", "CAT 1\nARE 1\n" },
+		{ "unsorted after upper-casing", "are 1\nBAT 1\nAPE 1\n" },
+		{ "line without a space", "ARE\nCAT 1\n" },
+		{ "empty line", "ARE 1\n\nCAT 1\n" },
+		{ "line starting with a space", " 1\n" },
+		{ "NUL inside a word", std::string("A\0E 1\n", 6) },
 	};
 	for(const auto &c : cases)
 	{
@@ -165,7 +169,7 @@ TEST_F(Dictionary, IndexesTheFirstEntryOfEveryLetter)
 TEST_F(Dictionary, MarksALetterWithoutWordsEmpty)
 {
 	ASSERT_NE(load("ARE 1\nCAT 1\nZOO 1\n"), nullptr);
-	for(int letter : {'B', 'D', 'M', 'Y'})
+	for(int letter : { 'B', 'D', 'M', 'Y' })
 	{
 		EXPECT_EQ(dictionary->first_index[letter - 'A'], dictionary->count);
 	}
@@ -178,14 +182,40 @@ TEST_F(Dictionary, MarksALetterWithoutWordsEmpty)
 TEST_F(Dictionary, LooksUpByFirstLetterThenWithoutRegardToCase)
 {
 	ASSERT_NE(load(alphabet_list), nullptr);
-	const struct { const char *word; int index; } cases[] = {
-		{"ACE", 0}, {"ZOO", 28}, {"CAT", 2},
-		{"Cat", 2}, {"CaT", 2}, {"cat", -1}, {"cAT", -1},
-		{"QUIT", 18}, {"Quit", 18}, {"QUA", 17}, {"QUIZ", 19},
-		{"QU", -1}, {"QUITE", -1}, {"QUIR", -1}, {"QRAT", -1}, {"QZZZ", -1},
-		{"RAT", 20}, {"PUT", 16}, {"PUTT", -1},
-		{"CA", -1}, {"C", -1}, {"", -1},
-		{"[AT", -1}, {"@CE", -1}, {"\xff" "AB", -1}, {"\x80", -1}, {"1AB", -1},
+	const struct
+	{
+		const char *word;
+		int index;
+	} cases[] = {
+		{ "ACE", 0 },
+		{ "ZOO", 28 },
+		{ "CAT", 2 },
+		{ "Cat", 2 },
+		{ "CaT", 2 },
+		{ "cat", -1 },
+		{ "cAT", -1 },
+		{ "QUIT", 18 },
+		{ "Quit", 18 },
+		{ "QUA", 17 },
+		{ "QUIZ", 19 },
+		{ "QU", -1 },
+		{ "QUITE", -1 },
+		{ "QUIR", -1 },
+		{ "QRAT", -1 },
+		{ "QZZZ", -1 },
+		{ "RAT", 20 },
+		{ "PUT", 16 },
+		{ "PUTT", -1 },
+		{ "CA", -1 },
+		{ "C", -1 },
+		{ "", -1 },
+		{ "[AT", -1 },
+		{ "@CE", -1 },
+		{ "\xff"
+		  "AB",
+			-1 },
+		{ "\x80", -1 },
+		{ "1AB", -1 },
 	};
 	for(const auto &c : cases)
 	{
@@ -224,8 +254,16 @@ TEST_F(Dictionary, SortsTrimsAndSavesOffline)
 	dictionary->entries[5].value = -5;
 	sk_trim_dictionary(dictionary);
 	ASSERT_EQ(dictionary->count, 5);
-	const struct { const char *word; int value; } expected[] = {
-		{"ARE", 1}, {"BAT", 2}, {"BAT", 5}, {"CAT", 4}, {"DOG", 3},
+	const struct
+	{
+		const char *word;
+		int value;
+	} expected[] = {
+		{ "ARE", 1 },
+		{ "BAT", 2 },
+		{ "BAT", 5 },
+		{ "CAT", 4 },
+		{ "DOG", 3 },
 	};
 	for(int i = 0; i < 5; i++)
 	{

@@ -9,7 +9,8 @@
 
 #include "dictionary.h"
 
-namespace {
+namespace
+{
 
 const std::string list_path = std::string(SKIMTILE_SOURCE_DIR) + "/data/misc/dictionary.txt";
 
@@ -36,7 +37,7 @@ long long byte_sum(const std::string &path)
 
 class WordList : public ::testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
@@ -127,15 +128,28 @@ TEST_F(WordList, EveryWordIsFoundAtItsOwnIndex)
 TEST_F(WordList, HoldsTheAwardWordsAndCommonWords)
 {
 	const char *words[] = {
-		"FUCK", "SHIT", "DAMN", "HELL",                      // Foul Mouth
-		"SKIM", "TILE", "WORD", "LETTER", "SPELL", "GAME",   // Big Fan
-		"CAT", "QUIT", "QUEEN", "JAZZ", "XYLOPHONE", "ZOO",
+		"FUCK",
+		"SHIT",
+		"DAMN",
+		"HELL", // Foul Mouth
+		"SKIM",
+		"TILE",
+		"WORD",
+		"LETTER",
+		"SPELL",
+		"GAME", // Big Fan
+		"CAT",
+		"QUIT",
+		"QUEEN",
+		"JAZZ",
+		"XYLOPHONE",
+		"ZOO",
 	};
 	for(const char *word : words)
 	{
 		EXPECT_GE(sk_word_in_dictionary(dictionary, word), 0) << word;
 	}
-	for(const char *word : {"QQQ", "ZZZZZ", "XQX", "ABCDEFG", "CA"})
+	for(const char *word : { "QQQ", "ZZZZZ", "XQX", "ABCDEFG", "CA" })
 	{
 		EXPECT_EQ(sk_word_in_dictionary(dictionary, word), -1) << word;
 	}

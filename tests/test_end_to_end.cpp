@@ -18,7 +18,7 @@ static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_";
 
 class EndToEnd : public ::testing::Test
 {
-protected:
+  protected:
 	std::string home;
 	pid_t pid = -1;
 	void SetUp() override
@@ -67,8 +67,14 @@ static bool profiles_hold(const std::string &path, const char *name)
 
 // The top-left corner of board space (column, row) in the virtual screen, plus
 // half a space so the click lands in its middle.
-static float space_x(int column) { return 72.0f + 48.0f * column + 24.0f; }
-static float space_y(int row) { return 72.0f + 48.0f * row + 24.0f; }
+static float space_x(int column)
+{
+	return 72.0f + 48.0f * column + 24.0f;
+}
+static float space_y(int row)
+{
+	return 72.0f + 48.0f * row + 24.0f;
+}
 
 TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 {

@@ -11,9 +11,17 @@
 static int calls[SK_STATES];
 static int last_logic = -1, last_render = -1;
 
-#define STATE_PROCS(n) \
-	static void logic_##n(void) { calls[n]++; last_logic = n; } \
-	static void render_##n(void) { calls[n]++; last_render = n; }
+#define STATE_PROCS(n)                                                                                                 \
+	static void logic_##n(void)                                                                                        \
+	{                                                                                                                  \
+		calls[n]++;                                                                                                    \
+		last_logic = n;                                                                                                \
+	}                                                                                                                  \
+	static void render_##n(void)                                                                                       \
+	{                                                                                                                  \
+		calls[n]++;                                                                                                    \
+		last_render = n;                                                                                               \
+	}
 STATE_PROCS(1)
 STATE_PROCS(2)
 STATE_PROCS(5)
@@ -21,7 +29,7 @@ STATE_PROCS(24)
 
 class Entry : public ::testing::Test
 {
-protected:
+  protected:
 	SK_STATE_PROC saved_logic[SK_STATES], saved_render[SK_STATES];
 	int saved_state;
 	void SetUp() override
@@ -59,15 +67,15 @@ TEST(EntryFlags, OpenGLOnlyForTheExactSwitch)
 {
 	const int base = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_SOUND | QVF_FLAG_KEEP_ASPECT | QVF_FLAG_TOUCH;
 	ASSERT_EQ(base, 0x14B);
-	struct { std::vector<const char *> args; int flags; } cases[] = {
-		{ { "skimtile" }, 0x14B },
-		{ { "skimtile", "-opengl" }, 0x34B },
-		{ { "skimtile", "-x", "-y", "-opengl" }, 0x34B },
-		{ { "skimtile", "-OpenGL" }, 0x14B },
-		{ { "skimtile", "-opengl2" }, 0x14B },
-		{ { "skimtile", "opengl" }, 0x14B },
-		{ { "skimtile", " -opengl" }, 0x14B },
-		{ { "-opengl" }, 0x14B }, // the program's own name is not scanned
+	struct
+	{
+		std::vector<const char *> args;
+		int flags;
+	} cases[] = {
+		{ { "skimtile" }, 0x14B }, { { "skimtile", "-opengl" }, 0x34B },
+		{ { "skimtile", "-x", "-y", "-opengl" }, 0x34B }, { { "skimtile", "-OpenGL" }, 0x14B },
+		{ { "skimtile", "-opengl2" }, 0x14B }, { { "skimtile", "opengl" }, 0x14B },
+		{ { "skimtile", " -opengl" }, 0x14B }, { { "-opengl" }, 0x14B }, // the program's own name is not scanned
 	};
 	for(auto &c : cases)
 	{
@@ -183,11 +191,38 @@ TEST_F(Entry, CloseByState)
 {
 	// States whose screen offers no menu to answer yet end the program; those
 	// in the middle of a change ignore the close.
-	struct { int state; bool ends; } cases[] = {
-		{ 0, true }, { 1, true }, { 2, true }, { 3, true }, { 4, true }, { 5, true }, { 6, true },
-		{ 7, true }, { 8, true }, { 9, true }, { 10, true }, { 11, true }, { 12, false }, { 13, true },
-		{ 14, false }, { 15, true }, { 16, true }, { 17, true }, { 18, true }, { 19, true },
-		{ 20, false }, { 21, true }, { 22, true }, { 23, true }, { 24, true }, { 25, true }, { -1, true },
+	struct
+	{
+		int state;
+		bool ends;
+	} cases[] = {
+		{ 0, true },
+		{ 1, true },
+		{ 2, true },
+		{ 3, true },
+		{ 4, true },
+		{ 5, true },
+		{ 6, true },
+		{ 7, true },
+		{ 8, true },
+		{ 9, true },
+		{ 10, true },
+		{ 11, true },
+		{ 12, false },
+		{ 13, true },
+		{ 14, false },
+		{ 15, true },
+		{ 16, true },
+		{ 17, true },
+		{ 18, true },
+		{ 19, true },
+		{ 20, false },
+		{ 21, true },
+		{ 22, true },
+		{ 23, true },
+		{ 24, true },
+		{ 25, true },
+		{ -1, true },
 	};
 	for(auto &c : cases)
 	{

@@ -19,19 +19,16 @@ static void paused_render(void)
 
 class EntryDisplay : public ::testing::Test
 {
-protected:
+  protected:
 	void SetUp() override
 	{
 		if(!getenv("DISPLAY"))
 			GTEST_SKIP() << "needs an X display";
 		ASSERT_FALSE(use_temp_home().empty());
-		ASSERT_TRUE(qvf_initialize("EntryDisplayTest", 640, 480, 60.0, sk_logic, sk_render,
-			QVF_FLAG_KEYBOARD | QVF_FLAG_KEEP_ASPECT, NULL));
+		ASSERT_TRUE(qvf_initialize(
+			"EntryDisplayTest", 640, 480, 60.0, sk_logic, sk_render, QVF_FLAG_KEYBOARD | QVF_FLAG_KEEP_ASPECT, NULL));
 	}
-	void TearDown() override
-	{
-		qvf_finish();
-	}
+	void TearDown() override { qvf_finish(); }
 };
 
 TEST_F(EntryDisplay, FirstTickRefitsTheDefaultView)

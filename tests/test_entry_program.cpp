@@ -25,11 +25,11 @@ static bool press_key(unsigned long window, KeySym key)
 	void *library = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
 	if(!library)
 		return false;
-	auto open_display = (Display *(*)(const char *))dlsym(library, "XOpenDisplay");
+	auto open_display = (Display * (*)(const char *)) dlsym(library, "XOpenDisplay");
 	auto close_display = (int (*)(Display *))dlsym(library, "XCloseDisplay");
-	auto keycode_of = (KeyCode (*)(Display *, KeySym))dlsym(library, "XKeysymToKeycode");
-	auto root_of = (Window (*)(Display *))dlsym(library, "XDefaultRootWindow");
-	auto send_event = (Status (*)(Display *, Window, Bool, long, XEvent *))dlsym(library, "XSendEvent");
+	auto keycode_of = (KeyCode(*)(Display *, KeySym))dlsym(library, "XKeysymToKeycode");
+	auto root_of = (Window(*)(Display *))dlsym(library, "XDefaultRootWindow");
+	auto send_event = (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(library, "XSendEvent");
 	auto sync = (int (*)(Display *, Bool))dlsym(library, "XSync");
 	if(!open_display || !close_display || !keycode_of || !root_of || !send_event || !sync)
 		return false;
@@ -59,7 +59,7 @@ static bool press_key(unsigned long window, KeySym key)
 
 class ProgramRun : public ::testing::Test
 {
-protected:
+  protected:
 	std::string home;
 	void SetUp() override
 	{
@@ -74,10 +74,7 @@ protected:
 		fputs("leak:al_draw_tinted_bitmap_region\nleak:al_draw_prim\n", file);
 		fclose(file);
 	}
-	void TearDown() override
-	{
-		remove_tree(home);
-	}
+	void TearDown() override { remove_tree(home); }
 };
 
 TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class FileHelpers : public ::testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
@@ -35,10 +36,7 @@ protected:
 			al_fclose(out);
 	}
 	// Bytes written so far.
-	std::vector<unsigned char> written()
-	{
-		return std::vector<unsigned char>(buffer, buffer + al_ftell(out));
-	}
+	std::vector<unsigned char> written() { return std::vector<unsigned char>(buffer, buffer + al_ftell(out)); }
 	// A read-only file over the given bytes (kept alive by the fixture); an
 	// empty file is one byte already read.
 	std::vector<unsigned char> input;
@@ -56,7 +54,7 @@ protected:
 
 std::vector<unsigned char> float_field(const char *text)
 {
-	std::vector<unsigned char> b = {(unsigned char)strlen(text)};
+	std::vector<unsigned char> b = { (unsigned char)strlen(text) };
 	for(const char *p = text; *p; p++)
 		b.push_back((unsigned char)*p);
 	return b;
@@ -64,8 +62,16 @@ std::vector<unsigned char> float_field(const char *text)
 
 TEST_F(FileHelpers, FloatFieldsAreLengthAndSixDecimalText)
 {
-	struct { float value; const char *text; } cases[] = {
-		{1.5f, "1.500000"}, {0.0f, "0.000000"}, {-2.25f, "-2.250000"}, {0.1234567f, "0.123457"}, {640.0f, "640.000000"},
+	struct
+	{
+		float value;
+		const char *text;
+	} cases[] = {
+		{ 1.5f, "1.500000" },
+		{ 0.0f, "0.000000" },
+		{ -2.25f, "-2.250000" },
+		{ 0.1234567f, "0.123457" },
+		{ 640.0f, "640.000000" },
 	};
 	std::vector<unsigned char> expect;
 	for(const auto &c : cases)
@@ -90,7 +96,7 @@ TEST_F(FileHelpers, FloatAtEndOfFileReadsZero)
 
 TEST_F(FileHelpers, FloatsIgnoreACommaDecimalLocale)
 {
-	const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+	const char *names[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" };
 	const char *found = nullptr;
 	std::string old = setlocale(LC_ALL, NULL);
 	for(const char *name : names)
@@ -119,7 +125,7 @@ TEST_F(FileHelpers, StringsAreInt16LengthAndBytes)
 {
 	ASSERT_TRUE(qvf_save_string_f(out, "abc"));
 	ASSERT_TRUE(qvf_save_string_f(out, NULL));
-	std::vector<unsigned char> expect = {3, 0, 'a', 'b', 'c', 0, 0};
+	std::vector<unsigned char> expect = { 3, 0, 'a', 'b', 'c', 0, 0 };
 	EXPECT_EQ(written(), expect);
 	ALLEGRO_FILE *in = reader(written());
 	char *a = qvf_load_string_f(in);
@@ -136,10 +142,10 @@ TEST_F(FileHelpers, StringsAreInt16LengthAndBytes)
 TEST_F(FileHelpers, BrokenStringsLoadAsNull)
 {
 	std::vector<std::vector<unsigned char>> cases = {
-		{0xFF, 0xFF},            // negative length
-		{0x00, 0x80, 'x'},       // most negative length
-		{5, 0, 'a', 'b'},        // text shorter than its length
-		{1},                     // half a length field
+		{ 0xFF, 0xFF },      // negative length
+		{ 0x00, 0x80, 'x' }, // most negative length
+		{ 5, 0, 'a', 'b' },  // text shorter than its length
+		{ 1 },               // half a length field
 	};
 	for(const auto &bytes : cases)
 	{
@@ -213,7 +219,7 @@ TEST_F(FileHelpers, BitmapIsU32LengthAndPngAndRoundTrips)
 	ASSERT_GT(bytes.size(), 12u);
 	uint32_t length = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | ((uint32_t)bytes[3] << 24);
 	EXPECT_EQ(length, bytes.size() - 4);
-	const unsigned char png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+	const unsigned char png_signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 	EXPECT_EQ(memcmp(bytes.data() + 4, png_signature, 8), 0);
 	ALLEGRO_FILE *in = reader(bytes);
 	ALLEGRO_BITMAP *loaded = qvf_load_bitmap_f(in);
@@ -247,12 +253,16 @@ TEST_F(FileHelpers, HalfTransparentPixelsAreNotDarkenedByARoundTrip)
 
 TEST_F(FileHelpers, BadBitmapFieldsLoadAsNull)
 {
-	struct { std::vector<unsigned char> bytes; int64_t position_after; } cases[] = {
-		{{0, 0, 0, 0, 1, 2, 3}, 4},                 // length 0: only the length is read
-		{{0xFF, 0xFF, 0xFF, 0xFF}, 4},              // negative length
-		{{0xFF, 0xFF, 0xFF, 0x7F, 0}, 4},           // length far past the end of the file
-		{{8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}, 12}, // not a PNG
-		{{1, 0}, -1},                               // half a length field
+	struct
+	{
+		std::vector<unsigned char> bytes;
+		int64_t position_after;
+	} cases[] = {
+		{ { 0, 0, 0, 0, 1, 2, 3 }, 4 },                 // length 0: only the length is read
+		{ { 0xFF, 0xFF, 0xFF, 0xFF }, 4 },              // negative length
+		{ { 0xFF, 0xFF, 0xFF, 0x7F, 0 }, 4 },           // length far past the end of the file
+		{ { 8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8 }, 12 }, // not a PNG
+		{ { 1, 0 }, -1 },                               // half a length field
 	};
 	for(const auto &c : cases)
 	{

@@ -12,13 +12,14 @@
 #include <string.h>
 #include <string>
 
-namespace {
+namespace
+{
 
 const char *ttf_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class Font : public ::testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
@@ -26,10 +27,7 @@ protected:
 		ASSERT_TRUE(al_init_font_addon());
 		ASSERT_TRUE(al_init_ttf_addon());
 	}
-	std::string temp(const char *name)
-	{
-		return std::string(SKIMTILE_BINARY_DIR) + "/" + name;
-	}
+	std::string temp(const char *name) { return std::string(SKIMTILE_BINARY_DIR) + "/" + name; }
 };
 
 // A font without page whose glyphs are all `width` wide (the space `space` wide).
@@ -77,22 +75,28 @@ TEST_F(Font, WordWrapping)
 {
 	// Glyphs 10 wide, spaces 10 wide: a line of width 100 holds 9 characters.
 	QVF_FONT font = fixed_font(10, 10, 0.0f);
-	struct { float width, tab; const char *text; int count; const char *lines; } cases[] = {
-		{100, 10, "", 0, ""},
-		{100, 10, "abc def", 1, "abc def"},
-		{100, 10, "abcd efghij", 2, "abcd|efghij"},
-		{100, 10, "abcd efg hi", 2, "abcd efg|hi"},
-		{100, 10, "abcdefghi jk", 2, "abcdefghi|jk"},
-		{100, 0, "aa bb cc dd ee ff", 2, "aa bb cc|dd ee ff"},
-		{100, 10, "abc\n", 2, "abc\n|"},
-		{100, 10, "ab\ncd\n\nef", 4, "ab\n|cd\n|\n|ef"},
+	struct
+	{
+		float width, tab;
+		const char *text;
+		int count;
+		const char *lines;
+	} cases[] = {
+		{ 100, 10, "", 0, "" },
+		{ 100, 10, "abc def", 1, "abc def" },
+		{ 100, 10, "abcd efghij", 2, "abcd|efghij" },
+		{ 100, 10, "abcd efg hi", 2, "abcd efg|hi" },
+		{ 100, 10, "abcdefghi jk", 2, "abcdefghi|jk" },
+		{ 100, 0, "aa bb cc dd ee ff", 2, "aa bb cc|dd ee ff" },
+		{ 100, 10, "abc\n", 2, "abc\n|" },
+		{ 100, 10, "ab\ncd\n\nef", 4, "ab\n|cd\n|\n|ef" },
 		// The indent narrows every line after the first.
-		{100, 20, "aaaa bbbbbbb cc", 3, "aaaa|bbbbbbb|cc"},
+		{ 100, 20, "aaaa bbbbbbb cc", 3, "aaaa|bbbbbbb|cc" },
 		// A word longer than the line ends the wrapping with the rest of the text.
-		{100, 10, "ab abcdefghijkl mn", 2, "ab|abcdefghijkl mn"},
-		{100, 10, "abcdefghijklmnop", 1, "abcdefghijklmnop"},
+		{ 100, 10, "ab abcdefghijkl mn", 2, "ab|abcdefghijkl mn" },
+		{ 100, 10, "abcdefghijklmnop", 1, "abcdefghijklmnop" },
 		// An indent wider than the line ends it after the first line.
-		{100, 200, "abc def ghi jkl", 2, "abc def|ghi jkl"},
+		{ 100, 200, "abc def ghi jkl", 2, "abc def|ghi jkl" },
 	};
 	for(const auto &c : cases)
 	{
@@ -143,14 +147,14 @@ TEST_F(Font, GeneratedGlyphCells)
 	ALLEGRO_FONT *half = al_load_ttf_font(ttf_path, 10, 0);
 	ASSERT_NE(ttf, nullptr);
 	int line = al_get_font_line_height(ttf);
-	for(int outline : {0, QVF_FONT_OUTLINE})
+	for(int outline : { 0, QVF_FONT_OUTLINE })
 	{
 		QVF_FONT *font = qvf_generate_font(ttf_path, 20, outline);
 		ASSERT_NE(font, nullptr);
 		int grow = outline ? 2 : -1;
 		EXPECT_FLOAT_EQ(font->adjust, outline ? 1.0f : 0.0f);
 		EXPECT_FLOAT_EQ(font->scale, 1.0f);
-		for(const char *s : {"A", "m", "W", "0", " "})
+		for(const char *s : { "A", "m", "W", "0", " " })
 		{
 			const QVF_GLYPH &g = font->glyph[(unsigned char)s[0]];
 			EXPECT_EQ(g.width, al_get_text_width(ttf, s) + grow) << s;
@@ -195,8 +199,8 @@ TEST_F(Font, GlyphCellsNeverOverlap)
 {
 	// No two cells share a pixel, so no glyph shows part of another (the
 	// half-size three starts a row at 24 pixels with the outline).
-	for(int size : {12, 20, 24, 32, 40})
-		for(int outline : {0, QVF_FONT_OUTLINE})
+	for(int size : { 12, 20, 24, 32, 40 })
+		for(int outline : { 0, QVF_FONT_OUTLINE })
 		{
 			QVF_FONT *font = qvf_generate_font(ttf_path, size, outline);
 			ASSERT_NE(font, nullptr);
@@ -281,7 +285,7 @@ std::string read_file(const std::string &path)
 
 TEST_F(Font, SaveAndLoad)
 {
-	for(int outline : {0, QVF_FONT_OUTLINE})
+	for(int outline : { 0, QVF_FONT_OUTLINE })
 	{
 		QVF_FONT *font = qvf_generate_font(ttf_path, 18, outline);
 		ASSERT_NE(font, nullptr);
@@ -352,8 +356,15 @@ TEST_F(Font, CompanionIniChecks)
 	ASSERT_TRUE(qvf_read_font_config(&font, config, 16, 16));
 	EXPECT_FLOAT_EQ(font.adjust, 1.25f);
 	EXPECT_FLOAT_EQ(font.scale, 1.0f);
-	struct { const char *key, *value; } bad[] = {
-		{"x", "-1"}, {"width", "-3"}, {"x", "14"}, {"height", "15"}, {"width", "99999999999"},
+	struct
+	{
+		const char *key, *value;
+	} bad[] = {
+		{ "x", "-1" },
+		{ "width", "-3" },
+		{ "x", "14" },
+		{ "height", "15" },
+		{ "width", "99999999999" },
 	};
 	for(const auto &b : bad)
 	{
@@ -436,7 +447,7 @@ TEST_F(Font, ColourKeyedImageBecomesAFont)
 // Draws into a memory bitmap through a plain 64 by 32 view.
 class FontDrawing : public Font
 {
-protected:
+  protected:
 	ALLEGRO_BITMAP *target = nullptr, *page = nullptr;
 	QVF_VIEW *view = nullptr;
 	QVF_FONT font;
@@ -460,7 +471,7 @@ protected:
 		font.adjust = 1.0f;
 		font.scale = 1.0f;
 		for(int i = 0; i < 256; i++)
-			font.glyph[i] = {al_create_sub_bitmap(page, 0, 0, 4, 6), 0, 0, 4, 6};
+			font.glyph[i] = { al_create_sub_bitmap(page, 0, 0, 4, 6), 0, 0, 4, 6 };
 	}
 	void TearDown() override
 	{
@@ -483,10 +494,7 @@ protected:
 		}
 		return s;
 	}
-	void clear()
-	{
-		al_clear_to_color(al_map_rgba(0, 0, 0, 0));
-	}
+	void clear() { al_clear_to_color(al_map_rgba(0, 0, 0, 0)); }
 };
 
 TEST_F(FontDrawing, PenAndAlignment)

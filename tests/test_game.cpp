@@ -22,24 +22,24 @@
 #include "support/play_fakes.h"
 #include "support/play_world.h"
 
-namespace {
+namespace
+{
 
-const char *const plain_board =
-	"EEEEEEE"
-	"EEEEEEE"
-	"EEEEEEE"
-	"EEE EEE"
-	"EEEEEEE"
-	"EEEEEEE"
-	"EEEEEEE";
+const char *const plain_board = "EEEEEEE"
+								"EEEEEEE"
+								"EEEEEEE"
+								"EEE EEE"
+								"EEEEEEE"
+								"EEEEEEE"
+								"EEEEEEE";
 
 // Levels load through the resource manager; without one that loads bitmaps
 // the slots keep no level data.
-#define NEED_BITMAPS() \
-	do \
-	{ \
-		if(!play_world_bitmaps()) \
-			GTEST_SKIP() << "bitmaps do not load through the resource manager in this build"; \
+#define NEED_BITMAPS()                                                                                                 \
+	do                                                                                                                 \
+	{                                                                                                                  \
+		if(!play_world_bitmaps())                                                                                      \
+			GTEST_SKIP() << "bitmaps do not load through the resource manager in this build";                          \
 	} while(0)
 
 std::string last_song()
@@ -74,7 +74,7 @@ bool old_strips_on_screen(ALLEGRO_BITMAP **texture)
 
 class Game : public ::testing::Test
 {
-protected:
+  protected:
 	SK_PLAYER *p = &sk_game.player[0];
 	SK_PROFILE *profile() { return &sk_profiles->profile[0]; }
 	void start(int mode, int level = 1) { ASSERT_TRUE(play_world_start(mode, level, plain_board)); }
@@ -99,7 +99,12 @@ protected:
 
 TEST_F(Game, RulesAndSetUpByMode)
 {
-	struct Case { int mode; bool powerups, hazards, life, progress, penalty; int state; } cases[] = {
+	struct Case
+	{
+		int mode;
+		bool powerups, hazards, life, progress, penalty;
+		int state;
+	} cases[] = {
 		{ SK_GAME_TYPE_STORY, true, true, true, true, true, SK_STATE_GAME },
 		{ SK_GAME_TYPE_CASUAL, false, false, false, false, false, SK_STATE_GAME },
 		{ SK_GAME_TYPE_PUZZLE, false, false, false, false, false, SK_STATE_GAME },
@@ -382,7 +387,14 @@ TEST_F(Game, FrozenGameMovesOnWithoutInputOrRules)
 
 TEST_F(Game, EndOfAGameByMode)
 {
-	struct Case { int mode; int state; int tally_tick; int story; int tally; } cases[] = {
+	struct Case
+	{
+		int mode;
+		int state;
+		int tally_tick;
+		int story;
+		int tally;
+	} cases[] = {
 		{ SK_GAME_TYPE_STORY, SK_STATE_GAME_OVER_WAIT, -5, 1, 0 },
 		{ SK_GAME_TYPE_CASUAL, SK_STATE_GAME_TALLY, 0, 0, 1 },
 		{ SK_GAME_TYPE_PUZZLE, SK_STATE_GAME_TALLY, 60, 0, 1 },
@@ -585,8 +597,8 @@ TEST_F(Game, TheLastStoryLevelWinsTheGame)
 	EXPECT_TRUE(profile()->awards & SK_AWARD_MARATHON);
 	std::vector<int> shown = notices();
 	ASSERT_GE(shown.size(), 2u);
-	EXPECT_EQ(std::vector<int>(shown.end() - 2, shown.end()),
-		(std::vector<int>{ SK_AWARD_ENLIGHTENED, SK_AWARD_MARATHON }));
+	EXPECT_EQ(
+		std::vector<int>(shown.end() - 2, shown.end()), (std::vector<int>{ SK_AWARD_ENLIGHTENED, SK_AWARD_MARATHON }));
 	EXPECT_EQ(p->level, 10);
 }
 

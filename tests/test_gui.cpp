@@ -11,7 +11,8 @@
 #include "qvf/qvf.h"
 
 
-namespace {
+namespace
+{
 
 // Text elements are 10 units per character wide, every element 20 high.
 float fake_width(QVF_GUI_ELEMENT *e)
@@ -28,10 +29,10 @@ std::vector<std::pair<int, bool>> rendered;
 
 void fake_render(QVF_GUI *, int index, bool hover)
 {
-	rendered.push_back({index, hover});
+	rendered.push_back({ index, hover });
 }
 
-QVF_GUI_DRIVER fake_driver = {fake_width, fake_height, fake_render};
+QVF_GUI_DRIVER fake_driver = { fake_width, fake_height, fake_render };
 
 struct Call
 {
@@ -43,16 +44,16 @@ std::vector<Call> calls;
 
 int record(void *data, int element, QVF_GUI *gui)
 {
-	calls.push_back({data, element, gui});
+	calls.push_back({ data, element, gui });
 	return 1;
 }
 
 ALLEGRO_FONT *no_font = NULL;
-const ALLEGRO_COLOR white = {1, 1, 1, 1};
+const ALLEGRO_COLOR white = { 1, 1, 1, 1 };
 
 class Gui : public testing::Test
 {
-protected:
+  protected:
 	QVF_GUI *gui = NULL;
 
 	void SetUp() override
@@ -75,7 +76,7 @@ protected:
 	// A column of text elements at x 0 and y 0, 40, 80, ... in the menu.
 	void add_column(std::vector<int> flags)
 	{
-		for (size_t i = 0; i < flags.size(); i++)
+		for(size_t i = 0; i < flags.size(); i++)
 			ASSERT_TRUE(qvf_add_gui_text_element(gui, record, "ITEM", &no_font, 0, 40 * (int)i, white, flags[i]));
 	}
 
@@ -109,7 +110,7 @@ TEST_F(Gui, CreateAndAddElements)
 	EXPECT_EQ(gui->pad_top + gui->pad_bottom + gui->pad_left + gui->pad_right, 0);
 	EXPECT_FALSE(qvf_describe_last_gui_element(gui, "nothing to describe"));
 
-	const ALLEGRO_COLOR red = {1, 0, 0, 1};
+	const ALLEGRO_COLOR red = { 1, 0, 0, 1 };
 	ASSERT_TRUE(qvf_add_gui_text_element(gui, record, "PLAY", &no_font, 12, 34, red, QVF_GUI_CENTRED));
 	QVF_GUI_ELEMENT *e = &gui->element[0];
 	EXPECT_EQ(e->type, QVF_GUI_ELEMENT_TYPE_TEXT);
@@ -135,7 +136,7 @@ TEST_F(Gui, CreateAndAddElements)
 	EXPECT_EQ(gui->element_count, 2);
 
 	qvf_set_gui_shadow(gui, 2.9f, -1.7f);
-	for (int i = 0; i < 2; i++)
+	for(int i = 0; i < 2; i++)
 	{
 		EXPECT_EQ(gui->element[i].shadow_x, 2);
 		EXPECT_EQ(gui->element[i].shadow_y, -1);
@@ -162,7 +163,7 @@ TEST_F(Gui, OwnCopiesOfTexts)
 
 TEST_F(Gui, RefusesTheElementAfterTheLast)
 {
-	for (int i = 0; i < QVF_GUI_MAX_ELEMENTS; i++)
+	for(int i = 0; i < QVF_GUI_MAX_ELEMENTS; i++)
 		ASSERT_TRUE(qvf_add_gui_text_element(gui, NULL, "X", &no_font, 0, i, white, QVF_GUI_OWN_COPIES));
 	EXPECT_FALSE(qvf_add_gui_text_element(gui, NULL, "X", &no_font, 0, 0, white, QVF_GUI_OWN_COPIES));
 	ALLEGRO_BITMAP *picture = NULL;
@@ -173,7 +174,7 @@ TEST_F(Gui, RefusesTheElementAfterTheLast)
 
 TEST_F(Gui, CentresVertically)
 {
-	add_column({0, 0, 0}); // oy 0, 40 and 80, each 20 high
+	add_column({ 0, 0, 0 }); // oy 0, 40 and 80, each 20 high
 	qvf_center_gui(gui, 120, 480);
 	EXPECT_EQ(gui->oy, 250);
 	EXPECT_EQ(gui->ox, 100);
@@ -186,22 +187,22 @@ TEST_F(Gui, CentresVertically)
 
 TEST_F(Gui, HoverFollowsTheMouse)
 {
-	add_column({0, 0, 0});
+	add_column({ 0, 0, 0 });
 	struct Case
 	{
 		float x, y;
 		int hovered;
 	} cases[] = {
-		{row_x(), row_y(0), 0},
-		{row_x(), row_y(2), 2},
-		{100, 50, 0},    // top-left corner is inside
-		{139.9f, 69.9f, 0},
-		{140, 55, -1},   // right edge is outside
-		{110, 70, -1},   // between rows
-		{99, 55, -1},
-		{row_x(), row_y(1), 1},
+		{ row_x(), row_y(0), 0 },
+		{ row_x(), row_y(2), 2 },
+		{ 100, 50, 0 }, // top-left corner is inside
+		{ 139.9f, 69.9f, 0 },
+		{ 140, 55, -1 }, // right edge is outside
+		{ 110, 70, -1 }, // between rows
+		{ 99, 55, -1 },
+		{ row_x(), row_y(1), 1 },
 	};
-	for (const Case &c : cases)
+	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
 		mouse_to(c.x, c.y);
@@ -218,7 +219,7 @@ TEST_F(Gui, CentredAndStaticElements)
 	ASSERT_TRUE(qvf_add_gui_text_element(gui, record, "ABCD", &no_font, 0, 0, white, QVF_GUI_CENTRED));
 	// The static element lies under the same point but is never hovered; the
 	// centred one spans 80 to 119.
-	for (auto [x, hovered] : std::vector<std::pair<float, int>>{{80, 1}, {119.5f, 1}, {79.5f, -1}, {120, -1}})
+	for(auto [x, hovered] : std::vector<std::pair<float, int>>{ { 80, 1 }, { 119.5f, 1 }, { 79.5f, -1 }, { 120, -1 } })
 	{
 		mouse_to(x, 60);
 		qvf_process_gui(gui, NULL);
@@ -230,11 +231,11 @@ TEST_F(Gui, CentredAndStaticElements)
 
 TEST_F(Gui, HoverBoxInsets)
 {
-	add_column({0});
+	add_column({ 0 });
 	gui->pad_left = gui->pad_top = 5;
 	gui->pad_right = gui->pad_bottom = 3;
-	for (auto [x, y, hovered] : std::vector<std::tuple<float, float, int>>{
-		     {104, 60, -1}, {105, 60, 0}, {136.9f, 60, 0}, {137, 60, -1}, {110, 54, -1}, {110, 55, 0}, {110, 67, -1}})
+	for(auto [x, y, hovered] : std::vector<std::tuple<float, float, int>>{ { 104, 60, -1 }, { 105, 60, 0 },
+			{ 136.9f, 60, 0 }, { 137, 60, -1 }, { 110, 54, -1 }, { 110, 55, 0 }, { 110, 67, -1 } })
 	{
 		mouse_to(x, y);
 		qvf_process_gui(gui, NULL);
@@ -246,7 +247,7 @@ TEST_F(Gui, HoverBoxInsets)
 
 TEST_F(Gui, StillMouseLeavesTheKeyboardSelection)
 {
-	add_column({0, 0, 0});
+	add_column({ 0, 0, 0 });
 	mouse_to(row_x(), row_y(0));
 	qvf_process_gui(gui, NULL);
 	ASSERT_EQ(gui->hover_element, 0);
@@ -265,12 +266,12 @@ TEST_F(Gui, StillMouseLeavesTheKeyboardSelection)
 
 TEST_F(Gui, MouseClickActivatesOncePerPress)
 {
-	add_column({0, 0});
+	add_column({ 0, 0 });
 	int data = 0;
 	mouse_to(row_x(), row_y(1));
 	qvf_mouse_button[0] = true;
 	qvf_touch[0].released = true; // a stale release of the mouse slot
-	for (int tick = 0; tick < 5; tick++)
+	for(int tick = 0; tick < 5; tick++)
 		qvf_process_gui(gui, &data);
 	ASSERT_EQ(calls.size(), 1u);
 	EXPECT_EQ(calls[0].data, &data);
@@ -289,7 +290,7 @@ TEST_F(Gui, MouseClickActivatesOncePerPress)
 
 TEST_F(Gui, MouseReleasedWhileMovingClearsTheLatch)
 {
-	add_column({0});
+	add_column({ 0 });
 	mouse_to(row_x(), row_y(0));
 	qvf_mouse_button[0] = true;
 	qvf_process_gui(gui, NULL);
@@ -324,7 +325,7 @@ TEST_F(Gui, LatchOutlivesAChangeOfMenu)
 
 TEST_F(Gui, KeyboardSelectionSkipsStaticElements)
 {
-	add_column({0, QVF_GUI_STATIC, 0});
+	add_column({ 0, QVF_GUI_STATIC, 0 });
 	qvf_select_next_gui_element(gui);
 	EXPECT_EQ(gui->hover_element, 0); // from none, the first
 	qvf_select_next_gui_element(gui);
@@ -346,7 +347,7 @@ TEST_F(Gui, KeyboardSelectionWithNothingSelectable)
 	EXPECT_EQ(gui->hover_element, -1);
 	qvf_select_previous_gui_element(gui);
 	EXPECT_EQ(gui->hover_element, -1);
-	add_column({QVF_GUI_STATIC, QVF_GUI_STATIC});
+	add_column({ QVF_GUI_STATIC, QVF_GUI_STATIC });
 	gui->hover_element = 1;
 	qvf_select_next_gui_element(gui);
 	EXPECT_EQ(gui->hover_element, -1);
@@ -358,10 +359,10 @@ TEST_F(Gui, KeyboardSelectionWithNothingSelectable)
 
 TEST_F(Gui, ActivateSelected)
 {
-	add_column({0, 0});
+	add_column({ 0, 0 });
 	ASSERT_TRUE(qvf_add_gui_text_element(gui, NULL, "NONE", &no_font, 0, 80, white, 0));
 	int data = 0;
-	for (int selected : {-1, 3, 2})
+	for(int selected : { -1, 3, 2 })
 	{
 		gui->hover_element = selected;
 		qvf_activate_selected_gui_element(gui, &data);
@@ -376,7 +377,7 @@ TEST_F(Gui, ActivateSelected)
 
 TEST_F(Gui, TouchHeldHoversAndReleaseActivatesOnce)
 {
-	add_column({0, 0});
+	add_column({ 0, 0 });
 	touch(3, row_x(), row_y(1));
 	qvf_process_gui(gui, NULL);
 	qvf_process_gui(gui, NULL);
@@ -394,9 +395,9 @@ TEST_F(Gui, TouchHeldHoversAndReleaseActivatesOnce)
 
 TEST_F(Gui, TouchHeldOnRepeatingElementActivatesEveryCall)
 {
-	add_column({QVF_GUI_ACTIVATE_ON_HOLD});
+	add_column({ QVF_GUI_ACTIVATE_ON_HOLD });
 	touch(1, row_x(), row_y(0));
-	for (int tick = 0; tick < 4; tick++)
+	for(int tick = 0; tick < 4; tick++)
 		qvf_process_gui(gui, NULL);
 	EXPECT_EQ(calls.size(), 4u);
 	EXPECT_FALSE(qvf_gui_left_clicked);
@@ -404,7 +405,7 @@ TEST_F(Gui, TouchHeldOnRepeatingElementActivatesEveryCall)
 
 TEST_F(Gui, LowestTouchSlotDecidesAndOverridesTheMouse)
 {
-	add_column({0, 0, 0});
+	add_column({ 0, 0, 0 });
 	mouse_to(row_x(), row_y(0));
 	touch(5, row_x(), row_y(2));
 	touch(2, row_x(), row_y(1));
@@ -419,7 +420,7 @@ TEST_F(Gui, LowestTouchSlotDecidesAndOverridesTheMouse)
 
 TEST_F(Gui, TouchReleasedOverNothingIsUsedUpOnce)
 {
-	add_column({0, 0});
+	add_column({ 0, 0 });
 	touch(1, 400, 400);
 	qvf_process_gui(gui, NULL);
 	lift(1);
@@ -436,7 +437,7 @@ TEST_F(Gui, TouchReleasedOverNothingIsUsedUpOnce)
 
 TEST_F(Gui, TouchReleasedUnderTheLatchIsUsedUp)
 {
-	add_column({0});
+	add_column({ 0 });
 	qvf_gui_left_clicked = true; // a click that opened this menu
 	touch(1, row_x(), row_y(0));
 	lift(1);
@@ -460,13 +461,13 @@ TEST_F(Gui, NullMenuOnlyRemembersTheMouse)
 
 TEST_F(Gui, RendersEveryElementWithItsHover)
 {
-	add_column({0, QVF_GUI_STATIC, 0});
+	add_column({ 0, QVF_GUI_STATIC, 0 });
 	qvf_render_gui(gui);
-	EXPECT_EQ(rendered, (std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {2, false}}));
+	EXPECT_EQ(rendered, (std::vector<std::pair<int, bool>>{ { 0, false }, { 1, false }, { 2, false } }));
 	rendered.clear();
 	gui->hover_element = 2;
 	qvf_render_gui(gui);
-	EXPECT_EQ(rendered, (std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {2, true}}));
+	EXPECT_EQ(rendered, (std::vector<std::pair<int, bool>>{ { 0, false }, { 1, false }, { 2, true } }));
 	rendered.clear();
 	qvf_render_gui_element(gui, 3, false);
 	qvf_render_gui_element(gui, -1, false);
@@ -475,18 +476,16 @@ TEST_F(Gui, RendersEveryElementWithItsHover)
 
 TEST_F(Gui, RowOnlyElementsFollowTheHoverRow)
 {
-	add_column({QVF_GUI_ROW_ONLY, QVF_GUI_ROW_ONLY | QVF_GUI_STATIC, 0});
+	add_column({ QVF_GUI_ROW_ONLY, QVF_GUI_ROW_ONLY | QVF_GUI_STATIC, 0 });
 	struct Case
 	{
 		float hover_y;
 		std::vector<std::pair<int, bool>> drawn;
 	} cases[] = {
-		{row_y(0), {{0, false}, {2, false}}},
-		{49.9f, {{2, false}}},
-		{70, {{2, false}}},
-		{row_y(1), {{2, false}}}, // a static row-only element is never drawn
+		{ row_y(0), { { 0, false }, { 2, false } } }, { 49.9f, { { 2, false } } }, { 70, { { 2, false } } },
+		{ row_y(1), { { 2, false } } }, // a static row-only element is never drawn
 	};
-	for (const Case &c : cases)
+	for(const Case &c : cases)
 	{
 		rendered.clear();
 		qvf_gui_hover_y = c.hover_y;
@@ -504,14 +503,14 @@ TEST_F(Gui, RowOnlyElementsFollowTheHoverRow)
 	qvf_process_gui(gui, NULL);
 	rendered.clear();
 	qvf_render_gui(gui);
-	EXPECT_EQ(rendered, (std::vector<std::pair<int, bool>>{{0, true}, {2, false}}));
+	EXPECT_EQ(rendered, (std::vector<std::pair<int, bool>>{ { 0, true }, { 2, false } }));
 }
 
 TEST_F(Gui, NoDriverMeansNothingMeasuredOrDrawn)
 {
-	add_column({0, 0});
-	QVF_GUI_DRIVER partial = {NULL, NULL, NULL};
-	for (QVF_GUI_DRIVER *driver : {(QVF_GUI_DRIVER *)NULL, &partial})
+	add_column({ 0, 0 });
+	QVF_GUI_DRIVER partial = { NULL, NULL, NULL };
+	for(QVF_GUI_DRIVER *driver : { (QVF_GUI_DRIVER *)NULL, &partial })
 	{
 		qvf_gui_current_driver = driver;
 		mouse_to(row_x(), row_y(0));

@@ -10,7 +10,8 @@
 #include "qvf/qvf.h"
 
 
-namespace {
+namespace
+{
 
 struct Rect
 {
@@ -23,12 +24,12 @@ template <typename Test>
 Rect find_pixels(ALLEGRO_BITMAP *bitmap, Test test)
 {
 	Rect r;
-	for (int y = 0; y < al_get_bitmap_height(bitmap); y++)
-		for (int x = 0; x < al_get_bitmap_width(bitmap); x++)
+	for(int y = 0; y < al_get_bitmap_height(bitmap); y++)
+		for(int x = 0; x < al_get_bitmap_width(bitmap); x++)
 		{
 			float c[4];
 			al_unmap_rgba_f(al_get_pixel(bitmap, x, y), &c[0], &c[1], &c[2], &c[3]);
-			if (!test(c))
+			if(!test(c))
 				continue;
 			r.left = std::min(r.left, x);
 			r.top = std::min(r.top, y);
@@ -38,18 +39,27 @@ Rect find_pixels(ALLEGRO_BITMAP *bitmap, Test test)
 	return r;
 }
 
-bool is_red(const float *c) { return c[0] > 0.9f && c[1] < 0.1f && c[3] > 0.9f; }
-bool is_green(const float *c) { return c[1] > 0.9f && c[0] < 0.1f && c[3] > 0.9f; }
-bool is_shadow(const float *c) { return c[0] < 0.05f && c[1] < 0.05f && c[3] > 0.4f && c[3] < 0.6f; }
+bool is_red(const float *c)
+{
+	return c[0] > 0.9f && c[1] < 0.1f && c[3] > 0.9f;
+}
+bool is_green(const float *c)
+{
+	return c[1] > 0.9f && c[0] < 0.1f && c[3] > 0.9f;
+}
+bool is_shadow(const float *c)
+{
+	return c[0] < 0.05f && c[1] < 0.05f && c[3] > 0.4f && c[3] < 0.6f;
+}
 
 class GuiAllegro : public testing::Test
 {
-protected:
+  protected:
 	ALLEGRO_FONT *font = NULL;
 	ALLEGRO_BITMAP *target = NULL;
 	ALLEGRO_BITMAP *picture = NULL;
 	QVF_GUI *gui = NULL;
-	const ALLEGRO_COLOR red = {1, 0, 0, 1};
+	const ALLEGRO_COLOR red = { 1, 0, 0, 1 };
 
 	void SetUp() override
 	{
@@ -150,12 +160,12 @@ TEST_F(GuiAllegro, ImagesAreDrawnLiftedShadowedAndCentredOnX)
 		int left, top;
 		bool shadow;
 	} cases[] = {
-		{0, false, 48, 18, false},
-		{0, true, 46, 16, false},
-		{QVF_GUI_SHADOW, false, 48, 18, true},
-		{QVF_GUI_CENTRED, false, 43, 18, false},
+		{ 0, false, 48, 18, false },
+		{ 0, true, 46, 16, false },
+		{ QVF_GUI_SHADOW, false, 48, 18, true },
+		{ QVF_GUI_CENTRED, false, 43, 18, false },
 	};
-	for (const Case &c : cases)
+	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(testing::Message() << "flags " << c.flags << " hover " << c.hover);
 		qvf_destroy_gui(gui);
@@ -169,7 +179,7 @@ TEST_F(GuiAllegro, ImagesAreDrawnLiftedShadowedAndCentredOnX)
 		EXPECT_EQ(r.bottom, c.top + 5);
 		Rect s = find_pixels(target, is_shadow);
 		EXPECT_EQ(!s.empty(), c.shadow);
-		if (c.shadow)
+		if(c.shadow)
 		{
 			EXPECT_EQ(s.right, 59);
 			EXPECT_EQ(s.bottom, 25);
@@ -195,7 +205,7 @@ TEST_F(GuiAllegro, MissingFontOrBitmapDrawsAndMeasuresNothing)
 	al_clear_to_color(al_map_rgba_f(0, 0, 0, 0));
 	qvf_render_gui(gui);
 	EXPECT_TRUE(find_pixels(target, [](const float *c) { return c[3] > 0; }).empty());
-	for (int i = 0; i < 3; i++)
+	for(int i = 0; i < 3; i++)
 		EXPECT_EQ(qvf_gui_current_driver->get_element_width(&gui->element[i]), 0) << i;
 }
 

@@ -14,13 +14,22 @@
 #include "support/play_fakes.h"
 #include "support/play_world.h"
 
-namespace {
+namespace
+{
 
-enum { LAND = 1, BOMB = 8, SPIKE = 9, LASER = 10, HURT = 16, DESTROY = 17 };
+enum
+{
+	LAND = 1,
+	BOMB = 8,
+	SPIKE = 9,
+	LASER = 10,
+	HURT = 16,
+	DESTROY = 17
+};
 
 class Hazard : public ::testing::Test
 {
-protected:
+  protected:
 	SK_PLAYER *p = &sk_game.player[0];
 	void SetUp() override { ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 1, NULL)); }
 	void TearDown() override { play_world_finish(); }
@@ -121,9 +130,18 @@ TEST_F(Hazard, TimerCountsDownToTheNextHazard)
 
 TEST_F(Hazard, MixByLevel)
 {
-	struct Case { int level; double laser, bomb, spike; } cases[] = {
-		{ 1, 1.0, 0, 0 }, { 3, 1.0, 0, 0 }, { 4, 0.5, 0.5, 0 }, { 6, 0.5, 0.5, 0 },
-		{ 7, 0.4, 0.4, 0.2 }, { 9, 0.4, 0.4, 0.2 }, { 10, 0.2, 0.5, 0.3 },
+	struct Case
+	{
+		int level;
+		double laser, bomb, spike;
+	} cases[] = {
+		{ 1, 1.0, 0, 0 },
+		{ 3, 1.0, 0, 0 },
+		{ 4, 0.5, 0.5, 0 },
+		{ 6, 0.5, 0.5, 0 },
+		{ 7, 0.4, 0.4, 0.2 },
+		{ 9, 0.4, 0.4, 0.2 },
+		{ 10, 0.2, 0.5, 0.3 },
 	};
 	const int draws = 4000;
 	for(const Case &c : cases)

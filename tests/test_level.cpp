@@ -21,7 +21,8 @@
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
 
-namespace {
+namespace
+{
 
 void write_file(const std::string &path, const std::string &text)
 {
@@ -54,7 +55,7 @@ ALLEGRO_CONFIG *config_from(const std::string &text)
 
 class LevelTest : public ::testing::Test
 {
-protected:
+  protected:
 	char folder[64];
 	char old_folder[1024];
 	SK_LEVEL slot;
@@ -85,10 +86,7 @@ protected:
 		ASSERT_EQ(system(command.c_str()), 0);
 	}
 
-	void list(const std::string &text)
-	{
-		write_file("data/levels/levels.ini", text);
-	}
+	void list(const std::string &text) { write_file("data/levels/levels.ini", text); }
 
 	// The resource manager loads the shapes bitmap; without a working one the
 	// tests of whole shapes files cannot run.
@@ -128,8 +126,8 @@ TEST_F(LevelTest, MissingListOrSectionFails)
 TEST_F(LevelTest, MissingOrBrokenBackdropFails)
 {
 	list("[level 1]\nbg=data/graphics/bg.png\n"
-		"[level 2]\nname=no picture\n"
-		"[level 3]\nbg=data/graphics/missing.png\n");
+		 "[level 2]\nname=no picture\n"
+		 "[level 3]\nbg=data/graphics/missing.png\n");
 	ASSERT_TRUE(sk_load_level(&slot, 1, 0, false, false));
 	ASSERT_NE(slot.background, nullptr);
 	EXPECT_FALSE(sk_load_level(&slot, 2, 0, false, false));
@@ -170,9 +168,10 @@ TEST_F(LevelTest, EveryKeyIsReadAndLongTextsAreCut)
 {
 	std::string long_name(300, 'n');
 	std::string long_credit(100, 'c');
-	list("[level 5]\nbg=data/graphics/bg.png\nname=" + long_name +
-		"\ncolor_r=0.25\ncolor_g=0.5\ncolor_b=0.75\ncolor_a=0.5\nzoom=0.001\nrotate=-0.002\n"
-		"cx=10\ncy=20.5\nox=30\noy=40\nmusic artist=" + long_credit + "\nmusic title=Song\n");
+	list("[level 5]\nbg=data/graphics/bg.png\nname=" + long_name
+		+ "\ncolor_r=0.25\ncolor_g=0.5\ncolor_b=0.75\ncolor_a=0.5\nzoom=0.001\nrotate=-0.002\n"
+		  "cx=10\ncy=20.5\nox=30\noy=40\nmusic artist="
+		+ long_credit + "\nmusic title=Song\n");
 	ASSERT_TRUE(sk_load_level(&slot, 5, 0, false, false));
 	EXPECT_EQ(strlen(slot.name), 255u);
 	EXPECT_EQ(strlen(slot.music_artist), 63u);
@@ -191,7 +190,7 @@ TEST_F(LevelTest, EveryKeyIsReadAndLongTextsAreCut)
 
 TEST_F(LevelTest, NumbersReadTheSameInAnyLocale)
 {
-	const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+	const char *names[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" };
 	const char *set = NULL;
 	for(const char *name : names)
 		if((set = setlocale(LC_NUMERIC, name)))
@@ -209,9 +208,18 @@ TEST_F(LevelTest, NumbersReadTheSameInAnyLocale)
 TEST_F(LevelTest, MusicIsQueuedOnlyWhenTheLevelBeginsWithItsSong)
 {
 	list("[level 1]\nbg=data/graphics/bg.png\nname=One\nmusic=data/music/one.ogg\n"
-		"[level 2]\nbg=data/graphics/bg_low.png\nname=Two\n");
-	struct { int how; bool start; int queued; } cases[] = {
-		{0, true, 1}, {0, false, 0}, {1, true, 0}, {2, true, 1}, {2, false, 0},
+		 "[level 2]\nbg=data/graphics/bg_low.png\nname=Two\n");
+	struct
+	{
+		int how;
+		bool start;
+		int queued;
+	} cases[] = {
+		{ 0, true, 1 },
+		{ 0, false, 0 },
+		{ 1, true, 0 },
+		{ 2, true, 1 },
+		{ 2, false, 0 },
 	};
 	for(const auto &c : cases)
 	{
@@ -236,7 +244,7 @@ TEST_F(LevelTest, ContinuingKeepsTheSlotsData)
 TEST_F(LevelTest, LowResolutionBackdropFallsBackToTheFullOne)
 {
 	list("[level 1]\nbg=data/graphics/bg.png\nbg_lowres=data/graphics/bg_low.png\n"
-		"[level 2]\nbg=data/graphics/bg.png\n");
+		 "[level 2]\nbg=data/graphics/bg.png\n");
 	ASSERT_TRUE(sk_load_level(&slot, 1, 0, false, true));
 	EXPECT_FLOAT_EQ(slot.cx, 50.0f);
 	EXPECT_FLOAT_EQ(slot.cy, 20.0f);
@@ -274,23 +282,29 @@ struct ShapesCase
 TEST_F(LevelTest, ShapesFileSourceRectangles)
 {
 	const ShapesCase cases[] = {
-		{"full size", "bitmap=b.png\ntarget_width=1024\ntarget_height=64\nshapes=1\n[shape 0]\nx=100\ny=8\nw=200\nh=48\n",
-			1024, 64, true, 1, {100, 8, 200, 48, 200, 48}},
-		{"half-size image halves x and width", "bitmap=b.png\ntarget_width=1024\ntarget_height=64\nshapes=1\n"
-			"[shape 0]\nx=100\ny=8\nw=200\nh=48\n", 512, 32, true, 1, {50, 4, 100, 24, 200, 48}},
-		{"targets default to the bitmap", "shapes=1\n[shape 0]\nx=10\ny=2\nw=20\nh=30\n",
-			256, 32, true, 1, {10, 2, 20, 30, 20, 30}},
-		{"zero targets mean the bitmap", "target_width=0\ntarget_height=-4\nshapes=1\n[shape 0]\nx=10\ny=2\nw=20\nh=30\n",
-			256, 32, true, 1, {10, 2, 20, 30, 20, 30}},
-		{"missing count", "bitmap=b.png\n[shape 0]\nx=1\ny=1\nw=1\nh=1\n", 64, 64, false, 0, {}},
-		{"no strips", "shapes=0\n", 64, 64, true, 0, {}},
-		{"negative count", "shapes=-3\n", 64, 64, true, 0, {}},
-		{"zero-width strip left out", "shapes=2\n[shape 0]\nx=1\ny=1\nw=0\nh=5\n[shape 1]\nx=2\ny=3\nw=4\nh=5\n",
-			64, 64, true, 1, {2, 3, 4, 5, 4, 5}},
-		{"strip without keys left out", "shapes=2\n[shape 1]\nx=2\ny=3\nw=4\nh=5\n",
-			64, 64, true, 1, {2, 3, 4, 5, 4, 5}},
-		{"negative and nan sizes left out", "shapes=3\n[shape 0]\nw=-4\nh=5\n[shape 1]\nw=nan\nh=5\n"
-			"[shape 2]\nx=0\ny=0\nw=6\nh=7\n", 64, 64, true, 1, {0, 0, 6, 7, 6, 7}},
+		{ "full size",
+			"bitmap=b.png\ntarget_width=1024\ntarget_height=64\nshapes=1\n[shape 0]\nx=100\ny=8\nw=200\nh=48\n", 1024,
+			64, true, 1, { 100, 8, 200, 48, 200, 48 } },
+		{ "half-size image halves x and width",
+			"bitmap=b.png\ntarget_width=1024\ntarget_height=64\nshapes=1\n"
+			"[shape 0]\nx=100\ny=8\nw=200\nh=48\n",
+			512, 32, true, 1, { 50, 4, 100, 24, 200, 48 } },
+		{ "targets default to the bitmap", "shapes=1\n[shape 0]\nx=10\ny=2\nw=20\nh=30\n", 256, 32, true, 1,
+			{ 10, 2, 20, 30, 20, 30 } },
+		{ "zero targets mean the bitmap",
+			"target_width=0\ntarget_height=-4\nshapes=1\n[shape 0]\nx=10\ny=2\nw=20\nh=30\n", 256, 32, true, 1,
+			{ 10, 2, 20, 30, 20, 30 } },
+		{ "missing count", "bitmap=b.png\n[shape 0]\nx=1\ny=1\nw=1\nh=1\n", 64, 64, false, 0, {} },
+		{ "no strips", "shapes=0\n", 64, 64, true, 0, {} },
+		{ "negative count", "shapes=-3\n", 64, 64, true, 0, {} },
+		{ "zero-width strip left out", "shapes=2\n[shape 0]\nx=1\ny=1\nw=0\nh=5\n[shape 1]\nx=2\ny=3\nw=4\nh=5\n", 64,
+			64, true, 1, { 2, 3, 4, 5, 4, 5 } },
+		{ "strip without keys left out", "shapes=2\n[shape 1]\nx=2\ny=3\nw=4\nh=5\n", 64, 64, true, 1,
+			{ 2, 3, 4, 5, 4, 5 } },
+		{ "negative and nan sizes left out",
+			"shapes=3\n[shape 0]\nw=-4\nh=5\n[shape 1]\nw=nan\nh=5\n"
+			"[shape 2]\nx=0\ny=0\nw=6\nh=7\n",
+			64, 64, true, 1, { 0, 0, 6, 7, 6, 7 } },
 	};
 	for(const ShapesCase &c : cases)
 	{
@@ -334,15 +348,16 @@ TEST_F(LevelTest, ShapesFilesThroughTheLevelList)
 {
 	if(!resources_load_bitmaps())
 		GTEST_SKIP() << "the resource manager does not load bitmaps in this build";
-	write_file("data/levels/one_shapes.ini", "bitmap=data/graphics/strips.png\nbitmap_lowres=data/graphics/strips_low.png\n"
+	write_file("data/levels/one_shapes.ini",
+		"bitmap=data/graphics/strips.png\nbitmap_lowres=data/graphics/strips_low.png\n"
 		"target_width=512\ntarget_height=64\nshapes=2\n[shape 0]\nx=0\ny=0\nw=128\nh=64\n"
 		"[shape 1]\nx=128\ny=16\nw=256\nh=32\n");
 	write_file("data/levels/nocount_shapes.ini", "bitmap=data/graphics/strips.png\n");
 	write_file("data/levels/nobitmap_shapes.ini", "shapes=1\n[shape 0]\nx=0\ny=0\nw=1\nh=1\n");
 	list("[level 1]\nbg=data/graphics/bg.png\nshapes=data/levels/one_shapes.ini\n"
-		"[level 2]\nbg=data/graphics/bg.png\nshapes=data/levels/nocount_shapes.ini\n"
-		"[level 3]\nbg=data/graphics/bg.png\nshapes=data/levels/nobitmap_shapes.ini\n"
-		"[level 4]\nbg=data/graphics/bg.png\nshapes=data/levels/absent.ini\n");
+		 "[level 2]\nbg=data/graphics/bg.png\nshapes=data/levels/nocount_shapes.ini\n"
+		 "[level 3]\nbg=data/graphics/bg.png\nshapes=data/levels/nobitmap_shapes.ini\n"
+		 "[level 4]\nbg=data/graphics/bg.png\nshapes=data/levels/absent.ini\n");
 
 	slot.scenery_started = true;
 	ASSERT_TRUE(sk_load_level(&slot, 1, 0, false, false));

@@ -24,37 +24,90 @@
 
 extern char **environ;
 
-namespace {
+namespace
+{
 
 // A picture of the tree: an image file, or the first frame of an animation file.
 ALLEGRO_BITMAP *load_picture(const std::string &path)
 {
-	if (path.size() < 4 || path.compare(path.size() - 4, 4, ".qva") != 0)
+	if(path.size() < 4 || path.compare(path.size() - 4, 4, ".qva") != 0)
 		return al_load_bitmap(path.c_str());
 	QVF_ANIMATION *animation = qvf_load_animation(path.c_str());
-	if (!animation)
+	if(!animation)
 		return NULL;
 	ALLEGRO_BITMAP *b = NULL;
-	if (animation->bitmaps && animation->bitmaps->count > 0)
+	if(animation->bitmaps && animation->bitmaps->count > 0)
 		b = al_clone_bitmap(animation->bitmaps->bitmap[0]);
 	qvf_destroy_animation(animation);
 	return b;
 }
 
 const char *const kGraphics[] = {
-	"player_0.qva", "player_1.qva", "player_2.qva", "player_4.qva", "player_3u.qva", "player_3d.qva",
-	"player_3l.qva", "player_3r.qva", "player_shadow.png", "guru.png", "bomb.qva", "bomb_shadow.png",
-	"laser.png", "laser_shadow.png", "particle.png", "particle2.png", "particle3.png", "particle4.png",
-	"powerup_health.png", "powerup_health_shadow.png", "powerup_guru.qva", "powerup_guru_shadow.png",
-	"powerup_hourglass.png", "powerup_hourglass_shadow.png", "spike.png", "spike2.png",
-	"spike_shadow.png", "selector.png", "life.png", "life_fill.png", "life_overlay.png", "level.png",
-	"level_fill.png", "tile.png", "popup.png", "logo_s.png", "logo_k.png", "logo_i.png", "logo_m.png",
-	"logo_t.png", "logo_l.png", "logo_e.png",
+	"player_0.qva",
+	"player_1.qva",
+	"player_2.qva",
+	"player_4.qva",
+	"player_3u.qva",
+	"player_3d.qva",
+	"player_3l.qva",
+	"player_3r.qva",
+	"player_shadow.png",
+	"guru.png",
+	"bomb.qva",
+	"bomb_shadow.png",
+	"laser.png",
+	"laser_shadow.png",
+	"particle.png",
+	"particle2.png",
+	"particle3.png",
+	"particle4.png",
+	"powerup_health.png",
+	"powerup_health_shadow.png",
+	"powerup_guru.qva",
+	"powerup_guru_shadow.png",
+	"powerup_hourglass.png",
+	"powerup_hourglass_shadow.png",
+	"spike.png",
+	"spike2.png",
+	"spike_shadow.png",
+	"selector.png",
+	"life.png",
+	"life_fill.png",
+	"life_overlay.png",
+	"level.png",
+	"level_fill.png",
+	"tile.png",
+	"popup.png",
+	"logo_s.png",
+	"logo_k.png",
+	"logo_i.png",
+	"logo_m.png",
+	"logo_t.png",
+	"logo_l.png",
+	"logo_e.png",
 };
 
 const char *const kSounds[] = {
-	"jump", "land", "bad_word", "word", "good_word", "amazing_word", "shatter", "bomb", "spike", "laser",
-	"life_up", "life_low", "guru", "hourglass", "swoosh", "hurt", "destroy", "best_word", "freeze", "thaw",
+	"jump",
+	"land",
+	"bad_word",
+	"word",
+	"good_word",
+	"amazing_word",
+	"shatter",
+	"bomb",
+	"spike",
+	"laser",
+	"life_up",
+	"life_low",
+	"guru",
+	"hourglass",
+	"swoosh",
+	"hurt",
+	"destroy",
+	"best_word",
+	"freeze",
+	"thaw",
 };
 
 std::string binary_dir()
@@ -65,12 +118,12 @@ std::string binary_dir()
 bool read_file(const std::string &path, std::string *out)
 {
 	FILE *f = fopen(path.c_str(), "rb");
-	if (!f)
+	if(!f)
 		return false;
 	char buf[65536];
 	size_t n;
 	out->clear();
-	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+	while((n = fread(buf, 1, sizeof(buf), f)) > 0)
 		out->append(buf, n);
 	fclose(f);
 	return true;
@@ -80,18 +133,18 @@ bool read_file(const std::string &path, std::string *out)
 void list_files(const std::string &root, const std::string &rel, std::vector<std::string> *out)
 {
 	DIR *d = opendir((root + "/" + rel).c_str());
-	if (!d)
+	if(!d)
 		return;
-	while (struct dirent *e = readdir(d))
+	while(struct dirent *e = readdir(d))
 	{
 		std::string name = e->d_name;
-		if (name == "." || name == "..")
+		if(name == "." || name == "..")
 			continue;
 		std::string sub = rel.empty() ? name : rel + "/" + name;
 		struct stat st;
-		if (stat((root + "/" + sub).c_str(), &st) != 0)
+		if(stat((root + "/" + sub).c_str(), &st) != 0)
 			continue;
-		if (S_ISDIR(st.st_mode))
+		if(S_ISDIR(st.st_mode))
 			list_files(root, sub, out);
 		else
 			out->push_back(sub);
@@ -106,10 +159,10 @@ int run_generator(const std::string &out)
 	std::string src = SKIMTILE_SOURCE_DIR;
 	char *argv[] = { (char *)exe.c_str(), (char *)src.c_str(), (char *)out.c_str(), NULL };
 	pid_t pid;
-	if (posix_spawn(&pid, exe.c_str(), NULL, NULL, argv, environ) != 0)
+	if(posix_spawn(&pid, exe.c_str(), NULL, NULL, argv, environ) != 0)
 		return -1;
 	int status = 0;
-	if (waitpid(pid, &status, 0) != pid)
+	if(waitpid(pid, &status, 0) != pid)
 		return -1;
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -118,13 +171,13 @@ void remove_tree(const std::string &root)
 {
 	std::vector<std::string> files;
 	list_files(root, "", &files);
-	for (const std::string &f : files)
+	for(const std::string &f : files)
 		remove((root + "/" + f).c_str());
 	// Folders deepest first.
-	for (int pass = 0; pass < 4; pass++)
+	for(int pass = 0; pass < 4; pass++)
 	{
 		std::vector<std::string> dirs = { "graphics", "sounds", "music", "fonts", "levels", "misc" };
-		for (const std::string &d : dirs)
+		for(const std::string &d : dirs)
 			rmdir((root + "/" + d).c_str());
 	}
 	rmdir(root.c_str());
@@ -133,7 +186,7 @@ void remove_tree(const std::string &root)
 // Two runs into fresh folders, made once for all the tests below.
 class MakeData : public ::testing::Test
 {
-protected:
+  protected:
 	static std::string first, second;
 	static int first_status, second_status;
 
@@ -153,7 +206,7 @@ protected:
 
 	static void TearDownTestSuite()
 	{
-		for (const std::string *dir : { &first, &second })
+		for(const std::string *dir : { &first, &second })
 		{
 			remove_tree(*dir);
 			rmdir(dir->substr(0, dir->size() - 5).c_str());
@@ -179,7 +232,7 @@ TEST_F(MakeData, TwoRunsWriteIdenticalBytes)
 	list_files(second, "", &b);
 	ASSERT_EQ(a, b);
 	ASSERT_GT(a.size(), 50u);
-	for (const std::string &f : a)
+	for(const std::string &f : a)
 	{
 		std::string x, y;
 		ASSERT_TRUE(read_file(first + "/" + f, &x)) << f;
@@ -191,25 +244,25 @@ TEST_F(MakeData, TwoRunsWriteIdenticalBytes)
 TEST_F(MakeData, EveryAssetTheGameLoadsExists)
 {
 	std::vector<std::string> want;
-	for (const char *g : kGraphics)
+	for(const char *g : kGraphics)
 		want.push_back(std::string("graphics/") + g);
-	for (const char *s : kSounds)
+	for(const char *s : kSounds)
 		want.push_back(std::string("sounds/") + s + ".wav");
-	for (const char *m : { "theme", "regret", "ending" })
+	for(const char *m : { "theme", "regret", "ending" })
 		want.push_back(std::string("music/") + m + ".ogg");
 	want.push_back("fonts/teen.ttf");
 	want.push_back("fonts/teen_outline.png");
 	want.push_back("fonts/teen_outline.ini");
 	want.push_back("levels/levels.ini");
 	struct stat st;
-	for (const std::string &f : want)
+	for(const std::string &f : want)
 	{
 		EXPECT_EQ(0, stat((first + "/" + f).c_str(), &st)) << f << " missing";
 		EXPECT_GT(st.st_size, 0) << f << " empty";
 	}
 	// The word list goes along when the source tree has one.
 	std::string src = std::string(SKIMTILE_SOURCE_DIR) + "/data/misc/dictionary.txt";
-	if (stat(src.c_str(), &st) == 0)
+	if(stat(src.c_str(), &st) == 0)
 	{
 		std::string x, y;
 		ASSERT_TRUE(read_file(src, &x));
@@ -223,7 +276,7 @@ TEST_F(MakeData, SoundsAndSongsDecode)
 {
 	ASSERT_TRUE(al_install_audio());
 	ASSERT_TRUE(al_init_acodec_addon());
-	for (const char *s : kSounds)
+	for(const char *s : kSounds)
 	{
 		ALLEGRO_SAMPLE *sample = al_load_sample((first + "/sounds/" + s + ".wav").c_str());
 		ASSERT_NE(nullptr, sample) << s;
@@ -234,9 +287,9 @@ TEST_F(MakeData, SoundsAndSongsDecode)
 	std::vector<std::string> files;
 	list_files(first, "", &files);
 	int songs = 0;
-	for (const std::string &f : files)
+	for(const std::string &f : files)
 	{
-		if (f.compare(0, 6, "music/") != 0)
+		if(f.compare(0, 6, "music/") != 0)
 			continue;
 		ALLEGRO_SAMPLE *song = al_load_sample((first + "/" + f).c_str());
 		ASSERT_NE(nullptr, song) << f;
@@ -257,11 +310,11 @@ TEST_F(MakeData, LevelListAndShapesFilesAreComplete)
 	ALLEGRO_CONFIG *levels = al_load_config_file((first + "/levels/levels.ini").c_str());
 	ASSERT_NE(nullptr, levels);
 	struct stat st;
-	for (int level = 1; level <= 16; level++)
+	for(int level = 1; level <= 16; level++)
 	{
 		char sec[32];
 		snprintf(sec, sizeof(sec), "level %d", level);
-		for (const char *key : { "bg", "bg_lowres", "music", "shapes" })
+		for(const char *key : { "bg", "bg_lowres", "music", "shapes" })
 		{
 			const char *v = al_get_config_value(levels, sec, key);
 			ASSERT_NE(nullptr, v) << sec << " " << key;
@@ -269,9 +322,10 @@ TEST_F(MakeData, LevelListAndShapesFilesAreComplete)
 			EXPECT_EQ(0, stat((first + "/" + (v + 5)).c_str(), &st)) << v;
 		}
 		ASSERT_NE(nullptr, al_get_config_value(levels, sec, "name")) << sec;
-		ALLEGRO_CONFIG *shapes = al_load_config_file((first + "/" + (al_get_config_value(levels, sec, "shapes") + 5)).c_str());
+		ALLEGRO_CONFIG *shapes =
+			al_load_config_file((first + "/" + (al_get_config_value(levels, sec, "shapes") + 5)).c_str());
 		ASSERT_NE(nullptr, shapes) << sec;
-		for (const char *key : { "bitmap", "bitmap_lowres" })
+		for(const char *key : { "bitmap", "bitmap_lowres" })
 		{
 			const char *v = al_get_config_value(shapes, NULL, key);
 			ASSERT_NE(nullptr, v) << key;
@@ -282,7 +336,7 @@ TEST_F(MakeData, LevelListAndShapesFilesAreComplete)
 		int count = atoi(al_get_config_value(shapes, NULL, "shapes"));
 		EXPECT_GE(count, 1);
 		EXPECT_LE(count, 16);
-		for (int i = 0; i < count; i++)
+		for(int i = 0; i < count; i++)
 		{
 			char shape[32];
 			snprintf(shape, sizeof(shape), "shape %d", i);
@@ -298,14 +352,23 @@ TEST_F(MakeData, LevelListAndShapesFilesAreComplete)
 // Pictures have the sizes the game's drawing code places them at.
 TEST_F(MakeData, PicturesLoadAtTheirSizes)
 {
-	struct { const char *file; int w, h; } sizes[] = {
-		{ "graphics/tile.png", 48, 48 }, { "graphics/selector.png", 48, 48 },
-		{ "graphics/player_0.qva", 48, 48 }, { "graphics/bomb.qva", 48, 48 },
-		{ "graphics/laser.png", 48, 48 }, { "graphics/life.png", 32, 336 },
-		{ "graphics/life_fill.png", 32, 336 }, { "graphics/life_overlay.png", 32, 336 },
-		{ "graphics/level.png", 336, 32 }, { "graphics/logo_s.png", 48, 48 },
+	struct
+	{
+		const char *file;
+		int w, h;
+	} sizes[] = {
+		{ "graphics/tile.png", 48, 48 },
+		{ "graphics/selector.png", 48, 48 },
+		{ "graphics/player_0.qva", 48, 48 },
+		{ "graphics/bomb.qva", 48, 48 },
+		{ "graphics/laser.png", 48, 48 },
+		{ "graphics/life.png", 32, 336 },
+		{ "graphics/life_fill.png", 32, 336 },
+		{ "graphics/life_overlay.png", 32, 336 },
+		{ "graphics/level.png", 336, 32 },
+		{ "graphics/logo_s.png", 48, 48 },
 	};
-	for (const auto &s : sizes)
+	for(const auto &s : sizes)
 	{
 		ALLEGRO_BITMAP *b = load_picture(first + "/" + s.file);
 		ASSERT_NE(nullptr, b) << s.file;
@@ -321,9 +384,9 @@ TEST_F(MakeData, ContactSheet)
 {
 	std::vector<std::string> files, pictures;
 	list_files(first, "", &files);
-	for (const std::string &f : files)
-		if (f.size() > 4 && (f.compare(f.size() - 4, 4, ".png") == 0 || f.compare(f.size() - 4, 4, ".qva") == 0) &&
-			f.find("_lowres") == std::string::npos)
+	for(const std::string &f : files)
+		if(f.size() > 4 && (f.compare(f.size() - 4, 4, ".png") == 0 || f.compare(f.size() - 4, 4, ".qva") == 0)
+			&& f.find("_lowres") == std::string::npos)
 			pictures.push_back(f);
 	ASSERT_FALSE(pictures.empty());
 	const int cell_w = 200, cell_h = 170, cols = 8;
@@ -333,35 +396,35 @@ TEST_F(MakeData, ContactSheet)
 	ALLEGRO_FONT *font = al_create_builtin_font();
 	al_set_target_bitmap(sheet);
 	al_clear_to_color(al_map_rgb(40, 40, 48));
-	for (size_t i = 0; i < pictures.size(); i++)
+	for(size_t i = 0; i < pictures.size(); i++)
 	{
 		int cx = (int)(i % cols) * cell_w, cy = (int)(i / cols) * cell_h;
 		ALLEGRO_BITMAP *b = load_picture(first + "/" + pictures[i]);
 		ASSERT_NE(nullptr, b) << pictures[i];
 		float w = al_get_bitmap_width(b), h = al_get_bitmap_height(b);
 		float k = std::min((cell_w - 8) / w, (cell_h - 22) / h);
-		if (k > 3)
+		if(k > 3)
 			k = 3;
 		float dw = w * k, dh = h * k, dx = cx + (cell_w - dw) / 2, dy = cy + 4 + (cell_h - 22 - dh) / 2;
-		for (int y = 0; y < (int)dh; y += 8)
-			for (int x = 0; x < (int)dw; x += 8)
+		for(int y = 0; y < (int)dh; y += 8)
+			for(int x = 0; x < (int)dw; x += 8)
 			{
 				ALLEGRO_COLOR c = ((x / 8 + y / 8) % 2) ? al_map_rgb(150, 150, 160) : al_map_rgb(200, 200, 210);
 				int x2 = std::min(x + 8, (int)dw), y2 = std::min(y + 8, (int)dh);
-				for (int yy = y; yy < y2; yy++)
-					for (int xx = x; xx < x2; xx++)
+				for(int yy = y; yy < y2; yy++)
+					for(int xx = x; xx < x2; xx++)
 						al_put_pixel((int)dx + xx, (int)dy + yy, c);
 			}
 		al_draw_scaled_bitmap(b, 0, 0, w, h, dx, dy, dw, dh, 0);
 		std::string label = pictures[i].substr(pictures[i].find('/') + 1);
-		if (font)
-			al_draw_text(font, al_map_rgb(255, 255, 255), cx + cell_w / 2, cy + cell_h - 14,
-				ALLEGRO_ALIGN_CENTRE, label.substr(0, 24).c_str());
+		if(font)
+			al_draw_text(font, al_map_rgb(255, 255, 255), cx + cell_w / 2, cy + cell_h - 14, ALLEGRO_ALIGN_CENTRE,
+				label.substr(0, 24).c_str());
 		al_destroy_bitmap(b);
 	}
 	std::string out = binary_dir() + "/contact_sheet.png";
 	EXPECT_TRUE(al_save_bitmap(out.c_str(), sheet));
-	if (font)
+	if(font)
 		al_destroy_font(font);
 	al_destroy_bitmap(sheet);
 }
@@ -369,7 +432,7 @@ TEST_F(MakeData, ContactSheet)
 ALLEGRO_BITMAP *load(const std::string &root, const char *name)
 {
 	std::string path = name;
-	if (path.compare(0, 5, "data/") == 0)
+	if(path.compare(0, 5, "data/") == 0)
 		path = path.substr(5);
 	return load_picture(root + "/" + path);
 }
@@ -388,13 +451,13 @@ void draw_ring(ALLEGRO_BITMAP *shapes, ALLEGRO_CONFIG *cfg, float y, ALLEGRO_COL
 	float tw = atof(al_get_config_value(cfg, NULL, "target_width"));
 	float sx = al_get_bitmap_width(shapes) / tw;
 	float x = 640;
-	for (int n = 0; x > -64 && n < 64 && count > 0; n++)
+	for(int n = 0; x > -64 && n < 64 && count > 0; n++)
 	{
 		char sec[32];
 		snprintf(sec, sizeof(sec), "shape %d", (int)((seed = seed * 1103515245u + 12345u) >> 16) % count);
 		float u = atof(al_get_config_value(cfg, sec, "x")), w = atof(al_get_config_value(cfg, sec, "w"));
 		float h = atof(al_get_config_value(cfg, sec, "h"));
-		for (int i = 0; i < (int)w; i++)
+		for(int i = 0; i < (int)w; i++)
 			al_draw_tinted_scaled_bitmap(shapes, tint, (u + i) * sx, 0, sx, h * sx, x + i, y - 0.25f * i, 1, h, 0);
 		x -= w;
 		y += w * 0.25f;
@@ -405,7 +468,7 @@ void draw_ring(ALLEGRO_BITMAP *shapes, ALLEGRO_CONFIG *cfg, float y, ALLEGRO_COL
 ALLEGRO_BITMAP *play_screen(const std::string &root, int level, ALLEGRO_FONT *font)
 {
 	ALLEGRO_CONFIG *levels = al_load_config_file((root + "/levels/levels.ini").c_str());
-	if (!levels)
+	if(!levels)
 		return NULL;
 	char sec[32];
 	snprintf(sec, sizeof(sec), "level %d", level);
@@ -413,14 +476,14 @@ ALLEGRO_BITMAP *play_screen(const std::string &root, int level, ALLEGRO_FONT *fo
 	al_set_target_bitmap(screen);
 	al_clear_to_color(al_map_rgb(0, 0, 0));
 	ALLEGRO_BITMAP *bg = load(root, al_get_config_value(levels, sec, "bg"));
-	if (bg)
+	if(bg)
 		al_draw_bitmap(bg, 0, 0, 0);
 	ALLEGRO_COLOR tint = al_map_rgba_f(atof(al_get_config_value(levels, sec, "color_r")),
 		atof(al_get_config_value(levels, sec, "color_g")), atof(al_get_config_value(levels, sec, "color_b")), 1);
 	std::string shapes_ini = al_get_config_value(levels, sec, "shapes");
 	ALLEGRO_CONFIG *shapes = al_load_config_file((root + "/" + shapes_ini.substr(5)).c_str());
 	ALLEGRO_BITMAP *strips = shapes ? load(root, al_get_config_value(shapes, NULL, "bitmap")) : NULL;
-	if (strips)
+	if(strips)
 	{
 		draw_ring(strips, shapes, 10, darken(tint, 0.75f), 7);
 		draw_ring(strips, shapes, 40, tint, 3);
@@ -428,40 +491,50 @@ ALLEGRO_BITMAP *play_screen(const std::string &root, int level, ALLEGRO_FONT *fo
 	ALLEGRO_BITMAP *tile = load(root, "graphics/tile.png");
 	const char *letters = "SKIMTILEWORDQUBAYNERPOTHGACFLXIMEDVOUSJANTRIKE";
 	int px = 3, py = 3;
-	for (int r = 0; r < 7; r++)
-		for (int c = 0; c < 7; c++)
+	for(int r = 0; r < 7; r++)
+		for(int c = 0; c < 7; c++)
 		{
 			bool reach = abs(c - px) < 2 && abs(r - py) < 2;
 			bool self = c == px && r == py;
 			ALLEGRO_COLOR t = al_map_rgba(162, 180, 213, 204);
-			if ((c == 5 && r == 1) || (c == 1 && r == 5))
+			if((c == 5 && r == 1) || (c == 1 && r == 5))
 				t = al_map_rgba(255, 223, 96, 204);
-			if (r == 6)
+			if(r == 6)
 				t = al_map_rgba(255, 155, 155, 204);
 			t = self ? darken(t, 0.4f) : (reach ? t : darken(t, 0.6f));
 			al_draw_tinted_scaled_bitmap(tile, t, 0, 0, 48, 48, 72 + 48 * c, 72 + 48 * r, 48, 48, 0);
 			char l[2] = { letters[(r * 7 + c) % 46], 0 };
-			if (!self && !(c == 5 && r == 1) && !(c == 1 && r == 5) && font)
+			if(!self && !(c == 5 && r == 1) && !(c == 1 && r == 5) && font)
 				al_draw_text(font, al_map_rgb(0, 0, 0), 96 + 48 * c, 78 + 48 * r, ALLEGRO_ALIGN_CENTRE, l);
 		}
-	struct { const char *file; int c, r, dy; } sprites[] = {
-		{ "graphics/player_shadow.png", 3, 3, 0 }, { "graphics/player_0.qva", 3, 3, 0 },
-		{ "graphics/powerup_health_shadow.png", 5, 1, 0 }, { "graphics/powerup_health.png", 5, 1, -3 },
-		{ "graphics/powerup_guru_shadow.png", 1, 5, 0 }, { "graphics/powerup_guru.qva", 1, 5, -6 },
-		{ "graphics/bomb_shadow.png", 5, 4, 2 }, { "graphics/bomb.qva", 5, 4, 0 },
-		{ "graphics/spike2.png", 1, 2, 11 }, { "graphics/laser_shadow.png", 3, 6, 8 },
-		{ "graphics/laser.png", 3, 6, 0 }, { "graphics/selector.png", 4, 3, 8 },
+	struct
+	{
+		const char *file;
+		int c, r, dy;
+	} sprites[] = {
+		{ "graphics/player_shadow.png", 3, 3, 0 },
+		{ "graphics/player_0.qva", 3, 3, 0 },
+		{ "graphics/powerup_health_shadow.png", 5, 1, 0 },
+		{ "graphics/powerup_health.png", 5, 1, -3 },
+		{ "graphics/powerup_guru_shadow.png", 1, 5, 0 },
+		{ "graphics/powerup_guru.qva", 1, 5, -6 },
+		{ "graphics/bomb_shadow.png", 5, 4, 2 },
+		{ "graphics/bomb.qva", 5, 4, 0 },
+		{ "graphics/spike2.png", 1, 2, 11 },
+		{ "graphics/laser_shadow.png", 3, 6, 8 },
+		{ "graphics/laser.png", 3, 6, 0 },
+		{ "graphics/selector.png", 4, 3, 8 },
 	};
-	for (const auto &s : sprites)
+	for(const auto &s : sprites)
 	{
 		ALLEGRO_BITMAP *b = load(root, s.file);
-		if (b)
+		if(b)
 			al_draw_bitmap(b, 72 + 48 * s.c, 64 + 48 * s.r + s.dy, 0);
 		al_destroy_bitmap(b);
 	}
 	ALLEGRO_BITMAP *life = load(root, "graphics/life.png"), *fill = load(root, "graphics/life_fill.png");
 	ALLEGRO_BITMAP *over = load(root, "graphics/life_overlay.png");
-	if (life && fill && over)
+	if(life && fill && over)
 	{
 		al_draw_tinted_bitmap(life, al_map_rgb(255, 50, 95), 20, 72, 0);
 		int top = 336 - 62 * 336 / 100;
@@ -469,13 +542,13 @@ ALLEGRO_BITMAP *play_screen(const std::string &root, int level, ALLEGRO_FONT *fo
 		al_draw_bitmap(over, 20, 72, 0);
 	}
 	ALLEGRO_BITMAP *lv = load(root, "graphics/level.png"), *lf = load(root, "graphics/level_fill.png");
-	if (lv && lf)
+	if(lv && lf)
 	{
 		al_draw_bitmap(lv, 72, 428, 0);
 		int w = 200;
 		al_draw_bitmap_region(lf, al_get_bitmap_width(lf) - w - 1, 0, w, 32, 73, 428, 0);
 	}
-	if (font)
+	if(font)
 	{
 		al_draw_text(font, al_map_rgba(0, 0, 0, 190), 626, 26, ALLEGRO_ALIGN_RIGHT, "Score: 12840");
 		al_draw_text(font, al_map_rgb(255, 255, 255), 624, 24, ALLEGRO_ALIGN_RIGHT, "Score: 12840");
@@ -483,8 +556,10 @@ ALLEGRO_BITMAP *play_screen(const std::string &root, int level, ALLEGRO_FONT *fo
 		al_draw_text(font, al_map_rgb(255, 255, 255), 624, 96, ALLEGRO_ALIGN_RIGHT, "QUARTZ");
 		al_draw_text(font, al_map_rgb(255, 255, 255), 624, 120, ALLEGRO_ALIGN_RIGHT, "SKIM");
 		al_draw_text(font, al_map_rgb(255, 255, 255), 240, 20, ALLEGRO_ALIGN_CENTRE, "( T I L E )");
-		al_draw_text(font, al_map_rgba(0, 0, 0, 190), 322, 222, ALLEGRO_ALIGN_CENTRE, al_get_config_value(levels, sec, "name"));
-		al_draw_text(font, al_map_rgb(255, 255, 255), 320, 220, ALLEGRO_ALIGN_CENTRE, al_get_config_value(levels, sec, "name"));
+		al_draw_text(
+			font, al_map_rgba(0, 0, 0, 190), 322, 222, ALLEGRO_ALIGN_CENTRE, al_get_config_value(levels, sec, "name"));
+		al_draw_text(
+			font, al_map_rgb(255, 255, 255), 320, 220, ALLEGRO_ALIGN_CENTRE, al_get_config_value(levels, sec, "name"));
 	}
 	al_destroy_bitmap(life);
 	al_destroy_bitmap(fill);
@@ -494,7 +569,7 @@ ALLEGRO_BITMAP *play_screen(const std::string &root, int level, ALLEGRO_FONT *fo
 	al_destroy_bitmap(tile);
 	al_destroy_bitmap(strips);
 	al_destroy_bitmap(bg);
-	if (shapes)
+	if(shapes)
 		al_destroy_config(shapes);
 	al_destroy_config(levels);
 	return screen;
@@ -506,25 +581,25 @@ TEST_F(MakeData, AnimationSheet)
 {
 	std::vector<std::string> files, animations;
 	list_files(first, "", &files);
-	for (const std::string &f : files)
-		if (f.size() > 4 && f.compare(f.size() - 4, 4, ".qva") == 0)
+	for(const std::string &f : files)
+		if(f.size() > 4 && f.compare(f.size() - 4, 4, ".qva") == 0)
 			animations.push_back(f);
 	ASSERT_FALSE(animations.empty());
 	ALLEGRO_BITMAP *sheet = al_create_bitmap(48 * 8 * 3 + 16, (int)animations.size() * (48 * 3 + 8));
 	ASSERT_NE(nullptr, sheet);
 	al_set_target_bitmap(sheet);
 	al_clear_to_color(al_map_rgb(90, 110, 150));
-	for (size_t i = 0; i < animations.size(); i++)
+	for(size_t i = 0; i < animations.size(); i++)
 	{
 		QVF_ANIMATION *a = qvf_load_animation((first + "/" + animations[i]).c_str());
 		ASSERT_NE(nullptr, a) << animations[i];
 		ASSERT_GT(a->frame_count, 1) << animations[i];
-		for (int j = 0; j < a->frame_count; j++)
+		for(int j = 0; j < a->frame_count; j++)
 		{
 			EXPECT_GT(a->frame[j]->ticks, 0) << animations[i];
 			ALLEGRO_BITMAP *b = a->bitmaps->bitmap[a->frame[j]->bitmap];
-			al_draw_scaled_bitmap(b, 0, 0, al_get_bitmap_width(b), al_get_bitmap_height(b),
-				8 + j * 48 * 3, 4 + i * (48 * 3 + 8), al_get_bitmap_width(b) * 3, al_get_bitmap_height(b) * 3, 0);
+			al_draw_scaled_bitmap(b, 0, 0, al_get_bitmap_width(b), al_get_bitmap_height(b), 8 + j * 48 * 3,
+				4 + i * (48 * 3 + 8), al_get_bitmap_width(b) * 3, al_get_bitmap_height(b) * 3, 0);
 		}
 		qvf_destroy_animation(a);
 	}
@@ -538,11 +613,11 @@ TEST_F(MakeData, LevelPreviewSheet)
 	ASSERT_NE(nullptr, font);
 	ALLEGRO_BITMAP *sheet = al_create_bitmap(320 * 4, 240 * 4);
 	ASSERT_NE(nullptr, sheet);
-	for (int level = 1; level <= 16; level++)
+	for(int level = 1; level <= 16; level++)
 	{
 		ALLEGRO_BITMAP *s = play_screen(first, level, font);
 		ASSERT_NE(nullptr, s) << level;
-		if (level == 1)
+		if(level == 1)
 			al_save_bitmap((binary_dir() + "/play_screen.png").c_str(), s);
 		al_set_target_bitmap(sheet);
 		al_draw_scaled_bitmap(s, 0, 0, 640, 480, ((level - 1) % 4) * 320, ((level - 1) / 4) * 240, 320, 240, 0);

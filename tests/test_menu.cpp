@@ -22,11 +22,15 @@
 
 TEST(MenuTiles, CountsOneTilePerCharacterAndEscape)
 {
-	struct { const char *text; int tiles; } cases[] = {
-		{ "BACK", 4 }, { "\\|", 1 }, { "Bonus Levels >>", 15 }, { "\\_", 1 }, { "A\\q", 2 },
-		{ "\\+\\-\\.\\>", 4 }, { "AB\\", 2 }, { "\\", 0 }, { "", 0 }, { NULL, 0 },
-		{ "\xC3\x89T\xC3\x89", 3 },  // UTF-8 letters are one tile each
-		{ "\xE9t\xE9", 3 },          // so are bytes that are no UTF-8
+	struct
+	{
+		const char *text;
+		int tiles;
+	} cases[] = {
+		{ "BACK", 4 }, { "\\|", 1 }, { "Bonus Levels >>", 15 }, { "\\_", 1 }, { "A\\q", 2 }, { "\\+\\-\\.\\>", 4 },
+		{ "AB\\", 2 }, { "\\", 0 }, { "", 0 }, { NULL, 0 },
+		{ "\xC3\x89T\xC3\x89", 3 }, // UTF-8 letters are one tile each
+		{ "\xE9t\xE9", 3 },         // so are bytes that are no UTF-8
 	};
 	for(auto &c : cases)
 		EXPECT_EQ(sk_menu_get_element_characters(c.text), c.tiles) << (c.text ? c.text : "NULL");
@@ -57,7 +61,7 @@ TEST(MenuTiles, SmallTilesForTheSmallFontOnly)
 
 class MenuDrawing : public ::testing::Test
 {
-protected:
+  protected:
 	ALLEGRO_BITMAP *target = NULL, *tile = NULL;
 	ALLEGRO_FONT *font = NULL;
 	QVF_GUI *gui = NULL;
@@ -105,10 +109,7 @@ protected:
 				n += lit(x, y);
 		return n;
 	}
-	void clear(void)
-	{
-		al_clear_to_color(al_map_rgba_f(0, 0, 0, 0));
-	}
+	void clear(void) { al_clear_to_color(al_map_rgba_f(0, 0, 0, 0)); }
 	// Glyphs only, in red, with big tiles at (320, 100).
 	int add_glyphs(const char *text)
 	{
@@ -173,9 +174,18 @@ TEST_F(MenuDrawing, GlyphsSitOnTheirOwnTiles)
 
 TEST_F(MenuDrawing, EscapesDrawTheirSymbolsOrNothing)
 {
-	struct { const char *text; bool drawn; } cases[] = {
-		{ "\\+", true }, { "\\-", true }, { "\\.", true }, { "\\>", true }, { "\\|", true },
-		{ "\\q", false }, { "\\ ", false },
+	struct
+	{
+		const char *text;
+		bool drawn;
+	} cases[] = {
+		{ "\\+", true },
+		{ "\\-", true },
+		{ "\\.", true },
+		{ "\\>", true },
+		{ "\\|", true },
+		{ "\\q", false },
+		{ "\\ ", false },
 	};
 	for(auto &c : cases)
 	{
@@ -201,8 +211,17 @@ TEST_F(MenuDrawing, TrailingBackslashDrawsOnlyTheTilesBeforeIt)
 TEST_F(MenuDrawing, CursorBlinksEvery15Ticks)
 {
 	int e = add_glyphs("\\_");
-	struct { int tick; bool shown; } cases[] = {
-		{ 0, true }, { 14, true }, { 15, false }, { 29, false }, { 30, true }, { 45, false },
+	struct
+	{
+		int tick;
+		bool shown;
+	} cases[] = {
+		{ 0, true },
+		{ 14, true },
+		{ 15, false },
+		{ 29, false },
+		{ 30, true },
+		{ 45, false },
 	};
 	for(auto &c : cases)
 	{
@@ -229,7 +248,7 @@ TEST_F(MenuDrawing, NothingForEmptyOrMissingCaptions)
 
 class MenuInput : public ::testing::Test
 {
-protected:
+  protected:
 	void SetUp() override
 	{
 		ASSERT_TRUE(al_init());
@@ -282,9 +301,22 @@ protected:
 
 TEST_F(MenuInput, KeySequencesLeadToTheirMenus)
 {
-	enum { U = ALLEGRO_KEY_UP, D = ALLEGRO_KEY_DOWN, E = ALLEGRO_KEY_ENTER, S = ALLEGRO_KEY_SPACE,
-		X = ALLEGRO_KEY_ESCAPE, B = ALLEGRO_KEY_BACK };
-	struct { const char *name; int start; std::vector<int> keys; int menu; } cases[] = {
+	enum
+	{
+		U = ALLEGRO_KEY_UP,
+		D = ALLEGRO_KEY_DOWN,
+		E = ALLEGRO_KEY_ENTER,
+		S = ALLEGRO_KEY_SPACE,
+		X = ALLEGRO_KEY_ESCAPE,
+		B = ALLEGRO_KEY_BACK
+	};
+	struct
+	{
+		const char *name;
+		int start;
+		std::vector<int> keys;
+		int menu;
+	} cases[] = {
 		{ "nothing pressed", SK_MENU_MAIN, {}, SK_MENU_MAIN },
 		{ "Down Enter: GAME", SK_MENU_MAIN, { D, E }, SK_MENU_GAME },
 		{ "Down Down Space: OPTIONS", SK_MENU_MAIN, { D, D, S }, SK_MENU_OPTIONS },
@@ -425,7 +457,7 @@ TEST_F(MenuInput, NewSelectionSparklesAlongItsTiles)
 {
 	press(ALLEGRO_KEY_DOWN);
 	QVF_GUI *gui = sk_menu[SK_MENU_MAIN];
-	ASSERT_EQ(front_menu_particles(), 4);  // "GAME"
+	ASSERT_EQ(front_menu_particles(), 4); // "GAME"
 	for(int i = 0; i < 4; i++)
 	{
 		SK_PARTICLE *p = &sk_particle[SK_PARTICLE_LIST_MENU][i];
@@ -444,7 +476,7 @@ TEST_F(MenuInput, NewSelectionSparklesAlongItsTiles)
 	sk_title_logic();
 	EXPECT_EQ(front_menu_particles(), 4) << "a selection that stays starts no new sparkles";
 	press(ALLEGRO_KEY_DOWN);
-	EXPECT_EQ(front_menu_particles(), 4 + 7);  // "OPTIONS"
+	EXPECT_EQ(front_menu_particles(), 4 + 7); // "OPTIONS"
 }
 
 TEST_F(MenuInput, SelectingAMenuResetsItsSelectionAndSparkles)
@@ -509,7 +541,7 @@ TEST_F(MenuInput, MenusBelowTheLogoAreCentredBetween120And480)
 // Where the description line was drawn into a memory bitmap.
 struct TEXT_BAND
 {
-	int pixels, white, dark;     // drawn pixels; the text's, the outline's and shadow's
+	int pixels, white, dark; // drawn pixels; the text's, the outline's and shadow's
 	int left, right, top;
 };
 
@@ -542,7 +574,8 @@ TEST_F(MenuInput, DescriptionOfTheSelectionIsDrawnBelow)
 	ASSERT_TRUE(target && font && sk_bitmap[SK_SCRATCH_BITMAP]);
 	sk_font[0] = font;
 	al_set_target_bitmap(target);
-	auto render = [&](void) {
+	auto render = [&](void)
+	{
 		al_clear_to_color(al_map_rgba_f(0, 0, 0, 0));
 		sk_title_render_menu();
 		return text_band(target, 440, 480);
@@ -573,9 +606,16 @@ TEST_F(MenuInput, DescriptionOfTheSelectionIsDrawnBelow)
 
 TEST_F(MenuInput, LaterItemsStayInTheirMenusAndLeadNowhereYet)
 {
-	struct { int menu; int element; const char *caption; } cases[] = {
-		{ SK_MENU_MAIN, 2, "CREDITS" }, { SK_MENU_MAIN, 3, "PRIVACY" },
-		{ SK_MENU_GAME, 1, "PROFILES" }, { SK_MENU_GAME, 2, "LEADERBOARDS" },
+	struct
+	{
+		int menu;
+		int element;
+		const char *caption;
+	} cases[] = {
+		{ SK_MENU_MAIN, 2, "CREDITS" },
+		{ SK_MENU_MAIN, 3, "PRIVACY" },
+		{ SK_MENU_GAME, 1, "PROFILES" },
+		{ SK_MENU_GAME, 2, "LEADERBOARDS" },
 	};
 	for(auto &c : cases)
 	{

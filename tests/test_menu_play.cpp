@@ -27,7 +27,7 @@
 
 class PlayMenus : public ::testing::Test
 {
-protected:
+  protected:
 	void SetUp() override
 	{
 		ASSERT_TRUE(al_init());
@@ -47,10 +47,7 @@ protected:
 		sk_state = SK_STATE_TITLE;
 		sk_current_menu = SK_MENU_MAIN;
 	}
-	static QVF_GUI *menu(int id)
-	{
-		return sk_menu[id];
-	}
+	static QVF_GUI *menu(int id) { return sk_menu[id]; }
 	static int find(int id, const char *caption)
 	{
 		QVF_GUI *gui = sk_menu[id];
@@ -83,8 +80,16 @@ protected:
 
 TEST_F(PlayMenus, ProfileRowsNewPlayerAndBack)
 {
-	struct { int profiles; bool new_player; int new_y, back_y; } cases[] = {
-		{ 0, true, 48, 88 }, { 3, true, 144, 184 }, { 9, true, 336, 376 }, { 10, false, -1, 368 },
+	struct
+	{
+		int profiles;
+		bool new_player;
+		int new_y, back_y;
+	} cases[] = {
+		{ 0, true, 48, 88 },
+		{ 3, true, 144, 184 },
+		{ 9, true, 336, 376 },
+		{ 10, false, -1, 368 },
 	};
 	for(auto &c : cases)
 	{
@@ -126,8 +131,15 @@ TEST_F(PlayMenus, ChoosingAProfileOpensTheGameTypes)
 TEST_F(PlayMenus, SceneOnlyForAnUnlockedProfile)
 {
 	front_fakes_profiles(1);
-	struct { int awards, flags; bool scene; } cases[] = {
-		{ 0, 0, false }, { SK_AWARD_ENLIGHTENED, 0, true }, { 0, SK_PROFILE_FLAG_UNLOCKED, true }, { 0x2, 0x1, false },
+	struct
+	{
+		int awards, flags;
+		bool scene;
+	} cases[] = {
+		{ 0, 0, false },
+		{ SK_AWARD_ENLIGHTENED, 0, true },
+		{ 0, SK_PROFILE_FLAG_UNLOCKED, true },
+		{ 0x2, 0x1, false },
 	};
 	for(auto &c : cases)
 	{
@@ -146,9 +158,16 @@ TEST_F(PlayMenus, EachGameTypeSetsTheModeAndOpensItsLevelList)
 {
 	front_fakes_profiles(1);
 	front_profiles.profile[0].flags = SK_PROFILE_FLAG_UNLOCKED;
-	struct { const char *caption; int mode; } cases[] = {
-		{ "STORY", SK_GAME_TYPE_STORY }, { "CASUAL", SK_GAME_TYPE_CASUAL }, { "PUZZLE", SK_GAME_TYPE_PUZZLE },
-		{ "GURU", SK_GAME_TYPE_GURU }, { "SCENE", SK_GAME_TYPE_MUSIC },
+	struct
+	{
+		const char *caption;
+		int mode;
+	} cases[] = {
+		{ "STORY", SK_GAME_TYPE_STORY },
+		{ "CASUAL", SK_GAME_TYPE_CASUAL },
+		{ "PUZZLE", SK_GAME_TYPE_PUZZLE },
+		{ "GURU", SK_GAME_TYPE_GURU },
+		{ "SCENE", SK_GAME_TYPE_MUSIC },
 	};
 	for(auto &c : cases)
 	{
@@ -165,7 +184,13 @@ TEST_F(PlayMenus, EachGameTypeSetsTheModeAndOpensItsLevelList)
 TEST_F(PlayMenus, LevelsOpenWithStoryProgressAndUnlocks)
 {
 	front_fakes_profiles(1);
-	struct { int mode, progress; bool unlocked; int rows; bool bonus; } cases[] = {
+	struct
+	{
+		int mode, progress;
+		bool unlocked;
+		int rows;
+		bool bonus;
+	} cases[] = {
 		{ SK_GAME_TYPE_STORY, 0, false, 1, false },
 		{ SK_GAME_TYPE_CASUAL, 0, false, 1, false },
 		{ SK_GAME_TYPE_STORY, 149, false, 1, false },
@@ -226,9 +251,14 @@ TEST_F(PlayMenus, ChoosingALevelFadesOutAndStartsTheGame)
 {
 	front_fakes_profiles(1);
 	front_profiles.profile[0].highest_progress = 1500;
-	struct { int mode; const char *row; int start_level; } cases[] = {
+	struct
+	{
+		int mode;
+		const char *row;
+		int start_level;
+	} cases[] = {
 		{ SK_GAME_TYPE_STORY, "INTRO", 0 },
-		{ SK_GAME_TYPE_STORY, NULL, 1 },     // first level row
+		{ SK_GAME_TYPE_STORY, NULL, 1 }, // first level row
 		{ SK_GAME_TYPE_CASUAL, NULL, 1 },
 	};
 	for(auto &c : cases)
@@ -308,7 +338,7 @@ TEST_F(PlayMenus, LevelNamesComeFromTheLevelList)
 
 class Options : public PlayMenus
 {
-protected:
+  protected:
 	std::string folder;
 	void SetUp() override
 	{
@@ -332,10 +362,7 @@ protected:
 		rmdir(folder.c_str());
 		PlayMenus::TearDown();
 	}
-	std::string config_file(void) const
-	{
-		return folder + "/skimtile.cfg";
-	}
+	std::string config_file(void) const { return folder + "/skimtile.cfg"; }
 	// Presses an arrow of the setting under `label`.
 	static void press(const char *label, bool right, int times = 1)
 	{
@@ -353,18 +380,33 @@ protected:
 TEST_F(Options, LayoutAndKeyboardOrder)
 {
 	QVF_GUI *gui = menu(SK_MENU_OPTIONS);
-	struct { const char *text; int x, y, flags; const char *description; } expect[] = {
+	struct
+	{
+		const char *text;
+		int x, y, flags;
+		const char *description;
+	} expect[] = {
 		{ "OPTIONS", 320, 0, 19, NULL },
-		{ "CONTROLS", 320, 48, 19, NULL }, { "AUTO", 320, 80, 18, "Control Method" },
-		{ "<", 80, 80, 26, NULL }, { ">", 560, 80, 26, NULL },
-		{ "MUSIC VOLUME", 320, 112, 19, NULL }, { "100%", 320, 144, 18, "Volume of Music Playback" },
-		{ "<", 80, 144, 26, NULL }, { ">", 560, 144, 26, NULL },
-		{ "SOUND VOLUME", 320, 176, 19, NULL }, { "100%", 320, 208, 18, "Volume of Sound Effects Playback" },
-		{ "<", 80, 208, 26, NULL }, { ">", 560, 208, 26, NULL },
-		{ "VIDEO MODE", 320, 240, 19, NULL }, { "SMALL WINDOW", 320, 272, 18, "Video Mode Setting" },
-		{ "<", 80, 272, 26, NULL }, { ">", 560, 272, 26, NULL },
-		{ "UPLOAD SCORES", 320, 304, 19, NULL }, { "ASK", 320, 336, 18, "Score Upload Setting" },
-		{ "<", 80, 336, 26, NULL }, { ">", 560, 336, 26, NULL },
+		{ "CONTROLS", 320, 48, 19, NULL },
+		{ "AUTO", 320, 80, 18, "Control Method" },
+		{ "<", 80, 80, 26, NULL },
+		{ ">", 560, 80, 26, NULL },
+		{ "MUSIC VOLUME", 320, 112, 19, NULL },
+		{ "100%", 320, 144, 18, "Volume of Music Playback" },
+		{ "<", 80, 144, 26, NULL },
+		{ ">", 560, 144, 26, NULL },
+		{ "SOUND VOLUME", 320, 176, 19, NULL },
+		{ "100%", 320, 208, 18, "Volume of Sound Effects Playback" },
+		{ "<", 80, 208, 26, NULL },
+		{ ">", 560, 208, 26, NULL },
+		{ "VIDEO MODE", 320, 240, 19, NULL },
+		{ "SMALL WINDOW", 320, 272, 18, "Video Mode Setting" },
+		{ "<", 80, 272, 26, NULL },
+		{ ">", 560, 272, 26, NULL },
+		{ "UPLOAD SCORES", 320, 304, 19, NULL },
+		{ "ASK", 320, 336, 18, "Score Upload Setting" },
+		{ "<", 80, 336, 26, NULL },
+		{ ">", 560, 336, 26, NULL },
 		{ "BACK", 320, 376, 18, NULL },
 	};
 	ASSERT_EQ(gui->element_count, (int)(sizeof(expect) / sizeof(expect[0])));
@@ -484,9 +526,22 @@ TEST_F(PlayMenus, SoftKeysTypeCharacters)
 	QVF_GUI gui;
 	memset(&gui, 0, sizeof(gui));
 	qvf_clear_keys();
-	struct { int element; bool caps; int character; } cases[] = {
-		{ 2, false, '1' }, { 11, false, '0' }, { 12, false, 8 }, { 13, false, 'q' }, { 38, false, 'm' },
-		{ 2, true, '!' }, { 3, true, '@' }, { 11, true, ')' }, { 13, true, 'Q' }, { 31, true, 'L' },
+	struct
+	{
+		int element;
+		bool caps;
+		int character;
+	} cases[] = {
+		{ 2, false, '1' },
+		{ 11, false, '0' },
+		{ 12, false, 8 },
+		{ 13, false, 'q' },
+		{ 38, false, 'm' },
+		{ 2, true, '!' },
+		{ 3, true, '@' },
+		{ 11, true, ')' },
+		{ 13, true, 'Q' },
+		{ 31, true, 'L' },
 	};
 	for(auto &c : cases)
 	{

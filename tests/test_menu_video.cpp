@@ -18,17 +18,12 @@
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT;
 
-static void no_logic(void *)
-{
-}
+static void no_logic(void *) {}
 
 class VideoOption : public ::testing::Test
 {
-protected:
-	static void SetUpTestSuite()
-	{
-		ASSERT_FALSE(use_temp_home().empty());
-	}
+  protected:
+	static void SetUpTestSuite() { ASSERT_FALSE(use_temp_home().empty()); }
 	void SetUp() override
 	{
 		if(!getenv("DISPLAY"))

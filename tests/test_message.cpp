@@ -14,12 +14,13 @@
 #include "qvf/font.h"
 #include "skimtile.h"
 
-namespace {
+namespace
+{
 
 class MessageTest : public ::testing::Test
 {
-protected:
-	ALLEGRO_FONT *font = NULL;   // 8 pixels a character, 8 high
+  protected:
+	ALLEGRO_FONT *font = NULL; // 8 pixels a character, 8 high
 	SK_MESSAGE_LIST list;
 
 	void SetUp() override
@@ -31,10 +32,7 @@ protected:
 		memset(&list, 0, sizeof(list));
 	}
 
-	void TearDown() override
-	{
-		al_destroy_font(font);
-	}
+	void TearDown() override { al_destroy_font(font); }
 
 	void tick(int n, bool all = false)
 	{
@@ -117,7 +115,7 @@ TEST_F(MessageTest, PopUpsRiseTogetherOverThePlayer)
 	memset(&pop_font, 0, sizeof(pop_font));
 	pop_font.glyph[32].height = 22;
 	pop_font.adjust = 1;
-	pop_font.scale = 1;   // line height 20
+	pop_font.scale = 1; // line height 20
 	sk_game.player[0].avatar.x = 96;
 	sk_game.player[0].avatar.y = 144;
 	sk_add_message(&list, SK_MESSAGE_TYPE_WORD, "Great Word!", &pop_font, 0);
@@ -160,7 +158,7 @@ TEST_F(MessageTest, RemovalKeepsTheOthersInOrder)
 
 class FadeTest : public ::testing::Test
 {
-protected:
+  protected:
 	void SetUp() override
 	{
 		ASSERT_TRUE(al_init());
@@ -172,7 +170,7 @@ TEST_F(FadeTest, OverlayStepsToTheEndColour)
 {
 	sk_fade_to(al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0), 60);
 	EXPECT_TRUE(sk_fading);
-	EXPECT_FLOAT_EQ(sk_fade_current_color.a, 0.0f);   // changes from the next tick
+	EXPECT_FLOAT_EQ(sk_fade_current_color.a, 0.0f); // changes from the next tick
 	sk_process_effects();
 	EXPECT_NEAR(sk_fade_current_color.a, 59.0f / 60.0f, 1e-6);
 	for(int i = 2; i < 60; i++)
@@ -186,7 +184,7 @@ TEST_F(FadeTest, OverlayStepsToTheEndColour)
 	sk_process_effects();
 	sk_process_effects();
 	sk_process_effects();
-	EXPECT_FLOAT_EQ(sk_fade_current_color.a, 1.0f);   // the end colour stays
+	EXPECT_FLOAT_EQ(sk_fade_current_color.a, 1.0f); // the end colour stays
 }
 
 TEST_F(FadeTest, StoppingLeavesNoFadeRunning)
@@ -235,13 +233,17 @@ TEST_F(FadeTest, OverlayIsDrawnOnlyWhenVisible)
 
 TEST(ColourTest, MixDarkenAndFade)
 {
-	ALLEGRO_COLOR from = {0.2f, 0.4f, 0.6f, 1.0f};
-	ALLEGRO_COLOR to = {1.0f, 1.0f, 1.0f, 0.0f};
-	struct { float t; ALLEGRO_COLOR expect; } mixes[] = {
-		{0.0f, {0.2f, 0.4f, 0.6f, 1.0f}},
-		{0.5f, {0.6f, 0.7f, 0.8f, 0.5f}},
-		{1.0f, {1.0f, 1.0f, 1.0f, 0.0f}},
-		{-0.18f, {0.056f, 0.292f, 0.528f, 1.18f}},
+	ALLEGRO_COLOR from = { 0.2f, 0.4f, 0.6f, 1.0f };
+	ALLEGRO_COLOR to = { 1.0f, 1.0f, 1.0f, 0.0f };
+	struct
+	{
+		float t;
+		ALLEGRO_COLOR expect;
+	} mixes[] = {
+		{ 0.0f, { 0.2f, 0.4f, 0.6f, 1.0f } },
+		{ 0.5f, { 0.6f, 0.7f, 0.8f, 0.5f } },
+		{ 1.0f, { 1.0f, 1.0f, 1.0f, 0.0f } },
+		{ -0.18f, { 0.056f, 0.292f, 0.528f, 1.18f } },
 	};
 	for(const auto &m : mixes)
 	{

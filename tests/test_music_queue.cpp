@@ -14,7 +14,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 void reset_queue(void)
 {
@@ -40,17 +41,14 @@ int ticks_until_state_leaves(int state, int limit = 10000)
 // framework refuses to play.
 class MusicQueue : public ::testing::Test
 {
-protected:
+  protected:
 	void SetUp() override
 	{
 		qvf_flags &= ~QVF_FLAG_SOUND;
 		reset_queue();
 	}
 
-	void TearDown() override
-	{
-		reset_queue();
-	}
+	void TearDown() override { reset_queue(); }
 
 	// Queues a song and lets the next tick start it.
 	void start_queued(const char *file)
@@ -184,7 +182,7 @@ TEST_F(MusicQueue, DirectSongOrClearDuringAFadeStartsTheNextAtFullVolume)
 // With sound: the songs really start one after another.
 class MusicQueuePlayback : public MusicQueue
 {
-protected:
+  protected:
 	std::string dir;
 
 	void SetUp() override

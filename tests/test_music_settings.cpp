@@ -6,7 +6,8 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct IniCase
 {
@@ -21,12 +22,16 @@ struct IniCase
 
 const IniCase ini_cases[] = {
 	{ "loop points", "data/music/theme.ogg", NULL, "12.5", "80", NULL, false, QVF_MUSIC_LOOP_POINTS, 12.5, 80.0, 1.0f },
-	{ "start alone loops whole", "data/music/theme.ogg", NULL, "12.5", NULL, NULL, false, QVF_MUSIC_LOOP_WHOLE, 0, 0, 1.0f },
-	{ "end alone loops whole", "data/music/theme.ogg", NULL, NULL, "80", NULL, false, QVF_MUSIC_LOOP_WHOLE, 0, 0, 1.0f },
-	{ "disabled in capitals", "data/music/theme.ogg", "TRUE", "12.5", "80", NULL, false, QVF_MUSIC_LOOP_ONCE, 0, 0, 1.0f },
+	{ "start alone loops whole", "data/music/theme.ogg", NULL, "12.5", NULL, NULL, false, QVF_MUSIC_LOOP_WHOLE, 0, 0,
+		1.0f },
+	{ "end alone loops whole", "data/music/theme.ogg", NULL, NULL, "80", NULL, false, QVF_MUSIC_LOOP_WHOLE, 0, 0,
+		1.0f },
+	{ "disabled in capitals", "data/music/theme.ogg", "TRUE", "12.5", "80", NULL, false, QVF_MUSIC_LOOP_ONCE, 0, 0,
+		1.0f },
 	{ "disabled mixed case", "song.ogg", "True", NULL, NULL, NULL, false, QVF_MUSIC_LOOP_ONCE, 0, 0, 1.0f },
 	{ "disabled false keeps loop", "song.ogg", "false", "1", "2", NULL, false, QVF_MUSIC_LOOP_POINTS, 1.0, 2.0, 1.0f },
-	{ "disabled truly no prefix match", "song.ogg", "trueish", NULL, NULL, NULL, false, QVF_MUSIC_LOOP_WHOLE, 0, 0, 1.0f },
+	{ "disabled truly no prefix match", "song.ogg", "trueish", NULL, NULL, NULL, false, QVF_MUSIC_LOOP_WHOLE, 0, 0,
+		1.0f },
 	{ "looping disabled for good", "song.ogg", NULL, "1", "2", NULL, true, QVF_MUSIC_LOOP_ONCE, 0, 0, 1.0f },
 	{ "gain clamped high", "song.ogg", NULL, NULL, NULL, "25", false, QVF_MUSIC_LOOP_WHOLE, 0, 0, 10.0f },
 	{ "gain clamped low", "song.ogg", NULL, NULL, NULL, "-1", false, QVF_MUSIC_LOOP_WHOLE, 0, 0, 0.0f },
@@ -36,7 +41,9 @@ const IniCase ini_cases[] = {
 	{ "module with loop points", "a.xm", NULL, "1", "3", NULL, false, QVF_MUSIC_LOOP_POINTS, 1.0, 3.0, 1.0f },
 };
 
-class MusicSettings : public ::testing::TestWithParam<IniCase> {};
+class MusicSettings : public ::testing::TestWithParam<IniCase>
+{
+};
 
 TEST_P(MusicSettings, IniDecidesPlayback)
 {
@@ -45,10 +52,14 @@ TEST_P(MusicSettings, IniDecidesPlayback)
 	QVF_MUSIC_SETTINGS s;
 
 	ASSERT_NE(ini, nullptr);
-	if(c.disabled) al_set_config_value(ini, "loop", "disabled", c.disabled);
-	if(c.start) al_set_config_value(ini, "loop", "start", c.start);
-	if(c.end) al_set_config_value(ini, "loop", "end", c.end);
-	if(c.gain) al_set_config_value(ini, "settings", "gain", c.gain);
+	if(c.disabled)
+		al_set_config_value(ini, "loop", "disabled", c.disabled);
+	if(c.start)
+		al_set_config_value(ini, "loop", "start", c.start);
+	if(c.end)
+		al_set_config_value(ini, "loop", "end", c.end);
+	if(c.gain)
+		al_set_config_value(ini, "settings", "gain", c.gain);
 	qvf_get_music_settings(c.file_name, ini, c.looping_disabled, &s);
 	al_destroy_config(ini);
 
@@ -62,9 +73,12 @@ TEST_P(MusicSettings, IniDecidesPlayback)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ini, MusicSettings, ::testing::ValuesIn(ini_cases),
-	[](const ::testing::TestParamInfo<IniCase> &info) {
+	[](const ::testing::TestParamInfo<IniCase> &info)
+	{
 		std::string name = info.param.name;
-		for(char &ch : name) if(!isalnum((unsigned char)ch)) ch = '_';
+		for(char &ch : name)
+			if(!isalnum((unsigned char)ch))
+				ch = '_';
 		return name;
 	});
 
@@ -81,7 +95,7 @@ TEST(MusicSettingsByName, TrackerModulesKeepTheirOwnLoop)
 		{ "music/a.it", QVF_MUSIC_LOOP_MODULE },
 		{ "music/a.mod", QVF_MUSIC_LOOP_MODULE },
 		{ "music/a.s3m", QVF_MUSIC_LOOP_MODULE },
-		{ "music/a.XM", QVF_MUSIC_LOOP_WHOLE },   // compared exactly
+		{ "music/a.XM", QVF_MUSIC_LOOP_WHOLE }, // compared exactly
 		{ "music/a.ogg", QVF_MUSIC_LOOP_WHOLE },
 		{ "music/a.xm.ogg", QVF_MUSIC_LOOP_WHOLE },
 		{ "music.xm/song", QVF_MUSIC_LOOP_WHOLE }, // a dot in a folder is no extension

@@ -16,7 +16,8 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace
+{
 
 // Waits for a condition the audio threads bring about; false when it never
 // came within the (generous) limit.
@@ -77,7 +78,7 @@ double stream_position(void)
 
 class MusicStream : public ::testing::Test
 {
-protected:
+  protected:
 	std::string dir;
 
 	void SetUp() override
@@ -144,13 +145,16 @@ protected:
 	{
 		double last = stream_position();
 		*highest = last;
-		return wait_until([&] {
-			double now = stream_position();
-			bool wrapped = now < last;
-			if(now > *highest) *highest = now;
-			last = now;
-			return wrapped;
-		});
+		return wait_until(
+			[&]
+			{
+				double now = stream_position();
+				bool wrapped = now < last;
+				if(now > *highest)
+					*highest = now;
+				last = now;
+				return wrapped;
+			});
 	}
 };
 
@@ -190,7 +194,12 @@ TEST_F(MusicStream, DisabledLoopPlaysOnceAndKeepsPlayingState)
 
 TEST_F(MusicStream, StreamGainIsVolumeTimesSongGain)
 {
-	struct { const char *ini; float volume; float gain; } cases[] = {
+	struct
+	{
+		const char *ini;
+		float volume;
+		float gain;
+	} cases[] = {
 		{ "[settings]\ngain=2\n", 0.5f, 1.0f },
 		{ "[settings]\ngain=25\n", 0.5f, 5.0f },
 		{ "[settings]\ngain=-1\n", 1.0f, 0.0f },
@@ -284,12 +293,14 @@ TEST_F(MusicStream, FadeOutFollowsItsSpeedAndResetsTheTarget)
 	qvf_fade_out_music(5.0f); // a fifth of a second
 	ASSERT_TRUE(wait_state(QVF_MUSIC_STATE_STOPPED));
 	EXPECT_EQ(qvf_stream, nullptr);
-	EXPECT_TRUE(wait_until([] {
-		al_lock_mutex(qvf_music_mutex);
-		float target = qvf_music_target_volume;
-		al_unlock_mutex(qvf_music_mutex);
-		return target == 1.0f;
-	}));
+	EXPECT_TRUE(wait_until(
+		[]
+		{
+			al_lock_mutex(qvf_music_mutex);
+			float target = qvf_music_target_volume;
+			al_unlock_mutex(qvf_music_mutex);
+			return target == 1.0f;
+		}));
 
 	// A slow fade lowers the gain below the volume but does not cut the song.
 	start(wav("slow", 0.3));
@@ -300,12 +311,14 @@ TEST_F(MusicStream, FadeOutFollowsItsSpeedAndResetsTheTarget)
 
 	// A new song ends the fade and starts at its full volume.
 	start(wav("after", 0.3));
-	EXPECT_TRUE(wait_until([] {
-		al_lock_mutex(qvf_music_mutex);
-		float target = qvf_music_target_volume;
-		al_unlock_mutex(qvf_music_mutex);
-		return target == 1.0f;
-	}));
+	EXPECT_TRUE(wait_until(
+		[]
+		{
+			al_lock_mutex(qvf_music_mutex);
+			float target = qvf_music_target_volume;
+			al_unlock_mutex(qvf_music_mutex);
+			return target == 1.0f;
+		}));
 	EXPECT_FLOAT_EQ(stream_gain(), 0.5f);
 }
 
@@ -335,7 +348,12 @@ TEST_F(MusicStream, ShutdownWaitsForTheLoaderBeforeAudioGoes)
 	ASSERT_TRUE(qvf_play_music(song.c_str()));
 	test_gated_files_remove();
 	ASSERT_TRUE(wait_until(test_gated_files_waiting));
-	std::thread opener([] { al_rest(0.1); test_gated_files_open_gate(); });
+	std::thread opener(
+		[]
+		{
+			al_rest(0.1);
+			test_gated_files_open_gate();
+		});
 	qvf_shutdown_music();
 	opener.join();
 	EXPECT_EQ(qvf_music_thread, nullptr);

@@ -21,7 +21,7 @@
 
 class NameEntry : public ::testing::Test
 {
-protected:
+  protected:
 	ALLEGRO_PATH *saved_data_path = NULL;
 	void SetUp() override
 	{
@@ -56,18 +56,9 @@ protected:
 		sk_current_menu = SK_MENU_MAIN;
 		qvf_clear_keys();
 	}
-	static std::string profiles_file(void)
-	{
-		return use_temp_home() + "/profiles.dat";
-	}
-	static bool profiles_saved(void)
-	{
-		return access(profiles_file().c_str(), F_OK) == 0;
-	}
-	static void new_player(void)
-	{
-		sk_menu_proc_play_new(NULL, 0, sk_menu[SK_MENU_PLAY]);
-	}
+	static std::string profiles_file(void) { return use_temp_home() + "/profiles.dat"; }
+	static bool profiles_saved(void) { return access(profiles_file().c_str(), F_OK) == 0; }
+	static void new_player(void) { sk_menu_proc_play_new(NULL, 0, sk_menu[SK_MENU_PLAY]); }
 	// Queues the characters at once, as fast typing does, then runs title ticks
 	// until the queue is empty.
 	static void type(const std::vector<int> &characters)
@@ -125,7 +116,12 @@ TEST_F(NameEntry, KeysTypedBeforeNewPlayerAreDropped)
 
 TEST_F(NameEntry, TypedCharactersAndWhatTheyLeave)
 {
-	struct { const char *name; std::vector<int> keys; const char *expect; } cases[] = {
+	struct
+	{
+		const char *name;
+		std::vector<int> keys;
+		const char *expect;
+	} cases[] = {
 		{ "fast typing in order", { 'S', 'k', 'i', 'm', ' ', '2' }, "Skim 2" },
 		{ "backspace", { 'A', 'B', 8 }, "A" },
 		{ "delete", { 'A', 'B', 127 }, "A" },
@@ -228,7 +224,7 @@ TEST_F(NameEntry, OkByPointerAndCancel)
 
 TEST_F(NameEntry, SpaceAndReturnDoNotAlsoActivateTheItemUnderThePointer)
 {
-	point_at(3);  // CANCEL
+	point_at(3); // CANCEL
 	sk_title_logic();
 	ASSERT_EQ(sk_menu[SK_MENU_PLAY_NEW]->hover_element, 3);
 
@@ -264,7 +260,7 @@ TEST_F(NameEntry, TypingWaitsWhileTheQuitPromptIsShown)
 	sk_close();
 	ASSERT_EQ(sk_current_menu, SK_MENU_MAIN_QUIT);
 	qvf_add_key('X');
-	qvf_key[ALLEGRO_KEY_ESCAPE] = true;  // NO
+	qvf_key[ALLEGRO_KEY_ESCAPE] = true; // NO
 	sk_title_logic();
 	EXPECT_EQ(sk_current_menu, SK_MENU_PLAY_NEW);
 	EXPECT_EQ(typed(), "AL");

@@ -12,7 +12,8 @@
 #include "qvf/font.h"
 #include "skimtile.h"
 
-namespace {
+namespace
+{
 
 ALLEGRO_COLOR white()
 {
@@ -21,7 +22,7 @@ ALLEGRO_COLOR white()
 
 class ParticleTest : public ::testing::Test
 {
-protected:
+  protected:
 	void SetUp() override
 	{
 		ASSERT_TRUE(al_init());
@@ -67,7 +68,7 @@ TEST_F(ParticleTest, RingWrapsAndOverwritesTheOldest)
 	EXPECT_EQ(p.life, 7);
 	EXPECT_EQ(p.ticks, 7);
 	EXPECT_EQ(p.value, 42);
-	EXPECT_FLOAT_EQ(p.vx, 3.0f);   // velocities are the caller's to set
+	EXPECT_FLOAT_EQ(p.vx, 3.0f); // velocities are the caller's to set
 	EXPECT_FLOAT_EQ(sk_particle[SK_PARTICLE_LIST_MENU][1].x, 1.0f);
 	EXPECT_EQ(sk_current_particle[SK_PARTICLE_LIST_MENU], 1);
 	EXPECT_EQ(sk_current_particle[SK_PARTICLE_LIST_GAME], 0);
@@ -82,8 +83,18 @@ TEST_F(ParticleTest, RingWrapsAndOverwritesTheOldest)
 
 TEST_F(ParticleTest, KindsLiveTheirTicks)
 {
-	struct { int type; int life; int removed_on; } cases[] = {
-		{0, 60, 60}, {3, 60, 60}, {1, 10, 10}, {5, 25, 25}, {0, 1, 1}, {0, 0, 1},
+	struct
+	{
+		int type;
+		int life;
+		int removed_on;
+	} cases[] = {
+		{ 0, 60, 60 },
+		{ 3, 60, 60 },
+		{ 1, 10, 10 },
+		{ 5, 25, 25 },
+		{ 0, 1, 1 },
+		{ 0, 0, 1 },
 	};
 	for(const auto &c : cases)
 	{
@@ -147,7 +158,7 @@ TEST_F(ParticleTest, UnknownKindsNeitherMoveNorGo)
 // A 4 by 4 white picture drawn into a memory bitmap.
 class ParticleDrawTest : public ParticleTest
 {
-protected:
+  protected:
 	QVF_ANIMATION animation;
 	QVF_ANIMATION_BITMAPS bitmaps;
 	QVF_ANIMATION_FRAME frame;
@@ -220,7 +231,7 @@ TEST_F(ParticleDrawTest, RenderingPicksTheKind)
 	sk_add_particle(SK_PARTICLE_LIST_GAME, 2, &animation, white(), -60, -60, 0, 4, 10, 0);
 	sk_render_particles(SK_PARTICLE_LIST_GAME, 2);
 	EXPECT_EQ(alpha_at(1, 1), 0);
-	EXPECT_EQ(alpha_at(13, 13), 255);   // debris is drawn in board pixels
+	EXPECT_EQ(alpha_at(13, 13), 255); // debris is drawn in board pixels
 	clear();
 	sk_render_particles(SK_PARTICLE_LIST_GAME, -1);
 	EXPECT_EQ(alpha_at(1, 1), 255);
@@ -229,7 +240,7 @@ TEST_F(ParticleDrawTest, RenderingPicksTheKind)
 
 SK_SHAPE_SOURCE strip(float u, float v, float w, float h, float tw, float th)
 {
-	SK_SHAPE_SOURCE s = {u, v, w, h, tw, th};
+	SK_SHAPE_SOURCE s = { u, v, w, h, tw, th };
 	return s;
 }
 
@@ -241,8 +252,12 @@ TEST(ShapeTest, StripGeometry)
 	ALLEGRO_BITMAP *texture = NULL;
 	sk_generate_shape(&shape, &source, &texture, 100, 50, 128, -0.25f);
 	const float expected[6][4] = {
-		{0, 80, 10, 59.5f}, {0, 0, 10, 20.5f}, {60, -15, 40, 20.5f},
-		{60, -15, 40, 20.5f}, {60, 65, 40, 59.5f}, {0, 80, 10, 59.5f},
+		{ 0, 80, 10, 59.5f },
+		{ 0, 0, 10, 20.5f },
+		{ 60, -15, 40, 20.5f },
+		{ 60, -15, 40, 20.5f },
+		{ 60, 65, 40, 59.5f },
+		{ 0, 80, 10, 59.5f },
 	};
 	ASSERT_EQ(shape.vertex_count, 6);
 	for(int i = 0; i < 6; i++)
@@ -336,7 +351,7 @@ TEST(ShapeTest, CachedStripsDrawWithTheFirstStripsTexture)
 	sk_connect_shape(&b, &a, &source, &blue);
 	b.x = 32;
 	sk_clear_cached_shapes(0);
-	sk_draw_cached_shapes(0, white());   // empty: nothing
+	sk_draw_cached_shapes(0, white()); // empty: nothing
 	sk_cache_shape(0, &a);
 	sk_cache_shape(0, &b);
 	sk_draw_cached_shapes(0, white());
@@ -346,7 +361,7 @@ TEST(ShapeTest, CachedStripsDrawWithTheFirstStripsTexture)
 	EXPECT_EQ(r, 255);
 	EXPECT_EQ(bl, 0);
 	al_unmap_rgba(al_get_pixel(target, 40, 16), &r, &g, &bl, &al);
-	EXPECT_EQ(r, 255);   // the whole list uses the first strip's texture
+	EXPECT_EQ(r, 255); // the whole list uses the first strip's texture
 	EXPECT_EQ(bl, 0);
 	al_unmap_rgba(al_get_pixel(target, 24, 16), &r, &g, &bl, &al);
 	EXPECT_EQ(al, 0);

@@ -21,23 +21,35 @@
 #include "support/play_fakes.h"
 #include "support/play_world.h"
 
-namespace {
+namespace
+{
 
 // Every space 'E' but the empty centre.
-const char *const plain_board =
-	"EEEEEEE"
-	"EEEEEEE"
-	"EEEEEEE"
-	"EEE EEE"
-	"EEEEEEE"
-	"EEEEEEE"
-	"EEEEEEE";
+const char *const plain_board = "EEEEEEE"
+								"EEEEEEE"
+								"EEEEEEE"
+								"EEE EEE"
+								"EEEEEEE"
+								"EEEEEEE"
+								"EEEEEEE";
 
-enum { JUMP = 0, LAND = 1, BAD = 2, WORD = 3, GOOD = 4, AMAZING = 6, LIFE_UP = 11, GURU = 13, HOURGLASS = 14, BEST = 20 };
+enum
+{
+	JUMP = 0,
+	LAND = 1,
+	BAD = 2,
+	WORD = 3,
+	GOOD = 4,
+	AMAZING = 6,
+	LIFE_UP = 11,
+	GURU = 13,
+	HOURGLASS = 14,
+	BEST = 20
+};
 
 class Player : public ::testing::Test
 {
-protected:
+  protected:
 	SK_PLAYER *p = &sk_game.player[0];
 	SK_PROFILE *profile() { return &sk_profiles->profile[0]; }
 	void start(int mode, int level = 1) { ASSERT_TRUE(play_world_start(mode, level, plain_board)); }
@@ -84,7 +96,14 @@ TEST_F(Player, HopLastsTwentyOneTicksAndTakesTheLetterOnLanding)
 
 TEST_F(Player, TakingByWhatTheSpaceHolds)
 {
-	struct Case { char c; const char *word; int power; float life; int sound; } cases[] = {
+	struct Case
+	{
+		char c;
+		const char *word;
+		int power;
+		float life;
+		int sound;
+	} cases[] = {
 		{ 'A', "A", 0, 50, -1 },
 		{ 'Q', "QU", 0, 50, -1 },
 		{ '0', "", 0, 50, -1 },
@@ -113,11 +132,18 @@ TEST_F(Player, TakingByWhatTheSpaceHolds)
 
 TEST_F(Player, HoppingOntoAnEmptySpacePutsTheLastLetterBack)
 {
-	struct Case { int mode; const char *hand; const char *after; char left; int undos; } cases[] = {
+	struct Case
+	{
+		int mode;
+		const char *hand;
+		const char *after;
+		char left;
+		int undos;
+	} cases[] = {
 		{ SK_GAME_TYPE_CASUAL, "CA", "C", 'A', 1 },
-		{ SK_GAME_TYPE_CASUAL, "CQU", "C", 'Q', 1 },   // a Q tile's pair goes back as one Q
-		{ SK_GAME_TYPE_CASUAL, "", "", ' ', 1 },       // an empty hand empties the space left
-		{ SK_GAME_TYPE_PUZZLE, "CA", "CA", '@', 0 },   // Home appears; nothing goes back
+		{ SK_GAME_TYPE_CASUAL, "CQU", "C", 'Q', 1 }, // a Q tile's pair goes back as one Q
+		{ SK_GAME_TYPE_CASUAL, "", "", ' ', 1 },     // an empty hand empties the space left
+		{ SK_GAME_TYPE_PUZZLE, "CA", "CA", '@', 0 }, // Home appears; nothing goes back
 	};
 	for(const Case &c : cases)
 	{
@@ -273,7 +299,8 @@ SK_DICTIONARY *award_words(void)
 	}
 	FILE *file = fdopen(fd, "wb");
 	fputs("BISCUIT 9\nCAT 9\nDAMN 9\nFUCK 9\nHELL 9\nMUFFIN 9\nNOODLE 9\nPICKLE 9\nPRETZEL 9\nSHIT 9\n"
-		"WAFFLE 9\nZEBRA 0\n", file);
+		  "WAFFLE 9\nZEBRA 0\n",
+		file);
 	fclose(file);
 	SK_DICTIONARY *dictionary = sk_load_dictionary(path);
 	unlink(path);
@@ -311,7 +338,15 @@ TEST_F(Player, ExchangeTestsTheWordAwardsInOrder)
 
 TEST_F(Player, RatingsByPoints)
 {
-	struct Case { const char *word; int points; int sound; const char *message; int band; int pose; } cases[] = {
+	struct Case
+	{
+		const char *word;
+		int points;
+		int sound;
+		const char *message;
+		int band;
+		int pose;
+	} cases[] = {
 		{ "CAT", 50, WORD, NULL, 1, 0 },
 		{ "ZEBRA", 1950, GOOD, NULL, 2, 0 },
 		{ "JUMBO", 2400, GOOD, "Great Word!", 3, 0 },
@@ -361,7 +396,15 @@ TEST_F(Player, CasualAddsFifteenProgressPerWord)
 
 TEST_F(Player, InvalidWordCostsLifeInStoryOnly)
 {
-	struct Case { int mode; const char *hand; float life; float after; bool dead; bool kept; } cases[] = {
+	struct Case
+	{
+		int mode;
+		const char *hand;
+		float life;
+		float after;
+		bool dead;
+		bool kept;
+	} cases[] = {
 		{ SK_GAME_TYPE_STORY, "ZZ", 50, 48, false, false },
 		{ SK_GAME_TYPE_STORY, "XYZ", 50, 47, false, false },
 		{ SK_GAME_TYPE_STORY, "XYZ", 0, 0, true, false },
@@ -539,14 +582,21 @@ TEST_F(Player, BestSixWords)
 	int cat = play_world_entry("CAT"), dog = play_world_entry("DOG"), tea = play_world_entry("TEA");
 	int quit = play_world_entry("QUIT"), zebra = play_world_entry("ZEBRA"), jumbo = play_world_entry("JUMBO");
 	int zebras = play_world_entry("ZEBRAS");
-	struct Step { int entry; std::vector<int> list; int position; int timer; bool best; } steps[] = {
+	struct Step
+	{
+		int entry;
+		std::vector<int> list;
+		int position;
+		int timer;
+		bool best;
+	} steps[] = {
 		{ cat, { cat }, 0, 24, false },
 		{ dog, { dog, cat }, 0, 24, true },
 		{ quit, { quit, dog, cat }, 0, 24, true },
-		{ cat, { quit, dog, cat, cat }, 3, 24, false },  // an equal score goes after
+		{ cat, { quit, dog, cat, cat }, 3, 24, false }, // an equal score goes after
 		{ zebra, { zebra, quit, dog, cat, cat }, 0, 24, true },
 		{ jumbo, { jumbo, zebra, quit, dog, cat, cat }, 0, 24, true },
-		{ tea, { jumbo, zebra, quit, dog, cat, cat }, 0, 0, false },  // full, scores less than all
+		{ tea, { jumbo, zebra, quit, dog, cat, cat }, 0, 0, false }, // full, scores less than all
 		{ quit, { jumbo, zebra, quit, quit, dog, cat }, 3, 24, false },
 		{ zebras, { zebras, jumbo, zebra, quit, quit, dog }, 0, 24, true },
 	};
@@ -640,7 +690,11 @@ TEST_F(Player, FullHandTakesNoMoreLetters)
 
 TEST_F(Player, MovesLeft)
 {
-	struct Case { float life, drain; int moves; } cases[] = {
+	struct Case
+	{
+		float life, drain;
+		int moves;
+	} cases[] = {
 		{ 100.0f, 3.8f, 28 }, // 27 hops empty the meter, the 28th finds it empty
 		{ 100.0f, 1.8f, 57 },
 		{ 100.0f, 4.0f, 26 },
@@ -675,7 +729,13 @@ TEST_F(Player, TutorialDueByProfileFlagsAndMode)
 {
 	const int all = SK_PROFILE_FLAG_TUTORIAL | SK_PROFILE_FLAG_TUTORIAL_STORY | SK_PROFILE_FLAG_TUTORIAL_CASUAL
 		| SK_PROFILE_FLAG_TUTORIAL_PUZZLE | SK_PROFILE_FLAG_TUTORIAL_GURU;
-	struct Case { int mode; int flags; bool seen; bool due; } cases[] = {
+	struct Case
+	{
+		int mode;
+		int flags;
+		bool seen;
+		bool due;
+	} cases[] = {
 		{ SK_GAME_TYPE_STORY, 0, false, true },
 		{ SK_GAME_TYPE_STORY, 0, true, false },
 		{ SK_GAME_TYPE_STORY, all, false, false },

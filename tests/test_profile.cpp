@@ -20,8 +20,8 @@ typedef std::vector<unsigned char> Bytes;
 
 static uint32_t u32_at(const Bytes &bytes, size_t offset)
 {
-	return (uint32_t)bytes[offset] | ((uint32_t)bytes[offset + 1] << 8) |
-		((uint32_t)bytes[offset + 2] << 16) | ((uint32_t)bytes[offset + 3] << 24);
+	return (uint32_t)bytes[offset] | ((uint32_t)bytes[offset + 1] << 8) | ((uint32_t)bytes[offset + 2] << 16)
+		| ((uint32_t)bytes[offset + 3] << 24);
 }
 
 static void put_u32_at(Bytes &bytes, size_t offset, uint32_t value)
@@ -80,7 +80,7 @@ static SK_PROFILES *make_full_table(int count)
 	{
 		SK_PROFILE *profile = &table->profile[i];
 		memset(profile->name, 'a' + i % 26, sizeof(profile->name));
-		snprintf(profile->name, 32, "PLAYER %d", i);  // bytes after the NUL stay
+		snprintf(profile->name, 32, "PLAYER %d", i); // bytes after the NUL stay
 		sk_clear_profile(profile);
 		table->count++;
 	}
@@ -127,11 +127,8 @@ static void expect_same_profile(const SK_PROFILE *a, const SK_PROFILE *b)
 
 class ProfileTest : public ::testing::Test
 {
-protected:
-	static void SetUpTestSuite()
-	{
-		ASSERT_TRUE(al_init());
-	}
+  protected:
+	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 
 	void SetUp() override
 	{
@@ -175,10 +172,7 @@ protected:
 		return bytes;
 	}
 
-	bool exists(const std::string &name)
-	{
-		return access(name.c_str(), F_OK) == 0;
-	}
+	bool exists(const std::string &name) { return access(name.c_str(), F_OK) == 0; }
 
 	std::string folder;
 	std::string path;
@@ -194,8 +188,9 @@ TEST_F(ProfileTest, FreshTableHoldsOnlyTheGuest)
 	EXPECT_EQ(nullptr, guest->words);
 	EXPECT_EQ(0, guest->capacity);
 	EXPECT_EQ(0, guest->count);
-	EXPECT_EQ(0, guest->play_ticks + guest->moves + guest->undos + guest->invalid_words +
-		guest->highest_progress + guest->games_played + guest->awards + guest->flags);
+	EXPECT_EQ(0,
+		guest->play_ticks + guest->moves + guest->undos + guest->invalid_words + guest->highest_progress
+			+ guest->games_played + guest->awards + guest->flags);
 	for(int m = 0; m < SK_PROFILE_MODES; m++)
 	{
 		EXPECT_EQ(0, guest->high_score[m]);
@@ -221,7 +216,7 @@ TEST_F(ProfileTest, ClearKeepsTheNameAndForgetsTheList)
 	EXPECT_EQ(0, profile->moves);
 	EXPECT_EQ(-1, profile->best_word[2]);
 	EXPECT_EQ(0, profile->awards);
-	free(list);  // clearing never frees: the list may belong to another record
+	free(list); // clearing never frees: the list may belong to another record
 	sk_destroy_profiles(table);
 }
 
@@ -248,7 +243,7 @@ TEST_F(ProfileTest, GuestOnlyFileHasItsSizeAndHeader)
 
 TEST_F(ProfileTest, FieldOffsetsFollowTheWordCount)
 {
-	for(int n : {0, 1, 3, 250})
+	for(int n : { 0, 1, 3, 250 })
 	{
 		SK_PROFILES *table = sk_create_profiles();
 		SK_PROFILE *profile = &table->profile[0];
@@ -275,11 +270,20 @@ TEST_F(ProfileTest, FieldOffsetsFollowTheWordCount)
 			size_t offset;
 			uint32_t value;
 		} fields[] = {
-			{276, (uint32_t)n},
-			{280 + w, 11}, {284 + w, 12}, {288 + w, 13}, {292 + w, 14}, {296 + w, 15}, {300 + w, 16},
-			{304 + w, 17}, {304 + w + 252, 18},
-			{560 + w, 19}, {560 + w + 252, 20}, {564 + w, 0xFFFFFFFFu},
-			{816 + w, 21}, {820 + w, 22},
+			{ 276, (uint32_t)n },
+			{ 280 + w, 11 },
+			{ 284 + w, 12 },
+			{ 288 + w, 13 },
+			{ 292 + w, 14 },
+			{ 296 + w, 15 },
+			{ 300 + w, 16 },
+			{ 304 + w, 17 },
+			{ 304 + w + 252, 18 },
+			{ 560 + w, 19 },
+			{ 560 + w + 252, 20 },
+			{ 564 + w, 0xFFFFFFFFu },
+			{ 816 + w, 21 },
+			{ 820 + w, 22 },
 		};
 		for(const auto &field : fields)
 		{
@@ -322,11 +326,11 @@ TEST_F(ProfileTest, OlderVersionsAreUpgraded)
 		bool best_words_kept;
 		bool word_flags_kept;
 	} cases[] = {
-		{2, false, false},
-		{3, true, false},
-		{4, true, true},
-		{1, true, false},
-		{9, true, true},
+		{ 2, false, false },
+		{ 3, true, false },
+		{ 4, true, true },
+		{ 1, true, false },
+		{ 9, true, true },
 	};
 	SK_PROFILES *table = make_full_table(3);
 	Bytes bytes = save_to_memory(table);
@@ -414,7 +418,7 @@ TEST_F(ProfileTest, DeleteMovesTheLaterProfilesDownAndFreesTheList)
 	SK_PROFILES *table = make_full_table(4);
 	SK_PROFILES *copy = load_from_memory(save_to_memory(table));
 	ASSERT_NE(nullptr, copy);
-	sk_delete_profile(table, 1);  // its list is freed: the leak checker would see it otherwise
+	sk_delete_profile(table, 1); // its list is freed: the leak checker would see it otherwise
 	ASSERT_EQ(3, table->count);
 	expect_same_profile(&copy->profile[0], &table->profile[0]);
 	expect_same_profile(&copy->profile[2], &table->profile[1]);
@@ -458,29 +462,29 @@ TEST_F(ProfileTest, EveryTruncationIsRejected)
 TEST_F(ProfileTest, DamagedFilesAreRejectedAndKept)
 {
 	const size_t first_name = 20;
-	const size_t first_n = 276;       // the guest, with no words
-	const size_t second_word = 1084;  // the second profile's one word
+	const size_t first_n = 276;      // the guest, with no words
+	const size_t second_word = 1084; // the second profile's one word
 	struct
 	{
 		const char *what;
-		size_t offset;   // u32 written there, or a byte when is_byte
+		size_t offset; // u32 written there, or a byte when is_byte
 		uint32_t value;
 		bool is_byte;
-		int keep;        // bytes kept: all when 0, one less when -1, none when -2, else this many
+		int keep; // bytes kept: all when 0, one less when -1, none when -2, else this many
 	} cases[] = {
-		{"bad magic", 1, 'X', true, 0},
-		{"count above the table", 16, 33, false, 0},
-		{"count far above the table", 16, 0xFFFFFFFFu, false, 0},
-		{"count above the profiles present", 16, 4, false, 0},
-		{"word count larger than the file", first_n, 100000, false, 0},
-		{"word count beyond any allocation", first_n, 0x40000000u, false, 0},
-		{"word count negative", first_n, 0x80000000u, false, 0},
-		{"name without its terminator", first_name + 255, 'Z', true, 0},
-		{"negative word entry", second_word, 0xFFFFFFF0u, false, 0},
-		{"best word below none", first_n + 4 + 24 + 256, 0xFFFFFFFEu, false, 0},
-		{"short last profile", 0, 0, true, -1},
-		{"header only", 0, 0, true, 16},
-		{"empty", 0, 0, true, -2},
+		{ "bad magic", 1, 'X', true, 0 },
+		{ "count above the table", 16, 33, false, 0 },
+		{ "count far above the table", 16, 0xFFFFFFFFu, false, 0 },
+		{ "count above the profiles present", 16, 4, false, 0 },
+		{ "word count larger than the file", first_n, 100000, false, 0 },
+		{ "word count beyond any allocation", first_n, 0x40000000u, false, 0 },
+		{ "word count negative", first_n, 0x80000000u, false, 0 },
+		{ "name without its terminator", first_name + 255, 'Z', true, 0 },
+		{ "negative word entry", second_word, 0xFFFFFFF0u, false, 0 },
+		{ "best word below none", first_n + 4 + 24 + 256, 0xFFFFFFFEu, false, 0 },
+		{ "short last profile", 0, 0, true, -1 },
+		{ "header only", 0, 0, true, 16 },
+		{ "empty", 0, 0, true, -2 },
 	};
 	const Bytes good = small_file();
 	for(const auto &c : cases)
@@ -560,11 +564,11 @@ TEST_F(ProfileTest, WordEntriesOutsideTheWordListAreRejected)
 
 TEST_F(ProfileTest, KeptCopiesNeverReplaceEarlierOnes)
 {
-	write_file(path + ".bad", Bytes{'o', 'l', 'd'});
-	write_file(path, Bytes{'n', 'e', 'w'});
+	write_file(path + ".bad", Bytes{ 'o', 'l', 'd' });
+	write_file(path, Bytes{ 'n', 'e', 'w' });
 	EXPECT_EQ(nullptr, sk_load_profiles(path.c_str()));
-	EXPECT_EQ((Bytes{'o', 'l', 'd'}), read_file(path + ".bad"));
-	EXPECT_EQ((Bytes{'n', 'e', 'w'}), read_file(path + ".bad.2"));
+	EXPECT_EQ((Bytes{ 'o', 'l', 'd' }), read_file(path + ".bad"));
+	EXPECT_EQ((Bytes{ 'n', 'e', 'w' }), read_file(path + ".bad.2"));
 	EXPECT_FALSE(exists(path));
 }
 
@@ -586,7 +590,7 @@ TEST_F(ProfileTest, FailedSaveLeavesTheOldFileAndSaysSo)
 	table->profile[0].moves = 77;
 	EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
 	EXPECT_EQ(before, read_file(path));
-	EXPECT_TRUE(exists(path + ".tmp"));  // not ours to remove
+	EXPECT_TRUE(exists(path + ".tmp")); // not ours to remove
 	ASSERT_EQ(0, rmdir((path + ".tmp").c_str()));
 
 	// The folder does not exist.

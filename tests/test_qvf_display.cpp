@@ -59,11 +59,8 @@ static void loop_render(void *data)
 
 class LiveDisplay : public ::testing::Test
 {
-protected:
-	static void SetUpTestSuite()
-	{
-		ASSERT_FALSE(use_temp_home().empty());
-	}
+  protected:
+	static void SetUpTestSuite() { ASSERT_FALSE(use_temp_home().empty()); }
 	void SetUp() override
 	{
 		if(!getenv("DISPLAY"))
@@ -95,8 +92,8 @@ TEST_F(LiveDisplay, StartUpOpensTheVirtualScreen)
 	EXPECT_FALSE(qvf_flags & QVF_FLAG_RESIZABLE);
 	EXPECT_FALSE(qvf_flags & QVF_FLAG_NO_DISPLAY);
 	EXPECT_STREQ(qvf_window_title, "DisplayTest");
-	EXPECT_EQ(al_get_new_bitmap_flags() & (ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR),
-		ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
+	EXPECT_EQ(
+		al_get_new_bitmap_flags() & (ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR), ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
 	int x, y;
 	al_get_new_window_position(&x, &y);
 	EXPECT_EQ(x, INT_MAX) << "later displays get the system's position";

@@ -33,7 +33,8 @@ static void quit_after_five(void *data)
 
 static void count_handler(ALLEGRO_EVENT *event, void *data)
 {
-	(void)event; (void)data;
+	(void)event;
+	(void)data;
 	handler_calls++;
 }
 
@@ -41,12 +42,12 @@ static int marker = 7;
 
 class Events : public ::testing::Test
 {
-protected:
+  protected:
 	void SetUp() override
 	{
 		ASSERT_FALSE(use_temp_home().empty());
-		ASSERT_TRUE(qvf_initialize("EventsTest", 640, 480, 60.0, count_logic, count_render,
-			QVF_FLAG_NO_DISPLAY | QVF_FLAG_KEYBOARD, &marker));
+		ASSERT_TRUE(qvf_initialize(
+			"EventsTest", 640, 480, 60.0, count_logic, count_render, QVF_FLAG_NO_DISPLAY | QVF_FLAG_KEYBOARD, &marker));
 		logic_calls = render_calls = handler_calls = 0;
 		last_data = NULL;
 		memset(qvf_key, 0, sizeof(qvf_key));
@@ -146,9 +147,21 @@ TEST_F(Events, TypedCharactersReadOldestFirst)
 
 TEST_F(Events, ReadKeyFolding)
 {
-	struct { int character, flags, expected; } cases[] = {
-		{ 'Q', 0, 'Q' }, { 'Q', 1, 'q' }, { 'Q', 3, 'q' }, { 'q', 3, 'q' }, { 'q', 2, 'Q' },
-		{ 'Z', 1, 'z' }, { 'a', 2, 'A' }, { '5', 2, '5' }, { '!', 1, '!' }, { '[', 1, '[' }, { '{', 2, '{' },
+	struct
+	{
+		int character, flags, expected;
+	} cases[] = {
+		{ 'Q', 0, 'Q' },
+		{ 'Q', 1, 'q' },
+		{ 'Q', 3, 'q' },
+		{ 'q', 3, 'q' },
+		{ 'q', 2, 'Q' },
+		{ 'Z', 1, 'z' },
+		{ 'a', 2, 'A' },
+		{ '5', 2, '5' },
+		{ '!', 1, '!' },
+		{ '[', 1, '[' },
+		{ '{', 2, '{' },
 		{ 0xE9, 2, 0xE9 },
 	};
 	for(const auto &c : cases)
@@ -259,8 +272,8 @@ TEST_F(Events, UnknownJoysticksAreIgnored)
 	EXPECT_EQ(qvf_get_joystick_number(NULL), -1);
 	ALLEGRO_JOYSTICK *stranger = (ALLEGRO_JOYSTICK *)&marker;
 	EXPECT_EQ(qvf_get_joystick_number(stranger), -1);
-	for(ALLEGRO_EVENT_TYPE type : { ALLEGRO_EVENT_JOYSTICK_AXIS, ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN,
-		ALLEGRO_EVENT_JOYSTICK_BUTTON_UP })
+	for(ALLEGRO_EVENT_TYPE type :
+		{ ALLEGRO_EVENT_JOYSTICK_AXIS, ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, ALLEGRO_EVENT_JOYSTICK_BUTTON_UP })
 	{
 		ALLEGRO_EVENT event = event_of(type);
 		event.joystick.id = stranger;

@@ -59,7 +59,7 @@ struct CreationCase
 
 class GfxCreation : public ::testing::TestWithParam<CreationCase>
 {
-protected:
+  protected:
 	static void SetUpTestSuite() { al_init(); }
 };
 
@@ -89,14 +89,16 @@ static const CreationCase creation_cases[] = {
 	{ "ForcedResizable", "[QVF]\nforce_resizable=true\n", 0, ALLEGRO_RESIZABLE, ALLEGRO_RESIZABLE, RESIZE },
 	{ "OpenGL", "", QVF_FLAG_OPENGL, ALLEGRO_OPENGL, 0, QVF_FLAG_OPENGL },
 	{ "ForcedOpenGL", "[QVF]\nforce_opengl=true\n", 0, ALLEGRO_OPENGL, 0, QVF_FLAG_OPENGL },
-	{ "ForcedOpenGLOtherValueKeepsRequest", "[QVF]\nforce_opengl=no\n", QVF_FLAG_OPENGL, ALLEGRO_OPENGL, 0, QVF_FLAG_OPENGL },
+	{ "ForcedOpenGLOtherValueKeepsRequest", "[QVF]\nforce_opengl=no\n", QVF_FLAG_OPENGL, ALLEGRO_OPENGL, 0,
+		QVF_FLAG_OPENGL },
 	{ "AspectForcedOff", "[QVF]\nforce_aspect_ratio=false\n", KEEP, 0, 0, 0 },
 	{ "AspectForcedOn", "[QVF]\nforce_aspect_ratio=true\n", 0, 0, 0, KEEP },
 	{ "AspectKeyAnyOtherValueIsOff", "[QVF]\nforce_aspect_ratio=yes\n", KEEP, 0, 0, 0 },
 	{ "Fill", "", KEEP | QVF_FLAG_FILL, 0, 0, KEEP | QVF_FLAG_FILL },
 	{ "LetterboxRemovesFill", "[QVF]\nforce_letterbox=true\n", KEEP | QVF_FLAG_FILL, 0, 0, KEEP },
 	{ "ResizableFullscreenOpenGL", "", FULL | RESIZE | QVF_FLAG_OPENGL,
-		ALLEGRO_FULLSCREEN_WINDOW | ALLEGRO_RESIZABLE | ALLEGRO_OPENGL, ALLEGRO_RESIZABLE, FULL | RESIZE | QVF_FLAG_OPENGL },
+		ALLEGRO_FULLSCREEN_WINDOW | ALLEGRO_RESIZABLE | ALLEGRO_OPENGL, ALLEGRO_RESIZABLE,
+		FULL | RESIZE | QVF_FLAG_OPENGL },
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, GfxCreation, ::testing::ValuesIn(creation_cases),
@@ -112,7 +114,7 @@ struct SizeCase
 
 class GfxCreationSize : public ::testing::TestWithParam<SizeCase>
 {
-protected:
+  protected:
 	static void SetUpTestSuite() { al_init(); }
 };
 
@@ -174,7 +176,7 @@ struct LiveCase
 
 class GfxLive : public ::testing::TestWithParam<LiveCase>
 {
-protected:
+  protected:
 	static void SetUpTestSuite() { al_init(); }
 };
 

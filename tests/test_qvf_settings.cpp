@@ -19,7 +19,7 @@ static bool is_directory(const std::string &path)
 
 class Settings : public ::testing::Test
 {
-protected:
+  protected:
 	std::string name, config_folder, data_folder, file;
 
 	void SetUp() override
@@ -35,10 +35,7 @@ protected:
 		data_folder = home + "/.local/share/qvsoft/" + name;
 		file = config_folder + "/settings.ini";
 	}
-	void TearDown() override
-	{
-		qvf_finish();
-	}
+	void TearDown() override { qvf_finish(); }
 	// Puts `text` in place as the settings file before start-up.
 	void prepare(const std::string &text)
 	{
@@ -87,7 +84,8 @@ TEST_F(Settings, FirstRunCreatesTheFoldersAndWritesTheFileOnExit)
 
 TEST_F(Settings, OptionSlotsAndOverrideKeysReadBack)
 {
-	prepare("[QVF]\nforce_window=true\nreal_fullscreen=True\ndisplay_width=1024\ndisplay_height=768\n"
+	prepare(
+		"[QVF]\nforce_window=true\nreal_fullscreen=True\ndisplay_width=1024\ndisplay_height=768\n"
 		"[Options]\nKey 0=1\nKey 5=abc\nKey 6=12abc\nKey 7=99999999999\nKey 8=-3\nKey 63=63\nKey 64=64\nKey -1=9\n");
 	ASSERT_TRUE(start());
 	EXPECT_EQ(qvf_option[QVF_OPTION_CLEAR_BACKBUFFER], 1);
@@ -147,7 +145,11 @@ static std::string binary_noise(void)
 static const HostileCase hostile_cases[] = {
 	{ "Empty", "" },
 	{ "BinaryNoise", binary_noise() },
-	{ "EmbeddedZeros", std::string("[Options]\nKey 1=\0" "5\n[QVF]\ndisplay_width=\0" "800\n", 40) },
+	{ "EmbeddedZeros",
+		std::string("[Options]\nKey 1=\0"
+					"5\n[QVF]\ndisplay_width=\0"
+					"800\n",
+			40) },
 	{ "TornSection", "[Opti" },
 	{ "TornValue", "[Options]\nKey 1" },
 	{ "KeysWithoutSection", "Key 1=5\ndisplay_width=800\ndisplay_height=600\n" },

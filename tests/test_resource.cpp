@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const char *kTtfPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const int kTokenKind = 5;
@@ -86,8 +87,8 @@ void write_pack(const std::string &path, const std::string &inner)
 	if(!bitmap)
 		return ::testing::AssertionFailure() << "no bitmap";
 	if(al_get_bitmap_width(bitmap) != w || al_get_bitmap_height(bitmap) != h)
-		return ::testing::AssertionFailure() << "size " << al_get_bitmap_width(bitmap) << "x"
-			<< al_get_bitmap_height(bitmap);
+		return ::testing::AssertionFailure()
+			<< "size " << al_get_bitmap_width(bitmap) << "x" << al_get_bitmap_height(bitmap);
 	for(int y = 0; y < h; y++)
 		for(int x = 0; x < w; x++)
 			if(!same_color(al_get_pixel(bitmap, x, y), pattern_pixel(x, y, seed)))
@@ -147,7 +148,7 @@ std::string temp_dir;
 
 class ResourceTest : public ::testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
@@ -167,15 +168,9 @@ protected:
 		counting_interface.fi_fopen = counting_fopen;
 	}
 
-	static void TearDownTestSuite()
-	{
-		std::filesystem::remove_all(temp_dir);
-	}
+	static void TearDownTestSuite() { std::filesystem::remove_all(temp_dir); }
 
-	static std::string path(const char *name)
-	{
-		return temp_dir + "/" + name;
-	}
+	static std::string path(const char *name) { return temp_dir + "/" + name; }
 
 	void SetUp() override
 	{
@@ -212,15 +207,9 @@ protected:
 		return qvf_load_resource(&owner[i], kind, name.c_str(), option, flags, offset);
 	}
 
-	ALLEGRO_BITMAP *bitmap(int i)
-	{
-		return (ALLEGRO_BITMAP *)owner[i];
-	}
+	ALLEGRO_BITMAP *bitmap(int i) { return (ALLEGRO_BITMAP *)owner[i]; }
 
-	Token *token(int i)
-	{
-		return (Token *)owner[i];
-	}
+	Token *token(int i) { return (Token *)owner[i]; }
 
 	void *owner[8] = {};
 };
@@ -272,11 +261,11 @@ TEST_F(ResourceTest, InvalidRequestsAreRefusedAndChangeNothing)
 		int kind;
 		const char *name;
 	} cases[] = {
-		{6, "any"},                  // a kind with no loader
-		{-1, "any"},
-		{QVF_MAX_RESOURCE_HANDLERS, "any"},
-		{kTokenKind, too_long.c_str()},
-		{kTokenKind, NULL},
+		{ 6, "any" }, // a kind with no loader
+		{ -1, "any" },
+		{ QVF_MAX_RESOURCE_HANDLERS, "any" },
+		{ kTokenKind, too_long.c_str() },
+		{ kTokenKind, NULL },
 	};
 	int dummy;
 	for(const Case &c : cases)
@@ -343,8 +332,8 @@ TEST_F(ResourceTest, LengthPrefixedBitmapsReloadFromTheirOffset)
 	std::vector<char> png = read_all(path("b.png"));
 	std::string file = path("prefixed.bin");
 	FILE *f = fopen(file.c_str(), "wb");
-	unsigned char length[4] = {(unsigned char)png.size(), (unsigned char)(png.size() >> 8),
-		(unsigned char)(png.size() >> 16), (unsigned char)(png.size() >> 24)};
+	unsigned char length[4] = { (unsigned char)png.size(), (unsigned char)(png.size() >> 8),
+		(unsigned char)(png.size() >> 16), (unsigned char)(png.size() >> 24) };
 	fwrite("JUNKJUNKJUNK", 1, kPackOffset, f);
 	fwrite(length, 1, 4, f);
 	fwrite(png.data(), 1, png.size(), f);
@@ -370,8 +359,7 @@ TEST_F(ResourceTest, LengthPrefixedBitmapsReloadFromTheirOffset)
 TEST_F(ResourceTest, TrueTypeFontsLoadReloadAndClone)
 {
 	ASSERT_NE(load(0, QVF_RESOURCE_TYPE_FONT, kTtfPath, 20), nullptr);
-	ASSERT_NE(load(1, QVF_RESOURCE_TYPE_FONT, path("font_pack.bin"), 20, ALLEGRO_TTF_MONOCHROME, kPackOffset),
-		nullptr);
+	ASSERT_NE(load(1, QVF_RESOURCE_TYPE_FONT, path("font_pack.bin"), 20, ALLEGRO_TTF_MONOCHROME, kPackOffset), nullptr);
 	EXPECT_EQ(qvf_resource[1]->flags, ALLEGRO_TTF_MONOCHROME);
 	ASSERT_NE(qvf_clone_resource(&owner[2], owner[1]), nullptr);
 	EXPECT_NE(owner[2], owner[1]);

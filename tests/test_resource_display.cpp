@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const char *kTtfPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const int kPackOffset = 12;
@@ -104,7 +105,7 @@ std::vector<unsigned char> rendered(ALLEGRO_FONT *font)
 		{
 			unsigned char r, g, b, a;
 			al_unmap_rgba(al_get_pixel(canvas, x, y), &r, &g, &b, &a);
-			bytes.insert(bytes.end(), {r, g, b, a});
+			bytes.insert(bytes.end(), { r, g, b, a });
 			lit += a > 0;
 		}
 	}
@@ -129,7 +130,7 @@ std::string temp_dir;
 
 class DisplayLossTest : public ::testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
@@ -146,15 +147,9 @@ protected:
 		write_pack(path("font_pack.bin"), kTtfPath);
 	}
 
-	static void TearDownTestSuite()
-	{
-		std::filesystem::remove_all(temp_dir);
-	}
+	static void TearDownTestSuite() { std::filesystem::remove_all(temp_dir); }
 
-	static std::string path(const char *name)
-	{
-		return temp_dir + "/" + name;
-	}
+	static std::string path(const char *name) { return temp_dir + "/" + name; }
 
 	void SetUp() override
 	{
@@ -202,10 +197,11 @@ protected:
 
 TEST_F(DisplayLossTest, BitmapsAndFontsComeBackIntoTheirOwners)
 {
-	ASSERT_NE(qvf_load_resource((void **)&bitmap[0], QVF_RESOURCE_TYPE_BITMAP, path("tile.png").c_str(), 0, 0, 0),
+	ASSERT_NE(
+		qvf_load_resource((void **)&bitmap[0], QVF_RESOURCE_TYPE_BITMAP, path("tile.png").c_str(), 0, 0, 0), nullptr);
+	ASSERT_NE(
+		qvf_load_resource((void **)&bitmap[1], QVF_RESOURCE_TYPE_BITMAP, path("pack.bin").c_str(), 1, 0, kPackOffset),
 		nullptr);
-	ASSERT_NE(qvf_load_resource((void **)&bitmap[1], QVF_RESOURCE_TYPE_BITMAP, path("pack.bin").c_str(), 1, 0,
-		kPackOffset), nullptr);
 	ALLEGRO_FILE *pack = al_fopen(path("pack.bin").c_str(), "rb");
 	ASSERT_TRUE(al_fseek(pack, kPackOffset, ALLEGRO_SEEK_SET));
 	ASSERT_NE(qvf_load_resource_f((void **)&bitmap[2], QVF_RESOURCE_TYPE_BITMAP, pack, path("pack.bin").c_str(), 1, 0),
@@ -213,8 +209,9 @@ TEST_F(DisplayLossTest, BitmapsAndFontsComeBackIntoTheirOwners)
 	al_fclose(pack);
 	ASSERT_NE(qvf_clone_resource((void **)&bitmap[3], bitmap[0]), nullptr);
 	ASSERT_NE(qvf_load_resource((void **)&font[0], QVF_RESOURCE_TYPE_FONT, kTtfPath, 24, 0, 0), nullptr);
-	ASSERT_NE(qvf_load_resource((void **)&font[1], QVF_RESOURCE_TYPE_FONT, path("font_pack.bin").c_str(), 14, 0,
-		kPackOffset), nullptr);
+	ASSERT_NE(
+		qvf_load_resource((void **)&font[1], QVF_RESOURCE_TYPE_FONT, path("font_pack.bin").c_str(), 14, 0, kPackOffset),
+		nullptr);
 
 	EXPECT_TRUE(has_pattern(bitmap[0], 32, 32, 1));
 	EXPECT_TRUE(al_get_bitmap_flags(bitmap[0]) & ALLEGRO_NO_PRESERVE_TEXTURE);
@@ -242,17 +239,17 @@ TEST_F(DisplayLossTest, BitmapsAndFontsComeBackIntoTheirOwners)
 
 TEST_F(DisplayLossTest, AtlasPagesAreRebuiltWithTheSameLayout)
 {
-	const char *files[] = {"tile.png", "sprite.png", "meter.png", "tile.png", "sprite.png"};
-	const int types[] = {QVF_ATLAS_TILE, QVF_ATLAS_SPRITE, QVF_ATLAS_TILE, QVF_ATLAS_TILE, QVF_ATLAS_SPRITE};
-	const int sizes[][3] = {{32, 32, 1}, {20, 12, 2}, {7, 90, 3}, {32, 32, 1}, {20, 12, 2}};
+	const char *files[] = { "tile.png", "sprite.png", "meter.png", "tile.png", "sprite.png" };
+	const int types[] = { QVF_ATLAS_TILE, QVF_ATLAS_SPRITE, QVF_ATLAS_TILE, QVF_ATLAS_TILE, QVF_ATLAS_SPRITE };
+	const int sizes[][3] = { { 32, 32, 1 }, { 20, 12, 2 }, { 7, 90, 3 }, { 32, 32, 1 }, { 20, 12, 2 } };
 	QVF_ATLAS *atlas = qvf_create_atlas(100, 256);
 	ASSERT_NE(atlas, nullptr);
 	EXPECT_FALSE(al_get_bitmap_flags(atlas->page) & ALLEGRO_MEMORY_BITMAP);
 	int x[5], y[5];
 	for(int i = 0; i < 5; i++)
 	{
-		ASSERT_NE(qvf_load_resource((void **)&bitmap[i], QVF_RESOURCE_TYPE_BITMAP, path(files[i]).c_str(), 0, 0, 0),
-			nullptr);
+		ASSERT_NE(
+			qvf_load_resource((void **)&bitmap[i], QVF_RESOURCE_TYPE_BITMAP, path(files[i]).c_str(), 0, 0, 0), nullptr);
 		ASSERT_TRUE(qvf_add_bitmap_to_atlas(atlas, &bitmap[i], types[i])) << i;
 		x[i] = al_get_bitmap_x(bitmap[i]);
 		y[i] = al_get_bitmap_y(bitmap[i]);

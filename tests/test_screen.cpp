@@ -15,16 +15,21 @@
 #include "screen.h"
 #include "support/screen_world.h"
 
-namespace {
+namespace
+{
 
 TEST(MovesLeft, SmallestCountThatEmptiesTheMeter)
 {
-	struct { float life, drain; int moves; } cases[] = {
-		{ 100.0f, 2.0f, 50 },   // exactly 50 hops of 2
-		{ 99.0f, 2.0f, 50 },    // the last hop takes what is left
-		{ 10.0f, 1.8f, 6 },     // 5 hops leave 1.0, the 6th empties it
+	struct
+	{
+		float life, drain;
+		int moves;
+	} cases[] = {
+		{ 100.0f, 2.0f, 50 }, // exactly 50 hops of 2
+		{ 99.0f, 2.0f, 50 },  // the last hop takes what is left
+		{ 10.0f, 1.8f, 6 },   // 5 hops leave 1.0, the 6th empties it
 		{ 1.8f, 1.8f, 1 },
-		{ 0.5f, 3.8f, 1 },      // never fewer than one
+		{ 0.5f, 3.8f, 1 }, // never fewer than one
 		{ 50.0f, 3.8f, 14 },
 	};
 	for(const auto &c : cases)
@@ -41,7 +46,7 @@ TEST(MovesLeft, NoFigureWithoutDrain)
 // so a text measures 10 per character plus the 2 the framework adds.
 class Truncate : public ::testing::Test
 {
-protected:
+  protected:
 	QVF_FONT font;
 	void SetUp() override
 	{
@@ -54,12 +59,18 @@ protected:
 
 TEST_F(Truncate, CutsToWidthAndAddsDots)
 {
-	struct { const char *text; float width; const char *result; bool cut; } cases[] = {
+	struct
+	{
+		const char *text;
+		float width;
+		const char *result;
+		bool cut;
+	} cases[] = {
 		{ "SKIM", 192, "SKIM", false },
-		{ "ABCDEFGHIJKLMNOPQRS", 192, "ABCDEFGHIJKLMNOPQRS", false },   // 19 letters: 192 exactly
+		{ "ABCDEFGHIJKLMNOPQRS", 192, "ABCDEFGHIJKLMNOPQRS", false },    // 19 letters: 192 exactly
 		{ "ABCDEFGHIJKLMNOPQRST", 192, "ABCDEFGHIJKLMNOPQRS...", true }, // may pass the width by the dots
 		{ "WORD", 30, "WO...", true },
-		{ "WORD", 1, "...", true },    // nothing fits: only the dots
+		{ "WORD", 1, "...", true }, // nothing fits: only the dots
 		{ "", 1, "", false },
 	};
 	for(const auto &c : cases)
@@ -93,7 +104,7 @@ TEST_F(Truncate, DotsNeverPassTheBuffer)
 
 class WordLists : public ::testing::Test
 {
-protected:
+  protected:
 	SK_PLAYER player;
 	SK_WORD_LIST_ROW row[SK_WORD_LIST_ROWS];
 	void SetUp() override
@@ -137,8 +148,16 @@ TEST_F(WordLists, TopWordsInsertFadesInAndSlidesTheRestDown)
 	player.top_insert_timer = 12;
 	player.top_insert_position = 2;
 	ASSERT_EQ(sk_game_layout_top_words(&player, row), 6);
-	struct { float y, alpha; } expected[6] = {
-		{ 96, 1 }, { 120, 1 }, { 144, 0.5f }, { 168 - 12, 1 }, { 192 - 12, 1 }, { 216 - 12, 0.5f },
+	struct
+	{
+		float y, alpha;
+	} expected[6] = {
+		{ 96, 1 },
+		{ 120, 1 },
+		{ 144, 0.5f },
+		{ 168 - 12, 1 },
+		{ 192 - 12, 1 },
+		{ 216 - 12, 0.5f },
 	};
 	for(int i = 0; i < 6; i++)
 	{
@@ -190,8 +209,12 @@ TEST_F(WordLists, RecentWordsFewWordsNewestFadesIn)
 TEST_F(WordLists, SeventhWordScrollsTheListUpByOneRow)
 {
 	words(7);
-	struct { int timer; float first_y, first_alpha, last_alpha; } cases[] = {
-		{ 24, 264, 1, 0 },      // starts where the six stood, the newest unseen
+	struct
+	{
+		int timer;
+		float first_y, first_alpha, last_alpha;
+	} cases[] = {
+		{ 24, 264, 1, 0 }, // starts where the six stood, the newest unseen
 		{ 12, 252, 0.5f, 0.5f },
 		{ 1, 241, 1 / 24.0f, 23 / 24.0f },
 	};
@@ -215,8 +238,8 @@ TEST_F(WordLists, SeventhWordScrollsTheListUpByOneRow)
 // The scenery tick on a level of four 64-wide strips.
 class Scenery : public ::testing::Test
 {
-protected:
-	ALLEGRO_BITMAP *texture = (ALLEGRO_BITMAP *)&texture;  // never drawn
+  protected:
+	ALLEGRO_BITMAP *texture = (ALLEGRO_BITMAP *)&texture; // never drawn
 	void SetUp() override
 	{
 		sk_clear_cached_shapes(0);
@@ -244,7 +267,11 @@ protected:
 TEST_F(Scenery, RingsStayOneUnbrokenBandAcrossTheScreen)
 {
 	screen_world_seed_rings();
-	struct { SK_SHAPE *ring; float threshold; } rings[2] = { { sk_bg_shape, -64 }, { sk_fg_shape, -32 } };
+	struct
+	{
+		SK_SHAPE *ring;
+		float threshold;
+	} rings[2] = { { sk_bg_shape, -64 }, { sk_fg_shape, -32 } };
 	for(int tick = 0; tick < 2000; tick++)
 	{
 		sk_game_process_bg();
@@ -275,7 +302,7 @@ TEST_F(Scenery, NewStripJoinsTheNewestOneAndTheCursorWraps)
 	sk_current_bg_shape = 0;
 	sk_bg_shape[31] = SK_SHAPE{};
 	sk_bg_shape[31].active = 1;
-	sk_bg_shape[31].x = -40;   // not yet past -64 after one step
+	sk_bg_shape[31].x = -40; // not yet past -64 after one step
 	sk_bg_shape[31].speed = 1;
 	sk_bg_shape[31].slope = -0.25f;
 	sk_bg_shape[31].next_slope = -0.25f;
@@ -324,7 +351,7 @@ TEST_F(Scenery, BackdropsZoomAndTurnTheOldOneToo)
 	sk_game_process_bg();
 	EXPECT_FLOAT_EQ(sk_level[0].current_zoom, -0.5f);
 	EXPECT_FLOAT_EQ(sk_level[0].current_angle, 0.01f);
-	EXPECT_FLOAT_EQ(sk_level[1].current_zoom, 0.0f);   // level 1 has no previous level
+	EXPECT_FLOAT_EQ(sk_level[1].current_zoom, 0.0f); // level 1 has no previous level
 
 	sk_game.player[0].level = 2;
 	sk_game_process_bg();
@@ -358,8 +385,8 @@ TEST_F(Scenery, RingsSplitIntoTwoCacheListsByTexture)
 	sk_level[0].color = al_map_rgba_f(1, 0, 0, 1);
 
 	for(int i = 0; i < 6; i++)
-		sk_generate_shape(&sk_fg_shape[i], &sk_level[0].source[0], i < 2 || i == 5 ? &sk_level[0].shapes_bitmap : &other,
-			64.0f * i, 0, 0, 0);
+		sk_generate_shape(&sk_fg_shape[i], &sk_level[0].source[0],
+			i < 2 || i == 5 ? &sk_level[0].shapes_bitmap : &other, 64.0f * i, 0, 0, 0);
 	sk_generate_shape(&sk_bg_shape[7], &sk_level[0].source[0], &sk_level[0].shapes_bitmap, 448, 0, 0, 0);
 	sk_game_render_bg();
 

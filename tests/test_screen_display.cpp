@@ -21,7 +21,8 @@
 #include "skimtile.h"
 #include "support/screen_world.h"
 
-namespace {
+namespace
+{
 
 struct Pixel
 {
@@ -30,7 +31,7 @@ struct Pixel
 
 class PlayScreen : public ::testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
@@ -72,10 +73,7 @@ protected:
 		sk_state = SK_STATE_GAME;
 		sk_tick = 0;
 	}
-	void TearDown() override
-	{
-		unlock();
-	}
+	void TearDown() override { unlock(); }
 	// Probes read the backbuffer locked once per frame.
 	static void unlock()
 	{
@@ -89,8 +87,8 @@ protected:
 		qvf_select_view(qvf_default_view);
 		al_clear_to_color(al_map_rgb(0, 0, 0));
 		sk_game_render();
-		ASSERT_NE(al_lock_bitmap(al_get_backbuffer(qvf_display), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY),
-			nullptr);
+		ASSERT_NE(
+			al_lock_bitmap(al_get_backbuffer(qvf_display), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY), nullptr);
 	}
 	static Pixel probe(int x, int y)
 	{
@@ -106,7 +104,8 @@ protected:
 		al_lock_bitmap(al_get_backbuffer(qvf_display), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
 	}
 	// Pixels in a rectangle that pass a test.
-	template<typename Test> static int count(int x1, int y1, int x2, int y2, Test test)
+	template <typename Test>
+	static int count(int x1, int y1, int x2, int y2, Test test)
 	{
 		int n = 0;
 		for(int y = y1; y < y2; y++)
@@ -114,56 +113,45 @@ protected:
 				n += test(probe(x, y)) ? 1 : 0;
 		return n;
 	}
-	static bool white(Pixel p)
-	{
-		return p.r > 200 && p.g > 200 && p.b > 200;
-	}
-	static bool greenish(Pixel p)
-	{
-		return p.g > p.r + 60 && p.g > p.b + 40;
-	}
-	static bool redish(Pixel p)
-	{
-		return p.r > p.g + 60 && p.r > p.b + 40;
-	}
+	static bool white(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+	static bool greenish(Pixel p) { return p.g > p.r + 60 && p.g > p.b + 40; }
+	static bool redish(Pixel p) { return p.r > p.g + 60 && p.r > p.b + 40; }
 	static bool loaded;
 	// First and last coordinate along a line whose pixel passes a test; -1 when none.
-	template<typename Test> static int first_y(int x, int y1, int y2, Test test)
+	template <typename Test>
+	static int first_y(int x, int y1, int y2, Test test)
 	{
 		for(int y = y1; y < y2; y++)
 			if(test(probe(x, y)))
 				return y;
 		return -1;
 	}
-	template<typename Test> static int last_y(int x, int y1, int y2, Test test)
+	template <typename Test>
+	static int last_y(int x, int y1, int y2, Test test)
 	{
 		for(int y = y2 - 1; y >= y1; y--)
 			if(test(probe(x, y)))
 				return y;
 		return -1;
 	}
-	template<typename Test> static int first_x(int y, int x1, int x2, Test test)
+	template <typename Test>
+	static int first_x(int y, int x1, int x2, Test test)
 	{
 		for(int x = x1; x < x2; x++)
 			if(test(probe(x, y)))
 				return x;
 		return -1;
 	}
-	template<typename Test> static int last_x(int y, int x1, int x2, Test test)
+	template <typename Test>
+	static int last_x(int y, int x1, int x2, Test test)
 	{
 		for(int x = x2 - 1; x >= x1; x--)
 			if(test(probe(x, y)))
 				return x;
 		return -1;
 	}
-	static bool danger(Pixel p)
-	{
-		return p.r > p.g + 30 && p.r > p.b + 30;
-	}
-	static bool meter_fill(Pixel p)
-	{
-		return p.b > 200 && p.r > 100;
-	}
+	static bool danger(Pixel p) { return p.r > p.g + 30 && p.r > p.b + 30; }
+	static bool meter_fill(Pixel p) { return p.b > 200 && p.r > 100; }
 	static bool close(Pixel a, Pixel b, int tolerance)
 	{
 		return abs(a.r - b.r) <= tolerance && abs(a.g - b.g) <= tolerance && abs(a.b - b.b) <= tolerance;
@@ -198,9 +186,9 @@ struct ParticleSpot
 };
 
 const ParticleSpot particle_spot[6] = {
-	{ 0, 130, 370, 130, 370, 162, 402 },   // a glow on the board, under the sprites
+	{ 0, 130, 370, 130, 370, 162, 402 }, // a glow on the board, under the sprites
 	{ 1, 592, 430, 592, 430, 640, 478 },
-	{ 2, 0, 288, 72, 360, 120, 408 },      // board coordinates
+	{ 2, 0, 288, 72, 360, 120, 408 }, // board coordinates
 	{ 3, 550, 430, 550, 430, 582, 462 },
 	{ 4, 450, 430, 450, 430, 498, 478 },
 	{ 5, 500, 430, 500, 430, 548, 478 },
@@ -257,7 +245,8 @@ TEST_F(PlayScreen, EachParticleKindDrawnOnceInItsPass)
 	for(int i = 0; i < 6; i++)
 	{
 		const ParticleSpot &spot = particle_spot[i];
-		sk_add_particle(SK_PARTICLE_LIST_GAME, spot.type, sk_animation[1], qvf_color_white, spot.x, spot.y, 0, 32, 10, 0);
+		sk_add_particle(
+			SK_PARTICLE_LIST_GAME, spot.type, sk_animation[1], qvf_color_white, spot.x, spot.y, 0, 32, 10, 0);
 	}
 	render();
 	for(const ParticleSpot &spot : particle_spot)
@@ -271,9 +260,14 @@ TEST_F(PlayScreen, FirstGameMessageAndEveryWordMessageDrawn)
 {
 	render();
 	std::vector<Pixel> bare = snapshot();
-	const struct { SK_MESSAGE_LIST *list; int type; float x, y; } message[4] = {
+	const struct
+	{
+		SK_MESSAGE_LIST *list;
+		int type;
+		float x, y;
+	} message[4] = {
 		{ &sk_game_messages, SK_MESSAGE_TYPE_BANNER, 100, 120 },
-		{ &sk_game_messages, SK_MESSAGE_TYPE_BANNER, 100, 300 },   // only the first banner shows
+		{ &sk_game_messages, SK_MESSAGE_TYPE_BANNER, 100, 300 }, // only the first banner shows
 		{ &sk_word_messages, SK_MESSAGE_TYPE_WORD, 500, 440 },
 		{ &sk_word_messages, SK_MESSAGE_TYPE_POINTS, 300, 440 },
 	};
@@ -315,7 +309,11 @@ TEST_F(PlayScreen, BoardSpacesStandFrom72In48PixelSteps)
 
 TEST_F(PlayScreen, LifeMeterFillsUpwardFromItsBottom)
 {
-	struct { float life; int fill_top; } cases[] = { { 42, 267 }, { 80, 139 }, { 100, 72 } };
+	struct
+	{
+		float life;
+		int fill_top;
+	} cases[] = { { 42, 267 }, { 80, 139 }, { 100, 72 } };
 	for(const auto &c : cases)
 	{
 		sk_game.player[0].life = sk_game.player[0].shown_life = c.life;
@@ -359,7 +357,11 @@ TEST_F(PlayScreen, LifeAtTenFlashesUnlessFrozen)
 
 TEST_F(PlayScreen, ProgressMeterGrowsFromTheLeft)
 {
-	struct { int progress; int right; } cases[] = { { 0, -1 }, { 75, 240 }, { 120, 340 }, { 225, 240 } };
+	struct
+	{
+		int progress;
+		int right;
+	} cases[] = { { 0, -1 }, { 75, 240 }, { 120, 340 }, { 225, 240 } };
 	for(const auto &c : cases)
 	{
 		sk_game.player[0].progress = sk_game.player[0].shown_progress = c.progress;
@@ -442,8 +444,8 @@ TEST_F(PlayScreen, WordListsRightAlignedAtTheListX)
 	for(int y = 70; y < 96; y++)
 		heading = std::max(heading, last_x(y, 400, 640, greenish));
 	EXPECT_NEAR(heading, 622, 4);
-	EXPECT_GT(count(500, 96, 624, 216, white), 100);   // five top words
-	EXPECT_GT(count(500, 264, 624, 408, white), 100);  // six recent words
+	EXPECT_GT(count(500, 96, 624, 216, white), 100);  // five top words
+	EXPECT_GT(count(500, 264, 624, 408, white), 100); // six recent words
 	EXPECT_EQ(count(626, 60, 640, 420, white), 0);
 }
 
@@ -490,14 +492,14 @@ TEST_F(PlayScreen, TouchPreviewShowsTheLetterAboveTheFinger)
 {
 	SK_PLAYER *player = &sk_game.player[0];
 	player->cursor_x = 1;
-	player->cursor_y = 2;   // "A"
+	player->cursor_y = 2; // "A"
 	player->touch_held = true;
 	player->touch_index = 1;
 	render();
 	save("screen_touch.png");
 	// The popup stands over the space: centred on x 144, ending at y 168.
 	int shown = count(112, 104, 176, 168, [](Pixel p) { return p.r + p.g + p.b > 600; });
-	player->touch_index = 0;   // the mouse shows no preview
+	player->touch_index = 0; // the mouse shows no preview
 	render();
 	int mouse = count(112, 104, 176, 168, [](Pixel p) { return p.r + p.g + p.b > 600; });
 	EXPECT_GT(shown, mouse + 200);

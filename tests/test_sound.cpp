@@ -11,35 +11,40 @@
 #include <math.h>
 #include <stdlib.h>
 
-namespace {
+namespace
+{
 
 TEST(SoundPosition, PanFollowsDirectionFromListener)
 {
-	struct { float x2, y2, pan; } cases[] = {
-		{ 640, 240, 1.0f },    // straight right
-		{ 0, 240, -1.0f },     // straight left
-		{ 320, 0, 0.0f },      // straight above
-		{ 320, 480, 0.0f },    // straight below
-		{ 480, 80, 0.70710678f },
-		{ 320, 240, -1.0f },   // the same point
+	struct
+	{
+		float x2, y2, pan;
+	} cases[] = {
+		{ 640, 240, 1.0f },                            // straight right
+		{ 0, 240, -1.0f },                             // straight left
+		{ 320, 0, 0.0f },                              // straight above
+		{ 320, 480, 0.0f },                            // straight below
+		{ 480, 80, 0.70710678f }, { 320, 240, -1.0f }, // the same point
 	};
 	for(const auto &c : cases)
 	{
-		EXPECT_NEAR(qvf_get_sound_position(320, 240, c.x2, c.y2), c.pan, 1e-5f)
-			<< c.x2 << "," << c.y2;
+		EXPECT_NEAR(qvf_get_sound_position(320, 240, c.x2, c.y2), c.pan, 1e-5f) << c.x2 << "," << c.y2;
 	}
 }
 
 TEST(SoundPosition, GainFallsWithDistance)
 {
-	struct { float x2, y2, max, gain; } cases[] = {
-		{ 0, 0, 100, 0.5f },     // at the listener: the sound volume
-		{ 50, 0, 100, 0.25f },   // half way
-		{ 30, 40, 100, 0.25f },  // half way, diagonally
-		{ 100, 0, 100, 0.0f },   // at the edge
-		{ 101, 0, 100, 0.0f },   // beyond
-		{ 0, 0, 0, 0.5f },       // no range, same point
-		{ 1, 0, 0, 0.0f },       // no range
+	struct
+	{
+		float x2, y2, max, gain;
+	} cases[] = {
+		{ 0, 0, 100, 0.5f },    // at the listener: the sound volume
+		{ 50, 0, 100, 0.25f },  // half way
+		{ 30, 40, 100, 0.25f }, // half way, diagonally
+		{ 100, 0, 100, 0.0f },  // at the edge
+		{ 101, 0, 100, 0.0f },  // beyond
+		{ 0, 0, 0, 0.5f },      // no range, same point
+		{ 1, 0, 0, 0.0f },      // no range
 	};
 	qvf_set_sound_volume(0.5f);
 	for(const auto &c : cases)
@@ -74,8 +79,7 @@ ALLEGRO_SAMPLE *make_sample(double seconds)
 	{
 		data[i] = (short)(8000 * sin(i * 0.06));
 	}
-	return al_create_sample(data, frames, 44100, ALLEGRO_AUDIO_DEPTH_INT16,
-		ALLEGRO_CHANNEL_CONF_1, true);
+	return al_create_sample(data, frames, 44100, ALLEGRO_AUDIO_DEPTH_INT16, ALLEGRO_CHANNEL_CONF_1, true);
 }
 
 bool wait_until_finished(ALLEGRO_SAMPLE_INSTANCE *instance)
@@ -94,7 +98,7 @@ bool wait_until_finished(ALLEGRO_SAMPLE_INSTANCE *instance)
 
 class SoundPlayback : public ::testing::Test
 {
-protected:
+  protected:
 	ALLEGRO_SAMPLE *long_sample = NULL;
 	ALLEGRO_SAMPLE *short_sample = NULL;
 
@@ -117,8 +121,10 @@ protected:
 		{
 			qvf_clear_sample_queue();
 			al_stop_samples();
-			if(long_sample) al_destroy_sample(long_sample);
-			if(short_sample) al_destroy_sample(short_sample);
+			if(long_sample)
+				al_destroy_sample(long_sample);
+			if(short_sample)
+				al_destroy_sample(short_sample);
 			test_audio_uninstall();
 		}
 		qvf_set_sound_volume(1.0f);
@@ -164,8 +170,7 @@ TEST_F(SoundPlayback, QueuePlaysOneAfterAnother)
 
 	qvf_poll_sound_queue();
 	ASSERT_NE(qvf_queue_sample_instance, nullptr);
-	EXPECT_EQ(al_get_sample_instance_length(qvf_queue_sample_instance),
-		al_get_sample_length(long_sample));
+	EXPECT_EQ(al_get_sample_instance_length(qvf_queue_sample_instance), al_get_sample_length(long_sample));
 	EXPECT_EQ(qvf_queued_samples, 0);
 
 	// While the head plays, polling changes nothing.

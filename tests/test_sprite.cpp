@@ -13,11 +13,12 @@
 #include "support/play_fakes.h"
 #include "support/play_world.h"
 
-namespace {
+namespace
+{
 
 class Sprite : public ::testing::Test
 {
-protected:
+  protected:
 	SK_PLAYER *p = &sk_game.player[0];
 	void SetUp() override { ASSERT_TRUE(play_world_start(SK_GAME_TYPE_CASUAL, 1, NULL)); }
 	void TearDown() override { play_world_finish(); }
@@ -91,8 +92,10 @@ TEST_F(Sprite, Sorter)
 	SK_SPRITE a, b;
 	memset(&a, 0, sizeof(a));
 	memset(&b, 0, sizeof(b));
-	a.y = 10; a.depth_offset = 24;
-	b.y = 30; b.depth_offset = 4;
+	a.y = 10;
+	a.depth_offset = 24;
+	b.y = 30;
+	b.depth_offset = 4;
 	SK_SPRITE *pa = &a, *pb = &b;
 	EXPECT_EQ(sk_sprite_sorter(&pa, &pb), 0);
 	b.depth_offset = 5;
@@ -102,8 +105,14 @@ TEST_F(Sprite, Sorter)
 
 TEST_F(Sprite, PowerUpBobsAndGoesOnceItsSpaceIsTaken)
 {
-	struct Case { char letter; int type; } cases[] = {
-		{ '!', SK_SPRITE_TYPE_POWERUP_HEALTH }, { '?', SK_SPRITE_TYPE_POWERUP_GURU }, { '_', SK_SPRITE_TYPE_POWERUP_HOURGLASS },
+	struct Case
+	{
+		char letter;
+		int type;
+	} cases[] = {
+		{ '!', SK_SPRITE_TYPE_POWERUP_HEALTH },
+		{ '?', SK_SPRITE_TYPE_POWERUP_GURU },
+		{ '_', SK_SPRITE_TYPE_POWERUP_HOURGLASS },
 	};
 	for(const Case &c : cases)
 	{
@@ -185,7 +194,12 @@ TEST_F(Sprite, AvatarPoses)
 
 TEST_F(Sprite, DebrisBurstByType)
 {
-	struct Case { int type; ALLEGRO_COLOR colour; bool bursts; } cases[] = {
+	struct Case
+	{
+		int type;
+		ALLEGRO_COLOR colour;
+		bool bursts;
+	} cases[] = {
 		{ SK_SPRITE_TYPE_BOMB, al_map_rgba_f(0.1f, 0.1f, 0.1f, 1), true },
 		{ SK_SPRITE_TYPE_LASER, al_map_rgba(255, 158, 28, 255), true },
 		{ SK_SPRITE_TYPE_POWERUP_HEALTH, al_map_rgba_f(1, 1, 1, 1), true },

@@ -23,7 +23,8 @@
 #include "skimtile.h"
 #include "text.h"
 
-namespace {
+namespace
+{
 
 const char *const FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -36,7 +37,7 @@ struct Pixel
 
 class TextTest : public ::testing::Test
 {
-protected:
+  protected:
 	static ALLEGRO_DISPLAY *display;
 	static ALLEGRO_FONT *font;
 	ALLEGRO_BITMAP *target = NULL;
@@ -176,7 +177,7 @@ TEST_F(TextTest, OutlineSurroundsTheText)
 	for(const Pixel &p : plain)
 		black += is_black(p);
 	EXPECT_EQ(black, 0);
-	EXPECT_EQ(al_get_target_bitmap(), target);   // the caller's target is back
+	EXPECT_EQ(al_get_target_bitmap(), target); // the caller's target is back
 }
 
 TEST_F(TextTest, ShadowFallsAtItsOffset)
@@ -218,7 +219,7 @@ TEST_F(TextTest, CentringUsesTheFontsWidth)
 
 class TextBoxTest : public TextTest
 {
-protected:
+  protected:
 	std::vector<std::string> wrap(float width, const std::string &text)
 	{
 		static Lines lines;
@@ -234,12 +235,12 @@ typedef std::vector<std::string> Text;
 TEST_F(TextBoxTest, WrapsAtSpacesAndLineFeeds)
 {
 	float fits = width_of("alpha beta") + 2 * SK_TEXT_BOX_PADDING;
-	EXPECT_EQ(wrap(fits, "alpha beta gamma"), (Text{"alpha beta", "gamma"}));
-	EXPECT_EQ(wrap(fits - 1, "alpha beta gamma"), (Text{"alpha", "beta", "gamma"}));
-	EXPECT_EQ(wrap(400, "one\n\ntwo"), (Text{"one\n", "\n", "two"}));
-	EXPECT_EQ(wrap(400, "end\n"), (Text{"end\n", ""}));
-	EXPECT_EQ(wrap(400, ""), (Text{""}));
-	EXPECT_EQ(wrap(400, "short"), (Text{"short"}));
+	EXPECT_EQ(wrap(fits, "alpha beta gamma"), (Text{ "alpha beta", "gamma" }));
+	EXPECT_EQ(wrap(fits - 1, "alpha beta gamma"), (Text{ "alpha", "beta", "gamma" }));
+	EXPECT_EQ(wrap(400, "one\n\ntwo"), (Text{ "one\n", "\n", "two" }));
+	EXPECT_EQ(wrap(400, "end\n"), (Text{ "end\n", "" }));
+	EXPECT_EQ(wrap(400, ""), (Text{ "" }));
+	EXPECT_EQ(wrap(400, "short"), (Text{ "short" }));
 }
 
 TEST_F(TextBoxTest, WordWiderThanTheBoxIsBroken)
@@ -301,7 +302,8 @@ TEST_F(TextBoxTest, BoxBorderLinesAndCaret)
 	EXPECT_LT(inside.b, 140);
 
 	// Text on both lines, "gamma" alone on the second.
-	auto white_in = [&](const std::vector<Pixel> &image, int x0, int x1, int y0, int y1) {
+	auto white_in = [&](const std::vector<Pixel> &image, int x0, int x1, int y0, int y1)
+	{
 		int n = 0;
 		for(int y = y0; y < y1; y++)
 			for(int xx = x0; xx < x1; xx++)

@@ -24,7 +24,7 @@ static SK_DICTIONARY_ENTRY word_entries[3] = { { word_text, 1 }, { word_text + 4
 
 class Title : public ::testing::Test
 {
-protected:
+  protected:
 	SK_DICTIONARY dictionary;
 	SK_DICTIONARY *saved_dictionary = NULL;
 	char saved_folder[1024] = "";
@@ -222,7 +222,14 @@ TEST_F(Title, StartingAGameWaitsForTheFade)
 
 TEST_F(Title, StartingAGameByModeAndStartLevel)
 {
-	struct { const char *name; int mode, start_level; bool cinema_fails; int how, state; bool scroll, fade_in, cinema; } cases[] = {
+	struct
+	{
+		const char *name;
+		int mode, start_level;
+		bool cinema_fails;
+		int how, state;
+		bool scroll, fade_in, cinema;
+	} cases[] = {
 		{ "CASUAL level 3", SK_GAME_TYPE_CASUAL, 3, false, 0, SK_STATE_GAME, false, true, false },
 		{ "STORY level 2", SK_GAME_TYPE_STORY, 2, false, 0, SK_STATE_GAME, true, true, false },
 		{ "SCENE", SK_GAME_TYPE_MUSIC, 1, false, 0, SK_STATE_GAME_MUSIC, false, true, false },

@@ -20,7 +20,7 @@
 
 class TitleRender : public ::testing::Test
 {
-protected:
+  protected:
 	ALLEGRO_BITMAP *screen = NULL;
 	void SetUp() override
 	{
@@ -72,10 +72,7 @@ protected:
 		al_destroy_bitmap(screen);
 		sk_copyright_message[0] = '\0';
 	}
-	void rgb(int x, int y, float *r, float *g, float *b)
-	{
-		al_unmap_rgb_f(al_get_pixel(screen, x, y), r, g, b);
-	}
+	void rgb(int x, int y, float *r, float *g, float *b) { al_unmap_rgb_f(al_get_pixel(screen, x, y), r, g, b); }
 	// Pixels of the rectangle that differ from the backdrop.
 	int changed_in(int x1, int y1, int x2, int y2)
 	{

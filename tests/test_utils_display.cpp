@@ -11,11 +11,12 @@
 #include "qvf/qvf.h"
 #include "qvf/windows.h"
 
-namespace {
+namespace
+{
 
 class WindowUtilities : public ::testing::Test
 {
-protected:
+  protected:
 	std::string folder;
 	char saved_cwd[4096];
 
@@ -51,7 +52,8 @@ protected:
 	static std::string icon_property()
 	{
 		char command[128];
-		snprintf(command, sizeof(command), "xprop -id %lu _NET_WM_ICON 2>/dev/null | head -c 60", (unsigned long)al_get_x_window_id(qvf_display));
+		snprintf(command, sizeof(command), "xprop -id %lu _NET_WM_ICON 2>/dev/null | head -c 60",
+			(unsigned long)al_get_x_window_id(qvf_display));
 		FILE *p = popen(command, "r");
 		std::string text;
 		if(!p)
@@ -87,9 +89,8 @@ TEST_F(WindowUtilities, IconComesFromTheDataTree)
 	if(system("command -v xprop >/dev/null 2>&1") != 0)
 		GTEST_SKIP() << "xprop is not installed; the icon was set but cannot be read back";
 	// xprop shows the size either as "24 x 24" or as the first two numbers.
-	auto has_size = [](const std::string &text) {
-		return text.find("24 x 24") != std::string::npos || text.find("24, 24") != std::string::npos;
-	};
+	auto has_size = [](const std::string &text)
+	{ return text.find("24 x 24") != std::string::npos || text.find("24, 24") != std::string::npos; };
 	std::string property;
 	for(int i = 0; i < 100 && !has_size(property); i++)
 	{

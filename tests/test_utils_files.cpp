@@ -10,18 +10,16 @@
 #include <vector>
 #include "qvf/file_utils.h"
 
-namespace {
+namespace
+{
 
 // A fresh temporary folder per test, with helpers to build a tree in it.
 class Files : public ::testing::Test
 {
-protected:
+  protected:
 	std::string root;
 
-	static void SetUpTestSuite()
-	{
-		ASSERT_TRUE(al_init());
-	}
+	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 	void SetUp() override
 	{
 		char pattern[] = "/tmp/skimtile_files_XXXXXX";
@@ -33,10 +31,7 @@ protected:
 		std::string command = "rm -rf '" + root + "'";
 		ASSERT_EQ(system(command.c_str()), 0);
 	}
-	std::string path(const std::string &name) const
-	{
-		return root + "/" + name;
-	}
+	std::string path(const std::string &name) const { return root + "/" + name; }
 	void write(const std::string &name, const std::string &bytes)
 	{
 		FILE *f = fopen(path(name).c_str(), "wb");
@@ -56,10 +51,7 @@ protected:
 		fclose(f);
 		return bytes;
 	}
-	void folder(const std::string &name)
-	{
-		ASSERT_EQ(mkdir(path(name).c_str(), 0755), 0);
-	}
+	void folder(const std::string &name) { ASSERT_EQ(mkdir(path(name).c_str(), 0755), 0); }
 	void link(const std::string &target, const std::string &name)
 	{
 		ASSERT_EQ(symlink(target.c_str(), path(name).c_str()), 0);
@@ -79,10 +71,10 @@ TEST_F(Files, ChecksumSumsEveryByte)
 		std::string bytes;
 		int sum;
 	} cases[] = {
-		{"two", std::string("\xFF\x01", 2), 256},
-		{"empty", "", 0},
-		{"text", "abc", 294},
-		{"zeros", std::string(1000, '\0'), 0},
+		{ "two", std::string("\xFF\x01", 2), 256 },
+		{ "empty", "", 0 },
+		{ "text", "abc", 294 },
+		{ "zeros", std::string(1000, '\0'), 0 },
 	};
 	for(const auto &c : cases)
 	{
@@ -137,14 +129,14 @@ TEST_F(Files, OpenFileJoinsFolderAndName)
 {
 	folder("sub");
 	write("sub/file.txt", "hello");
-	const char *folders[] = {"", "/"};
+	const char *folders[] = { "", "/" };
 	for(const char *ending : folders)
 	{
 		ALLEGRO_PATH *p = al_create_path_for_directory((root + ending).c_str());
 		ASSERT_NE(p, nullptr);
 		ALLEGRO_FILE *f = qvf_open_file(p, "sub/file.txt", "rb");
 		ASSERT_NE(f, nullptr);
-		char buffer[6] = {0};
+		char buffer[6] = { 0 };
 		EXPECT_EQ(al_fread(f, buffer, 5), 5u);
 		EXPECT_STREQ(buffer, "hello");
 		al_fclose(f);
@@ -161,7 +153,7 @@ struct Seen
 
 void record(const char *name, bool folder, void *data)
 {
-	((std::vector<Seen> *)data)->push_back({name, folder});
+	((std::vector<Seen> *)data)->push_back({ name, folder });
 }
 
 int position(const std::vector<Seen> &seen, const std::string &name)
@@ -190,8 +182,12 @@ TEST_F(Files, ScanIsDepthFirstWithFoldersBeforeTheirContents)
 		bool folder;
 		const char *parent;
 	} expected[] = {
-		{"a.txt", false, NULL}, {"b", true, NULL}, {"b/c.txt", false, "b"},
-		{"b/d", true, "b"}, {"b/d/e.txt", false, "b/d"}, {"f", true, NULL},
+		{ "a.txt", false, NULL },
+		{ "b", true, NULL },
+		{ "b/c.txt", false, "b" },
+		{ "b/d", true, "b" },
+		{ "b/d/e.txt", false, "b/d" },
+		{ "f", true, NULL },
 	};
 	for(const auto &e : expected)
 	{

@@ -5,7 +5,8 @@
 #include "qvf/menu.h"
 #include "qvf/qvf.h"
 
-namespace {
+namespace
+{
 
 struct Call
 {
@@ -18,24 +19,21 @@ std::vector<Call> calls;
 
 int click(int id, void *data)
 {
-	calls.push_back({id, data, NULL});
+	calls.push_back({ id, data, NULL });
 	return id * 10;
 }
 
 void update(ALLEGRO_MENU *menu, int id, void *data)
 {
-	calls.push_back({id, data, menu});
+	calls.push_back({ id, data, menu });
 }
 
 class Menus : public ::testing::Test
 {
-protected:
+  protected:
 	ALLEGRO_MENU *menu = NULL;
 
-	static void SetUpTestSuite()
-	{
-		ASSERT_TRUE(al_init());
-	}
+	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 	void SetUp() override
 	{
 		qvf_reset_menus();
@@ -44,10 +42,7 @@ protected:
 		menu = al_create_menu();
 		ASSERT_NE(menu, nullptr);
 	}
-	void TearDown() override
-	{
-		al_destroy_menu(menu);
-	}
+	void TearDown() override { al_destroy_menu(menu); }
 };
 
 TEST_F(Menus, ItemsGetIdsInOrderAndSeparatorsNone)

@@ -11,7 +11,8 @@
 #include "qvf/qvf.h"
 #include "qvf/windows.h"
 
-namespace {
+namespace
+{
 
 TEST(TextToUtf8, Table)
 {
@@ -21,16 +22,16 @@ TEST(TextToUtf8, Table)
 		int size;
 		const char *expected;
 	} cases[] = {
-		{"\xE9", 8, "\xC3\xA9"},
-		{"\xE9", 3, "\xC3\xA9"},
-		{"\xE9", 2, ""},          // no half characters in a short buffer
-		{"\xE9", 1, ""},
-		{"abc", 3, "ab"},
-		{"a\xE9", 3, "a"},
-		{"a\xE9z", 4, "a\xC3\xA9"},
-		{"\xFF\x80\x7F", 8, "\xC3\xBF\xC2\x80\x7F"},
-		{"caf\xE9 cr\xE8me", 32, "caf\xC3\xA9 cr\xC3\xA8me"},
-		{"", 4, ""},
+		{ "\xE9", 8, "\xC3\xA9" },
+		{ "\xE9", 3, "\xC3\xA9" },
+		{ "\xE9", 2, "" }, // no half characters in a short buffer
+		{ "\xE9", 1, "" },
+		{ "abc", 3, "ab" },
+		{ "a\xE9", 3, "a" },
+		{ "a\xE9z", 4, "a\xC3\xA9" },
+		{ "\xFF\x80\x7F", 8, "\xC3\xBF\xC2\x80\x7F" },
+		{ "caf\xE9 cr\xE8me", 32, "caf\xC3\xA9 cr\xC3\xA8me" },
+		{ "", 4, "" },
 	};
 	for(const auto &c : cases)
 	{
@@ -46,7 +47,7 @@ TEST(TextToUtf8, Table)
 
 TEST(TextToUtf8, NothingToWorkWithLeavesTheBufferAlone)
 {
-	char buffer[4] = {'k', 'e', 'e', 'p'};
+	char buffer[4] = { 'k', 'e', 'e', 'p' };
 	EXPECT_EQ(qvf_windows_text_to_utf8("abc", buffer, 0), buffer);
 	EXPECT_EQ(qvf_windows_text_to_utf8(NULL, buffer, 4), buffer);
 	EXPECT_EQ(memcmp(buffer, "keep", 4), 0);
@@ -56,13 +57,10 @@ TEST(TextToUtf8, NothingToWorkWithLeavesTheBufferAlone)
 // A stand-in xdg-open on PATH records its arguments.
 class OpenUrl : public ::testing::Test
 {
-protected:
+  protected:
 	std::string folder, log, saved_path;
 
-	static void SetUpTestSuite()
-	{
-		ASSERT_TRUE(al_init());
-	}
+	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 	void SetUp() override
 	{
 		char pattern[] = "/tmp/skimtile_url_XXXXXX";
@@ -72,7 +70,8 @@ protected:
 		std::string script = folder + "/xdg-open";
 		FILE *f = fopen(script.c_str(), "w");
 		ASSERT_NE(f, nullptr);
-		fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$#\" \"$@\" > \"%s.tmp\"\nmv \"%s.tmp\" \"%s\"\n", log.c_str(), log.c_str(), log.c_str());
+		fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$#\" \"$@\" > \"%s.tmp\"\nmv \"%s.tmp\" \"%s\"\n", log.c_str(),
+			log.c_str(), log.c_str());
 		fclose(f);
 		ASSERT_EQ(chmod(script.c_str(), 0755), 0);
 		const char *path = getenv("PATH");
@@ -150,7 +149,7 @@ TEST(DebugLog, OpensTruncatesAndDiscardsMessages)
 
 	EXPECT_TRUE(qvf_open_debug_log(name.c_str()));
 	qvf_debug_message("value %d %s\n", 42, "text");
-	EXPECT_TRUE(qvf_open_debug_log(name.c_str()));   // again: the first one is closed
+	EXPECT_TRUE(qvf_open_debug_log(name.c_str())); // again: the first one is closed
 	qvf_close_debug_log();
 	qvf_close_debug_log();
 	EXPECT_EQ(qvf_debug_file, nullptr);

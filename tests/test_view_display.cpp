@@ -4,11 +4,12 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 
-namespace {
+namespace
+{
 
 class Display : public ::testing::Test
 {
-protected:
+  protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());

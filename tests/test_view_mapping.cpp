@@ -3,7 +3,8 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 
-namespace {
+namespace
+{
 
 const int STRETCH = 0;
 const int LETTERBOX = QVF_FLAG_KEEP_ASPECT;
@@ -19,17 +20,17 @@ struct MappingCase
 };
 
 const MappingCase mapping_cases[] = {
-	{"1920x1080 letterbox", 1920, 1080, LETTERBOX, 240, 0, 2.25f, 2.25f, 0, 0, 640, 480},
-	{"1920x1080 fill", 1920, 1080, FILL, 0, -180, 3.0f, 3.0f, 0, 60, 640, 420},
-	{"1920x1080 stretch", 1920, 1080, STRETCH, 0, 0, 3.0f, 2.25f, 0, 0, 640, 480},
-	{"1280x720 letterbox", 1280, 720, LETTERBOX, 160, 0, 1.5f, 1.5f, 0, 0, 640, 480},
-	{"1280x720 fill", 1280, 720, FILL, 0, -120, 2.0f, 2.0f, 0, 60, 640, 420},
-	{"800x800 letterbox", 800, 800, LETTERBOX, 0, 100, 1.25f, 1.25f, 0, 0, 640, 480},
-	{"800x800 fill", 800, 800, FILL, -133.333333f, 0, 800.0f / 480.0f, 800.0f / 480.0f, 80, 0, 560, 480},
-	{"1280x960 letterbox", 1280, 960, LETTERBOX, 0, 0, 2.0f, 2.0f, 0, 0, 640, 480},
-	{"1280x960 fill", 1280, 960, FILL, 0, 0, 2.0f, 2.0f, 0, 0, 640, 480},
-	{"1280x960 stretch", 1280, 960, STRETCH, 0, 0, 2.0f, 2.0f, 0, 0, 640, 480},
-	{"640x480 letterbox", 640, 480, LETTERBOX, 0, 0, 1.0f, 1.0f, 0, 0, 640, 480},
+	{ "1920x1080 letterbox", 1920, 1080, LETTERBOX, 240, 0, 2.25f, 2.25f, 0, 0, 640, 480 },
+	{ "1920x1080 fill", 1920, 1080, FILL, 0, -180, 3.0f, 3.0f, 0, 60, 640, 420 },
+	{ "1920x1080 stretch", 1920, 1080, STRETCH, 0, 0, 3.0f, 2.25f, 0, 0, 640, 480 },
+	{ "1280x720 letterbox", 1280, 720, LETTERBOX, 160, 0, 1.5f, 1.5f, 0, 0, 640, 480 },
+	{ "1280x720 fill", 1280, 720, FILL, 0, -120, 2.0f, 2.0f, 0, 60, 640, 420 },
+	{ "800x800 letterbox", 800, 800, LETTERBOX, 0, 100, 1.25f, 1.25f, 0, 0, 640, 480 },
+	{ "800x800 fill", 800, 800, FILL, -133.333333f, 0, 800.0f / 480.0f, 800.0f / 480.0f, 80, 0, 560, 480 },
+	{ "1280x960 letterbox", 1280, 960, LETTERBOX, 0, 0, 2.0f, 2.0f, 0, 0, 640, 480 },
+	{ "1280x960 fill", 1280, 960, FILL, 0, 0, 2.0f, 2.0f, 0, 0, 640, 480 },
+	{ "1280x960 stretch", 1280, 960, STRETCH, 0, 0, 2.0f, 2.0f, 0, 0, 640, 480 },
+	{ "640x480 letterbox", 640, 480, LETTERBOX, 0, 0, 1.0f, 1.0f, 0, 0, 640, 480 },
 };
 
 QVF_VIEW make_view(float x, float y, float width, float height, int flags)
@@ -96,7 +97,7 @@ TEST(ViewMapping, DegenerateSizesNeverGiveAZeroScale)
 
 class PointerMapping : public ::testing::Test
 {
-protected:
+  protected:
 	QVF_VIEW *saved_default;
 	int saved_flags;
 
@@ -117,8 +118,8 @@ protected:
 
 TEST_F(PointerMapping, VirtualPointsRoundTripThroughTheDisplay)
 {
-	const int modes[] = {STRETCH, LETTERBOX, FILL};
-	const float points[][2] = {{0, 0}, {320, 240}, {639, 479}, {12.5f, 400.25f}};
+	const int modes[] = { STRETCH, LETTERBOX, FILL };
+	const float points[][2] = { { 0, 0 }, { 320, 240 }, { 639, 479 }, { 12.5f, 400.25f } };
 
 	for(int mode : modes)
 	{
@@ -155,7 +156,7 @@ TEST_F(PointerMapping, LetterboxBarsMapOutsideTheVirtualScreen)
 	QVF_VIEW *view = qvf_create_view(0, 0, 1280, 720, 320, 240, LETTERBOX);
 	ASSERT_NE(view, nullptr);
 	qvf_default_view = view;
-	qvf_real_mouse_x = 80;   // in the left bar
+	qvf_real_mouse_x = 80; // in the left bar
 	qvf_real_mouse_y = 720;
 	qvf_select_input_view(view);
 	EXPECT_FLOAT_EQ(qvf_mouse_x, -80.0f / 1.5f);

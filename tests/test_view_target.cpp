@@ -5,7 +5,8 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 
-namespace {
+namespace
+{
 
 const int LETTERBOX = QVF_FLAG_KEEP_ASPECT;
 const int FILL = QVF_FLAG_KEEP_ASPECT | QVF_FLAG_FILL;
@@ -37,13 +38,10 @@ void expect_clip_at(int line, int x, int y, int w, int h)
 // view covering it.
 class MemoryTarget : public ::testing::Test
 {
-protected:
+  protected:
 	ALLEGRO_BITMAP *target = NULL;
 
-	static void SetUpTestSuite()
-	{
-		ASSERT_TRUE(al_init());
-	}
+	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 	void use_display(int width, int height, int flags)
 	{
 		qvf_virtual_display_width = 640;
@@ -92,12 +90,12 @@ TEST_F(MemoryTarget, SelectingTheDefaultViewSetsTransformAndClipping)
 
 TEST_F(MemoryTarget, ClippingIsClampedIntoTheVisibleArea)
 {
-	use_display(800, 800, FILL);   // visible columns 80 to 560
+	use_display(800, 800, FILL); // visible columns 80 to 560
 	qvf_set_clipping_rectangle(10, 10, 100, 100);
 	expect_clip(0, 16, 166, 166);
 	qvf_set_clipping_rectangle(100, 100, 0, 50);
 	expect_clip(0, 0, 800, 800);
-	qvf_set_clipping_rectangle(700, -5, 10, 10);   // x onto the right edge, y onto the top
+	qvf_set_clipping_rectangle(700, -5, 10, 10); // x onto the right edge, y onto the top
 	expect_clip(800, 0, 0, 16);
 }
 
@@ -172,13 +170,13 @@ TEST_F(MemoryTarget, ProjectionTowardTheVanishingPoint)
 	{
 		float x, y, z, px, py;
 	} cases[] = {
-		{0, 0, 0, 0, 0},
-		{0, 0, 640, 160, 120},
-		{640, 480, 640, 480, 360},
-		{320, 240, 5000, 320, 240},
-		{0, 0, -320, -320, -240},
-		{0, 0, -640, -65536, -65536},
-		{0, 0, -1000, -65536, -65536},
+		{ 0, 0, 0, 0, 0 },
+		{ 0, 0, 640, 160, 120 },
+		{ 640, 480, 640, 480, 360 },
+		{ 320, 240, 5000, 320, 240 },
+		{ 0, 0, -320, -320, -240 },
+		{ 0, 0, -640, -65536, -65536 },
+		{ 0, 0, -1000, -65536, -65536 },
 	};
 	for(const auto &c : cases)
 	{
@@ -264,20 +262,14 @@ TEST_F(MemoryTarget, StateStackHoldsSixteen)
 // Resizing works on exact float pixels, so the sampled fractions can be read back.
 class Resize : public ::testing::Test
 {
-protected:
-	static void SetUpTestSuite()
-	{
-		ASSERT_TRUE(al_init());
-	}
+  protected:
+	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 	void SetUp() override
 	{
 		al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
 		al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ABGR_F32);
 	}
-	void TearDown() override
-	{
-		al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ANY);
-	}
+	void TearDown() override { al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ANY); }
 	// Red grows with the column, green with the row.
 	static ALLEGRO_BITMAP *gradient(int w, int h)
 	{
@@ -287,7 +279,8 @@ protected:
 		al_set_target_bitmap(b);
 		for(int y = 0; y < h; y++)
 			for(int x = 0; x < w; x++)
-				al_put_pixel(x, y, al_map_rgba_f(w > 1 ? (float)x / (w - 1) : 0.5f, h > 1 ? (float)y / (h - 1) : 0.5f, 0.25f, 1.0f));
+				al_put_pixel(x, y,
+					al_map_rgba_f(w > 1 ? (float)x / (w - 1) : 0.5f, h > 1 ? (float)y / (h - 1) : 0.5f, 0.25f, 1.0f));
 		al_restore_state(&state);
 		return b;
 	}

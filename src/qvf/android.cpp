@@ -9,17 +9,11 @@
 
 extern char **environ;
 
-void qvf_android_support_helper(void)
-{
-}
+void qvf_android_support_helper(void) {}
 
-void qvf_open_edit_box(void)
-{
-}
+void qvf_open_edit_box(void) {}
 
-void qvf_show_soft_keyboard(void)
-{
-}
+void qvf_show_soft_keyboard(void) {}
 
 // The handler may stay until the browser it started ends; its exit is
 // collected on a thread of its own so the game neither waits nor leaves a zombie.

@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-static const char qva_magic[11] = {'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 0};
+static const char qva_magic[11] = { 'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 0 };
 
 // Exact little-endian reads and writes: a short read or write reports failure.
 static bool read_i16(ALLEGRO_FILE *file, int *value)
@@ -31,14 +31,15 @@ static bool read_i32(ALLEGRO_FILE *file, int *value)
 
 static bool write_i16(ALLEGRO_FILE *file, int value)
 {
-	unsigned char b[2] = {(unsigned char)value, (unsigned char)(value >> 8)};
+	unsigned char b[2] = { (unsigned char)value, (unsigned char)(value >> 8) };
 	return al_fwrite(file, b, 2) == 2;
 }
 
 static bool write_i32(ALLEGRO_FILE *file, int value)
 {
 	uint32_t v = (uint32_t)value;
-	unsigned char b[4] = {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16), (unsigned char)(v >> 24)};
+	unsigned char b[4] = { (unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16),
+		(unsigned char)(v >> 24) };
 	return al_fwrite(file, b, 4) == 4;
 }
 
@@ -218,11 +219,10 @@ QVF_ANIMATION *qvf_load_animation(const char *path)
 
 static bool save_frame(ALLEGRO_FILE *file, const QVF_ANIMATION_FRAME *frame)
 {
-	return write_i16(file, frame->bitmap) &&
-		qvf_fwrite_float(file, frame->x) && qvf_fwrite_float(file, frame->y) &&
-		qvf_fwrite_float(file, frame->z) && qvf_fwrite_float(file, frame->width) &&
-		qvf_fwrite_float(file, frame->height) && qvf_fwrite_float(file, frame->angle) &&
-		write_i32(file, frame->ticks) && write_i32(file, frame->flags);
+	return write_i16(file, frame->bitmap) && qvf_fwrite_float(file, frame->x) && qvf_fwrite_float(file, frame->y)
+		&& qvf_fwrite_float(file, frame->z) && qvf_fwrite_float(file, frame->width)
+		&& qvf_fwrite_float(file, frame->height) && qvf_fwrite_float(file, frame->angle)
+		&& write_i32(file, frame->ticks) && write_i32(file, frame->flags);
 }
 
 bool qvf_save_animation_f(QVF_ANIMATION *animation, ALLEGRO_FILE *file)
@@ -273,8 +273,8 @@ QVF_ANIMATION *qvf_load_animation_from_bitmap(const char *path)
 		return NULL;
 	}
 	animation->bitmaps->count = 1;
-	if(!qvf_animation_add_frame(animation, 0, 0.0f, 0.0f, 0.0f, al_get_bitmap_width(*slot),
-		al_get_bitmap_height(*slot), 0.0f, 1, 0))
+	if(!qvf_animation_add_frame(
+		   animation, 0, 0.0f, 0.0f, 0.0f, al_get_bitmap_width(*slot), al_get_bitmap_height(*slot), 0.0f, 1, 0))
 	{
 		qvf_destroy_animation(animation);
 		return NULL;
@@ -287,8 +287,9 @@ static bool clone_bitmaps(QVF_ANIMATION *clone, QVF_ANIMATION *animation)
 	for(int i = 0; i < animation->bitmaps->count; i++)
 	{
 		ALLEGRO_BITMAP **slot = &clone->bitmaps->bitmap[i];
-		*slot = animation->bitmaps->bitmap[i] ?
-			(ALLEGRO_BITMAP *)qvf_clone_resource((void **)slot, animation->bitmaps->bitmap[i]) : NULL;
+		*slot = animation->bitmaps->bitmap[i]
+			? (ALLEGRO_BITMAP *)qvf_clone_resource((void **)slot, animation->bitmaps->bitmap[i])
+			: NULL;
 		if(!*slot)
 		{
 			printf("failed to clone bitmap\n");
@@ -318,7 +319,8 @@ QVF_ANIMATION *qvf_clone_animation(QVF_ANIMATION *animation)
 	for(int i = 0; i < animation->frame_count; i++)
 	{
 		const QVF_ANIMATION_FRAME *f = animation->frame[i];
-		if(!qvf_animation_add_frame(clone, f->bitmap, f->x, f->y, f->z, f->width, f->height, f->angle, f->ticks, f->flags))
+		if(!qvf_animation_add_frame(
+			   clone, f->bitmap, f->x, f->y, f->z, f->width, f->height, f->angle, f->ticks, f->flags))
 		{
 			qvf_destroy_animation(clone);
 			return NULL;
@@ -349,8 +351,8 @@ bool qvf_animation_delete_bitmap(QVF_ANIMATION *animation, int index)
 	return true;
 }
 
-bool qvf_animation_add_frame(QVF_ANIMATION *animation, int bitmap, float x, float y, float z,
-	float width, float height, float angle, int ticks, int flags)
+bool qvf_animation_add_frame(QVF_ANIMATION *animation, int bitmap, float x, float y, float z, float width, float height,
+	float angle, int ticks, int flags)
 {
 	if(animation->frame_count >= QVF_ANIMATION_MAX_FRAMES)
 		return false;
@@ -444,8 +446,8 @@ bool qvf_add_animation_to_atlas(QVF_ATLAS *atlas, QVF_ANIMATION *animation, int 
 }
 
 // Mirror offsets and effective flags for the frame shown, relative to the first frame.
-static void handle_vh_flip(QVF_ANIMATION *animation, QVF_ANIMATION_FRAME *frame, int flags,
-	float *mx, float *my, int *effective)
+static void handle_vh_flip(
+	QVF_ANIMATION *animation, QVF_ANIMATION_FRAME *frame, int flags, float *mx, float *my, int *effective)
 {
 	QVF_ANIMATION_FRAME *first = animation->frame[0];
 	*mx = 0.0f;
@@ -473,8 +475,7 @@ static bool frame_to_draw(QVF_ANIMATION *animation, int tick, QVF_ANIMATION_FRAM
 	return *frame && *bitmap && al_get_bitmap_width(*bitmap) > 0 && al_get_bitmap_height(*bitmap) > 0;
 }
 
-void qvf_draw_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
-	float x, float y, float z, int flags)
+void qvf_draw_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick, float x, float y, float z, int flags)
 {
 	QVF_ANIMATION_FRAME *f;
 	ALLEGRO_BITMAP *b;
@@ -486,8 +487,8 @@ void qvf_draw_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
 	qvf_draw_scaled_bitmap(b, color, x + f->x + mx, y + f->y + my, z + f->z, f->width, f->height, e);
 }
 
-void qvf_draw_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
-	float x, float y, float z, float scale, int flags)
+void qvf_draw_scaled_animation(
+	QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick, float x, float y, float z, float scale, int flags)
 {
 	QVF_ANIMATION_FRAME *f;
 	ALLEGRO_BITMAP *b;
@@ -496,14 +497,14 @@ void qvf_draw_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, in
 	if(!frame_to_draw(animation, tick, &f, &b))
 		return;
 	handle_vh_flip(animation, f, flags, &mx, &my, &e);
-	qvf_draw_scaled_bitmap(b, color, x + scale * (f->x + mx), y + scale * (f->y + my), z + f->z,
-		scale * f->width, scale * f->height, e);
+	qvf_draw_scaled_bitmap(
+		b, color, x + scale * (f->x + mx), y + scale * (f->y + my), z + f->z, scale * f->width, scale * f->height, e);
 }
 
 // Draws the frame at `tick` rotated about (cx, cy); the bitmap is scaled by
 // `scale`, or by the frame's own size when `frame_size` is set.
-static void draw_rotated_frame(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
-	float cx, float cy, float x, float y, float z, float angle, bool frame_size, float scale, int flags)
+static void draw_rotated_frame(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick, float cx, float cy, float x,
+	float y, float z, float angle, bool frame_size, float scale, int flags)
 {
 	QVF_ANIMATION_FRAME *f;
 	ALLEGRO_BITMAP *b;
@@ -517,25 +518,24 @@ static void draw_rotated_frame(QVF_ANIMATION *animation, ALLEGRO_COLOR color, in
 	if(sx == 0.0f || sy == 0.0f)
 		return;
 	handle_vh_flip(animation, f, flags, &mx, &my, &e);
-	qvf_draw_scaled_rotated_bitmap(b, color, cx / sx - f->x, cy / sy - f->y, x + mx, y + my, z + f->z,
-		angle, frame_size ? sx : scale, frame_size ? sy : scale, e);
+	qvf_draw_scaled_rotated_bitmap(b, color, cx / sx - f->x, cy / sy - f->y, x + mx, y + my, z + f->z, angle,
+		frame_size ? sx : scale, frame_size ? sy : scale, e);
 }
 
-void qvf_draw_rotated_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
-	float cx, float cy, float x, float y, float z, float angle, float scale, int flags)
+void qvf_draw_rotated_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick, float cx, float cy,
+	float x, float y, float z, float angle, float scale, int flags)
 {
 	draw_rotated_frame(animation, color, tick, cx, cy, x, y, z, angle, false, scale, flags);
 }
 
-void qvf_draw_rotated_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
-	float cx, float cy, float x, float y, float z, float angle, int flags)
+void qvf_draw_rotated_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick, float cx, float cy, float x,
+	float y, float z, float angle, int flags)
 {
 	draw_rotated_frame(animation, color, tick, cx, cy, x, y, z, angle, true, 1.0f, flags);
 }
 
-void qvf_draw_scaled_rotated_animation_region(QVF_ANIMATION *animation,
-	float rx, float ry, float rw, float rh, ALLEGRO_COLOR color, int tick,
-	float cx, float cy, float x, float y, float z, float scale, float angle, int flags)
+void qvf_draw_scaled_rotated_animation_region(QVF_ANIMATION *animation, float rx, float ry, float rw, float rh,
+	ALLEGRO_COLOR color, int tick, float cx, float cy, float x, float y, float z, float scale, float angle, int flags)
 {
 	QVF_ANIMATION_FRAME *f;
 	ALLEGRO_BITMAP *b;
@@ -546,7 +546,6 @@ void qvf_draw_scaled_rotated_animation_region(QVF_ANIMATION *animation,
 	if(sx == 0.0f || sy == 0.0f)
 		return;
 	float p = qvf_project_x(1.0f, z) - qvf_project_x(0.0f, z);
-	al_draw_tinted_scaled_rotated_bitmap_region(b, rx / sx, ry / sy, rw / sx, rh / sy, color,
-		cx / sx - f->x, cy / sy - f->y, qvf_project_x(x, z), qvf_project_y(y, z),
-		scale * sx * p, scale * sy * p, angle, flags);
+	al_draw_tinted_scaled_rotated_bitmap_region(b, rx / sx, ry / sy, rw / sx, rh / sy, color, cx / sx - f->x,
+		cy / sy - f->y, qvf_project_x(x, z), qvf_project_y(y, z), scale * sx * p, scale * sy * p, angle, flags);
 }

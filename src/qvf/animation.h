@@ -60,8 +60,8 @@ QVF_ANIMATION *qvf_clone_animation(QVF_ANIMATION *animation);
 // Editing.
 bool qvf_animation_add_bitmap(QVF_ANIMATION *animation, ALLEGRO_BITMAP *bitmap);
 bool qvf_animation_delete_bitmap(QVF_ANIMATION *animation, int index);
-bool qvf_animation_add_frame(QVF_ANIMATION *animation, int bitmap, float x, float y, float z,
-	float width, float height, float angle, int ticks, int flags);
+bool qvf_animation_add_frame(QVF_ANIMATION *animation, int bitmap, float x, float y, float z, float width, float height,
+	float angle, int ticks, int flags);
 bool qvf_animation_delete_frame(QVF_ANIMATION *animation, int index);
 bool qvf_animation_build_frame_list(QVF_ANIMATION *animation);
 
@@ -73,16 +73,14 @@ ALLEGRO_BITMAP *qvf_animation_get_bitmap(QVF_ANIMATION *animation, int tick);
 bool qvf_add_animation_to_atlas(struct QVF_ATLAS *atlas, QVF_ANIMATION *animation, int type);
 
 // Drawing; `flags` are the caller's mirror flags 1 and 2.
-void qvf_draw_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
-	float x, float y, float z, int flags);
-void qvf_draw_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
-	float x, float y, float z, float scale, int flags);
-void qvf_draw_rotated_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
-	float cx, float cy, float x, float y, float z, float angle, int flags);
-void qvf_draw_rotated_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick,
-	float cx, float cy, float x, float y, float z, float angle, float scale, int flags);
-void qvf_draw_scaled_rotated_animation_region(QVF_ANIMATION *animation,
-	float rx, float ry, float rw, float rh, ALLEGRO_COLOR color, int tick,
-	float cx, float cy, float x, float y, float z, float scale, float angle, int flags);
+void qvf_draw_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick, float x, float y, float z, int flags);
+void qvf_draw_scaled_animation(
+	QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick, float x, float y, float z, float scale, int flags);
+void qvf_draw_rotated_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick, float cx, float cy, float x,
+	float y, float z, float angle, int flags);
+void qvf_draw_rotated_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick, float cx, float cy,
+	float x, float y, float z, float angle, float scale, int flags);
+void qvf_draw_scaled_rotated_animation_region(QVF_ANIMATION *animation, float rx, float ry, float rw, float rh,
+	ALLEGRO_COLOR color, int tick, float cx, float cy, float x, float y, float z, float scale, float angle, int flags);
 
 #endif

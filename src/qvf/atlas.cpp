@@ -35,10 +35,8 @@ static ALLEGRO_BITMAP *make_page(int width, int height)
 
 // A tile is drawn at the eight neighbouring offsets first, so that each border
 // pixel repeats the nearest edge pixel, and at the centre last.
-static const int tile_offset[9][2] =
-{
-	{0, 0}, {2, 0}, {0, 2}, {2, 2}, {1, 0}, {1, 2}, {0, 1}, {2, 1}, {1, 1}
-};
+static const int tile_offset[9][2] = { { 0, 0 }, { 2, 0 }, { 0, 2 }, { 2, 2 }, { 1, 0 }, { 1, 2 }, { 0, 1 }, { 2, 1 },
+	{ 1, 1 } };
 
 static void copy_into_cell(ALLEGRO_BITMAP *bitmap, int x, int y, int type)
 {

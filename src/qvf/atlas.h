@@ -12,9 +12,9 @@
 
 #include <allegro5/allegro.h>
 
-#define QVF_ATLAS_TILE   0
-#define QVF_ATLAS_SPRITE 1
-#define QVF_MAX_ATLASES 32
+#define QVF_ATLAS_TILE           0
+#define QVF_ATLAS_SPRITE         1
+#define QVF_MAX_ATLASES          32
 #define QVF_MAX_ATLAS_PLACEMENTS 1024
 
 typedef struct QVF_ATLAS

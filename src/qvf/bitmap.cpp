@@ -73,7 +73,8 @@ ALLEGRO_BITMAP *qvf_resize_bitmap(ALLEGRO_BITMAP *bitmap, int width, int height)
 	}
 	// 3. Lock both (reading a video source pixel by pixel unlocked is very slow).
 	result_locked = al_lock_bitmap(result, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READWRITE) != NULL;
-	source_locked = !al_is_bitmap_locked(bitmap) && al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
+	source_locked =
+		!al_is_bitmap_locked(bitmap) && al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
 	al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP);
 	al_set_target_bitmap(result);
 	// 4. Every result pixel from its four source neighbours.

@@ -8,8 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#define COBJECT_HEADER_SIZE 16
-#define COBJECT_MAGIC_SIZE 12
+#define COBJECT_HEADER_SIZE    16
+#define COBJECT_MAGIC_SIZE     12
 #define COBJECT_VERSION_OFFSET 15
 
 // Point 0 and the end point leave this many places for the stepped points.
@@ -28,7 +28,7 @@ static bool read_float_field(ALLEGRO_FILE *file, float *value)
 
 static void add_point(QVF_COLLISION_LIST *list, float x, float y)
 {
-	if (list->count >= QVF_COLLISION_MAX_POINTS)
+	if(list->count >= QVF_COLLISION_MAX_POINTS)
 		return;
 	list->point[list->count][0] = x;
 	list->point[list->count][1] = y;
@@ -41,14 +41,14 @@ static void add_point(QVF_COLLISION_LIST *list, float x, float y)
 static int edge_steps(float start, float length, int spacing, float *value)
 {
 	int count = 0;
-	if (!(length > 0))
+	if(!(length > 0))
 		return 0;
 	double step = spacing > 0 ? spacing : 1;
 	double fit = ceil((double)length / MAX_STEPS);
-	if (step < fit)
+	if(step < fit)
 		step = fit;
 	float end = start + length;
-	for (float v = start; v < end && count < MAX_STEPS; v += (float)step)
+	for(float v = start; v < end && count < MAX_STEPS; v += (float)step)
 		value[count++] = v;
 	return count;
 }
@@ -66,7 +66,7 @@ static void build_lists(QVF_COLLISION_OBJECT *o, float x, float y, float w, floa
 	o->top.count = o->bottom.count = o->left.count = o->right.count = 0;
 	add_point(&o->top, cx, y);
 	add_point(&o->bottom, cx, y1);
-	for (int i = 0; i < nx; i++)
+	for(int i = 0; i < nx; i++)
 	{
 		add_point(&o->top, xs[i], y);
 		add_point(&o->bottom, xs[i], y1);
@@ -76,7 +76,7 @@ static void build_lists(QVF_COLLISION_OBJECT *o, float x, float y, float w, floa
 
 	add_point(&o->left, x, cy);
 	add_point(&o->right, x1, cy);
-	for (int i = 0; i < ny; i++)
+	for(int i = 0; i < ny; i++)
 	{
 		add_point(&o->left, x, ys[i]);
 		add_point(&o->right, x1, ys[i]);
@@ -85,18 +85,18 @@ static void build_lists(QVF_COLLISION_OBJECT *o, float x, float y, float w, floa
 	add_point(&o->right, x1, y1);
 }
 
-QVF_COLLISION_OBJECT *qvf_create_collision_object(float x, float y, float w, float h,
-	int spacing_x, int spacing_y, int flags)
+QVF_COLLISION_OBJECT *qvf_create_collision_object(
+	float x, float y, float w, float h, int spacing_x, int spacing_y, int flags)
 {
 	QVF_COLLISION_OBJECT *object = (QVF_COLLISION_OBJECT *)calloc(1, sizeof(QVF_COLLISION_OBJECT));
-	if (!object)
+	if(!object)
 		return NULL;
 	qvf_recreate_collision_object(object, x, y, w, h, spacing_x, spacing_y, flags);
 	return object;
 }
 
-void qvf_recreate_collision_object(QVF_COLLISION_OBJECT *object, float x, float y, float w, float h,
-	int spacing_x, int spacing_y, int flags)
+void qvf_recreate_collision_object(
+	QVF_COLLISION_OBJECT *object, float x, float y, float w, float h, int spacing_x, int spacing_y, int flags)
 {
 	build_lists(object, x, y, w, h, spacing_x, spacing_y);
 	object->x = 0;
@@ -116,32 +116,32 @@ QVF_COLLISION_OBJECT *qvf_load_collision_object_f(ALLEGRO_FILE *file, int spacin
 	unsigned char header[COBJECT_HEADER_SIZE];
 	float box[4];
 
-	if (al_fread(file, header, COBJECT_HEADER_SIZE) != COBJECT_HEADER_SIZE)
+	if(al_fread(file, header, COBJECT_HEADER_SIZE) != COBJECT_HEADER_SIZE)
 		return NULL;
-	if (memcmp(header, cobject_magic, COBJECT_MAGIC_SIZE) != 0)
+	if(memcmp(header, cobject_magic, COBJECT_MAGIC_SIZE) != 0)
 		return NULL;
 	QVF_COLLISION_OBJECT *object = qvf_create_collision_object(0, 0, 32, 32, 32, 32, 0);
-	if (!object)
+	if(!object)
 		return NULL;
-	if (header[COBJECT_VERSION_OFFSET] != 0)
+	if(header[COBJECT_VERSION_OFFSET] != 0)
 		return object;
 
-	for (int i = 0; i < 4; i++)
+	for(int i = 0; i < 4; i++)
 	{
-		if (!read_float_field(file, &box[i]) || !isfinite(box[i]))
+		if(!read_float_field(file, &box[i]) || !isfinite(box[i]))
 		{
 			qvf_destroy_collision_object(object);
 			return NULL;
 		}
 	}
 	unsigned char flag_bytes[4];
-	if (al_fread(file, flag_bytes, 4) != 4)
+	if(al_fread(file, flag_bytes, 4) != 4)
 	{
 		qvf_destroy_collision_object(object);
 		return NULL;
 	}
-	int32_t flags = (int32_t)((uint32_t)flag_bytes[0] | (uint32_t)flag_bytes[1] << 8
-		| (uint32_t)flag_bytes[2] << 16 | (uint32_t)flag_bytes[3] << 24);
+	int32_t flags = (int32_t)((uint32_t)flag_bytes[0] | (uint32_t)flag_bytes[1] << 8 | (uint32_t)flag_bytes[2] << 16
+		| (uint32_t)flag_bytes[3] << 24);
 	qvf_recreate_collision_object(object, box[0], box[1], box[2], box[3], spacing_x, spacing_y, flags);
 	return object;
 }
@@ -149,7 +149,7 @@ QVF_COLLISION_OBJECT *qvf_load_collision_object_f(ALLEGRO_FILE *file, int spacin
 QVF_COLLISION_OBJECT *qvf_load_collision_object(const char *path, int spacing_x, int spacing_y)
 {
 	ALLEGRO_FILE *file = al_fopen(path, "rb");
-	if (!file)
+	if(!file)
 		return NULL;
 	QVF_COLLISION_OBJECT *object = qvf_load_collision_object_f(file, spacing_x, spacing_y);
 	al_fclose(file);
@@ -158,7 +158,7 @@ QVF_COLLISION_OBJECT *qvf_load_collision_object(const char *path, int spacing_x,
 
 int qvf_save_collision_object_f(QVF_COLLISION_OBJECT *object, ALLEGRO_FILE *file)
 {
-	unsigned char header[COBJECT_HEADER_SIZE] = {0};
+	unsigned char header[COBJECT_HEADER_SIZE] = { 0 };
 	memcpy(header, cobject_magic, COBJECT_MAGIC_SIZE);
 	al_fwrite(file, header, COBJECT_HEADER_SIZE);
 
@@ -175,7 +175,7 @@ int qvf_save_collision_object_f(QVF_COLLISION_OBJECT *object, ALLEGRO_FILE *file
 int qvf_save_collision_object(QVF_COLLISION_OBJECT *object, const char *path)
 {
 	ALLEGRO_FILE *file = al_fopen(path, "wb");
-	if (!file)
+	if(!file)
 		return 0;
 	int result = qvf_save_collision_object_f(object, file);
 	al_fclose(file);
@@ -246,9 +246,9 @@ float qvf_get_object_right_x(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b)
 
 float qvf_get_object_collision_x(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b)
 {
-	if (a->dx < 0)
+	if(a->dx < 0)
 		return qvf_get_object_right_x(a, b);
-	if (a->dx > 0)
+	if(a->dx > 0)
 		return qvf_get_object_left_x(a, b);
 	return a->x;
 }
@@ -265,9 +265,9 @@ float qvf_get_object_bottom_y(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b)
 
 float qvf_get_object_collision_y(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b)
 {
-	if (a->dy < 0)
+	if(a->dy < 0)
 		return qvf_get_object_bottom_y(a, b);
-	if (a->dy > 0)
+	if(a->dy > 0)
 		return qvf_get_object_top_y(a, b);
 	return a->y;
 }

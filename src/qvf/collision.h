@@ -25,10 +25,10 @@ typedef struct QVF_COLLISION_OBJECT
 } QVF_COLLISION_OBJECT;
 
 // Creation, rebuilding and destruction.
-QVF_COLLISION_OBJECT *qvf_create_collision_object(float x, float y, float w, float h,
-	int spacing_x, int spacing_y, int flags);
-void qvf_recreate_collision_object(QVF_COLLISION_OBJECT *object, float x, float y, float w, float h,
-	int spacing_x, int spacing_y, int flags);
+QVF_COLLISION_OBJECT *qvf_create_collision_object(
+	float x, float y, float w, float h, int spacing_x, int spacing_y, int flags);
+void qvf_recreate_collision_object(
+	QVF_COLLISION_OBJECT *object, float x, float y, float w, float h, int spacing_x, int spacing_y, int flags);
 void qvf_destroy_collision_object(QVF_COLLISION_OBJECT *object);
 
 // The "QVF_COBJECT" file.

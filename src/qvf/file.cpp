@@ -75,7 +75,7 @@ bool qvf_save_string_f(ALLEGRO_FILE *file, const char *text)
 	// A longer text would store a length that reads back as negative.
 	if(length > INT16_MAX)
 		return false;
-	unsigned char bytes[2] = {(unsigned char)(length & 0xFF), (unsigned char)(length >> 8)};
+	unsigned char bytes[2] = { (unsigned char)(length & 0xFF), (unsigned char)(length >> 8) };
 	if(al_fwrite(file, bytes, 2) != 2)
 		return false;
 	return length == 0 || al_fwrite(file, text, length) == length;
@@ -182,8 +182,8 @@ bool qvf_save_bitmap_f(ALLEGRO_FILE *file, ALLEGRO_BITMAP *bitmap)
 	unsigned char *png = encode_png(bitmap, &size);
 	if(!png)
 		return false;
-	unsigned char length[4] = {(unsigned char)size, (unsigned char)(size >> 8),
-		(unsigned char)(size >> 16), (unsigned char)(size >> 24)};
+	unsigned char length[4] = { (unsigned char)size, (unsigned char)(size >> 8), (unsigned char)(size >> 16),
+		(unsigned char)(size >> 24) };
 	bool ok = al_fwrite(file, length, 4) == 4 && al_fwrite(file, png, size) == size;
 	free(png);
 	return ok;
@@ -194,8 +194,8 @@ ALLEGRO_BITMAP *qvf_load_bitmap_f(ALLEGRO_FILE *file)
 	unsigned char bytes[4];
 	if(al_fread(file, bytes, 4) != 4)
 		return NULL;
-	int32_t length = (int32_t)((uint32_t)bytes[0] | ((uint32_t)bytes[1] << 8) |
-		((uint32_t)bytes[2] << 16) | ((uint32_t)bytes[3] << 24));
+	int32_t length = (int32_t)((uint32_t)bytes[0] | ((uint32_t)bytes[1] << 8) | ((uint32_t)bytes[2] << 16)
+		| ((uint32_t)bytes[3] << 24));
 	if(length <= 0 || length > QVF_MAX_EMBEDDED_BITMAP_SIZE)
 		return NULL;
 	// Refuse a length beyond the end of a file of known size before allocating.

@@ -9,7 +9,7 @@
 #include <stdio.h>
 
 #define QVF_SCAN_NAME_SIZE 1024
-#define QVF_COPY_BLOCK 16384
+#define QVF_COPY_BLOCK     16384
 
 ALLEGRO_FILE *qvf_open_file(ALLEGRO_PATH *folder, const char *file_name, const char *mode)
 {
@@ -211,7 +211,7 @@ static int longer_first(const void *a, const void *b)
 
 bool qvf_remove_directory(const char *folder)
 {
-	QVF_PATH_LIST list = {NULL, 0, 0};
+	QVF_PATH_LIST list = { NULL, 0, 0 };
 	bool collected = false;
 
 	if(!folder)

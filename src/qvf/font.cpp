@@ -45,7 +45,7 @@ ALLEGRO_FONT *qvf_load_bitmap_font(const char *file_name)
 		}
 		al_unlock_bitmap(image);
 	}
-	int ranges[2] = {32, 126};
+	int ranges[2] = { 32, 126 };
 	ALLEGRO_FONT *font = al_grab_font_from_bitmap(image, 1, ranges);
 	al_destroy_bitmap(image);
 	return font;
@@ -106,7 +106,7 @@ static int place_glyphs(QVF_FONT *font, ALLEGRO_FONT *main_font, ALLEGRO_FONT *h
 	int x = 1, y = 1, row_height = 0;
 	for(int i = 0; i < 256; i++)
 	{
-		char text[2] = {(char)i, '\0'};
+		char text[2] = { (char)i, '\0' };
 		ALLEGRO_FONT *source = main_font;
 		const char *drawn = text;
 		int W = al_get_text_width(main_font, text);
@@ -255,11 +255,11 @@ bool qvf_read_font_config(QVF_FONT *font, const ALLEGRO_CONFIG *config, int page
 		char section[32];
 		long x, y, w, h;
 		snprintf(section, sizeof(section), "glyph %d", i);
-		if(!read_int(config, section, "x", &x) || !read_int(config, section, "y", &y) ||
-			!read_int(config, section, "width", &w) || !read_int(config, section, "height", &h))
+		if(!read_int(config, section, "x", &x) || !read_int(config, section, "y", &y)
+			|| !read_int(config, section, "width", &w) || !read_int(config, section, "height", &h))
 			return false;
-		if(x < 0 || y < 0 || w < 0 || h < 0 || x > page_width || y > page_height ||
-			w > page_width - x || h > page_height - y)
+		if(x < 0 || y < 0 || w < 0 || h < 0 || x > page_width || y > page_height || w > page_width - x
+			|| h > page_height - y)
 			return false;
 		font->glyph[i].x = (int)x;
 		font->glyph[i].y = (int)y;
@@ -324,11 +324,11 @@ static bool save_companion(QVF_FONT *font, const char *file_name)
 	al_set_config_value(config, "Settings", "adjust", value);
 	qvf_format_float(value, sizeof(value), font->scale);
 	al_set_config_value(config, "Settings", "scale", value);
-	static const char *keys[4] = {"x", "y", "width", "height"};
+	static const char *keys[4] = { "x", "y", "width", "height" };
 	for(int i = 0; i < 256; i++)
 	{
 		char section[32];
-		const int fields[4] = {font->glyph[i].x, font->glyph[i].y, font->glyph[i].width, font->glyph[i].height};
+		const int fields[4] = { font->glyph[i].x, font->glyph[i].y, font->glyph[i].width, font->glyph[i].height };
 		snprintf(section, sizeof(section), "glyph %d", i);
 		for(int k = 0; k < 4; k++)
 		{
@@ -461,8 +461,8 @@ static void draw_glyphs(QVF_FONT *font, ALLEGRO_COLOR color, float pen, float y,
 	}
 }
 
-void qvf_draw_text(QVF_FONT *font, ALLEGRO_COLOR color, float x, float y, float z,
-	float wrap_width, float tab, int flags, const char *text)
+void qvf_draw_text(QVF_FONT *font, ALLEGRO_COLOR color, float x, float y, float z, float wrap_width, float tab,
+	int flags, const char *text)
 {
 	if(!text || !text[0])
 		return;
@@ -486,8 +486,8 @@ void qvf_draw_text(QVF_FONT *font, ALLEGRO_COLOR color, float x, float y, float 
 		al_hold_bitmap_drawing(false);
 }
 
-void qvf_draw_textf(QVF_FONT *font, ALLEGRO_COLOR color, float x, float y, float z,
-	float wrap_width, float tab, int flags, const char *format, ...)
+void qvf_draw_textf(QVF_FONT *font, ALLEGRO_COLOR color, float x, float y, float z, float wrap_width, float tab,
+	int flags, const char *format, ...)
 {
 	char buffer[1024];
 	va_list args;

@@ -53,10 +53,9 @@ float qvf_get_font_line_height(QVF_FONT *font);
 
 void qvf_create_text_line_data(QVF_TEXT_LINE_DATA *lines, QVF_FONT *font, float width, float tab, const char *text);
 void qvf_draw_text_lines(QVF_TEXT_LINE_DATA *lines, ALLEGRO_COLOR color, float x, float y, float z);
-void qvf_draw_text(QVF_FONT *font, ALLEGRO_COLOR color, float x, float y, float z,
-	float wrap_width, float tab, int flags, const char *text);
-void qvf_draw_textf(QVF_FONT *font, ALLEGRO_COLOR color, float x, float y, float z,
-	float wrap_width, float tab, int flags, const char *format, ...)
-	__attribute__((format(printf, 9, 10)));
+void qvf_draw_text(QVF_FONT *font, ALLEGRO_COLOR color, float x, float y, float z, float wrap_width, float tab,
+	int flags, const char *text);
+void qvf_draw_textf(QVF_FONT *font, ALLEGRO_COLOR color, float x, float y, float z, float wrap_width, float tab,
+	int flags, const char *format, ...) __attribute__((format(printf, 9, 10)));
 
 #endif

@@ -13,12 +13,12 @@
 #define QVF_GUI_ELEMENT_TYPE_IMAGE 1
 
 // Element flags.
-#define QVF_GUI_STATIC            0x1
-#define QVF_GUI_CENTRED           0x2
-#define QVF_GUI_SHADOW            0x4
-#define QVF_GUI_ROW_ONLY          0x8
-#define QVF_GUI_OWN_COPIES        0x10
-#define QVF_GUI_ACTIVATE_ON_HOLD  0x20
+#define QVF_GUI_STATIC           0x1
+#define QVF_GUI_CENTRED          0x2
+#define QVF_GUI_SHADOW           0x4
+#define QVF_GUI_ROW_ONLY         0x8
+#define QVF_GUI_OWN_COPIES       0x10
+#define QVF_GUI_ACTIVATE_ON_HOLD 0x20
 
 typedef struct QVF_GUI QVF_GUI;
 
@@ -67,10 +67,10 @@ void qvf_set_gui_driver(QVF_GUI_DRIVER *driver);
 // Building menus.
 QVF_GUI *qvf_create_gui(int ox, int oy);
 void qvf_destroy_gui(QVF_GUI *gui);
-bool qvf_add_gui_text_element(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text,
-	ALLEGRO_FONT **font_address, int x, int y, ALLEGRO_COLOR color, int flags);
-bool qvf_add_gui_image_element(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, ALLEGRO_BITMAP **bitmap_address,
-	int x, int y, int flags);
+bool qvf_add_gui_text_element(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, ALLEGRO_FONT **font_address,
+	int x, int y, ALLEGRO_COLOR color, int flags);
+bool qvf_add_gui_image_element(
+	QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, ALLEGRO_BITMAP **bitmap_address, int x, int y, int flags);
 bool qvf_describe_last_gui_element(QVF_GUI *gui, const char *text);
 void qvf_set_gui_shadow(QVF_GUI *gui, float x, float y);
 void qvf_center_gui(QVF_GUI *gui, float top, float bottom);

@@ -16,7 +16,8 @@ void qvf_reset_menus(void)
 	qvf_current_menu_id = 1;
 }
 
-int qvf_add_menu_item(ALLEGRO_MENU *parent, const char *title, int flags, ALLEGRO_MENU *submenu, QVF_MENU_PROC proc, QVF_MENU_UPDATE_PROC update_proc)
+int qvf_add_menu_item(ALLEGRO_MENU *parent, const char *title, int flags, ALLEGRO_MENU *submenu, QVF_MENU_PROC proc,
+	QVF_MENU_UPDATE_PROC update_proc)
 {
 	int id = qvf_current_menu_id;
 

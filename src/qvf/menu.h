@@ -21,7 +21,8 @@ extern bool qvf_menus_allowed;
 extern bool qvf_refresh_menus_needed;
 
 void qvf_reset_menus(void);
-int qvf_add_menu_item(ALLEGRO_MENU *parent, const char *title, int flags, ALLEGRO_MENU *submenu, QVF_MENU_PROC proc, QVF_MENU_UPDATE_PROC update_proc);
+int qvf_add_menu_item(ALLEGRO_MENU *parent, const char *title, int flags, ALLEGRO_MENU *submenu, QVF_MENU_PROC proc,
+	QVF_MENU_UPDATE_PROC update_proc);
 void qvf_set_menu_item_flags(ALLEGRO_MENU *menu, int item, int flags);
 int qvf_process_menu_click(int id, void *data);
 void qvf_update_menus(void *data);

@@ -15,8 +15,8 @@
 #include <string.h>
 #include <strings.h>
 
-#define MUSIC_BUFFERS 4
-#define MUSIC_BUFFER_SAMPLES 4096
+#define MUSIC_BUFFERS         4
+#define MUSIC_BUFFER_SAMPLES  4096
 #define FADE_TICKS_PER_SECOND 50.0
 
 ALLEGRO_AUDIO_STREAM *qvf_stream = NULL;
@@ -123,8 +123,8 @@ static float clamp_gain(float gain)
 	return gain > QVF_MUSIC_MAX_GAIN ? QVF_MUSIC_MAX_GAIN : gain;
 }
 
-void qvf_get_music_settings(const char *file_name, const ALLEGRO_CONFIG *ini,
-	bool looping_disabled, QVF_MUSIC_SETTINGS *settings)
+void qvf_get_music_settings(
+	const char *file_name, const ALLEGRO_CONFIG *ini, bool looping_disabled, QVF_MUSIC_SETTINGS *settings)
 {
 	const char *disabled = NULL;
 	const char *start = NULL;
@@ -180,29 +180,29 @@ static void set_play_mode(ALLEGRO_AUDIO_STREAM *stream, const QVF_MUSIC_SETTINGS
 {
 	switch(settings->loop)
 	{
-		case QVF_MUSIC_LOOP_ONCE:
-		{
-			al_set_audio_stream_playmode(stream, ALLEGRO_PLAYMODE_ONCE);
-			return;
-		}
-		case QVF_MUSIC_LOOP_POINTS:
-		{
-			// Points the stream refuses (end before start) loop the whole song.
-			if(!al_set_audio_stream_loop_secs(stream, settings->start, settings->end))
-			{
-				al_set_audio_stream_loop_secs(stream, 0.0, al_get_audio_stream_length_secs(stream));
-			}
-			break;
-		}
-		case QVF_MUSIC_LOOP_WHOLE:
+	case QVF_MUSIC_LOOP_ONCE:
+	{
+		al_set_audio_stream_playmode(stream, ALLEGRO_PLAYMODE_ONCE);
+		return;
+	}
+	case QVF_MUSIC_LOOP_POINTS:
+	{
+		// Points the stream refuses (end before start) loop the whole song.
+		if(!al_set_audio_stream_loop_secs(stream, settings->start, settings->end))
 		{
 			al_set_audio_stream_loop_secs(stream, 0.0, al_get_audio_stream_length_secs(stream));
-			break;
 		}
-		default:
-		{
-			break;
-		}
+		break;
+	}
+	case QVF_MUSIC_LOOP_WHOLE:
+	{
+		al_set_audio_stream_loop_secs(stream, 0.0, al_get_audio_stream_length_secs(stream));
+		break;
+	}
+	default:
+	{
+		break;
+	}
 	}
 	al_set_audio_stream_playmode(stream, ALLEGRO_PLAYMODE_LOOP);
 }
@@ -433,8 +433,7 @@ static bool fade_step_locked(void)
 	{
 		return false;
 	}
-	al_set_audio_stream_gain(qvf_stream,
-		qvf_music_target_volume * qvf_music_volume * qvf_music_gain);
+	al_set_audio_stream_gain(qvf_stream, qvf_music_target_volume * qvf_music_volume * qvf_music_gain);
 	qvf_music_target_volume -= qvf_music_fade_speed / FADE_TICKS_PER_SECOND;
 	if(qvf_music_target_volume <= 0.0f)
 	{

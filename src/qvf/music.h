@@ -13,7 +13,7 @@
 #define QVF_MUSIC_STATE_LOADING 4
 
 #define QVF_MUSIC_FILENAME_SIZE 4096
-#define QVF_MUSIC_MAX_GAIN 10.0f
+#define QVF_MUSIC_MAX_GAIN      10.0f
 
 // How a song repeats once it is open.
 #define QVF_MUSIC_LOOP_ONCE   0 // plays once
@@ -24,9 +24,9 @@
 // What a song's INI file and name decide about its playback.
 typedef struct QVF_MUSIC_SETTINGS
 {
-	int loop;            // QVF_MUSIC_LOOP_*
-	double start, end;   // loop points in seconds, with QVF_MUSIC_LOOP_POINTS
-	float gain;          // the song's own gain, 0 to 10
+	int loop;          // QVF_MUSIC_LOOP_*
+	double start, end; // loop points in seconds, with QVF_MUSIC_LOOP_POINTS
+	float gain;        // the song's own gain, 0 to 10
 } QVF_MUSIC_SETTINGS;
 
 extern ALLEGRO_AUDIO_STREAM *qvf_stream;
@@ -62,8 +62,8 @@ void qvf_shutdown_music(void);
 
 // Decides a song's playback from its file name and its INI file (NULL when
 // there is none).
-void qvf_get_music_settings(const char *file_name, const ALLEGRO_CONFIG *ini,
-	bool looping_disabled, QVF_MUSIC_SETTINGS *settings);
+void qvf_get_music_settings(
+	const char *file_name, const ALLEGRO_CONFIG *ini, bool looping_disabled, QVF_MUSIC_SETTINGS *settings);
 
 void *qvf_play_music_thread(ALLEGRO_THREAD *thread, void *arg);
 void *qvf_fade_music_thread(ALLEGRO_THREAD *thread, void *arg);

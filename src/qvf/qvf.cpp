@@ -42,8 +42,8 @@ QVF_VIEW *qvf_default_view = NULL;
 QVF_LOGIC_PROC qvf_logic_proc = NULL;
 QVF_RENDER_PROC qvf_render_proc = NULL;
 void *qvf_user_data = NULL;
-ALLEGRO_COLOR qvf_color_white = {1.0f, 1.0f, 1.0f, 1.0f};
-ALLEGRO_COLOR qvf_color_black = {0.0f, 0.0f, 0.0f, 1.0f};
+ALLEGRO_COLOR qvf_color_white = { 1.0f, 1.0f, 1.0f, 1.0f };
+ALLEGRO_COLOR qvf_color_black = { 0.0f, 0.0f, 0.0f, 1.0f };
 ALLEGRO_JOYSTICK *qvf_joystick[QVF_MAX_JOYSTICKS];
 char *qvf_developer_name = NULL;
 char *qvf_package_name = NULL;
@@ -209,8 +209,8 @@ static void plan_creation(const QVF_GFX_REQUEST *request, bool resizable, QVF_GF
 	int display_flags = 0;
 
 	plan->action = QVF_GFX_CREATE;
-	plan->orientation = request->width > request->height ? ALLEGRO_DISPLAY_ORIENTATION_LANDSCAPE
-		: ALLEGRO_DISPLAY_ORIENTATION_PORTRAIT;
+	plan->orientation =
+		request->width > request->height ? ALLEGRO_DISPLAY_ORIENTATION_LANDSCAPE : ALLEGRO_DISPLAY_ORIENTATION_PORTRAIT;
 
 	bool fullscreen = ((request->flags & QVF_FLAG_FULLSCREEN) || s->force_fullscreen) && !s->force_window;
 	if(fullscreen)
@@ -292,7 +292,10 @@ static void collect_monitors(QVF_GFX_REQUEST *request)
 		if(!al_get_monitor_info(i, &info))
 			continue;
 		int *m = request->monitor[request->monitors++];
-		m[0] = info.x1; m[1] = info.y1; m[2] = info.x2; m[3] = info.y2;
+		m[0] = info.x1;
+		m[1] = info.y1;
+		m[2] = info.x2;
+		m[3] = info.y2;
 	}
 }
 
@@ -309,29 +312,28 @@ static int apply_live_change(const QVF_GFX_PLAN *plan)
 {
 	switch(plan->action)
 	{
-		case QVF_GFX_REFUSE:
+	case QVF_GFX_REFUSE: return 2;
+	case QVF_GFX_TO_WINDOW:
+		if(!al_set_display_flag(qvf_display, ALLEGRO_FULLSCREEN_WINDOW, false))
 			return 2;
-		case QVF_GFX_TO_WINDOW:
-			if(!al_set_display_flag(qvf_display, ALLEGRO_FULLSCREEN_WINDOW, false))
-				return 2;
-			qvf_flags &= ~QVF_FLAG_FULLSCREEN;
-			if(!resize_display(plan->width, plan->height))
-				return 0;
-			break;
-		case QVF_GFX_RESIZE:
-			if(!resize_display(plan->width, plan->height))
-				return 0;
-			break;
-		case QVF_GFX_TO_FULLSCREEN:
-			if(!al_set_display_flag(qvf_display, ALLEGRO_FULLSCREEN_WINDOW, true))
-				return 2;
-			qvf_flags |= QVF_FLAG_FULLSCREEN;
-			break;
-		default:
-			break;
+		qvf_flags &= ~QVF_FLAG_FULLSCREEN;
+		if(!resize_display(plan->width, plan->height))
+			return 0;
+		break;
+	case QVF_GFX_RESIZE:
+		if(!resize_display(plan->width, plan->height))
+			return 0;
+		break;
+	case QVF_GFX_TO_FULLSCREEN:
+		if(!al_set_display_flag(qvf_display, ALLEGRO_FULLSCREEN_WINDOW, true))
+			return 2;
+		qvf_flags |= QVF_FLAG_FULLSCREEN;
+		break;
+	default: break;
 	}
 	handle_view_resize();
-	al_set_config_value(qvf_config, QVF_SECTION, "force_fullscreen", (qvf_flags & QVF_FLAG_FULLSCREEN) ? "true" : "false");
+	al_set_config_value(
+		qvf_config, QVF_SECTION, "force_fullscreen", (qvf_flags & QVF_FLAG_FULLSCREEN) ? "true" : "false");
 	config_set_number(QVF_SECTION, "display_width", al_get_display_width(qvf_display));
 	config_set_number(QVF_SECTION, "display_height", al_get_display_height(qvf_display));
 	if(qvf_default_view)
@@ -606,8 +608,8 @@ static void find_user_folders(const char *name)
 		qvf_get_filename(qvf_config_path, "settings.ini", qvf_config_filename, sizeof(qvf_config_filename));
 }
 
-bool qvf_initialize(const char *name, int width, int height, double ticks_per_second,
-	QVF_LOGIC_PROC logic, QVF_RENDER_PROC render, int flags, void *data)
+bool qvf_initialize(const char *name, int width, int height, double ticks_per_second, QVF_LOGIC_PROC logic,
+	QVF_RENDER_PROC render, int flags, void *data)
 {
 	qvf_ticks_per_second = ticks_per_second;
 	qvf_flags = 0;
@@ -1023,87 +1025,60 @@ void qvf_event_handler(ALLEGRO_EVENT *event)
 {
 	switch(event->type)
 	{
-		case ALLEGRO_EVENT_JOYSTICK_AXIS:
-		case ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN:
-		case ALLEGRO_EVENT_JOYSTICK_BUTTON_UP:
-			joystick_event(event->joystick.id);
-			break;
-		case ALLEGRO_EVENT_KEY_DOWN:
+	case ALLEGRO_EVENT_JOYSTICK_AXIS:
+	case ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN:
+	case ALLEGRO_EVENT_JOYSTICK_BUTTON_UP: joystick_event(event->joystick.id); break;
+	case ALLEGRO_EVENT_KEY_DOWN: set_key(event->keyboard.keycode, true); break;
+	case ALLEGRO_EVENT_KEY_CHAR:
+		if(event->keyboard.unichar != -1 && qvf_key_buffer_keys < QVF_KEY_BUFFER_SIZE)
+			qvf_add_key(event->keyboard.unichar);
+		if(event->keyboard.repeat)
 			set_key(event->keyboard.keycode, true);
-			break;
-		case ALLEGRO_EVENT_KEY_CHAR:
-			if(event->keyboard.unichar != -1 && qvf_key_buffer_keys < QVF_KEY_BUFFER_SIZE)
-				qvf_add_key(event->keyboard.unichar);
-			if(event->keyboard.repeat)
-				set_key(event->keyboard.keycode, true);
-			break;
-		case ALLEGRO_EVENT_KEY_UP:
-			set_key(event->keyboard.keycode, false);
-			break;
-		case ALLEGRO_EVENT_MOUSE_AXES:
-			qvf_real_mouse_x = event->mouse.x;
-			qvf_real_mouse_y = event->mouse.y;
-			qvf_mouse_z = event->mouse.z;
-			if(qvf_touch[0].active)
-			{
-				qvf_touch[0].real_x = event->mouse.x;
-				qvf_touch[0].real_y = event->mouse.y;
-			}
-			qvf_mouse_moved = true;
-			break;
-		case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
-			mouse_button_event(&event->mouse, true);
-			break;
-		case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
-			mouse_button_event(&event->mouse, false);
-			break;
-		case ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY:
-			qvf_mouse_hidden = false;
-			break;
-		case ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY:
-			qvf_mouse_hidden = true;
-			break;
-		case ALLEGRO_EVENT_MOUSE_WARPED:
-			qvf_real_mouse_x = event->mouse.x;
-			qvf_real_mouse_y = event->mouse.y;
-			if(qvf_touch[0].active)
-			{
-				qvf_touch[0].real_x = event->mouse.x;
-				qvf_touch[0].real_y = event->mouse.y;
-			}
-			break;
-		case ALLEGRO_EVENT_TIMER:
-			timer_event();
-			break;
-		case ALLEGRO_EVENT_DISPLAY_RESIZE:
-			resize_event(event->display.source);
-			break;
-		case ALLEGRO_EVENT_DISPLAY_CLOSE:
-			if(qvf_display && event->display.source == qvf_display)
-				qvf_exit();
-			break;
-		case ALLEGRO_EVENT_DISPLAY_FOUND:
-			qvf_unload_atlases();
-			qvf_unload_resources();
-			qvf_reload_resources();
-			qvf_rebuild_atlases();
-			break;
-		case ALLEGRO_EVENT_DISPLAY_HALT_DRAWING:
-			halt_event();
-			break;
-		case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING:
-			resume_event(event->display.source);
-			break;
-		case ALLEGRO_EVENT_TOUCH_BEGIN:
-		case ALLEGRO_EVENT_TOUCH_END:
-		case ALLEGRO_EVENT_TOUCH_CANCEL:
-		case ALLEGRO_EVENT_TOUCH_MOVE:
-			touch_event(&event->touch, event->type);
-			break;
-		case ALLEGRO_EVENT_MENU_CLICK:
-			qvf_process_menu_click((int)event->user.data1, qvf_user_data);
-			break;
-		default:
-			break;
+		break;
+	case ALLEGRO_EVENT_KEY_UP: set_key(event->keyboard.keycode, false); break;
+	case ALLEGRO_EVENT_MOUSE_AXES:
+		qvf_real_mouse_x = event->mouse.x;
+		qvf_real_mouse_y = event->mouse.y;
+		qvf_mouse_z = event->mouse.z;
+		if(qvf_touch[0].active)
+		{
+			qvf_touch[0].real_x = event->mouse.x;
+			qvf_touch[0].real_y = event->mouse.y;
+		}
+		qvf_mouse_moved = true;
+		break;
+	case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN: mouse_button_event(&event->mouse, true); break;
+	case ALLEGRO_EVENT_MOUSE_BUTTON_UP: mouse_button_event(&event->mouse, false); break;
+	case ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY: qvf_mouse_hidden = false; break;
+	case ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY: qvf_mouse_hidden = true; break;
+	case ALLEGRO_EVENT_MOUSE_WARPED:
+		qvf_real_mouse_x = event->mouse.x;
+		qvf_real_mouse_y = event->mouse.y;
+		if(qvf_touch[0].active)
+		{
+			qvf_touch[0].real_x = event->mouse.x;
+			qvf_touch[0].real_y = event->mouse.y;
+		}
+		break;
+	case ALLEGRO_EVENT_TIMER: timer_event(); break;
+	case ALLEGRO_EVENT_DISPLAY_RESIZE: resize_event(event->display.source); break;
+	case ALLEGRO_EVENT_DISPLAY_CLOSE:
+		if(qvf_display && event->display.source == qvf_display)
+			qvf_exit();
+		break;
+	case ALLEGRO_EVENT_DISPLAY_FOUND:
+		qvf_unload_atlases();
+		qvf_unload_resources();
+		qvf_reload_resources();
+		qvf_rebuild_atlases();
+		break;
+	case ALLEGRO_EVENT_DISPLAY_HALT_DRAWING: halt_event(); break;
+	case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING: resume_event(event->display.source); break;
+	case ALLEGRO_EVENT_TOUCH_BEGIN:
+	case ALLEGRO_EVENT_TOUCH_END:
+	case ALLEGRO_EVENT_TOUCH_CANCEL:
+	case ALLEGRO_EVENT_TOUCH_MOVE: touch_event(&event->touch, event->type); break;
+	case ALLEGRO_EVENT_MENU_CLICK: qvf_process_menu_click((int)event->user.data1, qvf_user_data); break;
+	default: break;
 	}
 }

@@ -23,12 +23,12 @@ struct QVF_VIEW;
 
 // Option slot 0: clear the whole backbuffer black before each frame.
 #define QVF_OPTION_CLEAR_BACKBUFFER 0
-#define QVF_MAX_OPTIONS 64
-#define QVF_MAX_TOUCHES 64
-#define QVF_MAX_JOYSTICKS 16
-#define QVF_MAX_MOUSE_BUTTONS 16
-#define QVF_KEY_BUFFER_SIZE 256
-#define QVF_MAX_TOUCH_ID 62 // touch ids 0 to 62 have slots 1 to 63
+#define QVF_MAX_OPTIONS             64
+#define QVF_MAX_TOUCHES             64
+#define QVF_MAX_JOYSTICKS           16
+#define QVF_MAX_MOUSE_BUTTONS       16
+#define QVF_KEY_BUFFER_SIZE         256
+#define QVF_MAX_TOUCH_ID            62 // touch ids 0 to 62 have slots 1 to 63
 
 typedef void (*QVF_LOGIC_PROC)(void *data);
 typedef void (*QVF_RENDER_PROC)(void *data);
@@ -117,33 +117,33 @@ typedef struct QVF_GFX_SETTINGS
 
 typedef struct QVF_GFX_REQUEST
 {
-	int width, height, flags;     // the call's arguments
-	int current_flags;            // qvf_flags before the call
-	bool live;                    // a display exists
+	int width, height, flags; // the call's arguments
+	int current_flags;        // qvf_flags before the call
+	bool live;                // a display exists
 	QVF_GFX_SETTINGS settings;
-	int monitors;                 // screens known, each x1, y1, x2, y2
+	int monitors; // screens known, each x1, y1, x2, y2
 	int monitor[QVF_GFX_MAX_MONITORS][4];
 } QVF_GFX_REQUEST;
 
 typedef struct QVF_GFX_PLAN
 {
-	int action;                   // QVF_GFX_*
-	int display_flags;            // creation: Allegro flags of the first attempt
-	int retry_flags;              // creation: Allegro flags of the plain-window retry
-	int orientation;              // creation: supported orientation
-	int width, height;            // creation: window size; live: the requested size
-	bool set_position;            // creation: restore the saved position
+	int action;        // QVF_GFX_*
+	int display_flags; // creation: Allegro flags of the first attempt
+	int retry_flags;   // creation: Allegro flags of the plain-window retry
+	int orientation;   // creation: supported orientation
+	int width, height; // creation: window size; live: the requested size
+	bool set_position; // creation: restore the saved position
 	int x, y;
-	int flags;                    // qvf_flags after a first-time success
-	int retry_result_flags;       // qvf_flags after a successful retry
+	int flags;              // qvf_flags after a first-time success
+	int retry_result_flags; // qvf_flags after a successful retry
 } QVF_GFX_PLAN;
 
 void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *settings);
 void qvf_plan_gfx_mode(const QVF_GFX_REQUEST *request, QVF_GFX_PLAN *plan);
 
 // Start-up, display modes, settings and shut-down.
-bool qvf_initialize(const char *name, int width, int height, double ticks_per_second,
-	QVF_LOGIC_PROC logic, QVF_RENDER_PROC render, int flags, void *data);
+bool qvf_initialize(const char *name, int width, int height, double ticks_per_second, QVF_LOGIC_PROC logic,
+	QVF_RENDER_PROC render, int flags, void *data);
 int qvf_set_gfx_mode(int width, int height, int flags);
 void qvf_set_option(int slot, int value);
 bool qvf_save_config(void);

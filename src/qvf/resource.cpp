@@ -167,13 +167,12 @@ static void destroy_qvf_font(void *object)
 	qvf_destroy_font((QVF_FONT *)object);
 }
 
-QVF_RESOURCE_HANDLER qvf_resource_handler[QVF_MAX_RESOURCE_HANDLERS] =
-{
-	{load_bitmap, destroy_bitmap},
-	{load_ttf_font, destroy_font},
-	{load_bitmap_font, destroy_font},
-	{generate_qvf_font, destroy_qvf_font},
-	{load_qvf_font, destroy_qvf_font},
+QVF_RESOURCE_HANDLER qvf_resource_handler[QVF_MAX_RESOURCE_HANDLERS] = {
+	{ load_bitmap, destroy_bitmap },
+	{ load_ttf_font, destroy_font },
+	{ load_bitmap_font, destroy_font },
+	{ generate_qvf_font, destroy_qvf_font },
+	{ load_qvf_font, destroy_qvf_font },
 };
 QVF_RESOURCE *qvf_resource[QVF_MAX_RESOURCES];
 int qvf_resources = 0;
@@ -312,8 +311,8 @@ static bool request_is_valid(void **owner, int kind, const char *file_name)
 	return owner && kind_has_loader(kind) && file_name && strlen(file_name) < sizeof(((QVF_RESOURCE *)0)->file_name);
 }
 
-static void *load_into_owner(void **owner, int kind, ALLEGRO_FILE *file, const char *file_name, int option, int flags,
-	int offset)
+static void *load_into_owner(
+	void **owner, int kind, ALLEGRO_FILE *file, const char *file_name, int option, int flags, int offset)
 {
 	if(!request_is_valid(owner, kind, file_name))
 	{
@@ -381,8 +380,8 @@ static void use_file_interface(const ALLEGRO_FILE_INTERFACE *file_interface)
 
 static void *load_record(const QVF_RESOURCE *record)
 {
-	return qvf_resource_handler[record->kind].load(NULL, record->file_name, record->option, record->flags,
-		record->offset);
+	return qvf_resource_handler[record->kind].load(
+		NULL, record->file_name, record->option, record->flags, record->offset);
 }
 
 void qvf_reload_resources(void)
@@ -418,8 +417,8 @@ void *qvf_clone_resource(void **owner, void *object)
 	*owner = load_record(&source);
 	if(*owner)
 	{
-		qvf_add_resource(source.kind, owner, source.file_name, source.option, source.flags, source.offset,
-			source.file_interface);
+		qvf_add_resource(
+			source.kind, owner, source.file_name, source.option, source.flags, source.offset, source.file_interface);
 	}
 	al_set_new_file_interface(saved);
 	return *owner;

@@ -41,8 +41,7 @@ bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
 	{
 		return false;
 	}
-	return al_play_sample(sample, gain * qvf_sound_volume, pan, speed,
-		ALLEGRO_PLAYMODE_ONCE, &qvf_sample_id);
+	return al_play_sample(sample, gain * qvf_sound_volume, pan, speed, ALLEGRO_PLAYMODE_ONCE, &qvf_sample_id);
 }
 
 bool qvf_queue_sample(ALLEGRO_SAMPLE *sample)
@@ -70,8 +69,7 @@ static ALLEGRO_SAMPLE_INSTANCE *start_queued_sample(ALLEGRO_SAMPLE *sample)
 	al_set_sample_instance_speed(instance, 1.0f);
 	al_set_sample_instance_pan(instance, 0.0f);
 	al_set_sample_instance_playmode(instance, ALLEGRO_PLAYMODE_ONCE);
-	if(!mixer || !al_attach_sample_instance_to_mixer(instance, mixer) ||
-		!al_play_sample_instance(instance))
+	if(!mixer || !al_attach_sample_instance_to_mixer(instance, mixer) || !al_play_sample_instance(instance))
 	{
 		al_destroy_sample_instance(instance);
 		return NULL;
@@ -81,8 +79,7 @@ static ALLEGRO_SAMPLE_INSTANCE *start_queued_sample(ALLEGRO_SAMPLE *sample)
 
 static void pop_queue_head(void)
 {
-	memmove(&qvf_sample_queue[0], &qvf_sample_queue[1],
-		sizeof(qvf_sample_queue[0]) * (QVF_MAX_QUEUED_SAMPLES - 1));
+	memmove(&qvf_sample_queue[0], &qvf_sample_queue[1], sizeof(qvf_sample_queue[0]) * (QVF_MAX_QUEUED_SAMPLES - 1));
 	qvf_sample_queue[QVF_MAX_QUEUED_SAMPLES - 1] = NULL;
 	qvf_queued_samples--;
 }

@@ -5,12 +5,12 @@
 #include <stdlib.h>
 
 QVF_VIEW *qvf_current_view = NULL;
-ALLEGRO_TRANSFORM qvf_current_transform = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+ALLEGRO_TRANSFORM qvf_current_transform = { { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } } };
 ALLEGRO_STATE qvf_state_stack[16];
 int qvf_state_stack_size = 0;
 
 #define QVF_STATE_STACK_MAX 16
-#define QVF_BEHIND_VIEWER -65536.0f
+#define QVF_BEHIND_VIEWER   -65536.0f
 
 QVF_VIEW *qvf_create_view(float x, float y, float width, float height, float vp_x, float vp_y, int flags)
 {
@@ -327,7 +327,8 @@ void qvf_set_clipping_rectangle(int x, int y, int width, int height)
 	// 3. Into target pixels.
 	al_transform_coordinates(&qvf_current_transform, &x1, &y1);
 	al_transform_coordinates(&qvf_current_transform, &x2, &y2);
-	al_set_clipping_rectangle(truncate_to_int(x1), truncate_to_int(y1), truncate_to_int(x2 - x1), truncate_to_int(y2 - y1));
+	al_set_clipping_rectangle(
+		truncate_to_int(x1), truncate_to_int(y1), truncate_to_int(x2 - x1), truncate_to_int(y2 - y1));
 }
 
 // The virtual width of the current view serves as the focal length on both

@@ -11,14 +11,14 @@
 
 static void check_list(const QVF_COLLISION_LIST *list)
 {
-	if (list->count < 2 || list->count > QVF_COLLISION_MAX_POINTS)
+	if(list->count < 2 || list->count > QVF_COLLISION_MAX_POINTS)
 		abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	static bool ready = al_init();
-	if (!ready || size == 0)
+	if(!ready || size == 0)
 		return 0;
 	void *copy = malloc(size);
 	memcpy(copy, data, size);
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	ALLEGRO_FILE *file = al_open_memfile(copy, size, "rb");
 	QVF_COLLISION_OBJECT *object = qvf_load_collision_object_f(file, spacing, spacing);
 	al_fclose(file);
-	if (object)
+	if(object)
 	{
 		check_list(&object->top);
 		check_list(&object->bottom);

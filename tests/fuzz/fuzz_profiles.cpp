@@ -47,9 +47,9 @@ static bool same(const SK_PROFILES *a, const SK_PROFILES *b)
 		const SK_PROFILE *x = &a->profile[i];
 		const SK_PROFILE *y = &b->profile[i];
 		size_t statistics = offsetof(SK_PROFILE, flags) + sizeof(int) - offsetof(SK_PROFILE, play_ticks);
-		if(memcmp(x->name, y->name, sizeof(x->name)) != 0 || x->count != y->count ||
-			memcmp(&x->play_ticks, &y->play_ticks, statistics) != 0 ||
-			(x->count && memcmp(x->words, y->words, (size_t)x->count * sizeof(int)) != 0))
+		if(memcmp(x->name, y->name, sizeof(x->name)) != 0 || x->count != y->count
+			|| memcmp(&x->play_ticks, &y->play_ticks, statistics) != 0
+			|| (x->count && memcmp(x->words, y->words, (size_t)x->count * sizeof(int)) != 0))
 		{
 			return false;
 		}

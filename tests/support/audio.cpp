@@ -21,10 +21,10 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #define HIDE_LEAKS_BEGIN() __lsan_disable()
-#define HIDE_LEAKS_END() __lsan_enable()
+#define HIDE_LEAKS_END()   __lsan_enable()
 #else
 #define HIDE_LEAKS_BEGIN() ((void)0)
-#define HIDE_LEAKS_END() ((void)0)
+#define HIDE_LEAKS_END()   ((void)0)
 #endif
 
 static const int RATE = 44100;
@@ -159,12 +159,12 @@ bool test_write_wav(const std::string &path, double seconds, int frequency)
 	put_le(out, 36 + frames * 2, 4);
 	out.insert(out.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
 	put_le(out, 16, 4);
-	put_le(out, 1, 2);          // PCM
-	put_le(out, 1, 2);          // mono
+	put_le(out, 1, 2); // PCM
+	put_le(out, 1, 2); // mono
 	put_le(out, RATE, 4);
-	put_le(out, RATE * 2, 4);   // bytes per second
-	put_le(out, 2, 2);          // block align
-	put_le(out, 16, 2);         // bits per sample
+	put_le(out, RATE * 2, 4); // bytes per second
+	put_le(out, 2, 2);        // block align
+	put_le(out, 16, 2);       // bits per sample
 	out.insert(out.end(), { 'd', 'a', 't', 'a' });
 	put_le(out, frames * 2, 4);
 	for(unsigned i = 0; i < frames; i++)
@@ -180,8 +180,8 @@ static bool write_pages(ogg_stream_state *os, FILE *f, bool flush)
 
 	while(flush ? ogg_stream_flush(os, &page) : ogg_stream_pageout(os, &page))
 	{
-		if(fwrite(page.header, 1, page.header_len, f) != (size_t)page.header_len ||
-			fwrite(page.body, 1, page.body_len, f) != (size_t)page.body_len)
+		if(fwrite(page.header, 1, page.header_len, f) != (size_t)page.header_len
+			|| fwrite(page.body, 1, page.body_len, f) != (size_t)page.body_len)
 		{
 			return false;
 		}
@@ -241,7 +241,7 @@ bool test_write_ogg(const std::string &path, double seconds)
 	ogg_stream_packetin(&os, &comment);
 	ogg_stream_packetin(&os, &code);
 	ok = write_pages(&os, f, true);
-	for(int done = 0; ok && done < frames; )
+	for(int done = 0; ok && done < frames;)
 	{
 		int count = frames - done < 1024 ? frames - done : 1024;
 		float **buffer = vorbis_analysis_buffer(&vd, count);
@@ -274,13 +274,13 @@ bool test_write_mod(const std::string &path)
 		std::vector<unsigned char> header(22, 0);
 		bool used = s == 0;
 		put_be16(header, used ? sample_words : 0);
-		header.push_back(0);                  // finetune
-		header.push_back(used ? 64 : 0);      // volume
-		put_be16(header, 0);                  // loop start
+		header.push_back(0);             // finetune
+		header.push_back(used ? 64 : 0); // volume
+		put_be16(header, 0);             // loop start
 		put_be16(header, used ? sample_words : 1);
 		out.insert(out.end(), header.begin(), header.end());
 	}
-	out.push_back(1);    // song length: one order
+	out.push_back(1); // song length: one order
 	out.push_back(127);
 	out.insert(out.end(), 128, 0);
 	out.insert(out.end(), { 'M', '.', 'K', '.' });

@@ -111,8 +111,9 @@ bool e2e_point(unsigned long window, float x, float y)
 	float scale = sx < sy ? sx : sy;
 	int wx = (int)((width - 640.0f * scale) / 2 + x * scale);
 	int wy = (int)((height - 480.0f * scale) / 2 + y * scale);
-	return e2e_run({ "xdotool", "mousemove", "--window", std::to_string(window), std::to_string(wx),
-		std::to_string(wy) }) == 0;
+	return e2e_run(
+			   { "xdotool", "mousemove", "--window", std::to_string(window), std::to_string(wx), std::to_string(wy) })
+		== 0;
 }
 
 bool e2e_click(unsigned long window, float x, float y)
@@ -133,8 +134,7 @@ bool e2e_screenshot(const std::string &path)
 	if(e2e_have_tool("xwd") && e2e_have_tool("convert"))
 	{
 		std::string dump = path + ".xwd";
-		bool ok = e2e_run({ "xwd", "-root", "-silent", "-out", dump }) == 0
-			&& e2e_run({ "convert", dump, path }) == 0;
+		bool ok = e2e_run({ "xwd", "-root", "-silent", "-out", dump }) == 0 && e2e_run({ "convert", dump, path }) == 0;
 		unlink(dump.c_str());
 		return ok;
 	}

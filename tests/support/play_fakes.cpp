@@ -22,7 +22,8 @@ static char sample_handles[SK_MAX_SAMPLES];
 /* Framework sound: the play tests are linked with --wrap for qvf_play_sample,
    so their calls of it land here and are recorded. */
 
-extern "C" bool __wrap__Z15qvf_play_sampleP14ALLEGRO_SAMPLEfff(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
+extern "C" bool __wrap__Z15qvf_play_sampleP14ALLEGRO_SAMPLEfff(
+	ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
 {
 	(void)speed;
 	int index = -1;

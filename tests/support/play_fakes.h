@@ -9,7 +9,7 @@
 
 struct PlayFakeSound
 {
-	int sample;  // index into sk_sample, -1 for another sample
+	int sample; // index into sk_sample, -1 for another sample
 	float gain, pan;
 };
 

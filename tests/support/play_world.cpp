@@ -75,7 +75,10 @@ static bool write_png(const char *path, int width, int height)
 }
 
 static const char *const fixture_files[] = {
-	"data/levels/levels.ini", "data/levels/shapes.ini", "data/levels/bg.png", "data/levels/shapes.png",
+	"data/levels/levels.ini",
+	"data/levels/shapes.ini",
+	"data/levels/bg.png",
+	"data/levels/shapes.png",
 };
 
 static void remove_levels(void)
@@ -105,8 +108,8 @@ static void write_levels(void)
 	char section[256];
 	for(int n = 1; n <= 16; n++)
 	{
-		snprintf(section, sizeof(section), "[level %d]\nname=LEVEL %d\nbg=data/levels/bg.png\nmusic=level%d.ogg\n%s\n", n,
-			n, n, n == 7 ? "" : "shapes=data/levels/shapes.ini");
+		snprintf(section, sizeof(section), "[level %d]\nname=LEVEL %d\nbg=data/levels/bg.png\nmusic=level%d.ogg\n%s\n",
+			n, n, n, n == 7 ? "" : "shapes=data/levels/shapes.ini");
 		list += section;
 	}
 	write_text("data/levels/levels.ini", list.c_str());
@@ -145,7 +148,8 @@ bool play_world_bitmaps(void)
 	{
 		play_world_enter_levels();
 		ALLEGRO_BITMAP *bitmap = NULL;
-		known = qvf_load_resource((void **)&bitmap, QVF_RESOURCE_TYPE_BITMAP, "data/levels/shapes.png", 0, 0, 0) != NULL;
+		known =
+			qvf_load_resource((void **)&bitmap, QVF_RESOURCE_TYPE_BITMAP, "data/levels/shapes.png", 0, 0, 0) != NULL;
 		if(bitmap && !qvf_destroy_resource(bitmap))
 		{
 			al_destroy_bitmap(bitmap);
@@ -216,7 +220,8 @@ bool play_world_start(int mode, int level, const char *board, bool settle)
 	}
 	if(settle)
 	{
-		for(int i = 0; i < 200 && (sk_game.player[0].move_state != SK_PLAYER_STATE_IDLE || sk_game.player[0].reach < 3); i++)
+		for(int i = 0; i < 200 && (sk_game.player[0].move_state != SK_PLAYER_STATE_IDLE || sk_game.player[0].reach < 3);
+			i++)
 		{
 			play_world_tick(1);
 		}

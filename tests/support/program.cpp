@@ -68,8 +68,8 @@ static bool keep_variable(const char *entry, bool with_display)
 	return true;
 }
 
-pid_t start_program(const std::string &program, const std::string &home, bool with_display,
-	const std::string &stdout_file)
+pid_t start_program(
+	const std::string &program, const std::string &home, bool with_display, const std::string &stdout_file)
 {
 	return start_program_in(program, home, "", with_display, stdout_file);
 }
@@ -95,8 +95,8 @@ pid_t start_program_in(const std::string &program, const std::string &home, cons
 	// driver keeps cannot be matched by library name; the program's own modules
 	// are leak-checked by the in-process tests instead.
 	const char *asan = getenv("ASAN_OPTIONS");
-	variables.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "")
-		+ "detect_leaks=0");
+	variables.push_back(
+		std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
 	std::vector<char *> env;
 	for(std::string &variable : variables)
 		env.push_back(&variable[0]);

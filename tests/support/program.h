@@ -10,8 +10,8 @@
 std::string make_test_home(const std::string &suppressions_file);
 // Starts `program` with HOME and XDG folders in `home`, standard output into
 // `stdout_file`; without `with_display` the child sees no X display.
-pid_t start_program(const std::string &program, const std::string &home, bool with_display,
-	const std::string &stdout_file);
+pid_t start_program(
+	const std::string &program, const std::string &home, bool with_display, const std::string &stdout_file);
 // Waits for the child up to `timeout` seconds; returns its exit status, or -1
 // after killing it on time-out or when it died from a signal.
 // As start_program, with the working folder `folder` (empty: this one).

@@ -51,8 +51,8 @@ static QVF_ANIMATION *image_animation(const char *path)
 		return NULL;
 	}
 	qvf_animation_add_bitmap(animation, bitmap);
-	if(!qvf_animation_add_frame(animation, 0, 0, 0, 0, al_get_bitmap_width(bitmap), al_get_bitmap_height(bitmap),
-		0, 1, 0))
+	if(!qvf_animation_add_frame(
+		   animation, 0, 0, 0, 0, al_get_bitmap_width(bitmap), al_get_bitmap_height(bitmap), 0, 1, 0))
 	{
 		qvf_destroy_animation(animation);
 		return NULL;
@@ -60,36 +60,60 @@ static QVF_ANIMATION *image_animation(const char *path)
 	return animation;
 }
 
-static const struct { int index; const char *file; } animation_file[] = {
-	{ 13, "data/graphics/player_0.qva" }, { 16, "data/graphics/player_1.qva" },
-	{ 14, "data/graphics/player_2.qva" }, { 15, "data/graphics/player_4.qva" },
-	{ 17, "data/graphics/player_3u.qva" }, { 18, "data/graphics/player_3d.qva" },
-	{ 19, "data/graphics/player_3l.qva" }, { 20, "data/graphics/player_3r.qva" },
-	{ 2, "data/graphics/player_shadow.png" }, { 4, "data/graphics/guru.png" },
-	{ 5, "data/graphics/bomb.qva" }, { 21, "data/graphics/bomb_shadow.png" },
-	{ 6, "data/graphics/laser.png" }, { 22, "data/graphics/laser_shadow.png" },
-	{ 1, "data/graphics/particle.png" }, { 3, "data/graphics/particle2.png" },
-	{ 11, "data/graphics/particle3.png" }, { 28, "data/graphics/particle4.png" },
-	{ 7, "data/graphics/powerup_health.png" }, { 23, "data/graphics/powerup_health_shadow.png" },
-	{ 10, "data/graphics/powerup_guru.qva" }, { 25, "data/graphics/powerup_guru_shadow.png" },
-	{ 26, "data/graphics/powerup_hourglass.png" }, { 27, "data/graphics/powerup_hourglass_shadow.png" },
-	{ 8, "data/graphics/spike.png" }, { 12, "data/graphics/spike2.png" },
-	{ 24, "data/graphics/spike_shadow.png" }, { 9, "data/graphics/selector.png" },
+static const struct
+{
+	int index;
+	const char *file;
+} animation_file[] = {
+	{ 13, "data/graphics/player_0.qva" },
+	{ 16, "data/graphics/player_1.qva" },
+	{ 14, "data/graphics/player_2.qva" },
+	{ 15, "data/graphics/player_4.qva" },
+	{ 17, "data/graphics/player_3u.qva" },
+	{ 18, "data/graphics/player_3d.qva" },
+	{ 19, "data/graphics/player_3l.qva" },
+	{ 20, "data/graphics/player_3r.qva" },
+	{ 2, "data/graphics/player_shadow.png" },
+	{ 4, "data/graphics/guru.png" },
+	{ 5, "data/graphics/bomb.qva" },
+	{ 21, "data/graphics/bomb_shadow.png" },
+	{ 6, "data/graphics/laser.png" },
+	{ 22, "data/graphics/laser_shadow.png" },
+	{ 1, "data/graphics/particle.png" },
+	{ 3, "data/graphics/particle2.png" },
+	{ 11, "data/graphics/particle3.png" },
+	{ 28, "data/graphics/particle4.png" },
+	{ 7, "data/graphics/powerup_health.png" },
+	{ 23, "data/graphics/powerup_health_shadow.png" },
+	{ 10, "data/graphics/powerup_guru.qva" },
+	{ 25, "data/graphics/powerup_guru_shadow.png" },
+	{ 26, "data/graphics/powerup_hourglass.png" },
+	{ 27, "data/graphics/powerup_hourglass_shadow.png" },
+	{ 8, "data/graphics/spike.png" },
+	{ 12, "data/graphics/spike2.png" },
+	{ 24, "data/graphics/spike_shadow.png" },
+	{ 9, "data/graphics/selector.png" },
 };
 
-static const struct { int index; const char *file; } bitmap_file[] = {
-	{ 0, "data/graphics/life.png" }, { 3, "data/graphics/life_fill.png" },
-	{ 4, "data/graphics/life_overlay.png" }, { 1, "data/graphics/level.png" },
-	{ 2, "data/graphics/level_fill.png" }, { 5, "data/graphics/tile.png" },
+static const struct
+{
+	int index;
+	const char *file;
+} bitmap_file[] = {
+	{ 0, "data/graphics/life.png" },
+	{ 3, "data/graphics/life_fill.png" },
+	{ 4, "data/graphics/life_overlay.png" },
+	{ 1, "data/graphics/level.png" },
+	{ 2, "data/graphics/level_fill.png" },
+	{ 5, "data/graphics/tile.png" },
 	{ 7, "data/graphics/popup.png" },
 };
 
 static const int font_size[4] = { 24, 14, 40, 12 };
 
 // Sprite animations on atlas page 0, in the game's order.
-static const int atlas_sprites[] = {
-	13, 16, 14, 15, 17, 18, 19, 20, 2, 5, 21, 6, 22, 1, 3, 11, 28, 7, 23, 10, 25, 26, 27, 8, 12, 24
-};
+static const int atlas_sprites[] = { 13, 16, 14, 15, 17, 18, 19, 20, 2, 5, 21, 6, 22, 1, 3, 11, 28, 7, 23, 10, 25, 26,
+	27, 8, 12, 24 };
 
 static void place_on_atlases(void)
 {
@@ -261,7 +285,13 @@ static void set_words(SK_PLAYER *player)
 void screen_world_story(void)
 {
 	static const char *const rows[7] = {
-		"SKIMTAL", "EWO?DSP", "LAYIERN", "TOB RAC", "HUGE_FI", "QEN0DOL", "MARS!UT",
+		"SKIMTAL",
+		"EWO?DSP",
+		"LAYIERN",
+		"TOB RAC",
+		"HUGE_FI",
+		"QEN0DOL",
+		"MARS!UT",
 	};
 	memset(&sk_game, 0, sizeof(sk_game));
 	sk_game.mode = SK_GAME_TYPE_STORY;
@@ -319,8 +349,13 @@ void screen_world_story(void)
 void screen_world_busy_sprites(void)
 {
 	static const int types[] = {
-		SK_SPRITE_TYPE_BOMB, SK_SPRITE_TYPE_LASER, SK_SPRITE_TYPE_SPIKE, SK_SPRITE_TYPE_POWERUP_HEALTH,
-		SK_SPRITE_TYPE_POWERUP_GURU, SK_SPRITE_TYPE_POWERUP_HOURGLASS, SK_SPRITE_TYPE_TEXT,
+		SK_SPRITE_TYPE_BOMB,
+		SK_SPRITE_TYPE_LASER,
+		SK_SPRITE_TYPE_SPIKE,
+		SK_SPRITE_TYPE_POWERUP_HEALTH,
+		SK_SPRITE_TYPE_POWERUP_GURU,
+		SK_SPRITE_TYPE_POWERUP_HOURGLASS,
+		SK_SPRITE_TYPE_TEXT,
 	};
 	for(int i = 0; i < SK_MAX_SPRITES; i++)
 	{
@@ -345,13 +380,13 @@ void screen_world_seed_rings(void)
 		*cursor[r] = 0;
 		if(level->source_count <= 0)
 			continue;
-		sk_generate_shape(&ring[r][0], &level->source[rand() % level->source_count], &level->shapes_bitmap,
-			640, start_y[r], start_z[r], -0.25f);
+		sk_generate_shape(&ring[r][0], &level->source[rand() % level->source_count], &level->shapes_bitmap, 640,
+			start_y[r], start_z[r], -0.25f);
 		int newest = 0;
 		while(ring[r][newest].x > -64 && newest < SK_SHAPE_RING - 1)
 		{
-			sk_connect_shape(&ring[r][newest + 1], &ring[r][newest],
-				&level->source[rand() % level->source_count], &level->shapes_bitmap);
+			sk_connect_shape(&ring[r][newest + 1], &ring[r][newest], &level->source[rand() % level->source_count],
+				&level->shapes_bitmap);
 			newest++;
 		}
 		*cursor[r] = (newest + 1) % SK_SHAPE_RING;

@@ -26,12 +26,13 @@ static bool load_x11(X11_API *api)
 		library = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
 	if(!library)
 		return false;
-	api->open_display = (Display *(*)(const char *))dlsym(library, "XOpenDisplay");
+	api->open_display = (Display * (*)(const char *)) dlsym(library, "XOpenDisplay");
 	api->close_display = (int (*)(Display *))dlsym(library, "XCloseDisplay");
-	api->intern_atom = (Atom (*)(Display *, const char *, Bool))dlsym(library, "XInternAtom");
-	api->send_event = (Status (*)(Display *, Window, Bool, long, XEvent *))dlsym(library, "XSendEvent");
+	api->intern_atom = (Atom(*)(Display *, const char *, Bool))dlsym(library, "XInternAtom");
+	api->send_event = (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(library, "XSendEvent");
 	api->flush = (int (*)(Display *))dlsym(library, "XFlush");
-	api->get_window_attributes = (Status (*)(Display *, Window, XWindowAttributes *))dlsym(library, "XGetWindowAttributes");
+	api->get_window_attributes =
+		(Status(*)(Display *, Window, XWindowAttributes *))dlsym(library, "XGetWindowAttributes");
 	api->sync = (int (*)(Display *, Bool))dlsym(library, "XSync");
 	return api->open_display && api->close_display && api->intern_atom && api->send_event && api->flush
 		&& api->get_window_attributes && api->sync;

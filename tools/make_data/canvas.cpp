@@ -10,7 +10,7 @@
 void md_seed(MD_RNG *rng, uint32_t seed)
 {
 	rng->state = seed * 2654435761u + 0x9e3779b9u;
-	if (rng->state == 0)
+	if(rng->state == 0)
 		rng->state = 1;
 }
 
@@ -66,7 +66,7 @@ float md_noise2(float x, float y, uint32_t seed)
 float md_fbm2(float x, float y, int octaves, uint32_t seed)
 {
 	float sum = 0, amp = 0.5f, norm = 0;
-	for (int i = 0; i < octaves; i++)
+	for(int i = 0; i < octaves; i++)
 	{
 		sum += amp * md_noise2(x, y, seed + i * 17);
 		norm += amp;
@@ -91,19 +91,23 @@ MD_COLOR md_rgba(int r, int g, int b, float a)
 
 MD_COLOR md_mix(MD_COLOR a, MD_COLOR b, float t)
 {
-	if (t < 0) t = 0;
-	if (t > 1) t = 1;
-	MD_COLOR c = { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-		a.a + (b.a - a.a) * t };
+	if(t < 0)
+		t = 0;
+	if(t > 1)
+		t = 1;
+	MD_COLOR c = { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t };
 	return c;
 }
 
 MD_COLOR md_scale(MD_COLOR c, float k)
 {
 	MD_COLOR o = { c.r * k, c.g * k, c.b * k, c.a };
-	if (o.r > 1) o.r = 1;
-	if (o.g > 1) o.g = 1;
-	if (o.b > 1) o.b = 1;
+	if(o.r > 1)
+		o.r = 1;
+	if(o.g > 1)
+		o.g = 1;
+	if(o.b > 1)
+		o.b = 1;
 	return o;
 }
 
@@ -116,12 +120,12 @@ MD_COLOR md_alpha(MD_COLOR c, float a)
 MD_CANVAS *md_canvas_create(int w, int h)
 {
 	MD_CANVAS *c = (MD_CANVAS *)malloc(sizeof(MD_CANVAS));
-	if (!c)
+	if(!c)
 		return NULL;
 	c->w = w;
 	c->h = h;
 	c->px = (float *)calloc((size_t)w * h * 4, sizeof(float));
-	if (!c->px)
+	if(!c->px)
 	{
 		free(c);
 		return NULL;
@@ -131,7 +135,7 @@ MD_CANVAS *md_canvas_create(int w, int h)
 
 void md_canvas_destroy(MD_CANVAS *c)
 {
-	if (!c)
+	if(!c)
 		return;
 	free(c->px);
 	free(c);
@@ -140,7 +144,7 @@ void md_canvas_destroy(MD_CANVAS *c)
 MD_CANVAS *md_canvas_clone(const MD_CANVAS *c)
 {
 	MD_CANVAS *o = md_canvas_create(c->w, c->h);
-	if (o)
+	if(o)
 		memcpy(o->px, c->px, sizeof(float) * 4 * c->w * c->h);
 	return o;
 }
@@ -152,12 +156,12 @@ void md_canvas_clear(MD_CANVAS *c)
 
 void md_blend(MD_CANVAS *c, int x, int y, MD_COLOR col, float coverage)
 {
-	if (x < 0 || y < 0 || x >= c->w || y >= c->h)
+	if(x < 0 || y < 0 || x >= c->w || y >= c->h)
 		return;
 	float a = col.a * coverage;
-	if (a <= 0)
+	if(a <= 0)
 		return;
-	if (a > 1)
+	if(a > 1)
 		a = 1;
 	float *p = c->px + 4 * (y * c->w + x);
 	float k = 1.0f - a;
@@ -169,23 +173,23 @@ void md_blend(MD_CANVAS *c, int x, int y, MD_COLOR col, float coverage)
 
 void md_canvas_draw(MD_CANVAS *dst, const MD_CANVAS *src, int dx, int dy, float opacity)
 {
-	for (int y = 0; y < src->h; y++)
+	for(int y = 0; y < src->h; y++)
 	{
 		int ty = y + dy;
-		if (ty < 0 || ty >= dst->h)
+		if(ty < 0 || ty >= dst->h)
 			continue;
-		for (int x = 0; x < src->w; x++)
+		for(int x = 0; x < src->w; x++)
 		{
 			int tx = x + dx;
-			if (tx < 0 || tx >= dst->w)
+			if(tx < 0 || tx >= dst->w)
 				continue;
 			const float *s = src->px + 4 * (y * src->w + x);
 			float *d = dst->px + 4 * (ty * dst->w + tx);
 			float a = s[3] * opacity;
-			if (a <= 0)
+			if(a <= 0)
 				continue;
 			float k = 1.0f - a;
-			for (int i = 0; i < 3; i++)
+			for(int i = 0; i < 3; i++)
 				d[i] = s[i] * opacity + d[i] * k;
 			d[3] = a + d[3] * k;
 		}
@@ -195,22 +199,22 @@ void md_canvas_draw(MD_CANVAS *dst, const MD_CANVAS *src, int dx, int dy, float 
 MD_CANVAS *md_canvas_downscale(const MD_CANVAS *c, int f)
 {
 	MD_CANVAS *o = md_canvas_create(c->w / f, c->h / f);
-	if (!o)
+	if(!o)
 		return NULL;
 	float n = 1.0f / (f * f);
-	for (int y = 0; y < o->h; y++)
-		for (int x = 0; x < o->w; x++)
+	for(int y = 0; y < o->h; y++)
+		for(int x = 0; x < o->w; x++)
 		{
 			float s[4] = { 0, 0, 0, 0 };
-			for (int j = 0; j < f; j++)
-				for (int i = 0; i < f; i++)
+			for(int j = 0; j < f; j++)
+				for(int i = 0; i < f; i++)
 				{
 					const float *p = c->px + 4 * ((y * f + j) * c->w + x * f + i);
-					for (int k = 0; k < 4; k++)
+					for(int k = 0; k < 4; k++)
 						s[k] += p[k];
 				}
 			float *d = o->px + 4 * (y * o->w + x);
-			for (int k = 0; k < 4; k++)
+			for(int k = 0; k < 4; k++)
 				d[k] = s[k] * n;
 		}
 	return o;
@@ -222,19 +226,23 @@ static void sample_bilinear(const MD_CANVAS *c, float x, float y, float *out)
 	y -= 0.5f;
 	int ix = (int)floorf(x), iy = (int)floorf(y);
 	float fx = x - ix, fy = y - iy;
-	for (int k = 0; k < 4; k++)
+	for(int k = 0; k < 4; k++)
 		out[k] = 0;
-	for (int j = 0; j < 2; j++)
-		for (int i = 0; i < 2; i++)
+	for(int j = 0; j < 2; j++)
+		for(int i = 0; i < 2; i++)
 		{
 			int sx = ix + i, sy = iy + j;
-			if (sx < 0) sx = 0;
-			if (sy < 0) sy = 0;
-			if (sx >= c->w) sx = c->w - 1;
-			if (sy >= c->h) sy = c->h - 1;
+			if(sx < 0)
+				sx = 0;
+			if(sy < 0)
+				sy = 0;
+			if(sx >= c->w)
+				sx = c->w - 1;
+			if(sy >= c->h)
+				sy = c->h - 1;
 			float wgt = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
 			const float *p = c->px + 4 * (sy * c->w + sx);
-			for (int k = 0; k < 4; k++)
+			for(int k = 0; k < 4; k++)
 				out[k] += p[k] * wgt;
 		}
 }
@@ -243,20 +251,19 @@ MD_CANVAS *md_canvas_resize(const MD_CANVAS *c, int w, int h)
 {
 	// Reduce by whole factors first so that bilinear sampling does not alias.
 	MD_CANVAS *src = md_canvas_clone(c);
-	while (src && src->w >= w * 2 && src->h >= h * 2)
+	while(src && src->w >= w * 2 && src->h >= h * 2)
 	{
 		MD_CANVAS *half = md_canvas_downscale(src, 2);
 		md_canvas_destroy(src);
 		src = half;
 	}
-	if (!src)
+	if(!src)
 		return NULL;
 	MD_CANVAS *o = md_canvas_create(w, h);
-	if (o)
-		for (int y = 0; y < h; y++)
-			for (int x = 0; x < w; x++)
-				sample_bilinear(src, (x + 0.5f) * src->w / w, (y + 0.5f) * src->h / h,
-					o->px + 4 * (y * w + x));
+	if(o)
+		for(int y = 0; y < h; y++)
+			for(int x = 0; x < w; x++)
+				sample_bilinear(src, (x + 0.5f) * src->w / w, (y + 0.5f) * src->h / h, o->px + 4 * (y * w + x));
 	md_canvas_destroy(src);
 	return o;
 }
@@ -264,37 +271,37 @@ MD_CANVAS *md_canvas_resize(const MD_CANVAS *c, int w, int h)
 // Separable box blur, run three times to approximate a Gaussian.
 void md_canvas_blur(MD_CANVAS *c, int radius)
 {
-	if (radius <= 0)
+	if(radius <= 0)
 		return;
 	int n = c->w > c->h ? c->w : c->h;
 	float *line = (float *)malloc(sizeof(float) * 4 * n);
-	if (!line)
+	if(!line)
 		return;
-	for (int pass = 0; pass < 6; pass++)
+	for(int pass = 0; pass < 6; pass++)
 	{
 		bool horizontal = (pass % 2) == 0;
 		int len = horizontal ? c->w : c->h;
 		int lines = horizontal ? c->h : c->w;
-		for (int l = 0; l < lines; l++)
+		for(int l = 0; l < lines; l++)
 		{
-			for (int i = 0; i < len; i++)
+			for(int i = 0; i < len; i++)
 			{
 				const float *p = horizontal ? c->px + 4 * (l * c->w + i) : c->px + 4 * (i * c->w + l);
 				memcpy(line + 4 * i, p, sizeof(float) * 4);
 			}
-			for (int i = 0; i < len; i++)
+			for(int i = 0; i < len; i++)
 			{
 				float s[4] = { 0, 0, 0, 0 };
-				for (int j = -radius; j <= radius; j++)
+				for(int j = -radius; j <= radius; j++)
 				{
 					int k = i + j;
-					if (k < 0 || k >= len)
+					if(k < 0 || k >= len)
 						continue;
-					for (int q = 0; q < 4; q++)
+					for(int q = 0; q < 4; q++)
 						s[q] += line[4 * k + q];
 				}
 				float *p = horizontal ? c->px + 4 * (l * c->w + i) : c->px + 4 * (i * c->w + l);
-				for (int q = 0; q < 4; q++)
+				for(int q = 0; q < 4; q++)
 					p[q] = s[q] / (2 * radius + 1);
 			}
 		}
@@ -305,13 +312,13 @@ void md_canvas_blur(MD_CANVAS *c, int radius)
 MD_CANVAS *md_canvas_shadow(const MD_CANVAS *c, int radius, float opacity, int dx, int dy)
 {
 	MD_CANVAS *o = md_canvas_create(c->w, c->h);
-	if (!o)
+	if(!o)
 		return NULL;
-	for (int y = 0; y < c->h; y++)
-		for (int x = 0; x < c->w; x++)
+	for(int y = 0; y < c->h; y++)
+		for(int x = 0; x < c->w; x++)
 		{
 			int sx = x - dx, sy = y - dy;
-			if (sx < 0 || sy < 0 || sx >= c->w || sy >= c->h)
+			if(sx < 0 || sy < 0 || sx >= c->w || sy >= c->h)
 				continue;
 			o->px[4 * (y * c->w + x) + 3] = c->px[4 * (sy * c->w + sx) + 3] * opacity;
 		}
@@ -323,23 +330,23 @@ void md_canvas_outline(MD_CANVAS *c, float thickness, MD_COLOR col)
 {
 	// Dilate the alpha with a round brush and put the outline colour under the picture.
 	MD_CANVAS *o = md_canvas_create(c->w, c->h);
-	if (!o)
+	if(!o)
 		return;
 	int r = (int)ceilf(thickness);
-	for (int y = 0; y < c->h; y++)
-		for (int x = 0; x < c->w; x++)
+	for(int y = 0; y < c->h; y++)
+		for(int x = 0; x < c->w; x++)
 		{
 			float best = 0;
-			for (int j = -r; j <= r; j++)
-				for (int i = -r; i <= r; i++)
+			for(int j = -r; j <= r; j++)
+				for(int i = -r; i <= r; i++)
 				{
 					int sx = x + i, sy = y + j;
-					if (sx < 0 || sy < 0 || sx >= c->w || sy >= c->h)
+					if(sx < 0 || sy < 0 || sx >= c->w || sy >= c->h)
 						continue;
 					float a = c->px[4 * (sy * c->w + sx) + 3];
 					float d = sqrtf((float)(i * i + j * j)) - thickness;
 					float w = d <= 0 ? 1.0f : (d < 1 ? 1 - d : 0);
-					if (a * w > best)
+					if(a * w > best)
 						best = a * w;
 				}
 			float *p = o->px + 4 * (y * c->w + x);
@@ -363,7 +370,7 @@ float md_sd_ellipse(float x, float y, float cx, float cy, float rx, float ry)
 	// Scaled-circle approximation, corrected by the gradient length.
 	float nx = (x - cx) / rx, ny = (y - cy) / ry;
 	float k = sqrtf(nx * nx + ny * ny);
-	if (k < 1e-6f)
+	if(k < 1e-6f)
 		return -(rx < ry ? rx : ry);
 	float gx = nx / (k * rx), gy = ny / (k * ry);
 	float g = sqrtf(gx * gx + gy * gy);
@@ -375,7 +382,7 @@ float md_sd_box(float x, float y, float cx, float cy, float hw, float hh, float 
 	float qx = fabsf(x - cx) - hw + radius, qy = fabsf(y - cy) - hh + radius;
 	float ox = qx > 0 ? qx : 0, oy = qy > 0 ? qy : 0;
 	float inside = qx > qy ? qx : qy;
-	if (inside > 0)
+	if(inside > 0)
 		inside = 0;
 	return sqrtf(ox * ox + oy * oy) + inside - radius;
 }
@@ -385,8 +392,10 @@ float md_sd_segment(float x, float y, float ax, float ay, float bx, float by, fl
 	float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
 	float l = dx * dx + dy * dy;
 	float h = l > 0 ? (px * dx + py * dy) / l : 0;
-	if (h < 0) h = 0;
-	if (h > 1) h = 1;
+	if(h < 0)
+		h = 0;
+	if(h > 1)
+		h = 1;
 	return hypotf(px - dx * h, py - dy * h) - r;
 }
 
@@ -394,20 +403,22 @@ float md_sd_polygon(float x, float y, const float *v, int n)
 {
 	float d = (x - v[0]) * (x - v[0]) + (y - v[1]) * (y - v[1]);
 	float s = 1.0f;
-	for (int i = 0, j = n - 1; i < n; j = i, i++)
+	for(int i = 0, j = n - 1; i < n; j = i, i++)
 	{
 		float ex = v[2 * j] - v[2 * i], ey = v[2 * j + 1] - v[2 * i + 1];
 		float wx = x - v[2 * i], wy = y - v[2 * i + 1];
 		float l = ex * ex + ey * ey;
 		float h = l > 0 ? (wx * ex + wy * ey) / l : 0;
-		if (h < 0) h = 0;
-		if (h > 1) h = 1;
+		if(h < 0)
+			h = 0;
+		if(h > 1)
+			h = 1;
 		float bx = wx - ex * h, by = wy - ey * h;
 		float dd = bx * bx + by * by;
-		if (dd < d)
+		if(dd < d)
 			d = dd;
-		bool c1 = y >= v[2 * i + 1], c2 = y < v[2 * j + 1], c3 = ex * wy > ey * wx;
-		if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
+		bool c1 = y >= v[2 * i + 1], c2 = y<v[2 * j + 1], c3 = ex * wy> ey * wx;
+		if((c1 && c2 && c3) || (!c1 && !c2 && !c3))
 			s = -s;
 	}
 	return s * sqrtf(d);
@@ -416,8 +427,10 @@ float md_sd_polygon(float x, float y, const float *v, int n)
 float md_smooth_min(float a, float b, float k)
 {
 	float h = 0.5f + 0.5f * (b - a) / k;
-	if (h < 0) h = 0;
-	if (h > 1) h = 1;
+	if(h < 0)
+		h = 0;
+	if(h > 1)
+		h = 1;
 	return b + (a - b) * h - k * h * (1 - h);
 }
 
@@ -425,16 +438,16 @@ MD_CANVAS *md_text_canvas(const char *text, int pixel_size, int w, int h)
 {
 	const int f = 4;
 	MD_CANVAS *o = md_canvas_create(w, h);
-	if (!o)
+	if(!o)
 		return NULL;
 	ALLEGRO_FONT *font = al_load_ttf_font(MD_SYSTEM_FONT, pixel_size * f, 0);
-	if (!font)
+	if(!font)
 		return o;
 	int bx, by, bw, bh;
 	al_get_text_dimensions(font, text, &bx, &by, &bw, &bh);
 	int W = w * f, H = h * f;
 	ALLEGRO_BITMAP *b = al_create_bitmap(W, H);
-	if (b)
+	if(b)
 	{
 		ALLEGRO_BITMAP *old = al_get_target_bitmap();
 		al_set_target_bitmap(b);
@@ -444,13 +457,14 @@ MD_CANVAS *md_text_canvas(const char *text, int pixel_size, int w, int h)
 		al_draw_text(font, al_map_rgb(255, 255, 255), ox, oy, 0, text);
 		al_set_target_bitmap(old);
 		MD_CANVAS *big = md_canvas_create(W, H);
-		ALLEGRO_LOCKED_REGION *lr = big ? al_lock_bitmap(b, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY) : NULL;
-		if (lr)
+		ALLEGRO_LOCKED_REGION *lr =
+			big ? al_lock_bitmap(b, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY) : NULL;
+		if(lr)
 		{
-			for (int y = 0; y < H; y++)
+			for(int y = 0; y < H; y++)
 			{
 				const unsigned char *row = (const unsigned char *)lr->data + y * lr->pitch;
-				for (int x = 0; x < W; x++)
+				for(int x = 0; x < W; x++)
 				{
 					float a = row[4 * x + 3] / 255.0f;
 					float *p = big->px + 4 * (y * W + x);
@@ -459,7 +473,7 @@ MD_CANVAS *md_text_canvas(const char *text, int pixel_size, int w, int h)
 			}
 			al_unlock_bitmap(b);
 			MD_CANVAS *small = md_canvas_downscale(big, f);
-			if (small)
+			if(small)
 			{
 				md_canvas_destroy(o);
 				o = small;

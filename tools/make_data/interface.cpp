@@ -10,15 +10,16 @@
 template <class DIST, class COLOUR>
 static void shape(MD_CANVAS *c, DIST d, COLOUR col, MD_COLOR outline, float width)
 {
-	md_toon(c, [&](float x, float y) { return d(x / S, y / S) * S; },
-		[&](float x, float y) { return col(x / S, y / S); }, outline, width * S);
+	md_toon(
+		c, [&](float x, float y) { return d(x / S, y / S) * S; }, [&](float x, float y) { return col(x / S, y / S); },
+		outline, width * S);
 }
 
 template <class DIST, class COLOUR>
 static void fill(MD_CANVAS *c, DIST d, COLOUR col)
 {
-	md_fill_all(c, [&](float x, float y) { return d(x / S, y / S) * S; },
-		[&](float x, float y) { return col(x / S, y / S); });
+	md_fill_all(
+		c, [&](float x, float y) { return d(x / S, y / S) * S; }, [&](float x, float y) { return col(x / S, y / S); });
 }
 
 static bool save(const char *root, const char *name, MD_CANVAS *big)
@@ -35,23 +36,32 @@ static void draw_tile(MD_CANVAS *c, float size, MD_COLOR base, MD_COLOR edge)
 {
 	float m = size / 2.0f, r = size * 0.17f, half = size / 2.0f - 1.0f;
 	// Body with a darker lower lip for thickness.
-	fill(c, [=](float x, float y) { return md_sd_box(x, y, m, m, half, half, r); }, md_flat(edge));
-	fill(c, [=](float x, float y) { return md_sd_box(x, y, m, m, half - 1.0f, half - 1.0f, r - 1.0f); },
+	fill(
+		c, [=](float x, float y) { return md_sd_box(x, y, m, m, half, half, r); }, md_flat(edge));
+	fill(
+		c, [=](float x, float y) { return md_sd_box(x, y, m, m, half - 1.0f, half - 1.0f, r - 1.0f); },
 		md_flat(md_scale(base, 0.78f)));
-	fill(c, [=](float x, float y) { return md_sd_box(x, y, m, m - size * 0.045f, half - 1.0f, half - 1.0f - size * 0.045f, r - 1.0f); },
-		[=](float x, float y) {
+	fill(
+		c,
+		[=](float x, float y)
+		{ return md_sd_box(x, y, m, m - size * 0.045f, half - 1.0f, half - 1.0f - size * 0.045f, r - 1.0f); },
+		[=](float x, float y)
+		{
 			float t = (x + y) / (2 * size);
 			return md_mix(md_scale(base, 1.06f), md_scale(base, 0.93f), t);
 		});
 	// Soft light on the upper face.
-	fill(c, [=](float x, float y) { return md_sd_box(x, y, m, size * 0.3f, half - size * 0.12f, size * 0.14f, size * 0.12f); },
+	fill(
+		c,
+		[=](float x, float y)
+		{ return md_sd_box(x, y, m, size * 0.3f, half - size * 0.12f, size * 0.14f, size * 0.12f); },
 		[=](float, float y) { return md_rgba(255, 255, 255, 0.35f * (1.0f - (y - size * 0.16f) / (size * 0.28f))); });
 }
 
 static bool make_tile(const char *root)
 {
 	MD_CANVAS *c = md_canvas_create(48 * S, 48 * S);
-	if (!c)
+	if(!c)
 		return false;
 	// Near white, so that the game's tints show their own colour.
 	draw_tile(c, 48, md_rgb(252, 250, 246), md_rgba(70, 70, 90, 0.9f));
@@ -61,19 +71,21 @@ static bool make_tile(const char *root)
 static bool make_popup(const char *root)
 {
 	MD_CANVAS *c = md_canvas_create(64 * S, 64 * S);
-	if (!c)
+	if(!c)
 		return false;
 	const MD_COLOR ink = md_rgb(50, 50, 70);
-	auto bubble = [=](float x, float y) {
+	auto bubble = [=](float x, float y)
+	{
 		float box = md_sd_box(x, y, 32, 29, 29, 26, 12);
 		float v[6] = { 24, 50, 40, 50, 32, 62 };
 		float tail = md_sd_polygon(x, y, v, 3);
 		return md_smooth_min(box, tail, 3.0f);
 	};
-	shape(c, bubble, [=](float, float y) { return md_mix(md_rgb(255, 255, 255), md_rgb(226, 232, 246), (y - 3) / 56); },
+	shape(
+		c, bubble, [=](float, float y) { return md_mix(md_rgb(255, 255, 255), md_rgb(226, 232, 246), (y - 3) / 56); },
 		ink, 2.0f);
-	fill(c, [=](float x, float y) { return md_sd_box(x, y, 32, 12, 20, 5, 5); },
-		md_flat(md_rgba(255, 255, 255, 0.6f)));
+	fill(
+		c, [=](float x, float y) { return md_sd_box(x, y, 32, 12, 20, 5, 5); }, md_flat(md_rgba(255, 255, 255, 0.6f)));
 	return save(root, "graphics/popup.png", c);
 }
 
@@ -83,19 +95,24 @@ static bool make_life_meter(const char *root)
 	const float W = 32, H = 336;
 	bool ok = true;
 	MD_CANVAS *c = md_canvas_create((int)W * S, (int)H * S);
-	if (!c)
+	if(!c)
 		return false;
-	fill(c, [=](float x, float y) { return md_sd_box(x, y, W / 2, H / 2, W / 2 - 1, H / 2 - 1, 12); },
+	fill(
+		c, [=](float x, float y) { return md_sd_box(x, y, W / 2, H / 2, W / 2 - 1, H / 2 - 1, 12); },
 		md_flat(md_rgb(120, 120, 130)));
-	fill(c, [=](float x, float y) { return md_sd_box(x, y, W / 2, H / 2, W / 2 - 4, H / 2 - 4, 9); },
-		[=](float x, float) { return md_mix(md_rgb(235, 235, 240), md_rgb(200, 200, 210), fabsf(x - W / 2) / (W / 2)); });
+	fill(
+		c, [=](float x, float y) { return md_sd_box(x, y, W / 2, H / 2, W / 2 - 4, H / 2 - 4, 9); },
+		[=](float x, float)
+		{ return md_mix(md_rgb(235, 235, 240), md_rgb(200, 200, 210), fabsf(x - W / 2) / (W / 2)); });
 	ok = save(root, "graphics/life.png", c) && ok;
 
 	MD_CANVAS *f = md_canvas_create((int)W * S, (int)H * S);
-	if (!f)
+	if(!f)
 		return false;
-	fill(f, [=](float x, float y) { return md_sd_box(x, y, W / 2, H / 2, W / 2 - 4, H / 2 - 4, 9); },
-		[=](float x, float y) {
+	fill(
+		f, [=](float x, float y) { return md_sd_box(x, y, W / 2, H / 2, W / 2 - 4, H / 2 - 4, 9); },
+		[=](float x, float y)
+		{
 			float across = (x - 4) / (W - 8);
 			float k = 0.8f + 0.35f * sinf(across * MD_PI) - 0.12f * across;
 			// Faint diagonal bands give the liquid some life.
@@ -105,16 +122,20 @@ static bool make_life_meter(const char *root)
 	ok = save(root, "graphics/life_fill.png", f) && ok;
 
 	MD_CANVAS *o = md_canvas_create((int)W * S, (int)H * S);
-	if (!o)
+	if(!o)
 		return false;
-	fill(o, [=](float x, float y) { return fabsf(md_sd_box(x, y, W / 2, H / 2, W / 2 - 2.5f, H / 2 - 2.5f, 11)) - 1.6f; },
+	fill(
+		o,
+		[=](float x, float y) { return fabsf(md_sd_box(x, y, W / 2, H / 2, W / 2 - 2.5f, H / 2 - 2.5f, 11)) - 1.6f; },
 		md_flat(md_rgb(40, 40, 60)));
-	fill(o, [=](float x, float y) { return md_sd_box(x, y, 11, H / 2, 2.6f, H / 2 - 16, 2.6f); },
+	fill(
+		o, [=](float x, float y) { return md_sd_box(x, y, 11, H / 2, 2.6f, H / 2 - 16, 2.6f); },
 		md_flat(md_rgba(255, 255, 255, 0.45f)));
-	for (int i = 1; i < 10; i++)
+	for(int i = 1; i < 10; i++)
 	{
 		float ty = i * H / 10;
-		fill(o, [=](float x, float y) { return md_sd_segment(x, y, W - 11, ty, W - 5, ty, 0.7f); },
+		fill(
+			o, [=](float x, float y) { return md_sd_segment(x, y, W - 11, ty, W - 5, ty, 0.7f); },
 			md_flat(md_rgba(40, 40, 60, 0.45f)));
 	}
 	ok = save(root, "graphics/life_overlay.png", o) && ok;
@@ -128,34 +149,40 @@ static bool make_level_meter(const char *root)
 	const float W = 336, H = 32;
 	bool ok = true;
 	MD_CANVAS *c = md_canvas_create((int)W * S, (int)H * S);
-	if (!c)
+	if(!c)
 		return false;
-	shape(c, [=](float x, float y) { return md_sd_box(x, y, W / 2, H / 2, W / 2 - 2, H / 2 - 2, 13); },
+	shape(
+		c, [=](float x, float y) { return md_sd_box(x, y, W / 2, H / 2, W / 2 - 2, H / 2 - 2, 13); },
 		[=](float, float y) { return md_mix(md_rgba(20, 24, 48, 0.75f), md_rgba(50, 60, 100, 0.75f), y / H); },
 		md_rgb(40, 40, 60), 1.5f);
-	fill(c, [=](float x, float y) { return md_sd_box(x, y, W / 2, 8, W / 2 - 14, 2, 2); },
+	fill(
+		c, [=](float x, float y) { return md_sd_box(x, y, W / 2, 8, W / 2 - 14, 2, 2); },
 		md_flat(md_rgba(255, 255, 255, 0.18f)));
-	for (int i = 1; i < 6; i++)
+	for(int i = 1; i < 6; i++)
 	{
 		float tx = i * W / 6;
-		fill(c, [=](float x, float y) { return md_sd_segment(x, y, tx, 23, tx, 27, 0.7f); },
+		fill(
+			c, [=](float x, float y) { return md_sd_segment(x, y, tx, 23, tx, 27, 0.7f); },
 			md_flat(md_rgba(255, 255, 255, 0.3f)));
 	}
 	ok = save(root, "graphics/level.png", c) && ok;
 
 	const float FW = 334;
 	MD_CANVAS *f = md_canvas_create((int)FW * S, (int)H * S);
-	if (!f)
+	if(!f)
 		return false;
-	fill(f, [=](float x, float y) { return md_sd_box(x, y, FW / 2 - 10, H / 2, FW / 2 + 8, H / 2 - 5, 10); },
-		[=](float x, float y) {
+	fill(
+		f, [=](float x, float y) { return md_sd_box(x, y, FW / 2 - 10, H / 2, FW / 2 + 8, H / 2 - 5, 10); },
+		[=](float x, float y)
+		{
 			float t = (y - 5) / (H - 10);
 			MD_COLOR c0 = md_mix(md_rgb(214, 236, 255), md_rgb(80, 150, 240), t);
 			float stripe = fmodf(x - y * 0.8f + 400.0f, 20.0f) < 10.0f ? 1.0f : 0.9f;
 			float head = x > FW - 30 ? (x - (FW - 30)) / 30.0f : 0.0f;
 			return md_mix(md_scale(c0, stripe), md_rgb(255, 255, 255), head * 0.6f);
 		});
-	fill(f, [=](float x, float y) { return md_sd_box(x, y, FW / 2 - 10, 9.5f, FW / 2 + 2, 2, 2); },
+	fill(
+		f, [=](float x, float y) { return md_sd_box(x, y, FW / 2 - 10, 9.5f, FW / 2 + 2, 2, 2); },
 		md_flat(md_rgba(255, 255, 255, 0.5f)));
 	ok = save(root, "graphics/level_fill.png", f) && ok;
 	return ok;
@@ -165,27 +192,26 @@ static bool make_level_meter(const char *root)
 static bool make_logo(const char *root)
 {
 	const char *word = "skimtile";
-	const MD_COLOR colours[8] = { md_rgb(255, 96, 96), md_rgb(255, 156, 60), md_rgb(255, 210, 64),
-		md_rgb(110, 206, 90), md_rgb(56, 196, 196), md_rgb(80, 150, 255), md_rgb(160, 110, 240),
-		md_rgb(245, 110, 190) };
+	const MD_COLOR colours[8] = { md_rgb(255, 96, 96), md_rgb(255, 156, 60), md_rgb(255, 210, 64), md_rgb(110, 206, 90),
+		md_rgb(56, 196, 196), md_rgb(80, 150, 255), md_rgb(160, 110, 240), md_rgb(245, 110, 190) };
 	bool ok = true;
-	for (int i = 0; i < 8; i++)
+	for(int i = 0; i < 8; i++)
 	{
 		bool seen = false;
-		for (int j = 0; j < i; j++)
-			if (word[j] == word[i])
+		for(int j = 0; j < i; j++)
+			if(word[j] == word[i])
 				seen = true;
-		if (seen)
+		if(seen)
 			continue;
 		MD_CANVAS *c = md_canvas_create(48 * S, 48 * S);
-		if (!c)
+		if(!c)
 			return false;
 		draw_tile(c, 48, colours[i], md_rgba(40, 30, 60, 0.95f));
 		MD_CANVAS *tile = md_canvas_downscale(c, S);
 		md_canvas_destroy(c);
 		char letter[2] = { (char)(word[i] - 'a' + 'A'), 0 };
 		MD_CANVAS *glyph = md_text_canvas(letter, 30, 48, 44);
-		if (!tile || !glyph)
+		if(!tile || !glyph)
 		{
 			md_canvas_destroy(tile);
 			md_canvas_destroy(glyph);
@@ -193,7 +219,7 @@ static bool make_logo(const char *root)
 		}
 		MD_CANVAS *shadow = md_canvas_shadow(glyph, 1, 0.45f, 1, 2);
 		md_canvas_outline(glyph, 1.6f, md_rgb(40, 30, 60));
-		if (shadow)
+		if(shadow)
 			md_canvas_draw(tile, shadow, 0, 0, 1.0f);
 		md_canvas_draw(tile, glyph, 0, 0, 1.0f);
 		char name[64];

@@ -24,12 +24,12 @@ bool md_make_directory(const char *path)
 {
 	char buf[1024];
 	snprintf(buf, sizeof(buf), "%s", path);
-	for (char *p = buf + 1; *p; p++)
+	for(char *p = buf + 1; *p; p++)
 	{
-		if (*p != '/')
+		if(*p != '/')
 			continue;
 		*p = 0;
-		if (mkdir(buf, 0755) != 0 && errno != EEXIST)
+		if(mkdir(buf, 0755) != 0 && errno != EEXIST)
 			return false;
 		*p = '/';
 	}
@@ -42,7 +42,7 @@ static bool make_parent(const char *path)
 	char buf[1024];
 	snprintf(buf, sizeof(buf), "%s", path);
 	char *slash = strrchr(buf, '/');
-	if (!slash)
+	if(!slash)
 		return true;
 	*slash = 0;
 	return md_make_directory(buf);
@@ -50,9 +50,9 @@ static bool make_parent(const char *path)
 
 static unsigned char to_byte(float v)
 {
-	if (v <= 0)
+	if(v <= 0)
 		return 0;
-	if (v >= 1)
+	if(v >= 1)
 		return 255;
 	return (unsigned char)(v * 255.0f + 0.5f);
 }
@@ -60,24 +60,24 @@ static unsigned char to_byte(float v)
 ALLEGRO_BITMAP *md_canvas_to_bitmap(const MD_CANVAS *c)
 {
 	ALLEGRO_BITMAP *b = al_create_bitmap(c->w, c->h);
-	if (!b)
+	if(!b)
 		return NULL;
 	ALLEGRO_LOCKED_REGION *lr = al_lock_bitmap(b, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
-	if (!lr)
+	if(!lr)
 	{
 		al_destroy_bitmap(b);
 		return NULL;
 	}
-	for (int y = 0; y < c->h; y++)
+	for(int y = 0; y < c->h; y++)
 	{
 		unsigned char *row = (unsigned char *)lr->data + y * lr->pitch;
-		for (int x = 0; x < c->w; x++)
+		for(int x = 0; x < c->w; x++)
 		{
 			// PNG holds straight alpha; the game premultiplies on load.
 			const float *p = c->px + 4 * (y * c->w + x);
 			float a = p[3];
 			unsigned char ab = to_byte(a);
-			if (ab == 0)
+			if(ab == 0)
 			{
 				row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = row[4 * x + 3] = 0;
 				continue;
@@ -96,9 +96,9 @@ bool md_write_bitmap(const char *root, const char *name, ALLEGRO_BITMAP *bitmap)
 {
 	char path[1024];
 	md_join(path, sizeof(path), root, name);
-	if (!bitmap || !make_parent(path))
+	if(!bitmap || !make_parent(path))
 		return false;
-	if (!al_save_bitmap(path, bitmap))
+	if(!al_save_bitmap(path, bitmap))
 	{
 		fprintf(stderr, "make_data: cannot write %s\n", path);
 		return false;
@@ -108,11 +108,11 @@ bool md_write_bitmap(const char *root, const char *name, ALLEGRO_BITMAP *bitmap)
 
 bool md_write_canvas(const char *root, const char *name, const MD_CANVAS *c)
 {
-	if (!c)
+	if(!c)
 		return false;
 	ALLEGRO_BITMAP *b = md_canvas_to_bitmap(c);
 	bool ok = md_write_bitmap(root, name, b);
-	if (b)
+	if(b)
 		al_destroy_bitmap(b);
 	return ok;
 }
@@ -121,16 +121,16 @@ bool md_write_file(const char *root, const char *name, const void *data, size_t 
 {
 	char path[1024];
 	md_join(path, sizeof(path), root, name);
-	if (!make_parent(path))
+	if(!make_parent(path))
 		return false;
 	FILE *f = fopen(path, "wb");
-	if (!f)
+	if(!f)
 	{
 		fprintf(stderr, "make_data: cannot write %s\n", path);
 		return false;
 	}
 	bool ok = fwrite(data, 1, size, f) == size;
-	if (fclose(f) != 0)
+	if(fclose(f) != 0)
 		ok = false;
 	return ok;
 }
@@ -143,7 +143,7 @@ bool md_write_text(const char *root, const char *name, const char *text)
 bool md_copy_file(const char *from, const char *root, const char *name)
 {
 	FILE *f = fopen(from, "rb");
-	if (!f)
+	if(!f)
 	{
 		fprintf(stderr, "make_data: cannot read %s\n", from);
 		return false;
@@ -151,12 +151,12 @@ bool md_copy_file(const char *from, const char *root, const char *name)
 	size_t cap = 1 << 16, len = 0;
 	unsigned char *buf = (unsigned char *)malloc(cap);
 	bool ok = buf != NULL;
-	while (ok)
+	while(ok)
 	{
-		if (len == cap)
+		if(len == cap)
 		{
 			unsigned char *more = (unsigned char *)realloc(buf, cap * 2);
-			if (!more)
+			if(!more)
 			{
 				ok = false;
 				break;
@@ -165,14 +165,14 @@ bool md_copy_file(const char *from, const char *root, const char *name)
 			cap *= 2;
 		}
 		size_t n = fread(buf + len, 1, cap - len, f);
-		if (n == 0)
+		if(n == 0)
 			break;
 		len += n;
 	}
-	if (ferror(f))
+	if(ferror(f))
 		ok = false;
 	fclose(f);
-	if (ok)
+	if(ok)
 		ok = md_write_file(root, name, buf, len);
 	free(buf);
 	return ok;
@@ -184,50 +184,49 @@ static bool write_animation(const char *path, ALLEGRO_BITMAP **frames, const int
 {
 	QVF_ANIMATION *animation = qvf_create_animation();
 	bool ok = animation && make_parent(path);
-	for (int i = 0; i < count; i++)
+	for(int i = 0; i < count; i++)
 	{
-		if (animation && qvf_animation_add_bitmap(animation, frames[i]))
+		if(animation && qvf_animation_add_bitmap(animation, frames[i]))
 			frames[i] = NULL;
 		else
 			ok = false;
 	}
-	for (int i = 0; ok && i < count; i++)
+	for(int i = 0; ok && i < count; i++)
 		ok = qvf_animation_add_frame(animation, i, 0, 0, 0, -1, -1, 0, ticks[i], 0);
-	if (ok)
+	if(ok)
 	{
 		animation->flags = flags;
 		ok = qvf_animation_build_frame_list(animation) && qvf_save_animation(animation, path);
 	}
-	if (animation)
+	if(animation)
 		qvf_destroy_animation(animation);
-	for (int i = 0; i < count; i++)
-		if (frames[i])
+	for(int i = 0; i < count; i++)
+		if(frames[i])
 			al_destroy_bitmap(frames[i]);
 	return ok;
 }
 
-bool md_write_animation(const char *root, const char *name, MD_CANVAS **frames,
-	const int *ticks, int count, int flags)
+bool md_write_animation(const char *root, const char *name, MD_CANVAS **frames, const int *ticks, int count, int flags)
 {
 	ALLEGRO_BITMAP *bitmaps[64];
-	if (count < 1 || count > 64)
+	if(count < 1 || count > 64)
 		return false;
 	bool ok = true;
-	for (int i = 0; i < count; i++)
+	for(int i = 0; i < count; i++)
 	{
 		bitmaps[i] = md_canvas_to_bitmap(frames[i]);
-		if (!bitmaps[i])
+		if(!bitmaps[i])
 			ok = false;
 	}
 	char path[1024];
 	md_join(path, sizeof(path), root, name);
-	if (ok)
+	if(ok)
 		ok = write_animation(path, bitmaps, ticks, count, flags);
 	else
-		for (int i = 0; i < count; i++)
-			if (bitmaps[i])
+		for(int i = 0; i < count; i++)
+			if(bitmaps[i])
 				al_destroy_bitmap(bitmaps[i]);
-	if (!ok)
+	if(!ok)
 		fprintf(stderr, "make_data: cannot write %s\n", path);
 	return ok;
 }
@@ -237,10 +236,10 @@ static bool write_outline_font(const char *ttf, int size, const char *root, cons
 {
 	char path[1024];
 	md_join(path, sizeof(path), root, name);
-	if (!make_parent(path))
+	if(!make_parent(path))
 		return false;
 	QVF_FONT *font = qvf_generate_font(ttf, size, QVF_FONT_OUTLINE);
-	if (!font)
+	if(!font)
 		return false;
 	bool ok = qvf_save_font(font, path);
 	qvf_destroy_font(font);
@@ -261,7 +260,7 @@ static bool copy_dictionary(const char *source, const char *root)
 	char from[1024];
 	snprintf(from, sizeof(from), "%s/data/misc/dictionary.txt", source);
 	FILE *f = fopen(from, "rb");
-	if (!f)
+	if(!f)
 	{
 		fprintf(stderr, "make_data: no word list at %s, skipped\n", from);
 		return true;
@@ -272,9 +271,9 @@ static bool copy_dictionary(const char *source, const char *root)
 
 static bool start_allegro(void)
 {
-	if (!al_init())
+	if(!al_init())
 		return false;
-	if (!al_init_image_addon() || !al_init_font_addon() || !al_init_ttf_addon() || !al_init_primitives_addon())
+	if(!al_init_image_addon() || !al_init_font_addon() || !al_init_ttf_addon() || !al_init_primitives_addon())
 		return false;
 	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
 	al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE);
@@ -283,18 +282,18 @@ static bool start_allegro(void)
 
 int main(int argc, char **argv)
 {
-	if (argc != 3)
+	if(argc != 3)
 	{
 		fprintf(stderr, "usage: make_data <source dir> <data dir>\n");
 		return 2;
 	}
 	const char *source = argv[1], *root = argv[2];
-	if (!start_allegro())
+	if(!start_allegro())
 	{
 		fprintf(stderr, "make_data: cannot start Allegro\n");
 		return 1;
 	}
-	if (!md_make_directory(root))
+	if(!md_make_directory(root))
 	{
 		fprintf(stderr, "make_data: cannot create %s\n", root);
 		return 1;
@@ -316,18 +315,18 @@ int main(int argc, char **argv)
 		{ "sounds", md_make_sounds },
 		{ "music", md_make_music },
 	};
-	for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); i++)
+	for(size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); i++)
 	{
-		if (!steps[i].make(root))
+		if(!steps[i].make(root))
 		{
 			fprintf(stderr, "make_data: writing the %s failed\n", steps[i].what);
 			return 1;
 		}
 	}
-	if (!copy_dictionary(source, root))
+	if(!copy_dictionary(source, root))
 		return 1;
 	const char *text = "Skimtile data tree, written by make_data.\n";
-	if (!md_write_text(root, "qvf.dat", text))
+	if(!md_write_text(root, "qvf.dat", text))
 		return 1;
 	return 0;
 }

@@ -11,7 +11,7 @@
 #define MD_PI 3.14159265358979f
 
 // The TrueType font the data tree ships, from Debian's fonts-dejavu-core.
-#define MD_SYSTEM_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#define MD_SYSTEM_FONT         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 #define MD_SYSTEM_FONT_LICENCE "/usr/share/doc/fonts-dejavu-core/copyright"
 
 // A colour with straight (not premultiplied) alpha, components 0 to 1.
@@ -81,20 +81,24 @@ float md_smooth_min(float a, float b, float k);
 template <class DIST, class COLOUR>
 void md_fill(MD_CANVAS *c, int x0, int y0, int x1, int y1, DIST dist, COLOUR colour)
 {
-	if (x0 < 0) x0 = 0;
-	if (y0 < 0) y0 = 0;
-	if (x1 > c->w) x1 = c->w;
-	if (y1 > c->h) y1 = c->h;
-	for (int y = y0; y < y1; y++)
+	if(x0 < 0)
+		x0 = 0;
+	if(y0 < 0)
+		y0 = 0;
+	if(x1 > c->w)
+		x1 = c->w;
+	if(y1 > c->h)
+		y1 = c->h;
+	for(int y = y0; y < y1; y++)
 	{
-		for (int x = x0; x < x1; x++)
+		for(int x = x0; x < x1; x++)
 		{
 			float px = x + 0.5f, py = y + 0.5f;
 			float d = dist(px, py);
 			float cov = 0.5f - d;
-			if (cov <= 0.0f)
+			if(cov <= 0.0f)
 				continue;
-			if (cov > 1.0f)
+			if(cov > 1.0f)
 				cov = 1.0f;
 			md_blend(c, x, y, colour(px, py), cov);
 		}
@@ -113,9 +117,9 @@ void md_fill_all(MD_CANVAS *c, DIST dist, COLOUR colour)
 template <class DIST, class COLOUR>
 void md_toon(MD_CANVAS *c, DIST dist, COLOUR colour, MD_COLOR outline, float width)
 {
-	if (width > 0.0f)
-		md_fill_all(c, [&](float x, float y) { return dist(x, y) - width; },
-			[&](float, float) { return outline; });
+	if(width > 0.0f)
+		md_fill_all(
+			c, [&](float x, float y) { return dist(x, y) - width; }, [&](float, float) { return outline; });
 	md_fill_all(c, dist, colour);
 }
 
@@ -125,7 +129,11 @@ struct MD_FLAT
 	MD_COLOR c;
 	MD_COLOR operator()(float, float) const { return c; }
 };
-inline MD_FLAT md_flat(MD_COLOR c) { MD_FLAT f = { c }; return f; }
+inline MD_FLAT md_flat(MD_COLOR c)
+{
+	MD_FLAT f = { c };
+	return f;
+}
 
 // Text drawn with the TrueType font into a white canvas (alpha = glyph coverage),
 // rendered at 4x and reduced, trimmed to the given box and centred in it.
@@ -140,8 +148,7 @@ bool md_write_file(const char *root, const char *name, const void *data, size_t 
 bool md_write_text(const char *root, const char *name, const char *text);
 bool md_copy_file(const char *from, const char *root, const char *name);
 // An animation given as frames with their display ticks.
-bool md_write_animation(const char *root, const char *name, MD_CANVAS **frames,
-	const int *ticks, int count, int flags);
+bool md_write_animation(const char *root, const char *name, MD_CANVAS **frames, const int *ticks, int count, int flags);
 void md_join(char *out, size_t size, const char *root, const char *name);
 
 // Asset groups; each returns false when a file could not be written.

@@ -10,16 +10,21 @@
 
 #define RATE 32000
 
-enum { LEAD_PULSE, LEAD_BELL, LEAD_FLUTE };
+enum
+{
+	LEAD_PULSE,
+	LEAD_BELL,
+	LEAD_FLUTE
+};
 
 typedef struct SONG
 {
 	const char *name;
 	float bpm;
-	int root;              // MIDI note of the key
+	int root; // MIDI note of the key
 	bool minor;
-	int chords[8];         // scale degrees, one chord a bar
-	int cycles;            // times the eight bars are played
+	int chords[8]; // scale degrees, one chord a bar
+	int cycles;    // times the eight bars are played
 	int lead;
 	bool drums;
 	bool arpeggio;
@@ -72,14 +77,14 @@ static void lead_note(MIX *m, int kind, float start, float dur, float note, floa
 	float f = freq(note);
 	double ph = 0, ph2 = 0;
 	float lp = 0;
-	for (int i = 0; i < n; i++)
+	for(int i = 0; i < n; i++)
 	{
 		float t = (float)i / RATE;
 		float rel = t > dur ? expf(-(t - dur) / 0.06f) : 1.0f;
 		float vib = 1.0f + 0.006f * sinf(t * 2 * MD_PI * 5.5f) * (t > 0.15f ? 1.0f : t / 0.15f);
 		ph += f * vib / RATE;
 		float v;
-		switch (kind)
+		switch(kind)
 		{
 		case LEAD_BELL:
 		{
@@ -92,7 +97,8 @@ static void lead_note(MIX *m, int kind, float start, float dur, float note, floa
 		{
 			float p = (float)(ph - floor(ph));
 			float tri = p < 0.5f ? p * 4 - 1 : 3 - p * 4;
-			v = (0.7f * sinf(p * 2 * MD_PI) + 0.3f * tri) * (t < 0.04f ? t / 0.04f : 1.0f) * (0.85f + 0.15f * expf(-t / 0.2f));
+			v = (0.7f * sinf(p * 2 * MD_PI) + 0.3f * tri) * (t < 0.04f ? t / 0.04f : 1.0f)
+				* (0.85f + 0.15f * expf(-t / 0.2f));
 			v += (md_frand(&m->rng) - 0.5f) * 0.03f * expf(-t / 0.05f);
 			break;
 		}
@@ -112,15 +118,15 @@ static void lead_note(MIX *m, int kind, float start, float dur, float note, floa
 static void pad_chord(MIX *m, float start, float dur, const int *notes, int count, float vol)
 {
 	int a = (int)(start * RATE), n = (int)((dur + 0.4f) * RATE);
-	for (int k = 0; k < count; k++)
+	for(int k = 0; k < count; k++)
 	{
 		float f = freq((float)notes[k]);
-		for (int d = 0; d < 2; d++)
+		for(int d = 0; d < 2; d++)
 		{
 			float fd = f * (d ? 1.004f : 0.996f);
 			double ph = d * 0.37;
 			float lp = 0, lp2 = 0;
-			for (int i = 0; i < n; i++)
+			for(int i = 0; i < n; i++)
 			{
 				float t = (float)i / RATE;
 				ph += fd / RATE;
@@ -139,7 +145,7 @@ static void bass_note(MIX *m, float start, float dur, float note, float vol)
 	int a = (int)(start * RATE), n = (int)((dur + 0.05f) * RATE);
 	float f = freq(note);
 	double ph = 0;
-	for (int i = 0; i < n; i++)
+	for(int i = 0; i < n; i++)
 	{
 		float t = (float)i / RATE;
 		ph += f / RATE;
@@ -156,7 +162,7 @@ static void pluck(MIX *m, float start, float note, float vol)
 	int a = (int)(start * RATE), n = (int)(0.25f * RATE);
 	float f = freq(note);
 	double ph = 0;
-	for (int i = 0; i < n; i++)
+	for(int i = 0; i < n; i++)
 	{
 		float t = (float)i / RATE;
 		ph += f / RATE;
@@ -170,7 +176,7 @@ static void kick(MIX *m, float start, float vol)
 {
 	int a = (int)(start * RATE), n = (int)(0.3f * RATE);
 	double ph = 0;
-	for (int i = 0; i < n; i++)
+	for(int i = 0; i < n; i++)
 	{
 		float t = (float)i / RATE;
 		float f = 45 + 110 * expf(-t / 0.03f);
@@ -183,7 +189,7 @@ static void snare(MIX *m, float start, float vol)
 {
 	int a = (int)(start * RATE), n = (int)(0.2f * RATE);
 	float lp = 0;
-	for (int i = 0; i < n; i++)
+	for(int i = 0; i < n; i++)
 	{
 		float t = (float)i / RATE;
 		float x = md_frand(&m->rng) * 2 - 1;
@@ -197,7 +203,7 @@ static void hat(MIX *m, float start, float vol, float length)
 {
 	int a = (int)(start * RATE), n = (int)(length * 4 * RATE);
 	float prev = 0;
-	for (int i = 0; i < n; i++)
+	for(int i = 0; i < n; i++)
 	{
 		float t = (float)i / RATE;
 		float x = md_frand(&m->rng) * 2 - 1;
@@ -218,8 +224,8 @@ static const int rhythms[4][12] = {
 typedef struct PHRASE
 {
 	int count;
-	int length[16];  // in eighths
-	int step[16];    // scale step of each note
+	int length[16]; // in eighths
+	int step[16];   // scale step of each note
 } PHRASE;
 
 // A phrase over two chords: strong beats land on chord tones, the rest walk by step.
@@ -227,20 +233,20 @@ static void compose_phrase(const SONG *s, MD_RNG *r, int chord0, int chord1, int
 {
 	p->count = 0;
 	int pos = 0, step = chord0 + 7;
-	for (int i = 0; rhythms[rhythm][i] && p->count < 16; i++)
+	for(int i = 0; rhythms[rhythm][i] && p->count < 16; i++)
 	{
 		int len = rhythms[rhythm][i];
 		int chord = pos < 8 ? chord0 : chord1;
-		if (pos % 4 == 0)
+		if(pos % 4 == 0)
 		{
 			// Nearest chord tone (root, third or fifth) to the current step.
 			int best = step, dist = 99;
-			for (int o = 0; o < 3; o++)
-				for (int k = 0; k < 3; k++)
+			for(int o = 0; o < 3; o++)
+				for(int k = 0; k < 3; k++)
 				{
 					int c = chord + k * 2 + o * 7;
 					int d = abs(c - step);
-					if (d < dist && c >= 4 && c <= 15)
+					if(d < dist && c >= 4 && c <= 15)
 					{
 						dist = d;
 						best = c;
@@ -251,11 +257,13 @@ static void compose_phrase(const SONG *s, MD_RNG *r, int chord0, int chord1, int
 		else
 		{
 			int move = (int)(md_frand(r) * 5) - 2;
-			if (move == 0)
+			if(move == 0)
 				move = 1;
 			step += move;
-			if (step < 4) step = 5;
-			if (step > 15) step = 13;
+			if(step < 4)
+				step = 5;
+			if(step > 15)
+				step = 13;
 		}
 		(void)s;
 		p->length[p->count] = len;
@@ -275,21 +283,21 @@ static void render_song(const SONG *s, MIX *m)
 	int ra = (int)(md_frand(&r) * 4), rb = (ra + 1 + (int)(md_frand(&r) * 3)) % 4;
 	compose_phrase(s, &r, s->chords[0], s->chords[1], ra, &ph[0]);
 	compose_phrase(s, &r, s->chords[2], s->chords[3], ra, &ph[1]);
-	for (int i = 0; i < ph[1].count - 2; i++)
+	for(int i = 0; i < ph[1].count - 2; i++)
 		ph[1].step[i] = ph[0].step[i] + (s->chords[2] - s->chords[0]) % 7 / 3;
 	compose_phrase(s, &r, s->chords[4], s->chords[5], rb, &ph[2]);
 	compose_phrase(s, &r, s->chords[6], s->chords[7], ra, &ph[3]);
-	for (int i = 0; i < ph[3].count - 2 && i < ph[0].count; i++)
+	for(int i = 0; i < ph[3].count - 2 && i < ph[0].count; i++)
 		ph[3].step[i] = ph[0].step[i];
 	// The last note of the cycle comes home to the key.
 	ph[3].step[ph[3].count - 1] = 7;
 
-	for (int cycle = 0; cycle < s->cycles; cycle++)
+	for(int cycle = 0; cycle < s->cycles; cycle++)
 	{
 		float c0 = cycle * 8 * bar;
 		bool lead_on = s->cycles == 1 || cycle > 0 || !s->drums;
 		bool busy = cycle == s->cycles - 1 && s->cycles > 1;
-		for (int b = 0; b < 8; b++)
+		for(int b = 0; b < 8; b++)
 		{
 			float t0 = c0 + b * bar;
 			int deg = s->chords[b];
@@ -297,34 +305,35 @@ static void render_song(const SONG *s, MIX *m)
 			pad_chord(m, t0, bar, notes, 3, 0.045f);
 			int root = scale_note(s, deg) - 24;
 			static const int bass_pat[8] = { 0, -1, 7, -1, 12, -1, 7, 0 };
-			for (int e = 0; e < 8; e++)
-				if (bass_pat[e] >= 0 && (s->drums || e % 4 == 0))
-					bass_note(m, t0 + e * eighth, s->drums ? eighth * 0.9f : bar * 0.45f, (float)(root + bass_pat[e]), 0.22f);
-			if (s->arpeggio && (cycle > 0 || s->cycles == 1))
-				for (int e = 0; e < 16; e++)
+			for(int e = 0; e < 8; e++)
+				if(bass_pat[e] >= 0 && (s->drums || e % 4 == 0))
+					bass_note(
+						m, t0 + e * eighth, s->drums ? eighth * 0.9f : bar * 0.45f, (float)(root + bass_pat[e]), 0.22f);
+			if(s->arpeggio && (cycle > 0 || s->cycles == 1))
+				for(int e = 0; e < 16; e++)
 				{
 					int k = (e % 4 == 3) ? 1 : e % 4;
 					pluck(m, t0 + e * eighth / 2, (float)(notes[k] + 24), busy ? 0.06f : 0.045f);
 				}
-			if (s->drums)
-				for (int e = 0; e < 8; e++)
+			if(s->drums)
+				for(int e = 0; e < 8; e++)
 				{
 					float t = t0 + e * eighth;
-					if (e == 0 || e == 4 || (e == 5 && b % 2 == 1))
+					if(e == 0 || e == 4 || (e == 5 && b % 2 == 1))
 						kick(m, t, 0.55f);
-					if (e == 2 || e == 6)
+					if(e == 2 || e == 6)
 						snare(m, t, 0.28f);
 					hat(m, t, e % 2 ? 0.06f : 0.1f, 0.012f);
-					if (busy)
+					if(busy)
 						hat(m, t + eighth / 2, 0.04f, 0.01f);
 				}
 		}
-		if (!lead_on)
+		if(!lead_on)
 			continue;
-		for (int p = 0; p < 4; p++)
+		for(int p = 0; p < 4; p++)
 		{
 			float t = c0 + p * 2 * bar;
-			for (int i = 0; i < ph[p].count; i++)
+			for(int i = 0; i < ph[p].count; i++)
 			{
 				float len = ph[p].length[i] * eighth;
 				float note = (float)scale_note(s, ph[p].step[i]);
@@ -346,7 +355,7 @@ static bool encode(const char *root, const char *name, const float *pcm, int n)
 	ogg_page og;
 	ogg_packet op;
 	vorbis_info_init(&vi);
-	if (vorbis_encode_init_vbr(&vi, 1, RATE, 0.3f) != 0)
+	if(vorbis_encode_init_vbr(&vi, 1, RATE, 0.3f) != 0)
 	{
 		vorbis_info_clear(&vi);
 		return false;
@@ -361,13 +370,14 @@ static bool encode(const char *root, const char *name, const float *pcm, int n)
 	size_t cap = 1 << 20, len = 0;
 	unsigned char *out = (unsigned char *)malloc(cap);
 	bool ok = out != NULL;
-	auto put = [&](const unsigned char *d, long size) {
-		if (!ok)
+	auto put = [&](const unsigned char *d, long size)
+	{
+		if(!ok)
 			return;
-		while (len + size > cap)
+		while(len + size > cap)
 		{
 			unsigned char *more = (unsigned char *)realloc(out, cap * 2);
-			if (!more)
+			if(!more)
 			{
 				ok = false;
 				return;
@@ -383,17 +393,17 @@ static bool encode(const char *root, const char *name, const float *pcm, int n)
 	ogg_stream_packetin(&os, &header);
 	ogg_stream_packetin(&os, &header_comm);
 	ogg_stream_packetin(&os, &header_code);
-	while (ogg_stream_flush(&os, &og))
+	while(ogg_stream_flush(&os, &og))
 	{
 		put(og.header, og.header_len);
 		put(og.body, og.body_len);
 	}
 	int at = 0;
 	bool eos = false;
-	while (!eos)
+	while(!eos)
 	{
 		int chunk = n - at < 4096 ? n - at : 4096;
-		if (chunk > 0)
+		if(chunk > 0)
 		{
 			float **buffer = vorbis_analysis_buffer(&vd, chunk);
 			memcpy(buffer[0], pcm + at, sizeof(float) * chunk);
@@ -402,18 +412,18 @@ static bool encode(const char *root, const char *name, const float *pcm, int n)
 		}
 		else
 			vorbis_analysis_wrote(&vd, 0);
-		while (vorbis_analysis_blockout(&vd, &vb) == 1)
+		while(vorbis_analysis_blockout(&vd, &vb) == 1)
 		{
 			vorbis_analysis(&vb, NULL);
 			vorbis_bitrate_addblock(&vb);
-			while (vorbis_bitrate_flushpacket(&vd, &op))
+			while(vorbis_bitrate_flushpacket(&vd, &op))
 			{
 				ogg_stream_packetin(&os, &op);
-				while (!eos && ogg_stream_pageout(&os, &og))
+				while(!eos && ogg_stream_pageout(&os, &og))
 				{
 					put(og.header, og.header_len);
 					put(og.body, og.body_len);
-					if (ogg_page_eos(&og))
+					if(ogg_page_eos(&og))
 						eos = true;
 				}
 			}
@@ -426,7 +436,7 @@ static bool encode(const char *root, const char *name, const float *pcm, int n)
 	vorbis_info_clear(&vi);
 	char file[256];
 	snprintf(file, sizeof(file), "music/%s.ogg", name);
-	if (ok)
+	if(ok)
 		ok = md_write_file(root, file, out, len);
 	free(out);
 	return ok;
@@ -438,17 +448,17 @@ static bool make_song(const char *root, const SONG *s)
 	MIX m;
 	m.n = (int)(bar * 8 * s->cycles * RATE);
 	m.s = (float *)calloc(m.n, sizeof(float));
-	if (!m.s)
+	if(!m.s)
 		return false;
 	md_seed(&m.rng, s->seed * 7 + 1);
 	render_song(s, &m);
 	// Gentle limiting to a fixed level.
 	float peak = 0;
-	for (int i = 0; i < m.n; i++)
-		if (fabsf(m.s[i]) > peak)
+	for(int i = 0; i < m.n; i++)
+		if(fabsf(m.s[i]) > peak)
 			peak = fabsf(m.s[i]);
 	float gain = peak > 0 ? 0.9f / peak : 0;
-	for (int i = 0; i < m.n; i++)
+	for(int i = 0; i < m.n; i++)
 		m.s[i] = tanhf(m.s[i] * gain * 1.1f) * 0.9f;
 	bool ok = encode(root, s->name, m.s, m.n);
 	free(m.s);
@@ -458,7 +468,7 @@ static bool make_song(const char *root, const SONG *s)
 bool md_make_music(const char *root)
 {
 	bool ok = true;
-	for (size_t i = 0; i < sizeof(songs) / sizeof(songs[0]); i++)
+	for(size_t i = 0; i < sizeof(songs) / sizeof(songs[0]); i++)
 		ok = make_song(root, &songs[i]) && ok;
 	return ok;
 }

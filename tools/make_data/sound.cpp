@@ -8,7 +8,14 @@
 
 #define RATE 44100
 
-enum { WAVE_SINE, WAVE_SQUARE, WAVE_TRIANGLE, WAVE_SAW, WAVE_NOISE };
+enum
+{
+	WAVE_SINE,
+	WAVE_SQUARE,
+	WAVE_TRIANGLE,
+	WAVE_SAW,
+	WAVE_NOISE
+};
 
 typedef struct SOUND
 {
@@ -20,7 +27,7 @@ typedef struct SOUND
 static float md_wave(int wave, float phase, MD_RNG *rng)
 {
 	phase -= floorf(phase);
-	switch (wave)
+	switch(wave)
 	{
 	case WAVE_SQUARE: return phase < 0.5f ? 0.7f : -0.7f;
 	case WAVE_TRIANGLE: return phase < 0.5f ? phase * 4 - 1 : 3 - phase * 4;
@@ -39,16 +46,16 @@ static bool sound_init(SOUND *snd, float seconds, uint32_t seed)
 }
 
 // A tone from f0 to f1 (exponential glide) with an attack and an exponential decay.
-static void tone(SOUND *snd, float start, float dur, int wave, float f0, float f1, float vol,
-	float attack, float decay, float vibrato = 0)
+static void tone(SOUND *snd, float start, float dur, int wave, float f0, float f1, float vol, float attack, float decay,
+	float vibrato = 0)
 {
 	int a = (int)(start * RATE), n = (int)(dur * RATE);
 	double phase = 0;
-	for (int i = 0; i < n && a + i < snd->n; i++)
+	for(int i = 0; i < n && a + i < snd->n; i++)
 	{
 		float t = (float)i / RATE, u = (float)i / n;
 		float f = f0 * powf(f1 / f0, u);
-		if (vibrato > 0)
+		if(vibrato > 0)
 			f *= 1.0f + vibrato * sinf(t * 2 * MD_PI * 7.0f);
 		phase += f / RATE;
 		float env = (t < attack ? t / attack : expf(-(t - attack) / decay)) * (1.0f - u * u * u * u);
@@ -58,11 +65,12 @@ static void tone(SOUND *snd, float start, float dur, int wave, float f0, float f
 
 // Filtered noise: a one-pole low-pass whose cutoff glides from c0 to c1 (Hz),
 // optionally turned into a band by subtracting a lower low-pass.
-static void noise(SOUND *snd, float start, float dur, float c0, float c1, float vol, float attack, float decay, float high = 0)
+static void noise(
+	SOUND *snd, float start, float dur, float c0, float c1, float vol, float attack, float decay, float high = 0)
 {
 	int a = (int)(start * RATE), n = (int)(dur * RATE);
 	float lp = 0, lp2 = 0;
-	for (int i = 0; i < n && a + i < snd->n; i++)
+	for(int i = 0; i < n && a + i < snd->n; i++)
 	{
 		float t = (float)i / RATE, u = (float)i / n;
 		float cut = c0 * powf(c1 / c0, u);
@@ -70,7 +78,7 @@ static void noise(SOUND *snd, float start, float dur, float c0, float c1, float 
 		float x = md_frand(&snd->rng) * 2 - 1;
 		lp += (x - lp) * k;
 		float y = lp;
-		if (high > 0)
+		if(high > 0)
 		{
 			float k2 = 1.0f - expf(-2 * MD_PI * high / RATE);
 			lp2 += (lp - lp2) * k2;
@@ -86,8 +94,9 @@ static void bell(SOUND *snd, float start, float f, float vol, float decay)
 {
 	static const float ratio[4] = { 1.0f, 2.0f, 2.76f, 5.40f };
 	static const float amp[4] = { 1.0f, 0.45f, 0.3f, 0.12f };
-	for (int i = 0; i < 4; i++)
-		tone(snd, start, decay * 4, WAVE_SINE, f * ratio[i], f * ratio[i], vol * amp[i], 0.002f, decay / (1 + i * 0.8f));
+	for(int i = 0; i < 4; i++)
+		tone(
+			snd, start, decay * 4, WAVE_SINE, f * ratio[i], f * ratio[i], vol * amp[i], 0.002f, decay / (1 + i * 0.8f));
 }
 
 static float midi(float note)
@@ -98,18 +107,26 @@ static float midi(float note)
 static bool write_wav(const char *root, const char *name, SOUND *snd)
 {
 	float peak = 0;
-	for (int i = 0; i < snd->n; i++)
-		if (fabsf(snd->s[i]) > peak)
+	for(int i = 0; i < snd->n; i++)
+		if(fabsf(snd->s[i]) > peak)
 			peak = fabsf(snd->s[i]);
 	float gain = peak > 0 ? 0.8f / peak : 0;
 	// Short fades at both ends keep the sample free of clicks.
 	int fade = RATE / 500;
 	size_t bytes = 44 + (size_t)snd->n * 2;
 	unsigned char *buf = (unsigned char *)malloc(bytes);
-	if (!buf)
+	if(!buf)
 		return false;
-	auto u32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; i++) buf[at + i] = (v >> (8 * i)) & 255; };
-	auto u16 = [&](size_t at, uint32_t v) { buf[at] = v & 255; buf[at + 1] = (v >> 8) & 255; };
+	auto u32 = [&](size_t at, uint32_t v)
+	{
+		for(int i = 0; i < 4; i++)
+			buf[at + i] = (v >> (8 * i)) & 255;
+	};
+	auto u16 = [&](size_t at, uint32_t v)
+	{
+		buf[at] = v & 255;
+		buf[at + 1] = (v >> 8) & 255;
+	};
 	memcpy(buf, "RIFF", 4);
 	u32(4, (uint32_t)(bytes - 8));
 	memcpy(buf + 8, "WAVEfmt ", 8);
@@ -122,16 +139,18 @@ static bool write_wav(const char *root, const char *name, SOUND *snd)
 	u16(34, 16);
 	memcpy(buf + 36, "data", 4);
 	u32(40, (uint32_t)(snd->n * 2));
-	for (int i = 0; i < snd->n; i++)
+	for(int i = 0; i < snd->n; i++)
 	{
 		float v = snd->s[i] * gain;
-		if (i < fade)
+		if(i < fade)
 			v *= (float)i / fade;
-		if (snd->n - i < fade)
+		if(snd->n - i < fade)
 			v *= (float)(snd->n - i) / fade;
 		int q = (int)lrintf(v * 32767.0f);
-		if (q > 32767) q = 32767;
-		if (q < -32768) q = -32768;
+		if(q > 32767)
+			q = 32767;
+		if(q < -32768)
+			q = -32768;
 		u16(44 + 2 * (size_t)i, (uint32_t)(uint16_t)(int16_t)q);
 	}
 	char file[256];
@@ -180,9 +199,9 @@ static void make_good_word(SOUND *s)
 static void make_amazing_word(SOUND *s)
 {
 	const float notes[4] = { 72, 76, 79, 84 };
-	for (int i = 0; i < 4; i++)
+	for(int i = 0; i < 4; i++)
 		bell(s, i * 0.07f, midi(notes[i]), 0.5f, 0.18f + i * 0.05f);
-	for (int i = 0; i < 10; i++)
+	for(int i = 0; i < 10; i++)
 		bell(s, 0.28f + i * 0.03f, midi(96 + (i % 5) * 2), 0.12f, 0.05f);
 }
 
@@ -191,7 +210,7 @@ static void make_best_word(SOUND *s)
 	// A short fanfare: three pickups and a held chord.
 	const float notes[4] = { 67, 67, 67, 72 };
 	const float at[4] = { 0, 0.12f, 0.24f, 0.38f };
-	for (int i = 0; i < 4; i++)
+	for(int i = 0; i < 4; i++)
 	{
 		float len = i == 3 ? 0.9f : 0.11f;
 		tone(s, at[i], len, WAVE_SAW, midi(notes[i]), midi(notes[i]), 0.25f, 0.01f, i == 3 ? 0.5f : 0.08f, 0.004f);
@@ -199,14 +218,14 @@ static void make_best_word(SOUND *s)
 	}
 	tone(s, 0.38f, 0.9f, WAVE_SAW, midi(76), midi(76), 0.18f, 0.02f, 0.5f, 0.004f);
 	tone(s, 0.38f, 0.9f, WAVE_SAW, midi(79), midi(79), 0.18f, 0.02f, 0.5f, 0.004f);
-	for (int i = 0; i < 8; i++)
+	for(int i = 0; i < 8; i++)
 		bell(s, 0.4f + i * 0.06f, midi(91 + (i * 5) % 12), 0.1f, 0.08f);
 }
 
 static void make_shatter(SOUND *s)
 {
 	noise(s, 0, 0.5f, 9000, 3000, 0.7f, 0.001f, 0.08f, 2000);
-	for (int i = 0; i < 14; i++)
+	for(int i = 0; i < 14; i++)
 	{
 		float f = 2000 + md_frand(&s->rng) * 5000;
 		tone(s, md_frand(&s->rng) * 0.25f, 0.25f, WAVE_SINE, f, f * 0.97f, 0.18f, 0.001f, 0.05f);
@@ -223,7 +242,7 @@ static void make_bomb(SOUND *s)
 static void make_spike(SOUND *s)
 {
 	static const float p[5] = { 523, 1231, 1867, 2713, 3520 };
-	for (int i = 0; i < 5; i++)
+	for(int i = 0; i < 5; i++)
 		tone(s, 0, 0.5f, WAVE_SINE, p[i], p[i] * 0.995f, 0.35f / (1 + i * 0.4f), 0.001f, 0.12f / (1 + i * 0.3f));
 	noise(s, 0, 0.05f, 6000, 2000, 0.6f, 0.0005f, 0.01f);
 	tone(s, 0, 0.15f, WAVE_SINE, 140, 70, 0.5f, 0.002f, 0.05f);
@@ -238,7 +257,7 @@ static void make_laser(SOUND *s)
 static void make_life_up(SOUND *s)
 {
 	const float notes[4] = { 72, 76, 79, 88 };
-	for (int i = 0; i < 4; i++)
+	for(int i = 0; i < 4; i++)
 	{
 		tone(s, i * 0.06f, 0.4f, WAVE_TRIANGLE, midi(notes[i]), midi(notes[i]), 0.4f, 0.003f, 0.12f);
 		bell(s, i * 0.06f, midi(notes[i] + 12), 0.15f, 0.1f);
@@ -255,7 +274,7 @@ static void make_life_low(SOUND *s)
 
 static void make_guru(SOUND *s)
 {
-	for (int i = 0; i < 12; i++)
+	for(int i = 0; i < 12; i++)
 		bell(s, i * 0.045f, midi(72 + (i * 7) % 24), 0.25f, 0.2f);
 	tone(s, 0, 0.9f, WAVE_SINE, midi(60), midi(72), 0.3f, 0.2f, 0.4f, 0.01f);
 }
@@ -285,41 +304,58 @@ static void make_destroy(SOUND *s)
 {
 	noise(s, 0, 0.4f, 5000, 300, 0.9f, 0.001f, 0.09f);
 	tone(s, 0, 0.25f, WAVE_SINE, 130, 50, 0.8f, 0.002f, 0.08f);
-	for (int i = 0; i < 5; i++)
+	for(int i = 0; i < 5; i++)
 		noise(s, 0.04f + i * 0.045f, 0.05f, 4000, 1500, 0.35f, 0.001f, 0.01f, 500);
 }
 
 static void make_freeze(SOUND *s)
 {
 	noise(s, 0, 0.5f, 12000, 6000, 0.35f, 0.05f, 0.15f, 4000);
-	for (int i = 0; i < 10; i++)
+	for(int i = 0; i < 10; i++)
 		bell(s, i * 0.035f, midi(96 - (i * 5) % 12), 0.12f, 0.12f);
 }
 
 static void make_thaw(SOUND *s)
 {
-	for (int i = 0; i < 4; i++)
+	for(int i = 0; i < 4; i++)
 		tone(s, i * 0.1f, 0.12f, WAVE_SINE, midi(86 - i * 3), midi(74 - i * 3), 0.4f, 0.002f, 0.04f);
 	noise(s, 0, 0.5f, 2000, 800, 0.15f, 0.1f, 0.15f, 300);
 }
 
 bool md_make_sounds(const char *root)
 {
-	struct { const char *name; float seconds; SOUND_PROC make; } table[] = {
-		{ "jump", 0.16f, make_jump }, { "land", 0.16f, make_land }, { "bad_word", 0.5f, make_bad_word },
-		{ "word", 0.4f, make_word }, { "good_word", 0.5f, make_good_word },
-		{ "amazing_word", 0.8f, make_amazing_word }, { "shatter", 0.6f, make_shatter },
-		{ "bomb", 1.3f, make_bomb }, { "spike", 0.5f, make_spike }, { "laser", 0.5f, make_laser },
-		{ "life_up", 0.7f, make_life_up }, { "life_low", 0.32f, make_life_low }, { "guru", 1.0f, make_guru },
-		{ "hourglass", 0.8f, make_hourglass }, { "swoosh", 0.5f, make_swoosh }, { "hurt", 0.3f, make_hurt },
-		{ "destroy", 0.45f, make_destroy }, { "best_word", 1.4f, make_best_word },
-		{ "freeze", 0.6f, make_freeze }, { "thaw", 0.6f, make_thaw },
+	struct
+	{
+		const char *name;
+		float seconds;
+		SOUND_PROC make;
+	} table[] = {
+		{ "jump", 0.16f, make_jump },
+		{ "land", 0.16f, make_land },
+		{ "bad_word", 0.5f, make_bad_word },
+		{ "word", 0.4f, make_word },
+		{ "good_word", 0.5f, make_good_word },
+		{ "amazing_word", 0.8f, make_amazing_word },
+		{ "shatter", 0.6f, make_shatter },
+		{ "bomb", 1.3f, make_bomb },
+		{ "spike", 0.5f, make_spike },
+		{ "laser", 0.5f, make_laser },
+		{ "life_up", 0.7f, make_life_up },
+		{ "life_low", 0.32f, make_life_low },
+		{ "guru", 1.0f, make_guru },
+		{ "hourglass", 0.8f, make_hourglass },
+		{ "swoosh", 0.5f, make_swoosh },
+		{ "hurt", 0.3f, make_hurt },
+		{ "destroy", 0.45f, make_destroy },
+		{ "best_word", 1.4f, make_best_word },
+		{ "freeze", 0.6f, make_freeze },
+		{ "thaw", 0.6f, make_thaw },
 	};
 	bool ok = true;
-	for (size_t i = 0; i < sizeof(table) / sizeof(table[0]); i++)
+	for(size_t i = 0; i < sizeof(table) / sizeof(table[0]); i++)
 	{
 		SOUND snd;
-		if (!sound_init(&snd, table[i].seconds, 500 + (uint32_t)i))
+		if(!sound_init(&snd, table[i].seconds, 500 + (uint32_t)i))
 			return false;
 		table[i].make(&snd);
 		ok = write_wav(root, table[i].name, &snd) && ok;
