@@ -8,13 +8,20 @@
 #include <string.h>
 #include <time.h>
 
+#include "award.h"
 #include "data.h"
-#include "play_pending.h"
+#include "level.h"
+#include "menu.h"
+#include "message.h"
+#include "particle.h"
 #include "player.h"
+#include "profile.h"
 #include "qvf/collision.h"
 #include "qvf/gui.h"
 #include "qvf/qvf.h"
+#include "screen.h"
 #include "skimtile.h"
+#include "tally.h"
 
 SK_GAME sk_game;
 
@@ -275,9 +282,7 @@ static void pause_step(void)
 {
 	if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
 	{
-		// The pause menus may be absent from the program; the key then does nothing.
-		if(sk_menu_proc_overlay_menu)
-			sk_menu_proc_overlay_menu(NULL, 0, sk_menu[SK_MENU_OVERLAY]);
+		sk_menu_proc_overlay_menu(NULL, 0, sk_menu[SK_MENU_OVERLAY]);
 		qvf_key[ALLEGRO_KEY_ESCAPE] = false;
 		qvf_key[ALLEGRO_KEY_BACK] = false;
 	}

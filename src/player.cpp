@@ -8,13 +8,23 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "award.h"
 #include "board.h"
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"
-#include "play_pending.h"
+#include "level.h"
+#include "message.h"
+#include "particle.h"
+#include "profile.h"
+#include "qvf/animation.h"
 #include "qvf/qvf.h"
+#include "qvf/rng.h"
+#include "qvf/sound.h"
+#include "screen.h"
 #include "skimtile.h"
+#include "sprite.h"
+#include "tutorial.h"
 
 const float sk_life_chart[11] = { 1.8f, 2.0f, 2.2f, 2.4f, 2.6f, 2.8f, 3.2f, 3.4f, 3.6f, 3.8f, 4.0f };
 const int sk_end_level = 10;

@@ -7,9 +7,12 @@
 #include "board.h"
 #include "data.h"
 #include "game.h"
-#include "play_pending.h"
+#include "particle.h"
 #include "player.h"
+#include "qvf/animation.h"
 #include "qvf/collision.h"
+#include "qvf/rng.h"
+#include "qvf/sound.h"
 #include "skimtile.h"
 
 const int sk_hazard_time[16] = { 30, 28, 26, 24, 22, 20, 18, 16, 14, 10, 0, 0, 0, 0, 0, 0 };

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "dictionary.h"
-#include "play_pending.h"
 #include "player.h"
 #include "qvf/collision.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
+#include "qvf/rng.h"
 #include "skimtile.h"
 #include "support/play_fakes.h"
 
