@@ -1,18 +1,16 @@
 // Levels: the level list, the shapes files and the two level slots.
 #include "level.h"
-#include "game.h"
-#include "music.h"
-#include "qvf/animation.h"
-#include "qvf/font.h"
-#include "skimtile.h"
-#include "qvf/qvf.h"
-#include "qvf/resource.h"
 
 #include <locale.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "music.h"
+#include "qvf/animation.h"
+#include "qvf/qvf.h"
+#include "qvf/resource.h"
 
 SK_LEVEL sk_level[2];
 

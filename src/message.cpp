@@ -1,16 +1,14 @@
 // Floating messages, the screen fade and the colour procedures.
 #include "message.h"
-#include "game.h"
-#include "music.h"
-#include "qvf/animation.h"
-#include "qvf/font.h"
-#include "skimtile.h"
-#include "text.h"
 
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 #include <stdio.h>
 #include <string.h>
+
+#include "game.h"
+#include "qvf/font.h"
+#include "text.h"
 
 SK_MESSAGE_LIST sk_game_messages;
 SK_MESSAGE_LIST sk_word_messages;

@@ -1,13 +1,10 @@
 // Particles and scenery strips.
 #include "particle.h"
-#include "game.h"
-#include "music.h"
-#include "qvf/animation.h"
-#include "qvf/font.h"
-#include "skimtile.h"
-#include "qvf/view.h"
 
 #include <stddef.h>
+
+#include "qvf/animation.h"
+#include "qvf/view.h"
 
 SK_PARTICLE sk_particle[SK_PARTICLE_LISTS][SK_MAX_PARTICLES];
 int sk_current_particle[SK_PARTICLE_LISTS];

@@ -1,15 +1,12 @@
 // Outlined text through the scratch bitmap, and the word-wrapped text box.
 #include "text.h"
-#include "data.h"
-#include "game.h"
-#include "music.h"
-#include "qvf/animation.h"
-#include "qvf/font.h"
-#include "skimtile.h"
-#include "qvf/qvf.h"
 
 #include <allegro5/allegro_primitives.h>
 #include <string.h>
+
+#include "data.h"
+#include "qvf/qvf.h"
+#include "skimtile.h"
 
 void sk_draw_text(ALLEGRO_FONT *font, ALLEGRO_COLOR text_color, ALLEGRO_COLOR outline, ALLEGRO_COLOR shadow, float x,
 	float y, float shadow_dx, float shadow_dy, int flags, const char *text)
