@@ -116,7 +116,7 @@ static bool sk_award_rule(const SK_PROFILE *profile, int award)
 // The notice drops in on whatever screen is shown.
 static void sk_announce_award(int award, const char *message)
 {
-	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, message, sk_font[0], award);
+	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, message, sk_font[SK_FONT_MEDIUM], award);
 }
 
 void sk_award_logic(SK_PROFILE *profile, int award)

@@ -56,7 +56,7 @@ void sk_free_data(void)
 			qvf_destroy_font(sk_ascii_font[i]);
 		sk_ascii_font[i] = NULL;
 	}
-	for(int i = 0; i < 2; i++)
+	for(int i = 0; i < SK_ATLAS_PAGES; i++)
 	{
 		if(sk_atlas[i])
 			qvf_destroy_atlas(sk_atlas[i]);

@@ -232,7 +232,7 @@ bool sk_game_initialize(int how)
 
 	if(sk_game.mode == SK_GAME_TYPE_PARTY && profile)
 	{
-		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[2], 0);
+		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[SK_FONT_LARGE], 0);
 	}
 	if(how == 0)
 	{
@@ -244,7 +244,7 @@ bool sk_game_initialize(int how)
 void sk_game_scroll_level_name(void)
 {
 	SK_LEVEL *level = &sk_level[sk_get_level_slot(sk_game.player[0].level - 1)];
-	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, level->name, sk_font[2], 0);
+	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, level->name, sk_font[SK_FONT_LARGE], 0);
 }
 
 // The RETRY sweep: the board is drawn anew one diagonal every second tick,
@@ -323,7 +323,7 @@ static void sparkle_element(QVF_GUI *gui, int index)
 {
 	QVF_GUI_ELEMENT *element = &gui->element[index];
 	int n = element->text ? sk_menu_get_element_characters(element->text) : 0;
-	float u = element->data == (void *)&sk_font[1] ? 24.0f : 32.0f;
+	float u = element->data == (void *)&sk_font[SK_FONT_SMALL] ? 24.0f : 32.0f;
 	float x = (float)(element->ox + gui->ox);
 	if(element->flags & QVF_GUI_CENTRED)
 	{
@@ -332,8 +332,8 @@ static void sparkle_element(QVF_GUI *gui, int index)
 	float y = (float)(element->oy + gui->oy);
 	for(int i = 0; i < n; i++)
 	{
-		sk_add_particle(
-			SK_PARTICLE_LIST_GAME, 3, sk_animation[1], al_map_rgba_f(1, 1, 1, 1), x + u * i, y, 0.0f, u, 10 + 2 * i, 0);
+		sk_add_particle(SK_PARTICLE_LIST_GAME, 3, sk_animation[SK_ANIMATION_PARTICLE], al_map_rgba_f(1, 1, 1, 1),
+			x + u * i, y, 0.0f, u, 10 + 2 * i, 0);
 	}
 }
 

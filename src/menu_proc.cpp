@@ -662,7 +662,7 @@ static const char *option_name(const char *const *names, int count, int value)
 
 static bool add_arrow(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, int x, int y)
 {
-	return qvf_add_gui_text_element(gui, proc, text, &sk_font[1], x, y, al_map_rgba_f(0, 0, 0, 1), 26);
+	return qvf_add_gui_text_element(gui, proc, text, &sk_font[SK_FONT_SMALL], x, y, al_map_rgba_f(0, 0, 0, 1), 26);
 }
 
 // One setting: its label, its value below and the arrows beside the value.

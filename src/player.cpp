@@ -36,22 +36,6 @@ const int sk_end_level = 10;
 #define SWOOSH_HEIGHT    -280.0f
 #define TRANSITION_TICKS 240
 
-#define SAMPLE_JUMP      0
-#define SAMPLE_LAND      1
-#define SAMPLE_BAD_WORD  2
-#define SAMPLE_WORD      3
-#define SAMPLE_GOOD      4
-#define SAMPLE_AMAZING   6
-#define SAMPLE_SHATTER   7
-#define SAMPLE_LIFE_UP   11
-#define SAMPLE_LIFE_LOW  12
-#define SAMPLE_GURU      13
-#define SAMPLE_HOURGLASS 14
-#define SAMPLE_SWOOSH    15
-#define SAMPLE_BEST      20
-#define SAMPLE_FREEZE    21
-#define SAMPLE_THAW      22
-
 static SK_PLAYER *first(void)
 {
 	return &sk_game.player[0];
@@ -481,7 +465,7 @@ static void start_hop(SK_PLAYER *player, int tx, int ty)
 	player->avatar.state = 0;
 	player->avatar.tick = 0;
 	player->move_state = SK_PLAYER_STATE_HOP;
-	play(SAMPLE_JUMP, 1.0f);
+	play(SK_SAMPLE_JUMP, 1.0f);
 	if(sk_game.rule_life && !(player->power_flags & SK_POWER_HOURGLASS))
 	{
 		if(player->life > 0.0f)
@@ -570,7 +554,7 @@ void sk_game_player_use_invalid_word(void)
 	}
 	clear_word(player);
 	player->power_flags = 0;
-	play(SAMPLE_BAD_WORD, 1.0f);
+	play(SK_SAMPLE_BAD_WORD, 1.0f);
 	sk_game_count_statistic(current_index(), SK_STATISTIC_INVALID_WORDS);
 }
 
@@ -580,24 +564,25 @@ static int rate_word(SK_PLAYER *player, int points)
 {
 	if(points > 2999)
 	{
-		play(SAMPLE_AMAZING, 1.0f);
-		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, "Amazing Word!", sk_ascii_font[0], 0);
+		play(SK_SAMPLE_AMAZING_WORD, 1.0f);
+		sk_add_message(
+			&sk_word_messages, SK_MESSAGE_TYPE_WORD, "Amazing Word!", sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
 		player->avatar.state = 2;
 		player->avatar.tick = 0;
 		return 5;
 	}
 	if(points > 1999)
 	{
-		play(SAMPLE_GOOD, 1.0f);
-		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, "Great Word!", sk_ascii_font[0], 0);
+		play(SK_SAMPLE_GOOD_WORD, 1.0f);
+		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, "Great Word!", sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
 		return 3;
 	}
 	if(points >= 1000)
 	{
-		play(SAMPLE_GOOD, 1.0f);
+		play(SK_SAMPLE_GOOD_WORD, 1.0f);
 		return 2;
 	}
-	play(SAMPLE_WORD, 1.0f);
+	play(SK_SAMPLE_WORD, 1.0f);
 	return 1;
 }
 
@@ -612,7 +597,7 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 	int band = rate_word(player, points);
 	char text[32];
 	snprintf(text, sizeof(text), "%d", points);
-	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[0], 0);
+	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
 	current()->score += points;
 
 	int gain = player->word_length * band;
@@ -627,7 +612,7 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 		player->progress += gain;
 		if(before % METER > (unsigned)player->progress % METER)
 		{
-			play(SAMPLE_LIFE_UP, 1.0f);
+			play(SK_SAMPLE_LIFE_UP, 1.0f);
 			player->life = fminf(player->life + 25.0f, 100.0f);
 			player->dead = false;
 		}
@@ -669,7 +654,7 @@ static void pass_party_turn(void)
 	SK_PROFILE *profile = sk_game_player_profile(next);
 	if((unsigned)first()->progress <= 149u && profile)
 	{
-		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[2], 0);
+		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[SK_FONT_LARGE], 0);
 	}
 }
 
@@ -737,7 +722,7 @@ void sk_game_player_add_word_to_list(int entry, int points)
 	player->top_inserted_word = entry;
 	if(position == 0)
 	{
-		play(SAMPLE_BEST, 1.0f);
+		play(SK_SAMPLE_BEST_WORD, 1.0f);
 	}
 	bool full = count == 6;
 	if(!full)
@@ -842,17 +827,17 @@ static void take(SK_PLAYER *player, char c)
 		sk_append_letters(player->word, &player->word_length, (int)sizeof(player->word), letters);
 		break;
 	case '?':
-		play(SAMPLE_GURU, 1.0f);
+		play(SK_SAMPLE_GURU, 1.0f);
 		player->power_flags |= SK_POWER_GURU;
 		start_guru_overlay(player);
 		break;
 	case '!':
-		play(SAMPLE_LIFE_UP, 1.0f);
+		play(SK_SAMPLE_LIFE_UP, 1.0f);
 		player->life = 100.0f;
 		player->dead = false;
 		break;
 	case '_':
-		play(SAMPLE_HOURGLASS, 1.0f);
+		play(SK_SAMPLE_HOURGLASS, 1.0f);
 		player->power_flags |= SK_POWER_HOURGLASS;
 		break;
 	case '@':
@@ -873,7 +858,7 @@ static void take(SK_PLAYER *player, char c)
 
 static void land(SK_PLAYER *player)
 {
-	play(SAMPLE_LAND, 1.0f);
+	play(SK_SAMPLE_LAND, 1.0f);
 	if(on_board(player->x, player->y))
 	{
 		SK_BOARD_SPACE *space = &sk_game.board[player->y][player->x];
@@ -921,12 +906,12 @@ static void motion(SK_PLAYER *player)
 		z = a->z + a->vz;
 		if(a->z < SWOOSH_HEIGHT && z >= SWOOSH_HEIGHT)
 		{
-			play(SAMPLE_SWOOSH, 1.0f);
+			play(SK_SAMPLE_SWOOSH, 1.0f);
 		}
 		a->z = z;
 		if(z >= 0.0f)
 		{
-			play(SAMPLE_LAND, 1.0f);
+			play(SK_SAMPLE_LAND, 1.0f);
 			player->move_state = SK_PLAYER_STATE_IDLE;
 			a->z = 0.0f;
 			if(sk_player_needs_tutorial())
@@ -939,7 +924,7 @@ static void motion(SK_PLAYER *player)
 		z = a->z - DROP_SPEED;
 		if(a->z >= SWOOSH_HEIGHT && z < SWOOSH_HEIGHT)
 		{
-			play(SAMPLE_SWOOSH, 1.0f);
+			play(SK_SAMPLE_SWOOSH, 1.0f);
 		}
 		a->z = z;
 		break;
@@ -985,15 +970,15 @@ static float bitmap_height(int index)
 // 32 ice particles over the life meter: frozen (type 4) or thawing (type 5).
 static void ice_burst(bool freeze)
 {
-	float left = 36.0f - bitmap_width(0) / 2;
+	float left = 36.0f - bitmap_width(SK_BITMAP_LIFE) / 2;
 	ALLEGRO_COLOR colour = freeze ? al_map_rgba_f(0.9f, 0.9f, 1.0f, 0.75f) : al_map_rgba_f(1.0f, 1.0f, 1.0f, 0.75f);
 	for(int i = 0; i < 32; i++)
 	{
-		play(freeze ? SAMPLE_FREEZE : SAMPLE_THAW, 1.0f);
-		float x = left + (float)qvf_drand(&sk_rng_state) * bitmap_width(3);
-		float y = 72.0f + (float)qvf_drand(&sk_rng_state) * bitmap_height(3);
-		int index = sk_add_particle(
-			SK_PARTICLE_LIST_GAME, freeze ? 4 : 5, sk_animation[freeze ? 11 : 28], colour, x, y, 0.0f, 1.0f, 60, 0);
+		play(freeze ? SK_SAMPLE_FREEZE : SK_SAMPLE_THAW, 1.0f);
+		float x = left + (float)qvf_drand(&sk_rng_state) * bitmap_width(SK_BITMAP_LIFE_FILL);
+		float y = 72.0f + (float)qvf_drand(&sk_rng_state) * bitmap_height(SK_BITMAP_LIFE_FILL);
+		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, freeze ? 4 : 5,
+			sk_animation[freeze ? SK_ANIMATION_PARTICLE_3 : SK_ANIMATION_PARTICLE_4], colour, x, y, 0.0f, 1.0f, 60, 0);
 		if(index < 0 || index >= 512)
 		{
 			continue;
@@ -1047,7 +1032,7 @@ void sk_game_player_logic(void)
 	if(sk_game.rule_life && sk_state == SK_STATE_GAME && player->life <= 10.0f
 		&& !(player->power_flags & SK_POWER_HOURGLASS) && sk_tick % 60 == 0)
 	{
-		play(SAMPLE_LIFE_LOW, 1.0f);
+		play(SK_SAMPLE_LIFE_LOW, 1.0f);
 	}
 }
 
@@ -1055,8 +1040,8 @@ void sk_game_player_logic(void)
 
 static void shatter_meter(void)
 {
-	play(SAMPLE_SHATTER, 1.0f);
-	QVF_ANIMATION *animation = sk_animation[3];
+	play(SK_SAMPLE_SHATTER, 1.0f);
+	QVF_ANIMATION *animation = sk_animation[SK_ANIMATION_PARTICLE_2];
 	if(!animation || !animation->bitmaps || animation->bitmaps->count < 1 || !animation->bitmaps->bitmap[0])
 	{
 		return;
@@ -1067,9 +1052,9 @@ static void shatter_meter(void)
 	{
 		return;
 	}
-	int columns = (int)bitmap_width(2) / w;
-	int rows = (int)bitmap_height(2) / h;
-	float top = 444.0f - bitmap_height(1) / 2;
+	int columns = (int)bitmap_width(SK_BITMAP_LEVEL_FILL) / w;
+	int rows = (int)bitmap_height(SK_BITMAP_LEVEL_FILL) / h;
+	float top = 444.0f - bitmap_height(SK_BITMAP_LEVEL) / 2;
 	for(int i = 0; i < columns; i++)
 	{
 		for(int j = 0; j < rows; j++)
@@ -1153,7 +1138,7 @@ static void advance_level(SK_PLAYER *player)
 	}
 	SK_LEVEL *next = &sk_level[sk_get_level_slot(player->level - 1)];
 	sk_load_level(next, player->level, 0, true, sk_option[SK_OPTION_LOW_RESOLUTION] != 0);
-	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, next->name, sk_font[2], 0);
+	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, next->name, sk_font[SK_FONT_LARGE], 0);
 	if(qvf_timer)
 	{
 		al_start_timer(qvf_timer);

@@ -30,14 +30,6 @@ const int sk_hazard_chart[10][10] = {
 	{ 2, 2, 1, 1, 1, 1, 1, 7, 7, 7 },
 };
 
-#define SAMPLE_LAND    1
-#define SAMPLE_BOMB    8
-#define SAMPLE_SPIKE   9
-#define SAMPLE_LASER   10
-#define SAMPLE_SWOOSH  15
-#define SAMPLE_HURT    16
-#define SAMPLE_DESTROY 17
-
 static SK_SPRITE *avatar(void)
 {
 	return &sk_game.player[0].avatar;
@@ -101,7 +93,7 @@ static void laser_size(float *w, float *h)
 {
 	*w = 0.0f;
 	*h = 0.0f;
-	QVF_ANIMATION *animation = sk_animation[6];
+	QVF_ANIMATION *animation = sk_animation[SK_ANIMATION_LASER];
 	if(animation && animation->frame_count > 0 && animation->frame[0])
 	{
 		*w = animation->frame[0]->width;
@@ -113,7 +105,7 @@ static void laser_size(float *w, float *h)
 static void hurt_avatar(float damage)
 {
 	SK_PLAYER *player = &sk_game.player[0];
-	play(SAMPLE_HURT, 1.0f, 0.0f);
+	play(SK_SAMPLE_HURT, 1.0f, 0.0f);
 	sk_game_player_subtract_life(damage);
 	if(player->life < 0.0f)
 	{
@@ -304,7 +296,7 @@ static void initialize_laser(SK_SPRITE *sprite, int px, int py)
 	sprite->hold = 0;
 	sprite->depth_offset = 24.0f;
 	sprite->active = true;
-	play(SAMPLE_LASER, 1.0f, pan_from_avatar(sprite->x, sprite->y));
+	play(SK_SAMPLE_LASER, 1.0f, pan_from_avatar(sprite->x, sprite->y));
 }
 
 // The spaces of the 5 by 5 square around (px, py), row by row, that a bomb or
@@ -423,8 +415,8 @@ void sk_explode_sprite(SK_SPRITE *sprite)
 	{
 		float u1 = (float)qvf_drand(&sk_rng_state);
 		float u2 = (float)qvf_drand(&sk_rng_state);
-		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 2, sk_animation[11], colour, sprite->x + 20 + 8 * u2,
-			sprite->y + 20 + 8 * u1, -8.0f, 0.0f, 60, 0);
+		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 2, sk_animation[SK_ANIMATION_PARTICLE_3], colour,
+			sprite->x + 20 + 8 * u2, sprite->y + 20 + 8 * u1, -8.0f, 0.0f, 60, 0);
 		float u3 = (float)qvf_drand(&sk_rng_state);
 		float u4 = (float)qvf_drand(&sk_rng_state);
 		if(index >= 0 && index < 512)
@@ -528,7 +520,7 @@ static float fall_step(SK_SPRITE *sprite)
 	float z = sprite->z + sprite->vz;
 	if(sprite->z < -280.0f && z >= -280.0f)
 	{
-		play(SAMPLE_SWOOSH, 1.0f, pan_from_avatar(sprite->x, sprite->y));
+		play(SK_SAMPLE_SWOOSH, 1.0f, pan_from_avatar(sprite->x, sprite->y));
 	}
 	return z;
 }
@@ -538,7 +530,7 @@ static void bomb_explode(SK_SPRITE *bomb)
 	int column = sprite_column(bomb);
 	int row = sprite_row(bomb);
 	const SK_PLAYER *player = &sk_game.player[0];
-	play(SAMPLE_BOMB, 1.0f, pan_from_avatar(bomb->x, bomb->y));
+	play(SK_SAMPLE_BOMB, 1.0f, pan_from_avatar(bomb->x, bomb->y));
 	if(abs(player->x - column) <= 2 && abs(player->y - row) <= 2)
 	{
 		hurt_avatar(20.0f);
@@ -562,7 +554,7 @@ static void bomb_explode(SK_SPRITE *bomb)
 		{
 			if(first)
 			{
-				play(SAMPLE_DESTROY, 1.0f, 0.0f);
+				play(SK_SAMPLE_DESTROY, 1.0f, 0.0f);
 				first = false;
 			}
 			sk_explode_sprite(spike);
@@ -587,12 +579,12 @@ static void bomb_logic(SK_SPRITE *sprite)
 			sprite->z = 0.0f;
 			if(sprite->vz >= 14.0f)
 			{
-				play(SAMPLE_LAND, 1.0f, 0.0f);
+				play(SK_SAMPLE_LAND, 1.0f, 0.0f);
 				sprite->vz = -2.5f;
 			}
 			else
 			{
-				play(SAMPLE_LAND, 0.5f, 0.0f);
+				play(SK_SAMPLE_LAND, 0.5f, 0.0f);
 				sprite->state = 1;
 				sprite->vz += 0.5f;
 			}
@@ -645,7 +637,7 @@ static void spike_logic(SK_SPRITE *sprite)
 	{
 		if(sprite->state == 0)
 		{
-			play(SAMPLE_SPIKE, 1.0f, pan_from_avatar(sprite->x, sprite->y));
+			play(SK_SAMPLE_SPIKE, 1.0f, pan_from_avatar(sprite->x, sprite->y));
 		}
 		sprite->state = 1;
 		sprite->z = 0.0f;

@@ -66,7 +66,7 @@ void sk_game_end_story(void)
 			continue;
 		if(!sounded)
 		{
-			qvf_play_sample(sk_sample[17], 1.0f, 0.0f, 1.0f);
+			qvf_play_sample(sk_sample[SK_SAMPLE_DESTROY], 1.0f, 0.0f, 1.0f);
 			sounded = true;
 		}
 		sk_explode_sprite(sprite);
@@ -112,9 +112,9 @@ void sk_game_tally_score(void)
 		return;
 	char text[64];
 	snprintf(text, sizeof(text), "Unused Tiles: %d", count);
-	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, text, sk_ascii_font[0], 0);
+	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
 	snprintf(text, sizeof(text), "Penalty: %d", count * 100);
-	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[0], 0);
+	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
 	player->score -= count * 100;
 	if(player->score < 0)
 		player->score = 0;
