@@ -81,9 +81,9 @@ static bool sk_board_all_clear(void)
 	{
 		return false;
 	}
-	for(int row = 0; row < 7; row++)
+	for(int row = 0; row < SK_BOARD_SPACES; row++)
 	{
-		for(int column = 0; column < 7; column++)
+		for(int column = 0; column < SK_BOARD_SPACES; column++)
 		{
 			if((column != player->x || row != player->y) && sk_game.board[row][column].letter != ' ')
 			{

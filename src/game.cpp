@@ -53,9 +53,9 @@ static void set_up_board(int how)
 	if(how != 2)
 	{
 		sk_game.sweep_counter = -1;
-		for(int y = 0; y < 7; y++)
+		for(int y = 0; y < SK_BOARD_SPACES; y++)
 		{
-			for(int x = 0; x < 7; x++)
+			for(int x = 0; x < SK_BOARD_SPACES; x++)
 			{
 				SK_BOARD_SPACE *space = &sk_game.board[y][x];
 				space->letter = sk_board_generate_letter(false);
@@ -67,9 +67,9 @@ static void set_up_board(int how)
 	else if(sk_game.retry_sweep)
 	{
 		sk_game.sweep_counter = 0;
-		for(int y = 0; y < 7; y++)
+		for(int y = 0; y < SK_BOARD_SPACES; y++)
 		{
-			for(int x = 0; x < 7; x++)
+			for(int x = 0; x < SK_BOARD_SPACES; x++)
 			{
 				sk_game.board[y][x].display_state = 0;
 				sk_game.board[y][x].flags = 0;

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "board.h"
 #include "game.h"
 #include "qvf/font.h"
 #include "text.h"
@@ -57,8 +58,8 @@ static void add_popup(SK_MESSAGE *m, QVF_FONT *font, int lines)
 {
 	const SK_SPRITE *avatar = &sk_game.player[0].avatar;
 	float line_height = font ? qvf_get_font_line_height(font) : 0.0f;
-	m->x = avatar->x + 96.0f;
-	m->y = avatar->y + 72.0f - lines * line_height;
+	m->x = avatar->x + (SK_BOARD_CORNER + SK_SPACE_SIZE / 2);
+	m->y = avatar->y + SK_BOARD_CORNER - lines * line_height;
 }
 
 void sk_add_message(SK_MESSAGE_LIST *list, int type, const char *text, void *font, int value)

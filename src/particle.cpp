@@ -3,6 +3,7 @@
 
 #include <stddef.h>
 
+#include "board.h"
 #include "qvf/animation.h"
 #include "qvf/view.h"
 
@@ -174,7 +175,8 @@ void sk_render_particle(SK_PARTICLE *p)
 		qvf_draw_animation(p->animation, faded(p->color, f, f), 0, p->x, p->y, p->z, 0);
 		break;
 	case 2:
-		qvf_draw_animation(p->animation, faded(p->color, f, f * f), 0, 72.0f + p->x, 72.0f + p->y + p->z, 0.0f, 0);
+		qvf_draw_animation(
+			p->animation, faded(p->color, f, f * f), 0, SK_BOARD_CORNER + p->x, SK_BOARD_CORNER + p->y + p->z, 0.0f, 0);
 		break;
 	case 4:
 	case 5: qvf_draw_animation(p->animation, faded(p->color, f, f * f), 0, p->x, p->y, p->z, 0); break;

@@ -56,12 +56,6 @@ static void play(int sample, float gain)
 {
 	qvf_play_sample(sk_sample[sample], gain, 0.0f, 1.0f);
 }
-
-static bool on_board(int column, int row)
-{
-	return column >= 0 && column < 7 && row >= 0 && row < 7;
-}
-
 static ALLEGRO_COLOR rgb(float r, float g, float b)
 {
 	return al_map_rgba_f(r, g, b, 1.0f);
@@ -208,17 +202,17 @@ int sk_game_player_moves_left(float life, float drain)
 
 int sk_game_player_pos_to_move(int x, int y)
 {
-	return x + 7 * y;
+	return x + SK_BOARD_SPACES * y;
 }
 
 int sk_game_player_move_to_x(int m)
 {
-	return m % 7;
+	return m % SK_BOARD_SPACES;
 }
 
 int sk_game_player_move_to_y(int m)
 {
-	return m / 7;
+	return m / SK_BOARD_SPACES;
 }
 
 void sk_game_player_add_life(float amount)
@@ -318,7 +312,7 @@ static void keyboard_cursor(SK_PLAYER *player)
 		qvf_key[ALLEGRO_KEY_SPACE] = false;
 		// A cursor half off the board (one key pressed while the pointer was
 		// away) names no space.
-		if(on_board(player->cursor_x, player->cursor_y))
+		if(sk_on_board(player->cursor_x, player->cursor_y))
 		{
 			queue_move(player, 0, 0, player->cursor_x, player->cursor_y);
 		}
@@ -327,7 +321,9 @@ static void keyboard_cursor(SK_PLAYER *player)
 
 static bool over_board(float x, float y)
 {
-	return x - 72.0f >= 0.0f && x - 72.0f < 336.0f && y - 72.0f >= 0.0f && y - 72.0f < 336.0f;
+	const float size = SK_BOARD_SPACES * SK_SPACE_SIZE;
+	return x - SK_BOARD_CORNER >= 0.0f && x - SK_BOARD_CORNER < size && y - SK_BOARD_CORNER >= 0.0f
+		&& y - SK_BOARD_CORNER < size;
 }
 
 enum
@@ -403,8 +399,8 @@ static void pointer_control(SK_PLAYER *player)
 	bool board = over_board(x, y);
 	if(!sk_mouse_off)
 	{
-		int column = board ? (int)((x - 72.0f) / 48.0f) : -1;
-		int row = board ? (int)((y - 72.0f) / 48.0f) : -1;
+		int column = board ? (int)((x - SK_BOARD_CORNER) / SK_SPACE_SIZE) : -1;
+		int row = board ? (int)((y - SK_BOARD_CORNER) / SK_SPACE_SIZE) : -1;
 		player->cursor_x = player->hover_x = column;
 		player->cursor_y = player->hover_y = row;
 		if(pointer == POINTER_RELEASED && board && !player->latch)
@@ -420,7 +416,7 @@ static void pointer_control(SK_PLAYER *player)
 
 static void update_highlight(SK_PLAYER *player)
 {
-	player->highlight = on_board(player->cursor_x, player->cursor_y)
+	player->highlight = sk_on_board(player->cursor_x, player->cursor_y)
 		&& abs(player->cursor_x - player->x) < player->reach && abs(player->cursor_y - player->y) < player->reach;
 }
 
@@ -460,8 +456,8 @@ static void start_hop(SK_PLAYER *player, int tx, int ty)
 	player->x = tx;
 	player->y = ty;
 	player->avatar.vz = -5.0f;
-	player->avatar.vx = 48.0f * dx / HOP_TICKS;
-	player->avatar.vy = 48.0f * dy / HOP_TICKS;
+	player->avatar.vx = (float)(SK_SPACE_SIZE * dx) / HOP_TICKS;
+	player->avatar.vy = (float)(SK_SPACE_SIZE * dy) / HOP_TICKS;
 	player->avatar.state = 0;
 	player->avatar.tick = 0;
 	player->move_state = SK_PLAYER_STATE_HOP;
@@ -489,7 +485,7 @@ static void start_move(SK_PLAYER *player)
 	}
 	int tx = player->move_queue[0].column;
 	int ty = player->move_queue[0].row;
-	if(!on_board(tx, ty) || abs(player->x - tx) >= player->reach || abs(player->y - ty) >= player->reach
+	if(!sk_on_board(tx, ty) || abs(player->x - tx) >= player->reach || abs(player->y - ty) >= player->reach
 		|| (sk_game.board[ty][tx].flags & SK_SPACE_FLAG_BLOCKED))
 	{
 		player->move_count = 0;
@@ -786,7 +782,7 @@ static void reach_logic(SK_PLAYER *player)
 	int target = 0;
 	if(sk_game.mode == SK_GAME_TYPE_PUZZLE || (player->power_flags & SK_POWER_GURU))
 	{
-		target = 7;
+		target = SK_BOARD_SPACES;
 	}
 	else if(sk_state == SK_STATE_GAME || sk_state == SK_STATE_GAME_TUTORIAL)
 	{
@@ -859,7 +855,7 @@ static void take(SK_PLAYER *player, char c)
 static void land(SK_PLAYER *player)
 {
 	play(SK_SAMPLE_LAND, 1.0f);
-	if(on_board(player->x, player->y))
+	if(sk_on_board(player->x, player->y))
 	{
 		SK_BOARD_SPACE *space = &sk_game.board[player->y][player->x];
 		take(player, space->letter);
@@ -930,8 +926,8 @@ static void motion(SK_PLAYER *player)
 		break;
 	default:
 		a->z = 0.0f;
-		a->x = 48.0f * player->x;
-		a->y = 48.0f * player->y;
+		a->x = SK_SPACE_SIZE * player->x;
+		a->y = SK_SPACE_SIZE * player->y;
 		break;
 	}
 }

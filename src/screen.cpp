@@ -56,10 +56,20 @@ static SK_LEVEL *level_slot(int n)
 	return &sk_level[sk_get_level_slot(n - 1) & 1];
 }
 
-static bool on_board(int x, int y)
+// The screen x (or y) of the left (or top) edge of board column (or row) n,
+// and of its middle.
+static int space_edge(int n)
 {
-	return x >= 0 && x < 7 && y >= 0 && y < 7;
+	return SK_BOARD_CORNER + SK_SPACE_SIZE * n;
 }
+
+static int space_middle(int n)
+{
+	return space_edge(n) + SK_SPACE_SIZE / 2;
+}
+
+// Sprite pictures stand 8 pixels above their board pixel.
+#define SPRITE_TOP (SK_BOARD_CORNER - 8)
 
 static ALLEGRO_COLOR grey(float a)
 {
@@ -223,18 +233,18 @@ void sk_board_render(void)
 	if(tile)
 	{
 		float tw = al_get_bitmap_width(tile), th = al_get_bitmap_height(tile);
-		for(int y = 0; y < 7; y++)
-			for(int x = 0; x < 7; x++)
-				al_draw_tinted_scaled_bitmap(
-					tile, sk_game.board[y][x].tint, 0, 0, tw, th, 72 + 48 * x, 72 + 48 * y, 48, 48, 0);
+		for(int y = 0; y < SK_BOARD_SPACES; y++)
+			for(int x = 0; x < SK_BOARD_SPACES; x++)
+				al_draw_tinted_scaled_bitmap(tile, sk_game.board[y][x].tint, 0, 0, tw, th, space_edge(x), space_edge(y),
+					SK_SPACE_SIZE, SK_SPACE_SIZE, 0);
 	}
 	ALLEGRO_FONT *font = sk_font[SK_FONT_LARGE];
 	if(!font)
 		return;
 	ALLEGRO_COLOR black = al_map_rgba_f(0.0f, 0.0f, 0.0f, 1.0f);
-	for(int y = 0; y < 7; y++)
+	for(int y = 0; y < SK_BOARD_SPACES; y++)
 	{
-		for(int x = 0; x < 7; x++)
+		for(int x = 0; x < SK_BOARD_SPACES; x++)
 		{
 			char text[3] = { sk_game.board[y][x].letter, '\0', '\0' };
 			switch(text[0])
@@ -247,7 +257,7 @@ void sk_board_render(void)
 			case '\0': continue;
 			case 'Q': text[1] = 'u'; break;
 			}
-			al_draw_text(font, black, 96 + 48 * x, 73 + 48 * y, ALLEGRO_ALIGN_CENTRE, text);
+			al_draw_text(font, black, space_middle(x), space_edge(y) + 1, ALLEGRO_ALIGN_CENTRE, text);
 		}
 	}
 }
@@ -275,13 +285,14 @@ void sk_sprite_shadow_render(SK_SPRITE *sprite)
 	switch(sprite->type)
 	{
 	case SK_SPRITE_TYPE_PLAYER:
-		qvf_draw_animation(animation(SK_ANIMATION_PLAYER_SHADOW), grey(shade(sprite)), 0, 72 + x, 64 + y, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_PLAYER_SHADOW), grey(shade(sprite)), 0, SK_BOARD_CORNER + x, SPRITE_TOP + y, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_BOMB:
 	{
 		float v = bomb_scale(sprite);
 		qvf_draw_scaled_animation(animation(SK_ANIMATION_BOMB_SHADOW), grey(shade(sprite)), sprite->tick,
-			88 + x - 16 * v, 82 + y + z - 16 * v, 0, v, 0);
+			SK_BOARD_CORNER + 16 + x - 16 * v, SPRITE_TOP + 18 + y + z - 16 * v, 0, v, 0);
 		break;
 	}
 	case SK_SPRITE_TYPE_LASER:
@@ -290,22 +301,26 @@ void sk_sprite_shadow_render(SK_SPRITE *sprite)
 		first_bitmap_size(animation(SK_ANIMATION_LASER_SHADOW), &bw, &bh);
 		bw /= 2;
 		bh /= 2;
-		qvf_draw_rotated_animation(animation(SK_ANIMATION_LASER_SHADOW), qvf_color_white, 0, bw, bh, 72 + x + bw,
-			72 + y + bw, 0, laser_angle(sprite), 0);
+		qvf_draw_rotated_animation(animation(SK_ANIMATION_LASER_SHADOW), qvf_color_white, 0, bw, bh,
+			SK_BOARD_CORNER + x + bw, SK_BOARD_CORNER + y + bw, 0, laser_angle(sprite), 0);
 		break;
 	}
 	case SK_SPRITE_TYPE_POWERUP_HEALTH:
-		qvf_draw_animation(animation(SK_ANIMATION_HEALTH_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_HEALTH_SHADOW), qvf_color_white, 0, SK_BOARD_CORNER + x, SPRITE_TOP + y, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_POWERUP_GURU:
-		qvf_draw_animation(animation(SK_ANIMATION_LIGHT_BULB_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_LIGHT_BULB_SHADOW), qvf_color_white, 0, SK_BOARD_CORNER + x, SPRITE_TOP + y, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
-		qvf_draw_animation(animation(SK_ANIMATION_HOURGLASS_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_HOURGLASS_SHADOW), qvf_color_white, 0, SK_BOARD_CORNER + x, SPRITE_TOP + y, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_SPIKE:
 		if(sprite->state == 0)
-			qvf_draw_animation(animation(SK_ANIMATION_SPIKE_SHADOW), grey(shade(sprite)), 0, 72 + x, 59 + y, 0, 0);
+			qvf_draw_animation(animation(SK_ANIMATION_SPIKE_SHADOW), grey(shade(sprite)), 0, SK_BOARD_CORNER + x,
+				SPRITE_TOP - 5 + y, 0, 0);
 		break;
 	}
 }
@@ -319,25 +334,26 @@ static void render_laser_warning(const SK_SPRITE *sprite)
 	float w, h;
 	first_frame_size(animation(SK_ANIMATION_LASER), &w, &h, 0.0f, 0.0f);
 	float x, y;
+	const int board = SK_BOARD_SPACES * SK_SPACE_SIZE;
 	if(sprite->x < -36 - w)
 	{
-		x = 60;
-		y = 64 + sprite->y;
+		x = SK_BOARD_CORNER - 12;
+		y = SPRITE_TOP + sprite->y;
 	}
-	else if(sprite->x > 372)
+	else if(sprite->x > board + 36)
 	{
-		x = 420;
-		y = 64 + sprite->y;
+		x = SK_BOARD_CORNER + board + 12;
+		y = SPRITE_TOP + sprite->y;
 	}
 	else if(sprite->y < -36 - h)
 	{
-		x = 96 + sprite->x;
-		y = 76 - al_get_font_line_height(font);
+		x = SK_BOARD_CORNER + SK_SPACE_SIZE / 2 + sprite->x;
+		y = SK_BOARD_CORNER + 4 - al_get_font_line_height(font);
 	}
-	else if(sprite->y > 372)
+	else if(sprite->y > board + 36)
 	{
-		x = 96 + sprite->x;
-		y = 404;
+		x = SK_BOARD_CORNER + SK_SPACE_SIZE / 2 + sprite->x;
+		y = SK_BOARD_CORNER + board - 4;
 	}
 	else
 		return;
@@ -361,14 +377,15 @@ void sk_sprite_render(SK_SPRITE *sprite)
 			float k = sprite->aux / 30.0f;
 			colour = al_map_rgba_f(1.0f, 1.0f - k, 1.0f - k, 1.0f);
 		}
-		qvf_draw_animation(animation(pose_animation[sprite->state]), colour, sprite->tick, 72 + x, 64 + y + z, 0, 0);
+		qvf_draw_animation(animation(pose_animation[sprite->state]), colour, sprite->tick, SK_BOARD_CORNER + x,
+			SPRITE_TOP + y + z, 0, 0);
 		break;
 	}
 	case SK_SPRITE_TYPE_BOMB:
 	{
 		float v = bomb_scale(sprite);
-		qvf_draw_scaled_animation(
-			animation(SK_ANIMATION_BOMB), qvf_color_white, sprite->tick, 88 + x - 16 * v, 80 + y + z - 16 * v, 0, v, 0);
+		qvf_draw_scaled_animation(animation(SK_ANIMATION_BOMB), qvf_color_white, sprite->tick,
+			SK_BOARD_CORNER + 16 + x - 16 * v, SPRITE_TOP + 16 + y + z - 16 * v, 0, v, 0);
 		break;
 	}
 	case SK_SPRITE_TYPE_LASER:
@@ -377,35 +394,39 @@ void sk_sprite_render(SK_SPRITE *sprite)
 		first_bitmap_size(animation(SK_ANIMATION_LASER), &bw, &bh);
 		bw /= 2;
 		bh /= 2;
-		qvf_draw_rotated_animation(animation(SK_ANIMATION_LASER), qvf_color_white, 0, bw, bh, 72 + x + bw,
-			64 + y + z + bw, 0, laser_angle(sprite), 0);
+		qvf_draw_rotated_animation(animation(SK_ANIMATION_LASER), qvf_color_white, 0, bw, bh, SK_BOARD_CORNER + x + bw,
+			SPRITE_TOP + y + z + bw, 0, laser_angle(sprite), 0);
 		render_laser_warning(sprite);
 		break;
 	}
 	case SK_SPRITE_TYPE_POWERUP_HEALTH:
-		qvf_draw_animation(animation(SK_ANIMATION_HEALTH), qvf_color_white, 0, 72 + x, 64 + y + z, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_HEALTH), qvf_color_white, 0, SK_BOARD_CORNER + x, SPRITE_TOP + y + z, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_POWERUP_GURU:
-		qvf_draw_animation(animation(SK_ANIMATION_LIGHT_BULB), qvf_color_white, sprite->tick, 72 + x, 60 + y + z, 0, 0);
+		qvf_draw_animation(animation(SK_ANIMATION_LIGHT_BULB), qvf_color_white, sprite->tick, SK_BOARD_CORNER + x,
+			SPRITE_TOP - 4 + y + z, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
 	{
 		float fw, fh;
 		first_frame_size(animation(SK_ANIMATION_HOURGLASS), &fw, &fh, 0.0f, 0.0f);
 		qvf_draw_rotated_animation(animation(SK_ANIMATION_HOURGLASS), qvf_color_white, 0, fw / 2, fh / 2,
-			72 + x + fw / 2, 64 + y + z + fh / 2, 0, sprite->angle, 0);
+			SK_BOARD_CORNER + x + fw / 2, SPRITE_TOP + y + z + fh / 2, 0, sprite->angle, 0);
 		break;
 	}
 	case SK_SPRITE_TYPE_SPIKE:
 		if(sprite->state == 0)
-			qvf_draw_animation(animation(SK_ANIMATION_SPIKE), qvf_color_white, 0, 72 + x, 64 + y + z, 0, 0);
+			qvf_draw_animation(
+				animation(SK_ANIMATION_SPIKE), qvf_color_white, 0, SK_BOARD_CORNER + x, SPRITE_TOP + y + z, 0, 0);
 		else
-			qvf_draw_animation(animation(SK_ANIMATION_SPIKE_DOWN), qvf_color_white, 0, 72 + x, 75 + y + z, 0, 0);
+			qvf_draw_animation(animation(SK_ANIMATION_SPIKE_DOWN), qvf_color_white, 0, SK_BOARD_CORNER + x,
+				SPRITE_TOP + 11 + y + z, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_TEXT:
 		if(sk_ascii_font[SK_ASCII_FONT_OUTLINE])
-			qvf_draw_text(sk_ascii_font[SK_ASCII_FONT_OUTLINE], grey(1.0f - sprite->tick / 30.0f), 88 + x, 64 + y + z,
-				0, 0, 0, QVF_FONT_ALIGN_CENTER, "-100");
+			qvf_draw_text(sk_ascii_font[SK_ASCII_FONT_OUTLINE], grey(1.0f - sprite->tick / 30.0f),
+				SK_BOARD_CORNER + 16 + x, SPRITE_TOP + y + z, 0, 0, 0, QVF_FONT_ALIGN_CENTER, "-100");
 		break;
 	}
 }
@@ -417,7 +438,7 @@ static void render_selector(const SK_PLAYER *player)
 	int cx = player->cursor_x, cy = player->cursor_y;
 	if(player->move_state != SK_PLAYER_STATE_IDLE && player->move_state != SK_PLAYER_STATE_HOP)
 		return;
-	if(!on_board(cx, cy) || player->latch)
+	if(!sk_on_board(cx, cy) || player->latch)
 		return;
 	ALLEGRO_COLOR tint;
 	if(player->move_state == SK_PLAYER_STATE_IDLE && cx == player->x && cy == player->y)
@@ -427,7 +448,7 @@ static void render_selector(const SK_PLAYER *player)
 	else
 		tint = grey(0.8f);
 	qvf_draw_animation(
-		animation(SK_ANIMATION_SELECTOR), tint, sk_game.level_transition_timer, 72 + 48 * cx, 72 + 48 * cy, 0, 0);
+		animation(SK_ANIMATION_SELECTOR), tint, sk_game.level_transition_timer, space_edge(cx), space_edge(cy), 0, 0);
 }
 
 static void render_sprites(void)
@@ -547,14 +568,14 @@ static void render_letter_preview(const SK_PLAYER *player)
 	int cx = player->cursor_x, cy = player->cursor_y;
 	if(player->move_state != SK_PLAYER_STATE_IDLE && player->move_state != SK_PLAYER_STATE_HOP)
 		return;
-	if(!on_board(cx, cy) || !player->touch_held || player->touch_index == 0 || player->latch)
+	if(!sk_on_board(cx, cy) || !player->touch_held || player->touch_index == 0 || player->latch)
 		return;
 	char letter = sk_game.board[cy][cx].letter;
 	ALLEGRO_BITMAP *popup = sk_bitmap[SK_BITMAP_POPUP];
 	if(letter == ' ' || !popup)
 		return;
 	int pw = al_get_bitmap_width(popup), ph = al_get_bitmap_height(popup);
-	al_draw_bitmap(popup, 96 + 48 * cx - pw / 2, 72 + 48 * cy - ph, 0);
+	al_draw_bitmap(popup, space_middle(cx) - pw / 2, space_edge(cy) - ph, 0);
 	int picture = letter == '?' ? SK_ANIMATION_LIGHT_BULB
 		: letter == '!'         ? SK_ANIMATION_HEALTH
 		: letter == '_'         ? SK_ANIMATION_HOURGLASS
@@ -563,13 +584,14 @@ static void render_letter_preview(const SK_PLAYER *player)
 	{
 		int bw, bh;
 		first_bitmap_size(animation(picture), &bw, &bh);
-		qvf_draw_animation(animation(picture), qvf_color_white, 0, 96 + 48 * cx - bw / 2, 16 + 48 * cy, 0, 0);
+		qvf_draw_animation(
+			animation(picture), qvf_color_white, 0, space_middle(cx) - bw / 2, space_edge(cy) - 56, 0, 0);
 	}
 	else if(sk_font[SK_FONT_LARGE])
 	{
 		char text[3] = { letter, letter == 'Q' ? 'u' : '\0', '\0' };
-		al_draw_text(
-			sk_font[SK_FONT_LARGE], al_map_rgba_f(0, 0, 0, 1), 96 + 48 * cx, 18 + 48 * cy, ALLEGRO_ALIGN_CENTRE, text);
+		al_draw_text(sk_font[SK_FONT_LARGE], al_map_rgba_f(0, 0, 0, 1), space_middle(cx), space_edge(cy) - 54,
+			ALLEGRO_ALIGN_CENTRE, text);
 	}
 }
 
@@ -600,7 +622,8 @@ void sk_game_render(void)
 	qvf_set_clipping_rectangle(0, 0, 0, 0);
 
 	if(sk_game.guru_shown)
-		qvf_draw_animation(animation(SK_ANIMATION_GURU), sk_game.guru_color, 0, 72, 88 - sk_game.guru_angle, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_GURU), sk_game.guru_color, 0, SK_BOARD_CORNER, 88 - sk_game.guru_angle, 0, 0);
 
 	al_hold_bitmap_drawing(true);
 	render_meters(player);

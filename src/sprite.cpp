@@ -45,25 +45,19 @@ static float pan_from_avatar(float x, float y)
 {
 	return qvf_get_sound_position(avatar()->x, avatar()->y, x, y);
 }
-
-static bool on_board(int column, int row)
-{
-	return column >= 0 && column < 7 && row >= 0 && row < 7;
-}
-
 static int sprite_column(const SK_SPRITE *sprite)
 {
-	return (int)sprite->x / 48;
+	return (int)sprite->x / SK_SPACE_SIZE;
 }
 
 static int sprite_row(const SK_SPRITE *sprite)
 {
-	return (int)sprite->y / 48;
+	return (int)sprite->y / SK_SPACE_SIZE;
 }
 
 static void flag_space(int column, int row, int flags)
 {
-	if(on_board(column, row))
+	if(sk_on_board(column, row))
 	{
 		sk_game.board[row][column].flags |= flags;
 	}
@@ -71,7 +65,7 @@ static void flag_space(int column, int row, int flags)
 
 static void aim_space(int column, int row)
 {
-	if(on_board(column, row))
+	if(sk_on_board(column, row))
 	{
 		sk_game.board[row][column].hazard_aimed = true;
 	}
@@ -264,27 +258,27 @@ static void initialize_laser(SK_SPRITE *sprite, int px, int py)
 	{
 	case 0:
 		sprite->x = -420.0f;
-		sprite->y = py * 48.0f;
+		sprite->y = py * SK_SPACE_SIZE;
 		sprite->vx = 4.0f;
 		sprite->vy = 0.0f;
 		sprite->state = 0;
 		break;
 	case 1:
 		sprite->x = 708.0f;
-		sprite->y = py * 48.0f;
+		sprite->y = py * SK_SPACE_SIZE;
 		sprite->vx = -4.0f;
 		sprite->vy = 0.0f;
 		sprite->state = 0;
 		break;
 	case 2:
-		sprite->x = px * 48.0f;
+		sprite->x = px * SK_SPACE_SIZE;
 		sprite->y = -420.0f;
 		sprite->vx = 0.0f;
 		sprite->vy = 4.0f;
 		sprite->state = 1;
 		break;
 	default:
-		sprite->x = px * 48.0f;
+		sprite->x = px * SK_SPACE_SIZE;
 		sprite->y = 708.0f;
 		sprite->vx = 0.0f;
 		sprite->vy = -4.0f;
@@ -308,11 +302,11 @@ static int hazard_candidates(int px, int py, int *candidate)
 	{
 		for(int column = px - 2; column <= px + 2; column++)
 		{
-			if(!on_board(column, row) || (column == px && row == py) || sk_game.board[row][column].hazard_aimed)
+			if(!sk_on_board(column, row) || (column == px && row == py) || sk_game.board[row][column].hazard_aimed)
 			{
 				continue;
 			}
-			candidate[count++] = column + 7 * row;
+			candidate[count++] = column + SK_BOARD_SPACES * row;
 		}
 	}
 	return count;
@@ -325,8 +319,8 @@ static void initialize_bomb(SK_SPRITE *sprite, const int *candidate, int count)
 	{
 		return;
 	}
-	sprite->x = (space % 7) * 48.0f;
-	sprite->y = (space / 7) * 48.0f;
+	sprite->x = (space % SK_BOARD_SPACES) * SK_SPACE_SIZE;
+	sprite->y = (space / SK_BOARD_SPACES) * SK_SPACE_SIZE;
 	sprite->z = -1032.0f;
 	sprite->vz = 14.0f;
 	sprite->state = 0;
@@ -359,8 +353,8 @@ static void initialize_spikes(int *candidate, int count)
 		SK_SPRITE *spike = &sk_game.sprite[slot];
 		spike->type = SK_SPRITE_TYPE_SPIKE;
 		spike->state = 0;
-		spike->x = (space % 7) * 48.0f;
-		spike->y = (space / 7) * 48.0f;
+		spike->x = (space % SK_BOARD_SPACES) * SK_SPACE_SIZE;
+		spike->y = (space / SK_BOARD_SPACES) * SK_SPACE_SIZE;
 		spike->z = h;
 		spike->vz = 14.0f;
 		spike->depth_offset = 24.0f;
@@ -482,12 +476,12 @@ static void laser_logic(SK_SPRITE *sprite)
 		else
 			qvf_recreate_collision_object(sprite->collision, 12, 4, 20, 28, 32, 32, 0);
 	}
-	for(int i = 0; i < 7; i++)
+	for(int i = 0; i < SK_BOARD_SPACES; i++)
 	{
 		if(sprite->state == 0)
-			flag_space(i, (int)sprite->y / 48, SK_SPACE_FLAG_DANGER);
+			flag_space(i, sprite_row(sprite), SK_SPACE_FLAG_DANGER);
 		else
-			flag_space((int)sprite->x / 48, i, SK_SPACE_FLAG_DANGER);
+			flag_space(sprite_column(sprite), i, SK_SPACE_FLAG_DANGER);
 	}
 	if(sprite->hold)
 	{
@@ -539,7 +533,7 @@ static void bomb_explode(SK_SPRITE *bomb)
 	{
 		for(int c = column - 2; c <= column + 2; c++)
 		{
-			if(on_board(c, r) && sk_game.board[r][c].letter != ' ')
+			if(sk_on_board(c, r) && sk_game.board[r][c].letter != ' ')
 			{
 				sk_game.board[r][c].letter = sk_board_generate_letter(false);
 			}
@@ -598,7 +592,7 @@ static void bomb_logic(SK_SPRITE *sprite)
 	{
 		int column = sprite_column(sprite);
 		int row = sprite_row(sprite);
-		if(on_board(column, row))
+		if(sk_on_board(column, row))
 		{
 			sk_game.board[row][column].letter = '0';
 		}
@@ -643,7 +637,7 @@ static void spike_logic(SK_SPRITE *sprite)
 		sprite->z = 0.0f;
 		int column = sprite_column(sprite);
 		int row = sprite_row(sprite);
-		if(on_board(column, row) && sk_game.board[row][column].letter != ' ')
+		if(sk_on_board(column, row) && sk_game.board[row][column].letter != ' ')
 		{
 			sk_game.board[row][column].letter = '0';
 		}
@@ -719,7 +713,8 @@ static void powerup_logic(SK_SPRITE *sprite, char letter)
 	}
 	// The power-up lasts while its space still holds its character.
 	int space = sprite->aux;
-	if(space < 0 || space >= 49 || sk_game.board[space / 7][space % 7].letter != letter)
+	if(space < 0 || space >= SK_BOARD_SPACES * SK_BOARD_SPACES
+		|| sk_game.board[space / SK_BOARD_SPACES][space % SK_BOARD_SPACES].letter != letter)
 	{
 		sprite->active = false;
 	}

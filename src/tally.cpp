@@ -36,7 +36,7 @@ static SK_PROFILE *first_profile(void)
 static void fly_off(SK_PLAYER *player)
 {
 	player->move_state = SK_PLAYER_STATE_FLY_OFF;
-	if(player->x >= 0 && player->x < 7 && player->y >= 0 && player->y < 7)
+	if(sk_on_board(player->x, player->y))
 		sk_game.board[player->y][player->x].letter = ' ';
 }
 
@@ -100,8 +100,8 @@ void sk_game_tally_score(void)
 	int count = player->word_length;
 	player->word[0] = '\0';
 	player->word_length = 0;
-	for(int row = 0; row < 7; row++)
-		for(int column = 0; column < 7; column++)
+	for(int row = 0; row < SK_BOARD_SPACES; row++)
+		for(int column = 0; column < SK_BOARD_SPACES; column++)
 		{
 			char letter = sk_game.board[row][column].letter;
 			if(letter >= 'A' && letter <= 'Z')
