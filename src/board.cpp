@@ -32,6 +32,7 @@ static ALLEGRO_COLOR space_colour(int flags)
 	}
 	return al_map_rgba(162, 180, 213, 204);
 }
+
 void sk_clear_board_flags(void)
 {
 	for(int y = 0; y < SK_BOARD_SPACES; y++)

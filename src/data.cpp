@@ -381,8 +381,7 @@ static bool load_fonts(void)
 static bool load_profiles(void)
 {
 	char path[1024];
-	path[0] = '\0';
-	if(qvf_data_path && qvf_get_filename(qvf_data_path, "profiles.dat", path, sizeof(path)) && path[0])
+	if(sk_get_profiles_path(path, sizeof(path)))
 		sk_profiles = sk_load_profiles(path);
 	if(!sk_profiles)
 		sk_profiles = sk_create_profiles();

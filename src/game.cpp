@@ -192,8 +192,8 @@ bool sk_game_initialize(int how)
 	SK_PLAYER *player = &sk_game.player[0];
 	sk_game.hazard_timer = sk_hazard_interval(player->level);
 
-	sk_game_count_statistic(0, SK_STATISTIC_GAMES_PLAYED);
 	SK_PROFILE *profile = sk_game_player_profile(0);
+	sk_count_profile_statistic(profile, SK_STATISTIC_GAMES_PLAYED);
 	if(profile)
 	{
 		sk_award_logic(profile, SK_AWARD_DEDICATION);
@@ -310,7 +310,7 @@ void sk_game_logic(void)
 	sk_game_process_bg();
 	sk_message_logic(&sk_game_messages, false);
 	sk_message_logic(&sk_word_messages, true);
-	sk_game_count_statistic(0, SK_STATISTIC_PLAY_TICKS);
+	sk_count_profile_statistic(sk_game_player_profile(0), SK_STATISTIC_PLAY_TICKS);
 	pause_step();
 	if(sk_game.level_transition_timer > 0)
 	{
@@ -401,7 +401,7 @@ static void destroy_box(struct QVF_COLLISION_OBJECT **box)
 void sk_game_exit(void)
 {
 	char path[1024];
-	if(qvf_get_filename(qvf_data_path, "profiles.dat", path, (int)sizeof(path)) && path[0])
+	if(sk_get_profiles_path(path, (int)sizeof(path)))
 	{
 		sk_save_profiles(sk_profiles, path);
 	}

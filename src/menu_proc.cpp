@@ -47,13 +47,6 @@ static int profile_count(void)
 	return sk_profiles ? sk_profiles->count : 0;
 }
 
-static SK_PROFILE *profile_at(int index)
-{
-	if(!sk_profiles || index < 0 || index >= sk_profiles->count || index >= SK_MAX_PROFILES)
-		return NULL;
-	return &sk_profiles->profile[index];
-}
-
 static bool profile_unlocked(const SK_PROFILE *profile)
 {
 	return profile && ((profile->awards & SK_AWARD_ENLIGHTENED) || (profile->flags & SK_PROFILE_FLAG_UNLOCKED));
@@ -61,7 +54,7 @@ static bool profile_unlocked(const SK_PROFILE *profile)
 
 static const char *profile_name(int index)
 {
-	SK_PROFILE *profile = profile_at(index);
+	SK_PROFILE *profile = sk_get_profile(index);
 	return profile ? profile->name : "";
 }
 
@@ -329,7 +322,7 @@ bool sk_create_play_menu(void)
 int sk_menu_proc_play_profile(void *, int element, QVF_GUI *)
 {
 	int profile = element - 1;
-	if(!profile_at(profile))
+	if(!sk_get_profile(profile))
 		return 1;
 	if(sk_multiplayer)
 	{
@@ -419,7 +412,7 @@ void sk_menu_proc_play_new_ok_finish(void)
 	profile->name[sizeof(profile->name) - 1] = '\0';
 	sk_profiles->count++;
 	char path[1024];
-	if(qvf_get_filename(qvf_data_path, "profiles.dat", path, sizeof(path)))
+	if(sk_get_profiles_path(path, sizeof(path)))
 		sk_save_profiles(sk_profiles, path);
 	if(sk_multiplayer)
 	{
@@ -495,7 +488,7 @@ bool sk_create_play_mode_menu(void)
 		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_puzzle, "PUZZLE", false, 144, 18, "Try to Clear the Board")
 		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_guru, "GURU", false, 192, 18, "Survive As Long As You Can");
 	int y = 240;
-	if(ok && profile_unlocked(profile_at(sk_game.player[0].profile)))
+	if(ok && profile_unlocked(sk_get_profile(sk_game.player[0].profile)))
 	{
 		ok = sk_add_menu_item(gui, sk_menu_proc_play_mode_music, "SCENE", false, y, 18, "Enjoy the Sights and Sounds");
 		y += 48;
@@ -561,13 +554,13 @@ static void level_list_source(bool *unlocked, int *progress)
 	int count = sk_game.party_count < 1 ? 1 : sk_game.party_count;
 	if(count > SK_MAX_PLAYERS)
 		count = SK_MAX_PLAYERS;
-	SK_PROFILE *first = profile_at(sk_game.player[0].profile);
+	SK_PROFILE *first = sk_get_profile(sk_game.player[0].profile);
 	int first_progress = first ? first->highest_progress : 0;
 	*unlocked = false;
 	*progress = first_progress;
 	for(int i = 0; i < count; i++)
 	{
-		SK_PROFILE *profile = profile_at(sk_game.player[i].profile);
+		SK_PROFILE *profile = sk_get_profile(sk_game.player[i].profile);
 		if(profile_unlocked(profile))
 			*unlocked = true;
 		if(i > 0 && profile && profile->highest_progress > first_progress)

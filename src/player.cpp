@@ -56,42 +56,25 @@ static void play(int sample, float gain)
 {
 	qvf_play_sample(sk_sample[sample], gain, 0.0f, 1.0f);
 }
+
 static ALLEGRO_COLOR rgb(float r, float g, float b)
 {
 	return al_map_rgba_f(r, g, b, 1.0f);
 }
 
-/* Profile statistics: the one place that knows the profile record's fields. */
-
+// The profile of a player of the game.
 SK_PROFILE *sk_game_player_profile(int player)
 {
-	if(!sk_profiles || player < 0 || player >= SK_MAX_PLAYERS)
+	if(player < 0 || player >= SK_MAX_PLAYERS)
 	{
 		return NULL;
 	}
-	int index = sk_game.player[player].profile;
-	if(index < 0 || index >= sk_profiles->count || index >= 32)
-	{
-		return NULL;
-	}
-	return &sk_profiles->profile[index];
+	return sk_get_profile(sk_game.player[player].profile);
 }
 
-void sk_game_count_statistic(int player, int statistic)
+static void count(int player, int statistic)
 {
-	SK_PROFILE *profile = sk_game_player_profile(player);
-	if(!profile)
-	{
-		return;
-	}
-	switch(statistic)
-	{
-	case SK_STATISTIC_PLAY_TICKS: profile->play_ticks++; break;
-	case SK_STATISTIC_MOVES: profile->moves++; break;
-	case SK_STATISTIC_UNDOS: profile->undos++; break;
-	case SK_STATISTIC_INVALID_WORDS: profile->invalid_words++; break;
-	case SK_STATISTIC_GAMES_PLAYED: profile->games_played++; break;
-	}
+	sk_count_profile_statistic(sk_game_player_profile(player), statistic);
 }
 
 static void test_award(int player, int award)
@@ -107,41 +90,6 @@ static int profile_flags(int player)
 {
 	SK_PROFILE *profile = sk_game_player_profile(player);
 	return profile ? profile->flags : 0;
-}
-
-static void note_highest_progress(int player, int progress)
-{
-	SK_PROFILE *profile = sk_game_player_profile(player);
-	if(profile && progress > profile->highest_progress)
-	{
-		profile->highest_progress = progress;
-	}
-}
-
-static void note_profile_word(int player, int entry)
-{
-	SK_PROFILE *profile = sk_game_player_profile(player);
-	if(profile && profile->words)
-	{
-		sk_append_entry(profile->words, &profile->count, profile->capacity, entry);
-	}
-}
-
-static void note_high_score(int player, int score)
-{
-	static const int pending[4] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
-		SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
-	SK_PROFILE *profile = sk_game_player_profile(player);
-	int mode = sk_game.mode;
-	if(!profile || mode < 0 || mode >= 64 || score <= profile->high_score[mode])
-	{
-		return;
-	}
-	profile->high_score[mode] = score;
-	if(mode < 4)
-	{
-		profile->flags |= pending[mode];
-	}
 }
 
 /* Small pure helpers. */
@@ -446,7 +394,7 @@ static void put_back(SK_PLAYER *player, SK_BOARD_SPACE *left)
 		left->letter = ' ';
 		left->display_state = 3;
 	}
-	sk_game_count_statistic(0, SK_STATISTIC_UNDOS);
+	count(0, SK_STATISTIC_UNDOS);
 }
 
 static void start_hop(SK_PLAYER *player, int tx, int ty)
@@ -551,7 +499,7 @@ void sk_game_player_use_invalid_word(void)
 	clear_word(player);
 	player->power_flags = 0;
 	play(SK_SAMPLE_BAD_WORD, 1.0f);
-	sk_game_count_statistic(current_index(), SK_STATISTIC_INVALID_WORDS);
+	count(current_index(), SK_STATISTIC_INVALID_WORDS);
 }
 
 // Rating of a word's points: sound, message and the band that multiplies its
@@ -612,7 +560,7 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 			player->life = fminf(player->life + 25.0f, 100.0f);
 			player->dead = false;
 		}
-		note_highest_progress(who, player->progress);
+		sk_note_profile_progress(sk_game_player_profile(who), player->progress);
 	}
 	else if(sk_game.mode == SK_GAME_TYPE_CASUAL)
 	{
@@ -629,8 +577,8 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 	test_award(who, SK_AWARD_BIG_FAN);
 	test_award(who, SK_AWARD_FOUL_MOUTH);
 	test_award(who, SK_AWARD_STRIDE);
-	note_profile_word(who, entry);
-	note_high_score(who, current()->score);
+	sk_note_profile_word(sk_game_player_profile(who), entry);
+	sk_note_profile_score(sk_game_player_profile(who), sk_game.mode, current()->score);
 }
 
 static void pass_party_turn(void)
@@ -861,7 +809,7 @@ static void land(SK_PLAYER *player)
 		take(player, space->letter);
 		space->letter = ' ';
 	}
-	sk_game_count_statistic(0, SK_STATISTIC_MOVES);
+	count(0, SK_STATISTIC_MOVES);
 	player->move_state = SK_PLAYER_STATE_IDLE;
 	player->valid = word_entry(player) >= 0;
 }

@@ -45,6 +45,7 @@ static float pan_from_avatar(float x, float y)
 {
 	return qvf_get_sound_position(avatar()->x, avatar()->y, x, y);
 }
+
 static int sprite_column(const SK_SPRITE *sprite)
 {
 	return (int)sprite->x / SK_SPACE_SIZE;

@@ -25,14 +25,6 @@ static const int best_word_flag[4] = {
 	SK_PROFILE_FLAG_WORD_GURU,
 };
 
-static SK_PROFILE *first_profile(void)
-{
-	int index = sk_game.player[0].profile;
-	if(!sk_profiles || index < 0 || index >= sk_profiles->count)
-		return NULL;
-	return &sk_profiles->profile[index];
-}
-
 static void fly_off(SK_PLAYER *player)
 {
 	player->move_state = SK_PLAYER_STATE_FLY_OFF;
@@ -80,7 +72,7 @@ void sk_game_update_best_flags(void)
 	sk_game.best_word = sk_get_best_word();
 	if(sk_game.best_word >= 0 && sk_game_figure_total_points(sk_game.best_word) <= 0)
 		sk_game.best_word = -1;
-	SK_PROFILE *profile = first_profile();
+	SK_PROFILE *profile = sk_game_player_profile(0);
 	int mode = sk_game.mode;
 	if(!profile || sk_game.best_word < 0 || mode < 0 || mode > 3)
 		return;
