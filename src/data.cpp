@@ -223,6 +223,11 @@ static void monitor_size(int *width, int *height)
 	}
 }
 
+float sk_option_volume(int slot)
+{
+	return sk_option[slot] / 100.0f;
+}
+
 void sk_load_config(void)
 {
 	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
@@ -236,9 +241,9 @@ void sk_load_config(void)
 	if(config)
 		al_destroy_config(config);
 
-	qvf_set_music_volume(sk_option[SK_OPTION_MUSIC_VOLUME] / 100.0);
-	qvf_set_new_music_volume(sk_option[SK_OPTION_MUSIC_VOLUME] / 100.0);
-	qvf_set_sound_volume(sk_option[SK_OPTION_SOUND_VOLUME] / 100.0);
+	qvf_set_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
+	qvf_set_new_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
+	qvf_set_sound_volume(sk_option_volume(SK_OPTION_SOUND_VOLUME));
 	if(sk_option[SK_OPTION_CONTROLS] == SK_CONTROLS_KEYBOARD)
 		sk_mouse_off = true;
 	al_set_new_file_interface(interface);

@@ -161,6 +161,9 @@ extern const char *const sk_dictionary_file;
 
 // Configuration.
 void sk_load_config(void);
+// The framework volume (1 is full) that a volume option slot's value (100 is
+// full) stands for.
+float sk_option_volume(int slot);
 // Fills the option slots from a loaded configuration (NULL: no file), with the
 // defaults and ranges, for a monitor of the given size (0 by 0: unknown).
 void sk_read_config(const ALLEGRO_CONFIG *config, int monitor_width, int monitor_height);

@@ -728,14 +728,14 @@ static int clamp_volume(int value)
 static int step_music(int step)
 {
 	sk_option[SK_OPTION_MUSIC_VOLUME] = clamp_volume(sk_option[SK_OPTION_MUSIC_VOLUME] + step);
-	qvf_set_music_volume(sk_option[SK_OPTION_MUSIC_VOLUME] / 100.0f);
+	qvf_set_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
 	return refresh_options();
 }
 
 static int step_sound(int step)
 {
 	sk_option[SK_OPTION_SOUND_VOLUME] = clamp_volume(sk_option[SK_OPTION_SOUND_VOLUME] + step);
-	qvf_set_sound_volume(sk_option[SK_OPTION_SOUND_VOLUME] / 100.0f);
+	qvf_set_sound_volume(sk_option_volume(SK_OPTION_SOUND_VOLUME));
 	return refresh_options();
 }
 
