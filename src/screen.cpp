@@ -476,14 +476,7 @@ static void render_moves_left(const SK_PLAYER *player, float x0, float fill_heig
 	ALLEGRO_FONT *font = sk_font[SK_FONT_MEDIUM];
 	if(!font || !sk_game.rule_life || (player->power_flags & SK_POWER_HOURGLASS) || player->life <= 0)
 		return;
-	int entry = player->level - 1;
-	if(sk_game.mode == SK_GAME_TYPE_GURU)
-		entry = 9;
-	if(entry < 0)
-		entry = 0;
-	if(entry > 10)
-		entry = 10;
-	int n = sk_game_moves_left(player->life, sk_life_chart[entry]);
+	int n = sk_game_moves_left(player->life, sk_game_player_life_drain(sk_game.mode, player->level));
 	if(n < 1)
 		return;
 	float life = player->life;
