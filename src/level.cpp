@@ -79,6 +79,18 @@ int sk_get_level_slot(int n)
 	return n & 1;
 }
 
+void sk_get_level_name(int level, char *buffer)
+{
+	ALLEGRO_CONFIG *list = al_load_config_file(SK_LEVEL_LIST_FILE);
+	if(!list)
+		return;
+	char section[32];
+	level_section(section, sizeof(section), level);
+	const char *name = al_get_config_value(list, section, "name");
+	copy_text(buffer, SK_LEVEL_NAME_SIZE, name ? name : section);
+	al_destroy_config(list);
+}
+
 void sk_free_level(SK_LEVEL *slot)
 {
 	if(!slot)

@@ -10,6 +10,7 @@
 
 #include "data.h"
 #include "game.h"
+#include "level.h"
 #include "menu.h"
 #include "skimtile.h"
 #include "award.h"
@@ -531,20 +532,6 @@ int sk_menu_proc_play_mode_back(void *, int, QVF_GUI *)
 {
 	sk_select_menu(SK_MENU_PLAY);
 	return 1;
-}
-
-void sk_get_level_name(int level, char *buffer)
-{
-	ALLEGRO_CONFIG *config = al_load_config_file("data/levels/levels.ini");
-	if(!config)
-		return;
-	char section[64];
-	snprintf(section, sizeof(section), "level %d", level);
-	snprintf(buffer, 256, "%s", section);
-	const char *name = al_get_config_value(config, section, "name");
-	if(name)
-		snprintf(buffer, 256, "%s", name);
-	al_destroy_config(config);
 }
 
 // Whether the level list is open and the STORY progress it is opened by: in a

@@ -14,6 +14,7 @@
 #include "award.h"
 #include "data.h"
 #include "game.h"
+#include "level.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "message.h"

@@ -9,6 +9,7 @@
 
 #include "dictionary.h"
 #include "game.h"
+#include "level.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "message.h"
