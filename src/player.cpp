@@ -17,9 +17,7 @@
 #include "message.h"
 #include "particle.h"
 #include "profile.h"
-#include "qvf/animation.h"
 #include "qvf/qvf.h"
-#include "qvf/rng.h"
 #include "qvf/sound.h"
 #include "screen.h"
 #include "skimtile.h"
@@ -901,37 +899,15 @@ static void follow_meters(SK_PLAYER *player)
 	}
 }
 
-static float bitmap_width(int index)
-{
-	return sk_bitmap[index] ? (float)al_get_bitmap_width(sk_bitmap[index]) : 0.0f;
-}
-
-static float bitmap_height(int index)
-{
-	return sk_bitmap[index] ? (float)al_get_bitmap_height(sk_bitmap[index]) : 0.0f;
-}
-
-// 32 ice particles over the life meter: frozen (type 4) or thawing (type 5).
+// The Hourglass taking hold of the life meter or letting it go: frost, with
+// one sound for each of its particles.
 static void ice_burst(bool freeze)
 {
-	float left = 36.0f - bitmap_width(SK_BITMAP_LIFE) / 2;
-	ALLEGRO_COLOR colour = freeze ? al_map_rgba_f(0.9f, 0.9f, 1.0f, 0.75f) : al_map_rgba_f(1.0f, 1.0f, 1.0f, 0.75f);
-	for(int i = 0; i < 32; i++)
+	for(int i = 0; i < SK_METER_FROST_PARTICLES; i++)
 	{
 		play(freeze ? SK_SAMPLE_FREEZE : SK_SAMPLE_THAW, 1.0f);
-		float x = left + (float)qvf_drand(&sk_rng_state) * bitmap_width(SK_BITMAP_LIFE_FILL);
-		float y = 72.0f + (float)qvf_drand(&sk_rng_state) * bitmap_height(SK_BITMAP_LIFE_FILL);
-		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, freeze ? 4 : 5,
-			sk_animation[freeze ? SK_ANIMATION_PARTICLE_3 : SK_ANIMATION_PARTICLE_4], colour, x, y, 0.0f, 1.0f, 60, 0);
-		if(index < 0 || index >= 512)
-		{
-			continue;
-		}
-		SK_PARTICLE *particle = &sk_particle[SK_PARTICLE_LIST_GAME][index];
-		particle->vx = (float)qvf_drand(&sk_rng_state) - 0.5f;
-		particle->vy = freeze ? 0.0f : -(float)qvf_drand(&sk_rng_state);
-		particle->vz = freeze ? -0.5f : -2.5f;
 	}
+	sk_add_meter_frost(freeze);
 }
 
 static void hourglass_overlay(SK_PLAYER *player)
@@ -985,36 +961,7 @@ void sk_game_player_logic(void)
 static void shatter_meter(void)
 {
 	play(SK_SAMPLE_SHATTER, 1.0f);
-	QVF_ANIMATION *animation = sk_animation[SK_ANIMATION_PARTICLE_2];
-	if(!animation || !animation->bitmaps || animation->bitmaps->count < 1 || !animation->bitmaps->bitmap[0])
-	{
-		return;
-	}
-	int w = al_get_bitmap_width(animation->bitmaps->bitmap[0]);
-	int h = al_get_bitmap_height(animation->bitmaps->bitmap[0]);
-	if(w <= 0 || h <= 0)
-	{
-		return;
-	}
-	int columns = (int)bitmap_width(SK_BITMAP_LEVEL_FILL) / w;
-	int rows = (int)bitmap_height(SK_BITMAP_LEVEL_FILL) / h;
-	float top = 444.0f - bitmap_height(SK_BITMAP_LEVEL) / 2;
-	for(int i = 0; i < columns; i++)
-	{
-		for(int j = 0; j < rows; j++)
-		{
-			int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 1, animation, al_map_rgba(172, 212, 255, 141),
-				72.0f + i * w, top + j * h, 0.0f, 48.0f, 20 + rand() % 20, 0);
-			if(index < 0 || index >= 512)
-			{
-				continue;
-			}
-			SK_PARTICLE *particle = &sk_particle[SK_PARTICLE_LIST_GAME][index];
-			particle->vx = 0.0f;
-			particle->vy = -4.0f * (float)qvf_drand(&sk_rng_state);
-			particle->vz = -(10.0f * (float)qvf_drand(&sk_rng_state) + 1.0f);
-		}
-	}
+	sk_add_meter_shards();
 }
 
 static void meter_full(SK_PLAYER *player)
