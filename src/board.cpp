@@ -7,7 +7,7 @@
 
 #include "dictionary.h"
 #include "game.h"
-#include "message.h"
+#include "color.h"
 #include "qvf/rng.h"
 
 // Percent, A to Z. Single-precision on purpose: they add up to 100.2 and the

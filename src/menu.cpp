@@ -9,7 +9,7 @@
 #include "menu_proc.h"
 #include "skimtile.h"
 #include "title.h"
-#include "message.h"
+#include "color.h"
 #include "particle.h"
 #include "text.h"
 #include "qvf/qvf.h"

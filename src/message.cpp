@@ -1,4 +1,4 @@
-// Floating messages, the screen fade and the colour procedures.
+// Floating messages and the screen fade.
 #include "message.h"
 
 #include <allegro5/allegro_font.h>
@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "board.h"
+#include "color.h"
 #include "game.h"
 #include "qvf/font.h"
 #include "text.h"
@@ -258,31 +259,4 @@ void sk_render_effects(void)
 	al_unmap_rgba(sk_fade_current_color, &r, &g, &b, &a);
 	if(a != 0)
 		al_draw_filled_rectangle(0.0f, 0.0f, 640.0f, 480.0f, sk_fade_current_color);
-}
-
-ALLEGRO_COLOR sk_fade_color(ALLEGRO_COLOR from, ALLEGRO_COLOR to, float t)
-{
-	ALLEGRO_COLOR c;
-	c.r = from.r + t * (to.r - from.r);
-	c.g = from.g + t * (to.g - from.g);
-	c.b = from.b + t * (to.b - from.b);
-	c.a = from.a + t * (to.a - from.a);
-	return c;
-}
-
-ALLEGRO_COLOR sk_darken_color(ALLEGRO_COLOR color, float factor)
-{
-	color.r *= factor;
-	color.g *= factor;
-	color.b *= factor;
-	return color;
-}
-
-ALLEGRO_COLOR sk_alpha_color(ALLEGRO_COLOR color, float factor)
-{
-	color.r *= factor;
-	color.g *= factor;
-	color.b *= factor;
-	color.a *= factor;
-	return color;
 }

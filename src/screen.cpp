@@ -11,6 +11,7 @@
 #include "data.h"
 #include "dictionary.h"
 #include "level.h"
+#include "color.h"
 #include "message.h"
 #include "player.h"
 #include "qvf/animation.h"
