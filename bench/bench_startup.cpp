@@ -10,6 +10,7 @@
 
 #include "qvf/qvf.h"
 #include "skimtile.h"
+#include "state.h"
 
 static double now(clockid_t clock = CLOCK_MONOTONIC)
 {

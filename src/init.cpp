@@ -1,6 +1,7 @@
 // Start-up, the event hook in front of the framework's own event handling, and
 // what closing the window does in each state.
 #include "skimtile.h"
+#include "state.h"
 #include "data.h"
 #include "message.h"
 #include "menu.h"

@@ -1,4 +1,8 @@
 // The state machine: one tick and one frame of the game, dispatched on sk_state.
+#include "state.h"
+
+#include <allegro5/allegro_primitives.h>
+
 #include "skimtile.h"
 #include "menu.h"
 #include "message.h"
@@ -10,8 +14,6 @@
 #include "screen.h"
 #include "tally.h"
 #include "tutorial.h"
-
-#include <allegro5/allegro_primitives.h>
 
 int old_display_width = 0, old_display_height = 0;
 

@@ -8,6 +8,7 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "skimtile.h"
+#include "state.h"
 #include "support/temp_home.h"
 
 static int paused_renders;

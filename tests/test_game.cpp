@@ -24,6 +24,7 @@
 #include "qvf/qvf.h"
 #include "screen.h"
 #include "skimtile.h"
+#include "state.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"
 #include "tally.h"

@@ -16,6 +16,7 @@
 #include "music.h"
 #include "particle.h"
 #include "skimtile.h"
+#include "state.h"
 #include "title.h"
 #include "qvf/qvf.h"
 #include "support/front_fakes.h"
