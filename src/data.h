@@ -174,6 +174,8 @@ bool sk_load_animation(int index, const char *file);
 bool sk_load_bitmap(int index, const char *file);
 bool sk_load_sample(int index, const char *file);
 bool sk_load_data(void);
+// Frees every asset, the word list and the profile table that loading made.
+void sk_free_data(void);
 // The scratch bitmap for outlined text, outside the resource manager.
 bool sk_create_scratch_bitmap(void);
 void sk_destroy_scratch_bitmap(void);

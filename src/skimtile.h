@@ -50,6 +50,5 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data);
 void sk_close(void);
 
 void sk_exit(void);
-void sk_free_data(void);
 
 #endif
