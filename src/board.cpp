@@ -263,9 +263,9 @@ int sk_game_use_powerup_randomness(void)
 	return m;
 }
 
-// One sparkle over space (x, y): particle type 0 with the particle animation,
-// at the space's screen corner, size 48. The particle lists arrive with the
-// particle module; until then the sparkle is not shown.
+// One sparkle over space (x, y).
+// stand-in: the sparkle is not shown; one game-list particle of kind 0 with the
+// particle animation at the space's screen corner, size 48, replaces it.
 void sk_add_board_particle(ALLEGRO_COLOR colour, int x, int y, int life)
 {
 	(void)colour;

@@ -58,8 +58,8 @@ int sk_startup_flags(int argc, char **argv)
 
 static void set_copyright_message(void)
 {
-	// The Latin-1 to UTF-8 conversion of the framework is not linked in yet;
-	// the notice is plain ASCII apart from the sign, which is left out meanwhile.
+	// stand-in: the notice leaves out the copyright sign; sk_copyright_text
+	// turned into UTF-8 by qvf_windows_text_to_utf8 replaces it.
 	snprintf(sk_copyright_message, sizeof(sk_copyright_message), "%s", "Copyright 2026 qvsoft");
 	(void)sk_copyright_text;
 }
@@ -140,6 +140,8 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data)
 // Closing the window from a screen that has a menu opens the quit or pause menu;
 // while a menu that should answer is missing, the program ends instead, so a
 // closed window always ends a program that offers no way to answer.
+// stand-in: the pause-exit and overlay menus are not built, so those states
+// end the program; opening those menus replaces the qvf_exit calls below.
 void sk_close(void)
 {
 	switch(sk_state)

@@ -80,7 +80,8 @@ bool sk_create_main_menu(void)
 	QVF_GUI *gui = qvf_create_gui(0, 0);
 	bool ok = gui && sk_add_menu_item(gui, sk_menu_proc_main_game, "GAME", false, 0, 18, "Play the Game")
 		&& sk_add_menu_item(gui, sk_menu_proc_main_options, "OPTIONS", false, 48, 18, "Change Game Options")
-		// The credits and the privacy page are still to come.
+		// stand-in: CREDITS and PRIVACY lead nowhere; the credits and privacy
+		// pages' procedures replace the NULLs.
 		&& sk_add_menu_item(gui, NULL, "CREDITS", false, 96, 18, "See Who Made the Game")
 		&& sk_add_menu_item(gui, NULL, "PRIVACY", false, 144, 18, "See Privacy Information")
 		&& sk_add_menu_item(gui, sk_menu_proc_main_quit, "QUIT", false, 192, 18, NULL);
@@ -92,7 +93,8 @@ bool sk_create_game_menu(void)
 	QVF_GUI *gui = qvf_create_gui(0, 0);
 	bool ok = gui
 		&& sk_add_menu_item(gui, sk_menu_proc_game_play, "PLAY", false, 0, 18, "Play the Game")
-		// The profile pages and the leaderboards are still to come.
+		// stand-in: PROFILES and LEADERBOARDS lead nowhere; the profile and
+		// leaderboard menus' procedures replace the NULLs.
 		&& sk_add_menu_item(gui, NULL, "PROFILES", false, 48, 18, "View Profiles")
 		&& sk_add_menu_item(gui, NULL, "LEADERBOARDS", false, 96, 18, "View Leaderboards")
 		&& sk_add_menu_item(gui, sk_menu_proc_game_back, "BACK", false, 144, 18, NULL);

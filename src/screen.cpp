@@ -589,13 +589,11 @@ static void render_letter_preview(const SK_PLAYER *player)
 	}
 }
 
-// The pause button, unless the tally is on; the menu table may not be linked
-// in yet.
+// The pause button, unless the tally is on.
 static void render_pause_button(void)
 {
-	QVF_GUI **menu = sk_menu;
-	if(sk_state != SK_STATE_GAME_TALLY && menu && menu[SK_MENU_OVERLAY])
-		qvf_render_gui(menu[SK_MENU_OVERLAY]);
+	if(sk_state != SK_STATE_GAME_TALLY && sk_menu[SK_MENU_OVERLAY])
+		qvf_render_gui(sk_menu[SK_MENU_OVERLAY]);
 }
 
 void sk_game_render(void)

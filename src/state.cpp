@@ -17,8 +17,8 @@
 
 int old_display_width = 0, old_display_height = 0;
 
-// The screens' procedures are entered here as their modules arrive; an empty
-// entry idles, and the window can still be closed.
+// stand-in: the states whose screens are not built yet have NULL entries and
+// idle (the window can still be closed); their screens' procedures replace them.
 SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 	NULL,                   // 0 maker's logo
 	sk_title_logic,         // 1 title
@@ -82,7 +82,10 @@ enum
 	CONTROLS_KEYBOARD_ONLY = 2
 };
 
-// The player's control setting; mouse and keyboard until the configuration is in.
+// The player's control setting.
+// stand-in: arrow keys take keyboard control whatever the controls option says;
+// reading sk_option[SK_OPTION_CONTROLS], as the event hook in init.cpp does,
+// replaces it.
 static int controls_setting(void)
 {
 	return CONTROLS_BOTH;
@@ -101,8 +104,8 @@ void sk_state_logic(int state)
 	}
 	if(state < 0 || state >= SK_STATES)
 		return;
-	// The logo hands over to the title here, and the intro scene's skip runs
-	// after its logic, once those screens exist.
+	// stand-in: nothing runs around a state's logic; the logo's hand-over to the
+	// title before it and the intro scene's skip after it replace this.
 	if(sk_state_logic_table[state])
 		sk_state_logic_table[state]();
 }

@@ -32,7 +32,8 @@ static void fly_off(SK_PLAYER *player)
 		sk_game.board[player->y][player->x].letter = ' ';
 }
 
-// Without the end-of-game screens the game is left at once for the title.
+// stand-in: a finished game goes straight back to the title; the game-over,
+// tally and game-done states with their scenes and menus replace this path.
 static void leave_to_title(void)
 {
 	sk_game_exit();
