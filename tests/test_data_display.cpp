@@ -17,7 +17,7 @@
 #include "qvf/atlas.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT;
 

@@ -9,7 +9,7 @@
 #include "qvf/view.h"
 #include "skimtile.h"
 #include "state.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 
 static int paused_renders;
 static void paused_render(void)

@@ -24,7 +24,7 @@
 #include "qvf/qvf.h"
 #include "qvf/sound.h"
 #include "support/front_fakes.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 
 class PlayMenus : public ::testing::Test
 {
