@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "board.h"
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"

@@ -9,6 +9,7 @@
 #include "game.h"
 #include "color.h"
 #include "qvf/rng.h"
+#include "sprite.h"
 
 // Percent, A to Z. Single-precision on purpose: they add up to 100.2 and the
 // sum passes 100 at Y, so Z is never drawn; and 0.2f lies above the double

@@ -1,5 +1,6 @@
 // Start-up, the event hook in front of the framework's own event handling, and
 // what closing the window does in each state.
+#include "qvf/gui.h"
 #include "skimtile.h"
 #include "state.h"
 #include "data.h"
@@ -7,10 +8,8 @@
 #include "menu.h"
 #include "menu_proc.h"
 #include "music.h"
-#include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/rng.h"
-#include "qvf/windows.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -10,6 +10,7 @@
 #include "color.h"
 #include "game.h"
 #include "qvf/font.h"
+#include "sprite.h"
 #include "text.h"
 
 SK_MESSAGE_LIST sk_game_messages;

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "board.h"
 #include "data.h"
 #include "dictionary.h"
 #include "level.h"

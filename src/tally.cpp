@@ -13,7 +13,6 @@
 #include "profile.h"
 #include "qvf/sound.h"
 #include "screen.h"
-#include "skimtile.h"
 #include "sprite.h"
 
 int sk_tally_tick = 0;

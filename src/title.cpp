@@ -10,6 +10,7 @@
 #include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
+#include "qvf/gui.h"
 #include "skimtile.h"
 #include "front_pending.h"
 #include "message.h"
