@@ -1,9 +1,8 @@
 // The display planner: what qvf_set_gfx_mode does, worked out without the platform.
 #include "qvf/gfx_mode.h"
 
+#include <allegro5/allegro.h>
 #include <string.h>
-
-#include "qvf/qvf.h"
 
 // A window whose top-left 32 by 32 pixels (or all of it, when smaller) touch no
 // screen could not be reached by the user.

@@ -6,6 +6,20 @@
 
 #include <stdbool.h>
 
+// Start-up and display flags: requested at start-up, worked out by the planner,
+// and held as obtained in `qvf_flags`.
+#define QVF_FLAG_KEYBOARD    0x1
+#define QVF_FLAG_MOUSE       0x2
+#define QVF_FLAG_JOYSTICK    0x4
+#define QVF_FLAG_SOUND       0x8
+#define QVF_FLAG_FULLSCREEN  0x10
+#define QVF_FLAG_RESIZABLE   0x20
+#define QVF_FLAG_KEEP_ASPECT 0x40
+#define QVF_FLAG_NO_DISPLAY  0x80
+#define QVF_FLAG_TOUCH       0x100
+#define QVF_FLAG_OPENGL      0x200
+#define QVF_FLAG_FILL        0x400
+
 // What qvf_set_gfx_mode does.
 #define QVF_GFX_CREATE        0 // no live display: create one
 #define QVF_GFX_REFUSE        1 // the live display cannot take the change (result 2)

@@ -12,19 +12,6 @@
 
 struct QVF_VIEW;
 
-// Start-up and display flags: requested at start-up, `qvf_flags` holds those obtained.
-#define QVF_FLAG_KEYBOARD    0x1
-#define QVF_FLAG_MOUSE       0x2
-#define QVF_FLAG_JOYSTICK    0x4
-#define QVF_FLAG_SOUND       0x8
-#define QVF_FLAG_FULLSCREEN  0x10
-#define QVF_FLAG_RESIZABLE   0x20
-#define QVF_FLAG_KEEP_ASPECT 0x40
-#define QVF_FLAG_NO_DISPLAY  0x80
-#define QVF_FLAG_TOUCH       0x100
-#define QVF_FLAG_OPENGL      0x200
-#define QVF_FLAG_FILL        0x400
-
 // Option slot 0: clear the whole backbuffer black before each frame.
 #define QVF_OPTION_CLEAR_BACKBUFFER 0
 #define QVF_MAX_OPTIONS             64
@@ -33,7 +20,7 @@ typedef void (*QVF_LOGIC_PROC)(void *data);
 typedef void (*QVF_RENDER_PROC)(void *data);
 typedef void (*QVF_EVENT_HANDLER)(ALLEGRO_EVENT *event, void *data);
 
-// Globals of start-up and display.
+// Globals of start-up and display; `qvf_flags` holds the QVF_FLAG_* obtained.
 extern int qvf_flags;
 extern ALLEGRO_DISPLAY *qvf_display;
 extern ALLEGRO_EVENT_QUEUE *qvf_queue;
