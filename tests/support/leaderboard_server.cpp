@@ -151,8 +151,11 @@ static void accept_loop(FAKE_HTTP *server)
 			continue;
 		int connection = accept(server->socket, NULL, NULL);
 		if(connection >= 0)
-			serve(server, connection);
+			server->connections.emplace_back(serve, server, connection);
 	}
+	for(std::thread &connection : server->connections)
+		connection.join();
+	server->connections.clear();
 }
 
 static int listen_loopback(int *port)

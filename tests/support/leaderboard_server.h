@@ -1,6 +1,6 @@
 // Test servers for the online client: our leaderboard server (the python
 // script in tools/) started on a free loopback port with a fresh board file,
-// and a small HTTP server on a thread of its own that misbehaves on purpose
+// and a small HTTP server on threads of its own that misbehaves on purpose
 // (answers late, hangs up without a word, or sends a fixed status and body).
 #ifndef TESTS_SUPPORT_LEADERBOARD_SERVER_H
 #define TESTS_SUPPORT_LEADERBOARD_SERVER_H
@@ -41,7 +41,8 @@ typedef struct FAKE_HTTP
 	std::string body;
 	int delay_ms;
 	std::atomic<bool> stop;
-	std::thread thread;
+	std::thread thread;                   // accepts
+	std::vector<std::thread> connections; // one per request, answered side by side
 	std::mutex lock;
 	std::vector<std::string> targets; // request targets seen ("/path?query")
 	std::string refuse;               // targets holding this text are answered 500
