@@ -441,6 +441,11 @@ int qvf_match_controller_joystick(const char *device_name, const char *const *na
 
 /* Names for display. */
 
+static const char *or_unknown(const char *text)
+{
+	return text ? text : "???";
+}
+
 static bool joystick_present(int joystick)
 {
 	return joystick_in_range(joystick) && qvf_joystick[joystick];
@@ -459,18 +464,14 @@ const char *qvf_get_controller_name(QVF_CONTROLLER *controller, int binding)
 	case QVF_CONTROLLER_BINDING_JOYSTICK_BUTTON:
 	case QVF_CONTROLLER_BINDING_JOYSTICK_AXIS:
 		if(joystick_present(b->joystick))
-			snprintf(name, NAME_SIZE, "%s (%d)", al_get_joystick_name(qvf_joystick[b->joystick]), b->joystick);
+			snprintf(
+				name, NAME_SIZE, "%s (%d)", or_unknown(al_get_joystick_name(qvf_joystick[b->joystick])), b->joystick);
 		else
 			snprintf(name, NAME_SIZE, "N/A");
 		break;
 	case QVF_CONTROLLER_BINDING_MOUSE_BUTTON: snprintf(name, NAME_SIZE, "Mouse"); break;
 	}
 	return name;
-}
-
-static const char *or_unknown(const char *text)
-{
-	return text ? text : "???";
 }
 
 static void name_binding(const QVF_CONTROLLER_BINDING *b, char *name)
