@@ -131,8 +131,7 @@ void sk_title_load_tiles(void)
 	}
 }
 
-// What every title state moves once per tick.
-static void title_animation_step(void)
+void sk_title_animation_step(void)
 {
 	for(int i = 0; i < SK_TITLE_TILES; i++)
 		sk_title_tile_logic(&sk_title_tile[i]);
@@ -213,13 +212,13 @@ void sk_title_logic(void)
 		sk_mouse_clicked = false;
 		sk_title_process_menu();
 	}
-	title_animation_step();
+	sk_title_animation_step();
 }
 
 void sk_title_exit_logic(void)
 {
 	sk_process_particles(SK_PARTICLE_LIST_MENU);
-	title_animation_step();
+	sk_title_animation_step();
 	if(sk_fade_tick < 1)
 		qvf_exit();
 }
@@ -235,7 +234,7 @@ static void start_play(void)
 void sk_title_to_game_logic(void)
 {
 	sk_process_particles(SK_PARTICLE_LIST_MENU);
-	title_animation_step();
+	sk_title_animation_step();
 	if(sk_fade_tick > 0)
 		return;
 	if(sk_game.mode == SK_GAME_TYPE_MUSIC)

@@ -1,0 +1,46 @@
+// The pause menu and its procedures.
+#include "pause_menu.h"
+
+#include "game.h"
+#include "menu.h"
+#include "message.h"
+#include "music.h"
+#include "qvf/music.h"
+#include "skimtile.h"
+
+bool sk_create_overlay_paused_menu(void)
+{
+	QVF_GUI *gui = qvf_create_gui(0, 0);
+	bool ok = gui && sk_add_menu_item(gui, sk_menu_proc_game_paused_quit, "QUIT", false, 240, 18, "Quit the Game")
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_game_paused_continue, "CONTINUE", false, 288, 18, "Back to the Game In Progress");
+	return sk_replace_menu(SK_MENU_OVERLAY_PAUSED, gui, ok, 0);
+}
+
+int sk_menu_proc_game_paused_quit(void *, int, QVF_GUI *)
+{
+	bool scene = sk_state == SK_STATE_OVERLAY_MENU && sk_pause_state == SK_STATE_GAME_MUSIC;
+	sk_state = scene ? SK_STATE_GAME_MUSIC_QUIT : SK_STATE_GAME_QUIT;
+	sk_fade_to(al_map_rgba_f(0, 0, 0, 0), al_map_rgba_f(0, 0, 0, 1), 60);
+	return 1;
+}
+
+int sk_menu_proc_game_paused_continue(void *, int, QVF_GUI *)
+{
+	if(sk_state == SK_STATE_OVERLAY_MENU)
+		sk_state = sk_pause_state;
+	else if(sk_state == SK_STATE_GAME_PAUSED_2)
+		sk_state = sk_overlay_state;
+	else if(sk_game.mode != SK_GAME_TYPE_STORY)
+		sk_state = sk_exit_state;
+	// stand-in: the STORY pause (state 10) goes on through the continue scene,
+	// which comes with the game-flow menus; until then no menu that opens over
+	// it exists, and its CONTINUE would leave the state as it is.
+	if(sk_state == SK_STATE_GAME_INTRO || sk_game.mode == SK_GAME_TYPE_MUSIC)
+	{
+		qvf_resume_music();
+		sk_set_music_fade_speed(1.0f / 240.0f);
+	}
+	sk_game.player[0].latch = true;
+	return 1;
+}
