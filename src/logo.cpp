@@ -121,11 +121,17 @@ static bool any_pointer_down(void)
 
 void qv_logo_logic(void)
 {
+	// A block starts a whole number of steps away and comes to rest on the
+	// step that reaches the plane; what float sums leave over (a hair short of
+	// 0) does not hold it back another tick.
 	for(int i = 0; i < qv_logo_pixels; i++)
 	{
 		QV_LOGO_PIXEL *pixel = &qv_logo_pixel[i];
-		if(pixel->z < 0.0f)
-			pixel->z = fminf(pixel->z + pixel->z_speed, 0.0f);
+		if(pixel->z >= 0.0f)
+			continue;
+		pixel->z += pixel->z_speed;
+		if(pixel->z > -0.5f * pixel->z_speed)
+			pixel->z = 0.0f;
 	}
 	qv_logo_tick++;
 	qv_logo_fade++;

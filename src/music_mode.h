@@ -12,7 +12,7 @@
 #include "qvf/gui.h"
 
 // The panel's "Artist: " row: who drew the scenery, the same for every level.
-#define SK_SCENERY_ARTIST "make_data"
+#define SK_SCENERY_ARTIST "Skimtile Developers"
 
 // What the mode sees of the running song at one tick.
 typedef struct SK_MUSIC_STREAM_STATE
