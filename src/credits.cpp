@@ -43,7 +43,7 @@ static const CREDIT_ROLE roles[] = {
 	{ "Cinema Art", { "Drawn by make_data" }, 1 },
 	{ "Cinema Storyboard", { "Skimtile Developers" }, 1 },
 	{ "Cinema Programming", { "Skimtile Developers" }, 1 },
-	{ "Additional Graphics", { "DejaVu Fonts" }, 1 },
+	{ "Additional Graphics", { "Roboto Condensed" }, 1 },
 	{ "Sound", { "Made by make_data" }, 1 },
 	{ "Music", { "Skimtile Band", "Composed in Code", "by make_data" }, 3 },
 	{ "Testing",

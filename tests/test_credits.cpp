@@ -85,7 +85,7 @@ TEST(Credits, NamesAreOursAndCreditTheSoftware)
 	std::string all;
 	for(int i = 0; i < credits.count; i++)
 		all += std::string(credits.line[i].text) + "\n";
-	for(const char *name : { "Skimtile Developers", "make_data", "Allegro", "DejaVu", "SCOWL", "WordNet", "libcurl",
+	for(const char *name : { "Skimtile Developers", "make_data", "Allegro", "Roboto", "SCOWL", "WordNet", "libcurl",
 			"libvorbis", "FreeType", "libpng" })
 		EXPECT_NE(all.find(name), std::string::npos) << name;
 }
