@@ -1,5 +1,6 @@
 // Interface pictures: the letter tile, the touch preview popup, the life and
-// progress meters and the eight letter tiles of the title logo.
+// progress meters and the eight letter tiles of the title logo (and letter
+// tiles like them for the story scenes).
 #include "make_data.h"
 
 #include <stdio.h>
@@ -188,6 +189,33 @@ static bool make_level_meter(const char *root)
 	return ok;
 }
 
+MD_CANVAS *md_letter_tile(char letter, int size, MD_COLOR colour)
+{
+	float k = size / 48.0f;
+	MD_CANVAS *c = md_canvas_create(size * S, size * S);
+	if(!c)
+		return NULL;
+	draw_tile(c, (float)size, colour, md_rgba(40, 30, 60, 0.95f));
+	MD_CANVAS *tile = md_canvas_downscale(c, S);
+	md_canvas_destroy(c);
+	char text[2] = { letter, 0 };
+	MD_CANVAS *glyph = md_text_canvas(text, (int)(30 * k + 0.5f), size, (int)(44 * k + 0.5f));
+	if(!tile || !glyph)
+	{
+		md_canvas_destroy(tile);
+		md_canvas_destroy(glyph);
+		return NULL;
+	}
+	MD_CANVAS *shadow = md_canvas_shadow(glyph, 1, 0.45f, 1, 2);
+	md_canvas_outline(glyph, 1.6f * k, md_rgb(40, 30, 60));
+	if(shadow)
+		md_canvas_draw(tile, shadow, 0, 0, 1.0f);
+	md_canvas_draw(tile, glyph, 0, 0, 1.0f);
+	md_canvas_destroy(shadow);
+	md_canvas_destroy(glyph);
+	return tile;
+}
+
 // The title's letters, each on a tile of its own colour.
 static bool make_logo(const char *root)
 {
@@ -203,30 +231,12 @@ static bool make_logo(const char *root)
 				seen = true;
 		if(seen)
 			continue;
-		MD_CANVAS *c = md_canvas_create(48 * S, 48 * S);
-		if(!c)
+		MD_CANVAS *tile = md_letter_tile((char)(word[i] - 'a' + 'A'), 48, colours[i]);
+		if(!tile)
 			return false;
-		draw_tile(c, 48, colours[i], md_rgba(40, 30, 60, 0.95f));
-		MD_CANVAS *tile = md_canvas_downscale(c, S);
-		md_canvas_destroy(c);
-		char letter[2] = { (char)(word[i] - 'a' + 'A'), 0 };
-		MD_CANVAS *glyph = md_text_canvas(letter, 30, 48, 44);
-		if(!tile || !glyph)
-		{
-			md_canvas_destroy(tile);
-			md_canvas_destroy(glyph);
-			return false;
-		}
-		MD_CANVAS *shadow = md_canvas_shadow(glyph, 1, 0.45f, 1, 2);
-		md_canvas_outline(glyph, 1.6f, md_rgb(40, 30, 60));
-		if(shadow)
-			md_canvas_draw(tile, shadow, 0, 0, 1.0f);
-		md_canvas_draw(tile, glyph, 0, 0, 1.0f);
 		char name[64];
 		snprintf(name, sizeof(name), "graphics/logo_%c.png", word[i]);
 		ok = md_write_canvas(root, name, tile) && ok;
-		md_canvas_destroy(shadow);
-		md_canvas_destroy(glyph);
 		md_canvas_destroy(tile);
 	}
 	return ok;
