@@ -74,19 +74,47 @@ static const float tree_spot[8][2] = { { 54, 96 }, { 98, 62 }, { 146, 42 }, { 19
 	{ 166, 104 }, { 214, 138 } };
 static const char tree_letter[8] = { 'W', 'O', 'R', 'D', 'T', 'R', 'E', 'E' };
 
+// The crown's leafy lumps: a darker back layer, then the front lumps from the
+// top down, each outlined so that the crown reads as a cartoon cloud of leaves.
+static const float back_lump[5][3] = { { 70, 150, 42 }, { 230, 150, 42 }, { 150, 126, 62 }, { 100, 84, 46 },
+	{ 200, 84, 46 } };
+static const float front_lump[8][3] = { { 150, 66, 52 }, { 96, 116, 48 }, { 204, 114, 48 }, { 150, 150, 50 },
+	{ 62, 172, 34 }, { 238, 172, 34 }, { 118, 178, 36 }, { 184, 176, 36 } };
+
 static float crown_distance(float x, float y)
 {
-	static const float lump[8][3] = { { 150, 92, 70 }, { 86, 122, 56 }, { 214, 122, 56 }, { 110, 66, 48 },
-		{ 192, 64, 50 }, { 150, 150, 56 }, { 60, 164, 40 }, { 240, 166, 40 } };
 	float d = 1e9f;
+	for(int i = 0; i < 5; i++)
+		d = fminf(d, md_sd_circle(x, y, back_lump[i][0], back_lump[i][1], back_lump[i][2]));
 	for(int i = 0; i < 8; i++)
-		d = md_smooth_min(d, md_sd_circle(x, y, lump[i][0], lump[i][1], lump[i][2]), 14.0f);
+		d = fminf(d, md_sd_circle(x, y, front_lump[i][0], front_lump[i][1], front_lump[i][2]));
 	return d;
+}
+
+static void draw_lump(MD_CANVAS *c, float cx, float cy, float r, MD_COLOR leaf)
+{
+	shape(
+		c, [=](float x, float y) { return md_sd_circle(x, y, cx, cy, r); },
+		[=](float x, float y)
+		{
+			float n = md_fbm2(x / 18.0f, y / 18.0f, 3, 41);
+			return md_scale(lit(cx - r * 0.3f, cy - r * 0.4f, r, leaf)(x, y), 0.9f + 0.18f * n);
+		},
+		INK, 1.8f);
+	// A soft shine on its upper left.
+	float sx = cx - r * 0.35f, sy = cy - r * 0.45f, sr = r * 0.38f;
+	shape(
+		c, [=](float x, float y) { return md_sd_ellipse(x, y, sx, sy, sr, sr * 0.6f); },
+		[=](float x, float y)
+		{
+			float t = hypotf((x - sx) / sr, (y - sy) / (sr * 0.6f));
+			return md_rgba(255, 255, 220, 0.3f * (1 - t * t));
+		});
 }
 
 static void draw_tree(MD_CANVAS *c, bool bloom)
 {
-	const MD_COLOR bark = md_rgb(150, 96, 58), leaf = md_rgb(96, 178, 72);
+	const MD_COLOR bark = md_rgb(150, 96, 58);
 	// A soft shadow on the ground.
 	shape(
 		c, [=](float x, float y) { return md_sd_ellipse(x, y, 150, 290, 70, 9); },
@@ -114,43 +142,16 @@ static void draw_tree(MD_CANVAS *c, bool bloom)
 			return md_scale(bark, (x < 150 ? 1.08f : 0.86f) * grain);
 		},
 		INK, 2.0f);
-	// The crown: lumps of leaves lit from above, with darker hollows.
-	shape(
-		c, crown_distance,
-		[=](float x, float y)
-		{
-			float n = md_fbm2(x / 26.0f, y / 26.0f, 3, 41);
-			float light = 1.12f - (y - 20) / 260.0f - 0.18f * (x - 40) / 260.0f;
-			return md_scale(leaf, light * (0.86f + 0.24f * n));
-		},
-		INK, 2.0f);
-	static const float hollow[5][3] = { { 120, 140, 18 }, { 190, 150, 16 }, { 150, 110, 14 }, { 82, 170, 12 },
-		{ 226, 176, 12 } };
 	for(int i = 0; i < 5; i++)
-	{
-		float hx = hollow[i][0], hy = hollow[i][1], hr = hollow[i][2];
-		shape(
-			c, [=](float x, float y) { return md_sd_ellipse(x, y, hx, hy, hr, hr * 0.6f); },
-			md_flat(md_rgba(30, 80, 30, 0.35f)));
-	}
-	static const float shine[4][3] = { { 112, 50, 18 }, { 150, 34, 16 }, { 70, 96, 14 }, { 190, 44, 12 } };
-	for(int i = 0; i < 4; i++)
-	{
-		float sx = shine[i][0], sy = shine[i][1], sr = shine[i][2];
-		shape(
-			c, [=](float x, float y) { return md_sd_ellipse(x, y, sx, sy, sr, sr * 0.55f); },
-			[=](float x, float y)
-			{
-				float t = hypotf((x - sx) / sr, (y - sy) / (sr * 0.55f));
-				return md_rgba(255, 255, 220, 0.35f * (1 - t * t));
-			});
-	}
+		draw_lump(c, back_lump[i][0], back_lump[i][1], back_lump[i][2], md_rgb(70, 150, 62));
+	for(int i = 0; i < 8; i++)
+		draw_lump(c, front_lump[i][0], front_lump[i][1], front_lump[i][2], md_rgb(112, 196, 76));
 	if(!bloom)
 		return;
 	// Blossoms all over the crown: five round petals and a golden heart.
 	MD_RNG r;
 	md_seed(&r, 77);
-	for(int i = 0; i < 70; i++)
+	for(int i = 0; i < 90; i++)
 	{
 		float bx = md_range(&r, 20, 280), by = md_range(&r, 10, 210);
 		if(crown_distance(bx, by) > -8.0f)
@@ -388,12 +389,33 @@ static const struct
 
 #define LETTER_SIZE 36
 
-// The logo's palette, one colour a letter.
-static MD_COLOR letter_colour(char letter)
+// The logo's palette, one colour a letter of the tree.
+static MD_COLOR letter_colour(int i)
 {
 	const MD_COLOR colours[8] = { md_rgb(255, 96, 96), md_rgb(255, 156, 60), md_rgb(255, 210, 64), md_rgb(110, 206, 90),
 		md_rgb(56, 196, 196), md_rgb(80, 150, 255), md_rgb(160, 110, 240), md_rgb(245, 110, 190) };
-	return colours[(letter * 5) % 8];
+	return colours[i % 8];
+}
+
+// The board seen as a card: a soft shadow and a light rim around a hole the
+// game fills; drawn twice its size, 20 pixels beyond the game on each side.
+static bool make_frame(const char *root)
+{
+	const float W = 340, H = 260;
+	MD_CANVAS *c = md_canvas_create((int)W * S, (int)H * S);
+	if(!c)
+		return false;
+	shape(
+		c, [=](float x, float y) { return md_sd_box(x, y, W / 2 + 2, H / 2 + 3, W / 2 - 8, H / 2 - 8, 6); },
+		[=](float x, float y)
+		{
+			float d = -md_sd_box(x, y, W / 2 + 2, H / 2 + 3, W / 2 - 8, H / 2 - 8, 6);
+			return md_rgba(0, 0, 0, 0.45f * fminf(1.0f, d / 6.0f));
+		});
+	shape(
+		c, [=](float x, float y) { return fabsf(md_sd_box(x, y, W / 2, H / 2, W / 2 - 9, H / 2 - 9, 2)) - 1.6f; },
+		md_flat(md_rgb(236, 232, 255)), md_rgb(40, 30, 60), 0.8f);
+	return save_big(root, "graphics/scene_frame.png", c);
 }
 
 static bool make_figures(const char *root)
@@ -401,13 +423,13 @@ static bool make_figures(const char *root)
 	bool ok = true;
 	for(size_t i = 0; i < sizeof(pips) / sizeof(pips[0]); i++)
 		ok = save(root, pips[i].file, md_avatar_picture(pips[i].mood, PIP_SIZE)) && ok;
-	for(const char *l = "WORDTE"; *l; l++)
+	for(int i = 0; i < 8; i++)
 	{
 		char name[64];
-		snprintf(name, sizeof(name), "graphics/scene_letter_%c.png", *l);
-		ok = save(root, name, md_letter_tile(*l, LETTER_SIZE, letter_colour(*l))) && ok;
+		snprintf(name, sizeof(name), "graphics/scene_letter_%d.png", i);
+		ok = save(root, name, md_letter_tile(tree_letter[i], LETTER_SIZE, letter_colour(i))) && ok;
 	}
-	return ok;
+	return make_frame(root) && ok;
 }
 
 /* The scripts. */
@@ -533,6 +555,16 @@ static void fade(SCRIPT &s, int tick, const std::string &name, int ticks, float 
 		e.keys.push_back(key("entity", -1));
 	e.keys.push_back(key("target_tick", ticks));
 	colour_keys(e, alpha, alpha, alpha, alpha);
+}
+
+// Fades to a colour (premultiplied).
+static void fade_to(SCRIPT &s, int tick, const std::string &name, int ticks, float r, float g, float b, float a)
+{
+	EVENT &e = event(s, tick, 5, name);
+	if(name.empty())
+		e.keys.push_back(key("entity", -1));
+	e.keys.push_back(key("target_tick", ticks));
+	colour_keys(e, r, g, b, a);
 }
 
 static void tint(SCRIPT &s, int tick, const std::string &name, float r, float g, float b, float a)
@@ -666,14 +698,9 @@ static std::string pip(const char *mood)
 	return std::string("data/graphics/scene_pip_") + mood + ".png";
 }
 
-static std::string letter_file(char l)
-{
-	return std::string("data/graphics/scene_letter_") + l + ".png";
-}
-
 static std::string letter(int i)
 {
-	return letter_file(tree_letter[i]);
+	return std::string("data/graphics/scene_letter_") + (char)('0' + i) + ".png";
 }
 
 static std::string caption_file(const char *name)
@@ -693,8 +720,8 @@ static std::vector<std::string> pictures(std::vector<std::string> list, const st
 {
 	for(const char *mood : moods)
 		list.push_back(pip(mood));
-	for(const char *l = "WORDTE"; letters && *l; l++)
-		list.push_back(letter_file(*l));
+	for(int i = 0; letters && i < 8; i++)
+		list.push_back(letter(i));
 	for(const char *text : texts)
 		list.push_back(caption_file(text));
 	return list;
@@ -715,12 +742,33 @@ static void hop(SCRIPT &s, int tick, const std::string &name, int ticks, float x
 	move(s, tick + ticks, name, 0, x, y);
 }
 
+// The game screen as a card: its frame, then the game itself, moving as one.
+#define FRAME "data/graphics/scene_frame.png"
+
+static void add_board(SCRIPT &s, int tick, int number, float x, float y, float z)
+{
+	add(s, tick, "frame", number, FRAME, x - 20, y - 20, z, 2);
+	add(s, tick, "board", number, GAME, x, y, z);
+}
+
+static void move_board(SCRIPT &s, int tick, int ticks, float x, float y, float z)
+{
+	move(s, tick, "frame", ticks, x - 20, y - 20, z);
+	move(s, tick, "board", ticks, x, y, z);
+	// Then exactly there.
+	move(s, tick + ticks, "frame", 0, x - 20, y - 20, z);
+	move(s, tick + ticks, "board", 0, x, y, z);
+}
+
+// Moonlight on the figures of the night scene.
+#define MOONLIT 0.62f, 0.68f, 0.9f, 1.0f
+
 // The intro: five pages, each beginning at a break point.
 static bool write_intro(const char *root)
 {
 	SCRIPT s;
 	scene(s, 0, 0,
-		pictures({ NIGHT, DAY, TREE, ZZZ, GUST }, { "sleep", "surprised", "sad", "happy", "eager" }, true,
+		pictures({ NIGHT, DAY, TREE, ZZZ, GUST, FRAME }, { "sleep", "surprised", "sad", "happy", "eager" }, true,
 			{ "intro_1", "intro_2", "intro_3", "intro_4", "intro_5" }));
 	music(s, 0, "data/music/story.ogg");
 	// Page 1: night in the meadow; Pip asleep under the Word Tree, all of it
@@ -728,14 +776,23 @@ static bool write_intro(const char *root)
 	add(s, 0, "day", 0, DAY, 0, 0);
 	add(s, 0, "night", 0, NIGHT, 0, 0);
 	add(s, 0, "tree", 0, TREE, TREE_X, TREE_Y);
+	std::vector<std::string> figures = { "tree", "pip" };
 	for(int i = 0; i < 8; i++)
+	{
 		add(s, 0, name_of("letter", i), 0, letter(i), TREE_X + tree_spot[i][0], TREE_Y + tree_spot[i][1]);
+		figures.push_back(name_of("letter", i));
+	}
 	add(s, 0, "pip", 0, pip("sleep"), PIP_X, PIP_Y);
-	for(const char *name : { "day", "night", "tree", "pip" })
+	for(const char *name : { "day", "night" })
+	{
 		tint(s, 0, name, 0, 0, 0, 1);
-	for(int i = 0; i < 8; i++)
-		tint(s, 0, name_of("letter", i), 0, 0, 0, 1);
-	fade(s, 0, "", 40, 1);
+		fade(s, 0, name, 40, 1);
+	}
+	for(const std::string &name : figures)
+	{
+		tint(s, 0, name, 0, 0, 0, 1);
+		fade_to(s, 0, name, 40, MOONLIT);
+	}
 	add(s, 50, "zzz", 0, ZZZ, PIP_X + 70, PIP_Y - 30, 0, 1, 0);
 	fade(s, 50, "zzz", 30, 1);
 	move(s, 50, "zzz", 250, PIP_X + 90, PIP_Y - 70);
@@ -761,6 +818,8 @@ static bool write_intro(const char *root)
 	// Page 3: morning; Pip wakes to a bare tree.
 	break_point(s, 600);
 	fade(s, 600, "night", 90, 0);
+	fade(s, 600, "tree", 90, 1);
+	fade(s, 600, "pip", 90, 1);
 	picture(s, 640, "pip", 0, pip("surprised"));
 	hop(s, 640, "pip", SMALL_HOP_TICKS, PIP_X, PIP_Y, SMALL_HOP);
 	picture(s, 720, "pip", 0, pip("sad"));
@@ -776,9 +835,8 @@ static bool write_intro(const char *root)
 
 	// Page 5: the board rises out of the distance.
 	break_point(s, 1200);
-	add(s, 1200, "board", 0, GAME, 0, 0, 2400);
-	move(s, 1200, "board", 150, 0, 0, 0);
-	move(s, 1350, "board", 0, 0, 0, 0);
+	add_board(s, 1200, 0, 0, 0, 2400);
+	move_board(s, 1200, 150, 0, 0, 0);
 	say(s, 0, "caption5", "intro_5", 1240, 1470);
 	end(s, 1480);
 	return write_script(root, "scripts/intro.script", s);
@@ -792,13 +850,12 @@ static bool write_intro(const char *root)
 static bool write_game_over(const char *root)
 {
 	SCRIPT s;
-	scene(s, 0, 0, { NIGHT, VEIL });
+	scene(s, 0, 0, { NIGHT, VEIL, FRAME });
 	add(s, 0, "night", 0, NIGHT, 0, 0);
-	add(s, 0, "board", 0, GAME, 0, 0);
+	add_board(s, 0, 0, 0, 0, 0);
 	add(s, 0, "veil", 0, VEIL, 0, 0, 0, 4, 0);
-	move(s, 0, "board", 48, 0, 0, BACK_Z);
+	move_board(s, 0, 48, 0, 0, BACK_Z);
 	fade(s, 0, "veil", 48, 0.6f);
-	move(s, 48, "board", 0, 0, 0, BACK_Z);
 	end(s, 60);
 	return write_script(root, "scripts/game_over.script", s);
 }
@@ -808,11 +865,11 @@ static bool write_game_over(const char *root)
 static bool write_continue(const char *root)
 {
 	SCRIPT s;
-	scene(s, 0, 0, pictures({ NIGHT, VEIL, TWINKLE }, {}, false, { "hop" }));
+	scene(s, 0, 0, pictures({ NIGHT, VEIL, TWINKLE, FRAME }, {}, false, { "hop" }));
 	add(s, 0, "night", 0, NIGHT, 0, 0);
-	add(s, 0, "board", 0, GAME, 0, 0, BACK_Z);
+	add_board(s, 0, 0, 0, 0, BACK_Z);
 	add(s, 0, "veil", 0, VEIL, 0, 0, 0, 4, 0.6f);
-	move(s, 0, "board", 45, 0, 0, 0);
+	move_board(s, 0, 45, 0, 0, 0);
 	fade(s, 0, "veil", 40, 0);
 	add(s, 0, "hop", 0, caption_file("hop"), 210, 213, 0, 1, 0);
 	fade(s, 0, "hop", 12, 1);
@@ -827,7 +884,6 @@ static bool write_continue(const char *root)
 		move(s, 4 + 4 * i, name, 30, x, y, NAN, 3.0f);
 		fade(s, 24 + 4 * i, name, 12, 0);
 	}
-	move(s, 45, "board", 0, 0, 0, 0);
 	end(s, 60);
 	return write_script(root, "scripts/continue.script", s);
 }
@@ -837,10 +893,11 @@ static bool write_continue(const char *root)
 static bool write_quit(const char *root)
 {
 	SCRIPT s;
-	scene(s, 0, 0, pictures({ NIGHT, VEIL }, { "smile" }, false, { "bye" }));
+	scene(s, 0, 0, pictures({ NIGHT, VEIL, FRAME }, { "smile" }, false, { "bye" }));
 	add(s, 0, "night", 0, NIGHT, 0, 0);
-	add(s, 0, "board", 0, GAME, 0, 0, BACK_Z);
+	add_board(s, 0, 0, 0, 0, BACK_Z);
 	add(s, 0, "veil", 0, VEIL, 0, 0, 0, 4, 0.6f);
+	move(s, 0, "frame", 60, -20, -280, 2600);
 	move(s, 0, "board", 60, 0, -260, 2600);
 	add(s, 0, "pip", 0, pip("smile"), 272, 480);
 	move(s, 0, "pip", 16, 272, 300);
@@ -853,18 +910,20 @@ static bool write_quit(const char *root)
 
 // The ending: the last board steps away (scene 0, the game behind it), then
 // the letters fly home to the Word Tree, which bursts into bloom while Pip
-// dances (scene 1, the title's drifting words over a veil); the credits roll
-// over its last picture.
+// dances (scene 1, the title's drifting words in the sky); the credits roll
+// over its last picture, dimmed by a veil.
 static bool write_ending(const char *root)
 {
 	SCRIPT s;
-	scene(s, 0, 0, { DAY });
+	scene(s, 0, 0, { DAY, FRAME });
 	add(s, 0, "day", 0, DAY, 0, 0);
-	add(s, 0, "board", 0, GAME, 0, 0);
+	add_board(s, 0, 0, 0, 0, 0);
+	move(s, 30, "frame", 110, -20, -400, 1400);
 	move(s, 30, "board", 110, 0, -380, 1400);
 
 	scene(s, 150, 1, pictures({ DAY, TREE, BLOOM, VEIL, TWINKLE }, { "happy" }, true, { "ending_1", "ending_2" }));
 	add(s, 150, "day", 1, DAY, 0, 0);
+	add(s, 150, "words", 1, GAME, 0, 0);
 	add(s, 150, "tree", 1, TREE, TREE_X, TREE_Y);
 	add(s, 150, "bloom", 1, BLOOM, TREE_X, TREE_Y, 0, 1, 0);
 	for(int i = 0; i < 8; i++)
@@ -890,7 +949,6 @@ static bool write_ending(const char *root)
 		fade(s, 560 + 25 * i, name, 40, 0);
 	}
 	add(s, 150, "veil", 1, VEIL, 0, 0, 0, 4, 0);
-	add(s, 150, "words", 1, GAME, 0, 0);
 	fade(s, 440, "bloom", 90, 1);
 	say(s, 1, "caption1", "ending_1", 200, 480);
 	say(s, 1, "caption2", "ending_2", 500, 820);
