@@ -13,6 +13,8 @@
 #include "qvf/music.h"
 #include "qvf/sound.h"
 #include "title.h"
+#include "leaderboards.h"
+#include "qvf/qvnet.h"
 
 // A managed object goes back through the resource manager; one it does not
 // hold (its record table was full) is destroyed directly.
@@ -77,8 +79,8 @@ void sk_exit(void)
 {
 	sk_save_config();
 
-	// The leaderboard worker is joined here, before anything it may still read
-	// (game and profile records, the word list) is freed.
+	// The leaderboard worker is joined here, before anything is freed.
+	sk_free_leaderboard_data();
 
 	if(sk_entered_text_ustr)
 		al_ustr_free(sk_entered_text_ustr);
@@ -93,4 +95,5 @@ void sk_exit(void)
 		al_destroy_event_queue(sk_async_queue);
 		sk_async_queue = NULL;
 	}
+	qvnet_shutdown();
 }
