@@ -364,9 +364,9 @@ static bool make_captions(const char *root)
 	bool ok = true;
 	for(size_t i = 0; i < sizeof(captions) / sizeof(captions[0]); i++)
 		ok =
-			save(root, captions[i].file, caption(captions[i].line1, captions[i].line2, CAPTION_W, CAPTION_H, 19)) && ok;
-	ok = save(root, "graphics/scene_caption_hop.png", caption("Let's hop!", NULL, 220, 54, 26)) && ok;
-	ok = save(root, "graphics/scene_caption_bye.png", caption("See you soon!", NULL, 260, 54, 26)) && ok;
+			save(root, captions[i].file, caption(captions[i].line1, captions[i].line2, CAPTION_W, CAPTION_H, 22)) && ok;
+	ok = save(root, "graphics/scene_caption_hop.png", caption("Let's hop!", NULL, 220, 54, 30)) && ok;
+	ok = save(root, "graphics/scene_caption_bye.png", caption("See you soon!", NULL, 260, 54, 30)) && ok;
 	return ok;
 }
 
