@@ -747,3 +747,20 @@ void sk_render_cinema(SK_CINEMA *cinema)
 			render_image_entity(cinema, e, X, Y, Z);
 	}
 }
+
+int sk_cinema_add_bitmap(SK_CINEMA *, const char *)
+{
+	return 0;
+}
+
+void sk_cinema_remove_bitmap(SK_CINEMA *, int) {}
+
+SK_CINEMA *sk_load_cinema(const char *)
+{
+	return NULL;
+}
+
+bool sk_save_cinema(SK_CINEMA *, const char *)
+{
+	return false;
+}

@@ -170,6 +170,14 @@ bool sk_cinema_add_event(SK_CINEMA *cinema, SK_CINEMA_EVENT event);
 void sk_cinema_remove_event(SK_CINEMA *cinema, int index);
 void sk_process_cinema_event(SK_CINEMA *cinema, int index);
 
+// Kept for a scene file format of its own that the game does not have: they do
+// nothing. Adding a picture gives 0, loading gives NULL, and saving reports
+// failure, since nothing is written.
+int sk_cinema_add_bitmap(SK_CINEMA *cinema, const char *path);
+void sk_cinema_remove_bitmap(SK_CINEMA *cinema, int slot);
+SK_CINEMA *sk_load_cinema(const char *path);
+bool sk_save_cinema(SK_CINEMA *cinema, const char *path);
+
 // Whether the scene clock has reached the scene's length.
 bool sk_cinema_ended(const SK_CINEMA *cinema);
 

@@ -19,6 +19,7 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "support/cinema_fixtures.h"
+#include "support/program.h"
 
 namespace
 {
@@ -470,6 +471,10 @@ TEST_F(Cinema, AddingAndRemovingEvents)
 	sk_process_cinema_event(cinema, 2);
 	EXPECT_EQ(cinema->entity_count, 0);
 	EXPECT_TRUE(sk_process_cinema(NULL)) << "no scene is a scene at its end";
+	// There is no scene file format: saving writes nothing and says so.
+	EXPECT_FALSE(sk_save_cinema(cinema, "never_written.scene"));
+	EXPECT_FALSE(file_exists("never_written.scene"));
+	EXPECT_EQ(sk_load_cinema("never_written.scene"), nullptr);
 	sk_render_cinema(NULL);
 	sk_destroy_cinema(NULL);
 }
