@@ -1,5 +1,6 @@
 // Orderly shut-down of the game.
 #include "skimtile.h"
+#include "cinema.h"
 #include "data.h"
 #include "dictionary.h"
 #include "profile.h"
@@ -33,7 +34,9 @@ static void free_font(ALLEGRO_FONT **font)
 
 void sk_free_data(void)
 {
-	// The running scene is freed here first.
+	if(sk_cinema)
+		sk_destroy_cinema(sk_cinema);
+	sk_cinema = NULL;
 
 	for(int i = 0; i < SK_MAX_ANIMATIONS; i++)
 	{

@@ -1,5 +1,7 @@
 // The state machine: one tick and one frame of the game, dispatched on sk_state.
 #include "skimtile.h"
+#include "cinema.h"
+#include "cinema_state.h"
 #include "menu.h"
 #include "message.h"
 #include "music.h"
@@ -41,16 +43,16 @@ SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 	NULL,                     // 3 game over
 	NULL,                     // 4
 	sk_title_exit_logic,      // 5 leaving the title
-	NULL,                     // 6 intro scene
+	sk_game_intro_logic,      // 6 intro scene (its skip: sk_state_logic)
 	NULL,                     // 7 waiting after game over
 	sk_title_credits_logic,   // 8 credits
 	NULL,                     // 9
 	NULL,                     // 10 paused
-	NULL,                     // 11 continue scene
-	NULL,                     // 12 quit scene
+	sk_game_continue_logic,   // 11 continue scene
+	sk_game_quit_logic,       // 12 quit scene
 	NULL,                     // 13 story won
 	sk_title_to_game_logic,   // 14 title to play
-	NULL,                     // 15 leaving play
+	sk_game_exit_logic,       // 15 leaving play
 	sk_game_tally_logic,      // 16 tally
 	NULL,                     // 17 game done
 	sk_game_paused_2_logic,   // 18 paused, other modes
@@ -69,16 +71,16 @@ SK_STATE_PROC sk_state_render_table[SK_STATES] = {
 	NULL,                    // 3 game over
 	NULL,                    // 4
 	sk_title_exit_render,    // 5 leaving the title
-	NULL,                    // 6 intro scene
+	sk_game_intro_render,    // 6 intro scene
 	NULL,                    // 7 waiting after game over
 	sk_title_credits_render, // 8 credits
 	NULL,                    // 9
 	NULL,                    // 10 paused
-	NULL,                    // 11 continue scene
-	NULL,                    // 12 quit scene
+	sk_game_intro_render,    // 11 continue scene
+	sk_game_intro_render,    // 12 quit scene
 	NULL,                    // 13 story won
 	sk_title_to_game_render, // 14 title to play
-	NULL,                    // 15 leaving play
+	sk_game_intro_render,    // 15 leaving play
 	sk_game_tally_render,    // 16 tally
 	NULL,                    // 17 game done
 	sk_game_paused_2_render, // 18 paused, other modes
@@ -116,9 +118,11 @@ void sk_state_logic(int state)
 	}
 	if(state < 0 || state >= SK_STATES)
 		return;
-	// The intro scene's skip runs after its logic, once that screen exists.
 	if(sk_state_logic_table[state])
 		sk_state_logic_table[state]();
+	// The intro's skip to its next break point runs in the same tick.
+	if(state == SK_STATE_GAME_INTRO && sk_cinema && sk_cinema->break_point_count > 0)
+		sk_game_intro_skip_logic();
 }
 
 void sk_state_render(int state)

@@ -11,7 +11,8 @@
 #include "menu.h"
 #include "menu_proc.h"
 #include "skimtile.h"
-#include "front_pending.h"
+#include "cinema.h"
+#include "cinema_state.h"
 #include "message.h"
 #include "particle.h"
 #include "text.h"
@@ -251,7 +252,14 @@ void sk_title_to_game_logic(void)
 			sk_destroy_cinema(sk_cinema);
 		sk_cinema = sk_load_cinema_script("data/scripts/intro.script");
 		if(!sk_cinema)
+		{
+			// Without a scene record the story starts at once, as from level 1.
+			sk_game.player[0].start_level = 1;
+			start_play();
+			sk_game_initialize(0);
+			sk_game_scroll_level_name();
 			return;
+		}
 		sk_set_cinema_view_callbacks(sk_cinema, sk_game_view_logic, sk_game_view_render);
 		sk_game.player[0].start_level = 1;
 		sk_game.level_retried = false;

@@ -449,6 +449,32 @@ TEST_F(SceneMode, PauseMenuContinuesOrQuitsToTheTitle)
 	EXPECT_FLOAT_EQ(sk_music_fade_speed, 1.0f / 240.0f) << "the pause's frozen fade does not outlive the mode";
 }
 
+TEST_F(SceneMode, ContinueFromTheOtherPauses)
+{
+	struct
+	{
+		const char *what;
+		int mode, state;
+		int state_after;
+	} cases[] = {
+		{ "over the frozen play of another mode", SK_GAME_TYPE_CASUAL, SK_STATE_GAME_PAUSED_2, SK_STATE_GAME },
+		{ "another state outside STORY: the one left", SK_GAME_TYPE_GURU, SK_STATE_GAME_EXIT, SK_STATE_GAME_TALLY },
+		{ "the STORY pause: its continue scene", SK_GAME_TYPE_STORY, SK_STATE_GAME_PAUSED, SK_STATE_GAME_CONTINUE },
+	};
+	for(auto &c : cases)
+	{
+		sk_game.mode = c.mode;
+		sk_state = c.state;
+		sk_overlay_state = SK_STATE_GAME;
+		sk_exit_state = SK_STATE_GAME_TALLY;
+		sk_game.player[0].latch = false;
+		activate(SK_MENU_OVERLAY_PAUSED, 1);
+		EXPECT_EQ(sk_state, c.state_after) << c.what;
+		EXPECT_TRUE(sk_game.player[0].latch) << c.what;
+	}
+	EXPECT_NE(sk_cinema, nullptr) << "the continue scene from the data tree";
+}
+
 TEST_F(SceneMode, PauseOutsideTheSceneModeLeavesPlayAlone)
 {
 	sk_game.mode = SK_GAME_TYPE_CASUAL;

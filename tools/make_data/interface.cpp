@@ -1,6 +1,7 @@
 // Interface pictures: the letter tile, the touch preview popup, the life and
-// progress meters, the eight letter tiles of the title logo, and the maker's
-// logo with the block its intro flies in.
+// progress meters, the eight letter tiles of the title logo (and letter
+// tiles like them for the story scenes), and the maker's logo with the block
+// its intro flies in.
 #include "make_data.h"
 
 #include <stdio.h>
@@ -189,6 +190,33 @@ static bool make_level_meter(const char *root)
 	return ok;
 }
 
+MD_CANVAS *md_letter_tile(char letter, int size, MD_COLOR colour)
+{
+	float k = size / 48.0f;
+	MD_CANVAS *c = md_canvas_create(size * S, size * S);
+	if(!c)
+		return NULL;
+	draw_tile(c, (float)size, colour, md_rgba(40, 30, 60, 0.95f));
+	MD_CANVAS *tile = md_canvas_downscale(c, S);
+	md_canvas_destroy(c);
+	char text[2] = { letter, 0 };
+	MD_CANVAS *glyph = md_text_canvas(text, (int)(30 * k + 0.5f), size, (int)(44 * k + 0.5f));
+	if(!tile || !glyph)
+	{
+		md_canvas_destroy(tile);
+		md_canvas_destroy(glyph);
+		return NULL;
+	}
+	MD_CANVAS *shadow = md_canvas_shadow(glyph, 1, 0.45f, 1, 2);
+	md_canvas_outline(glyph, 1.6f * k, md_rgb(40, 30, 60));
+	if(shadow)
+		md_canvas_draw(tile, shadow, 0, 0, 1.0f);
+	md_canvas_draw(tile, glyph, 0, 0, 1.0f);
+	md_canvas_destroy(shadow);
+	md_canvas_destroy(glyph);
+	return tile;
+}
+
 // The title's letters, each on a tile of its own colour.
 static bool make_logo(const char *root)
 {
@@ -204,30 +232,12 @@ static bool make_logo(const char *root)
 				seen = true;
 		if(seen)
 			continue;
-		MD_CANVAS *c = md_canvas_create(48 * S, 48 * S);
-		if(!c)
+		MD_CANVAS *tile = md_letter_tile((char)(word[i] - 'a' + 'A'), 48, colours[i]);
+		if(!tile)
 			return false;
-		draw_tile(c, 48, colours[i], md_rgba(40, 30, 60, 0.95f));
-		MD_CANVAS *tile = md_canvas_downscale(c, S);
-		md_canvas_destroy(c);
-		char letter[2] = { (char)(word[i] - 'a' + 'A'), 0 };
-		MD_CANVAS *glyph = md_text_canvas(letter, 30, 48, 44);
-		if(!tile || !glyph)
-		{
-			md_canvas_destroy(tile);
-			md_canvas_destroy(glyph);
-			return false;
-		}
-		MD_CANVAS *shadow = md_canvas_shadow(glyph, 1, 0.45f, 1, 2);
-		md_canvas_outline(glyph, 1.6f, md_rgb(40, 30, 60));
-		if(shadow)
-			md_canvas_draw(tile, shadow, 0, 0, 1.0f);
-		md_canvas_draw(tile, glyph, 0, 0, 1.0f);
 		char name[64];
 		snprintf(name, sizeof(name), "graphics/logo_%c.png", word[i]);
 		ok = md_write_canvas(root, name, tile) && ok;
-		md_canvas_destroy(shadow);
-		md_canvas_destroy(glyph);
 		md_canvas_destroy(tile);
 	}
 	return ok;
@@ -245,32 +255,15 @@ static void tint_canvas(MD_CANVAS *c, MD_COLOR colour)
 	}
 }
 
-// One bevelled tile of the given size and colour at (x, y) of the picture,
-// with a white letter outlined in ink on it.
-static bool draw_letter_tile(MD_CANVAS *picture, int x, int y, int size, MD_COLOR colour, char letter, MD_COLOR ink)
+// A letter tile of the given size and colour at (x, y) of the picture.
+static bool draw_letter_tile(MD_CANVAS *picture, int x, int y, int size, MD_COLOR colour, char letter)
 {
-	MD_CANVAS *big = md_canvas_create(size * S, size * S);
-	if(!big)
+	MD_CANVAS *tile = md_letter_tile(letter, size, colour);
+	if(!tile)
 		return false;
-	draw_tile(big, (float)size, colour, md_alpha(ink, 0.95f));
-	MD_CANVAS *tile = md_canvas_downscale(big, S);
-	md_canvas_destroy(big);
-	char text[2] = { letter, 0 };
-	MD_CANVAS *glyph = md_text_canvas(text, size * 5 / 8, size, size * 11 / 12);
-	bool ok = tile && glyph;
-	if(ok)
-	{
-		MD_CANVAS *shadow = md_canvas_shadow(glyph, size / 48 + 1, 0.45f, size / 48 + 1, size / 24 + 1);
-		md_canvas_outline(glyph, size / 30.0f + 1.0f, ink);
-		if(shadow)
-			md_canvas_draw(tile, shadow, 0, 0, 1.0f);
-		md_canvas_draw(tile, glyph, 0, 0, 1.0f);
-		md_canvas_draw(picture, tile, x, y, 1.0f);
-		md_canvas_destroy(shadow);
-	}
-	md_canvas_destroy(glyph);
+	md_canvas_draw(picture, tile, x, y, 1.0f);
 	md_canvas_destroy(tile);
-	return ok;
+	return true;
 }
 
 // The maker's logo, 400 x 400 on a clear ground: the letters Q and V on two
@@ -282,8 +275,8 @@ static bool make_intro_logo(const char *root)
 	MD_CANVAS *c = md_canvas_create(400, 400);
 	if(!c)
 		return false;
-	bool ok = draw_letter_tile(c, 44, 40, 150, md_rgb(255, 96, 96), 'Q', ink)
-		&& draw_letter_tile(c, 206, 40, 150, md_rgb(80, 150, 255), 'V', ink);
+	bool ok = draw_letter_tile(c, 44, 40, 150, md_rgb(255, 96, 96), 'Q')
+		&& draw_letter_tile(c, 206, 40, 150, md_rgb(80, 150, 255), 'V');
 	MD_CANVAS *name = ok ? md_text_canvas("qvsoft", 76, 400, 96) : NULL;
 	if(name)
 	{

@@ -332,6 +332,7 @@ int main(int argc, char **argv)
 		{ "levels", md_make_levels },
 		{ "sounds", md_make_sounds },
 		{ "music", md_make_music },
+		{ "story scenes", md_make_scenes },
 	};
 	for(size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); i++)
 	{

@@ -156,6 +156,21 @@ bool md_join_files(const char *const *from, int count, const char *root, const c
 bool md_write_animation(const char *root, const char *name, MD_CANVAS **frames, const int *ticks, int count, int flags);
 void md_join(char *out, size_t size, const char *root, const char *name);
 
+// The avatar in one of its moods, in a square picture of `size` pixels (a
+// multiple of 48), for the story scenes.
+enum
+{
+	MD_MOOD_SMILE,
+	MD_MOOD_SLEEP,
+	MD_MOOD_SURPRISED,
+	MD_MOOD_SAD,
+	MD_MOOD_HAPPY,
+	MD_MOOD_EAGER // looking ahead, a bundle over the shoulder
+};
+MD_CANVAS *md_avatar_picture(int mood, int size);
+// A letter on a bevelled tile of the given colour, like the title's logo.
+MD_CANVAS *md_letter_tile(char letter, int size, MD_COLOR colour);
+
 // Asset groups; each returns false when a file could not be written.
 bool md_make_sprites(const char *root);
 bool md_make_interface(const char *root);
@@ -163,5 +178,6 @@ bool md_make_levels(const char *root);
 bool md_make_sounds(const char *root);
 bool md_make_music(const char *root);
 bool md_make_fonts(const char *root);
+bool md_make_scenes(const char *root);
 
 #endif
