@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "cinema.h"
 #include "dictionary.h"
 #include "profile.h"
 #include "skimtile.h"
@@ -446,7 +447,9 @@ static void free_font(ALLEGRO_FONT **font)
 
 void sk_free_data(void)
 {
-	// The running scene is freed here first.
+	if(sk_cinema)
+		sk_destroy_cinema(sk_cinema);
+	sk_cinema = NULL;
 
 	for(int i = 0; i < SK_MAX_ANIMATIONS; i++)
 	{

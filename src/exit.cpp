@@ -2,13 +2,15 @@
 #include "data.h"
 #include "skimtile.h"
 #include "title.h"
+#include "leaderboards.h"
+#include "qvf/qvnet.h"
 
 void sk_exit(void)
 {
 	sk_save_config();
 
-	// The leaderboard worker is joined here, before anything it may still read
-	// (game and profile records, the word list) is freed.
+	// The leaderboard worker is joined here, before anything is freed.
+	sk_free_leaderboard_data();
 
 	if(sk_entered_text_ustr)
 		al_ustr_free(sk_entered_text_ustr);
@@ -23,4 +25,5 @@ void sk_exit(void)
 		al_destroy_event_queue(sk_async_queue);
 		sk_async_queue = NULL;
 	}
+	qvnet_shutdown();
 }

@@ -13,6 +13,7 @@
 #include "level.h"
 #include "menu.h"
 #include "message.h"
+#include "music_mode.h"
 #include "particle.h"
 #include "player.h"
 #include "profile.h"
@@ -46,6 +47,7 @@ static void reset_scene_fields(void)
 	sk_game.previous_music_position = 0.0;
 	sk_game.music_length = 0.0;
 	sk_game.end_fade = 0.0f;
+	sk_game_music_forget_song();
 }
 
 static void set_up_board(int how)

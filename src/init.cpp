@@ -9,6 +9,7 @@
 #include "menu_proc.h"
 #include "music.h"
 #include "qvf/qvf.h"
+#include "qvf/qvnet.h"
 #include "qvf/rng.h"
 
 #include <stdio.h>
@@ -80,6 +81,9 @@ bool sk_initialize(int argc, char **argv)
 		return false;
 	al_init_user_event_source(&sk_async_source);
 	al_register_event_source(sk_async_queue, &sk_async_source);
+	// libcurl is set up once, here on the main thread; without it every
+	// leaderboard request simply fails.
+	qvnet_initialize();
 
 	sk_load_config();
 	if(!sk_initialize_video_mode())

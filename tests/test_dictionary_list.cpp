@@ -2,10 +2,12 @@
 // under a player (entry indexes are stored in profiles and leaderboards).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <allegro5/allegro.h>
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include <vector>
 
 #include "dictionary.h"
 
@@ -16,8 +18,8 @@ const std::string list_path = std::string(SKIMTILE_SOURCE_DIR) + "/data/misc/dic
 
 // The list as committed: its line count and its byte sum, the checksum that
 // identifies it towards the leaderboards.
-const int committed_count = 111474;
-const long long committed_checksum = 86411568;
+const int committed_count = 111390;
+const long long committed_checksum = 86362867;
 
 long long byte_sum(const std::string &path)
 {
@@ -33,6 +35,28 @@ long long byte_sum(const std::string &path)
 		fclose(file);
 	}
 	return sum;
+}
+
+// The first word of each line of a word-list script file, comments ("#")
+// skipped: our own exclusions, and every word the script left out.
+std::vector<std::string> listed_words(const char *name)
+{
+	std::vector<std::string> words;
+	FILE *file = fopen((std::string(SKIMTILE_SOURCE_DIR) + "/tools/" + name).c_str(), "r");
+	char line[256];
+	char word[256];
+	while(file && fgets(line, sizeof(line), file))
+	{
+		if(line[0] != '#' && sscanf(line, "%255s", word) == 1)
+		{
+			words.push_back(word);
+		}
+	}
+	if(file)
+	{
+		fclose(file);
+	}
+	return words;
 }
 
 class WordList : public ::testing::Test
@@ -132,12 +156,18 @@ TEST_F(WordList, HoldsTheAwardWordsAndCommonWords)
 		"SHIT",
 		"DAMN",
 		"HELL", // Foul Mouth
+		"BISCUIT",
+		"MUFFIN",
+		"PICKLE",
+		"WAFFLE",
+		"NOODLE",
+		"PRETZEL", // Big Fan
 		"SKIM",
 		"TILE",
 		"WORD",
 		"LETTER",
 		"SPELL",
-		"GAME", // Big Fan
+		"GAME",
 		"CAT",
 		"QUIT",
 		"QUEEN",
@@ -152,6 +182,34 @@ TEST_F(WordList, HoldsTheAwardWordsAndCommonWords)
 	for(const char *word : { "QQQ", "ZZZZZ", "XQX", "ABCDEFG", "CA" })
 	{
 		EXPECT_EQ(sk_word_in_dictionary(dictionary, word), -1) << word;
+	}
+}
+
+// Slurs are left out: those WordNet labels, those of our own list, and their
+// inflections. Vulgar words that are not slurs stay.
+TEST_F(WordList, LeavesOutEveryRemovedWord)
+{
+	std::vector<std::string> excluded = listed_words("wordlist_excluded.txt");
+	std::vector<std::string> removed = listed_words("wordlist_removed.txt");
+	ASSERT_GE(excluded.size(), 10u);
+	ASSERT_GE(removed.size(), 50u);
+	EXPECT_NE(std::find(excluded.begin(), excluded.end(), "MONGOLOID"), excluded.end());
+	EXPECT_NE(std::find(removed.begin(), removed.end(), "MONGOLOID"), removed.end());
+	for(const std::vector<std::string> *list : { &excluded, &removed })
+	{
+		for(const std::string &word : *list)
+		{
+			for(char c : word)
+			{
+				ASSERT_TRUE(c >= 'A' && c <= 'Z') << word;
+			}
+			EXPECT_EQ(sk_word_in_dictionary(dictionary, word.c_str()), -1) << word;
+		}
+	}
+	for(const char *word : { "FUCK", "SHIT", "DAMN", "HELL" })
+	{
+		EXPECT_GE(sk_word_in_dictionary(dictionary, word), 0) << word;
+		EXPECT_EQ(std::find(removed.begin(), removed.end(), word), removed.end()) << word;
 	}
 }
 

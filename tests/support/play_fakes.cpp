@@ -57,8 +57,8 @@ extern "C" void __wrap__Z19sk_game_tally_scorev(void)
 	play_fakes.tally_calls++;
 }
 
-/* The pause procedure: this definition takes the place of the program's
-   stand-in (src/pending_menus.cpp), which the linker then leaves out. */
+/* The pause procedure: this definition takes the place of the program's own
+   (src/overlay_menu.cpp), which the linker then leaves out. */
 
 int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui)
 {
