@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "cinema.h"
 #include "dictionary.h"
 #include "profile.h"
 #include "skimtile.h"
@@ -447,10 +446,6 @@ static void free_font(ALLEGRO_FONT **font)
 
 void sk_free_data(void)
 {
-	if(sk_cinema)
-		sk_destroy_cinema(sk_cinema);
-	sk_cinema = NULL;
-
 	for(int i = 0; i < SK_MAX_ANIMATIONS; i++)
 	{
 		if(sk_animation[i])

@@ -1,4 +1,5 @@
 // Orderly shut-down of the game.
+#include "cinema.h"
 #include "data.h"
 #include "skimtile.h"
 #include "title.h"
@@ -15,6 +16,10 @@ void sk_exit(void)
 	if(sk_entered_text_ustr)
 		al_ustr_free(sk_entered_text_ustr);
 	sk_entered_text_ustr = NULL;
+	// The running scene goes first, then the assets.
+	if(sk_cinema)
+		sk_destroy_cinema(sk_cinema);
+	sk_cinema = NULL;
 	sk_free_data();
 	sk_title_exit();
 

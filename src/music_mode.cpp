@@ -271,7 +271,7 @@ static float value_x(QVF_FONT *font, float x)
 void sk_game_render_music_static_info(float x, float y, ALLEGRO_COLOR colour)
 {
 	static const char *const label[4] = { "Title: ", "Artist: ", "Music: ", "Musician: " };
-	QVF_FONT *font = sk_ascii_font[0];
+	QVF_FONT *font = sk_ascii_font[SK_ASCII_FONT_OUTLINE];
 	if(!font)
 		return;
 	float right = value_x(font, x);
@@ -281,7 +281,7 @@ void sk_game_render_music_static_info(float x, float y, ALLEGRO_COLOR colour)
 
 void sk_game_render_music_info(int slot, float x, float y, ALLEGRO_COLOR colour, float alpha)
 {
-	QVF_FONT *font = sk_ascii_font[0];
+	QVF_FONT *font = sk_ascii_font[SK_ASCII_FONT_OUTLINE];
 	if(!font || slot < 0 || slot > 1)
 		return;
 	const SK_LEVEL *level = &sk_level[slot];
@@ -335,7 +335,8 @@ void sk_game_music_render(void)
 
 static bool add_button(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, int x, int flags)
 {
-	return qvf_add_gui_text_element(gui, proc, text, &sk_font[0], x, 432, al_map_rgba_f(0, 0, 0, 1), flags);
+	return qvf_add_gui_text_element(
+		gui, proc, text, &sk_font[SK_FONT_MEDIUM], x, 432, al_map_rgba_f(0, 0, 0, 1), flags);
 }
 
 bool sk_create_overlay_music_menu(void)
