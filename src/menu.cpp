@@ -9,6 +9,7 @@
 #include "menu_proc.h"
 #include "music_mode.h"
 #include "pause_menu.h"
+#include "profile_menu.h"
 #include "skimtile.h"
 #include "title.h"
 #include "color.h"
@@ -350,6 +351,7 @@ bool sk_title_init(void)
 	ok = sk_create_game_multiplayer_menu() && ok;
 	ok = sk_create_play_menu() && ok;
 	ok = sk_create_main_quit_menu() && ok;
+	ok = sk_create_profile_prompt_menus() && ok;
 	ok = sk_create_overlay_paused_menu() && ok;
 	ok = sk_create_overlay_music_menu() && ok;
 

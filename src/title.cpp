@@ -8,8 +8,10 @@
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"
+#include "leaderboards.h"
 #include "menu.h"
 #include "menu_proc.h"
+#include "profile_menu.h"
 #include "qvf/gui.h"
 #include "skimtile.h"
 #include "cinema.h"
@@ -206,6 +208,25 @@ static bool touch_down(void)
 	return false;
 }
 
+// The leaderboard worker's results, each handed once to the leaderboards
+// module; a profile-wide upload moves on by them and saves the profiles when
+// their pending flags have changed.
+// stand-in: only upload results act here (downloads start on no title menu
+// yet); the title's handling of download results joins this loop.
+static void take_result_events(void)
+{
+	ALLEGRO_EVENT event;
+	bool upload_running = false;
+	while(sk_async_queue && al_get_next_event(sk_async_queue, &event))
+	{
+		int type = (int)event.type;
+		if(sk_take_leaderboard_event(&event))
+			sk_profile_upload_event(type);
+		upload_running = upload_running || sk_leaderboard_mode < 0;
+	}
+	sk_profile_upload_events_done(upload_running);
+}
+
 void sk_title_logic(void)
 {
 	sk_enter_text();
@@ -216,6 +237,7 @@ void sk_title_logic(void)
 		sk_title_process_menu();
 	}
 	sk_title_animation_step();
+	take_result_events();
 }
 
 void sk_title_exit_logic(void)
