@@ -7,6 +7,10 @@
 #include <time.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
 
 #include "support/e2e_xdotool.h"
 
@@ -19,6 +23,7 @@ typedef struct X11_API
 	int (*flush)(Display *);
 	Status (*get_window_attributes)(Display *, Window, XWindowAttributes *);
 	int (*sync)(Display *, Bool);
+	XImage *(*get_image)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
 } X11_API;
 
 static bool load_x11(X11_API *api)
@@ -36,8 +41,10 @@ static bool load_x11(X11_API *api)
 	api->get_window_attributes =
 		(Status(*)(Display *, Window, XWindowAttributes *))dlsym(library, "XGetWindowAttributes");
 	api->sync = (int (*)(Display *, Bool))dlsym(library, "XSync");
+	api->get_image = (XImage * (*)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int))
+		dlsym(library, "XGetImage");
 	return api->open_display && api->close_display && api->intern_atom && api->send_event && api->flush
-		&& api->get_window_attributes && api->sync;
+		&& api->get_window_attributes && api->sync && api->get_image;
 }
 
 static double now(void)
@@ -99,6 +106,77 @@ bool x11_request_close(unsigned long window)
 	event.xclient.data.l[1] = CurrentTime;
 	bool ok = api.send_event(display, (Window)window, False, NoEventMask, &event) != 0;
 	api.sync(display, False);
+	api.close_display(display);
+	return ok;
+}
+
+// The position of the lowest set bit of a colour mask, and the mask's width.
+static void mask_shift(unsigned long mask, int *shift, int *bits)
+{
+	*shift = 0;
+	*bits = 0;
+	while(mask && !(mask & 1))
+	{
+		mask >>= 1;
+		(*shift)++;
+	}
+	while(mask & 1)
+	{
+		mask >>= 1;
+		(*bits)++;
+	}
+}
+
+static int channel(unsigned long pixel, int shift, int bits)
+{
+	if(bits <= 0)
+		return 0;
+	unsigned long value = (pixel >> shift) & ((1ul << bits) - 1);
+	return (int)(value * 255 / ((1ul << bits) - 1));
+}
+
+bool x11_window_screenshot(unsigned long window, const std::string &path)
+{
+	X11_API api;
+	if(!load_x11(&api) || !al_is_system_installed() || !al_init_image_addon())
+		return false;
+	Display *display = api.open_display(NULL);
+	if(!display)
+		return false;
+	XWindowAttributes attributes;
+	XImage *image = NULL;
+	if(api.get_window_attributes(display, (Window)window, &attributes))
+		image = api.get_image(display, (Window)window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+	bool ok = false;
+	if(image)
+	{
+		int flags = al_get_new_bitmap_flags();
+		al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+		ALLEGRO_BITMAP *bitmap = al_create_bitmap(image->width, image->height);
+		al_set_new_bitmap_flags(flags);
+		if(bitmap)
+		{
+			int rs, rb, gs, gb, bs, bb;
+			mask_shift(image->red_mask, &rs, &rb);
+			mask_shift(image->green_mask, &gs, &gb);
+			mask_shift(image->blue_mask, &bs, &bb);
+			ALLEGRO_BITMAP *target = al_get_target_bitmap();
+			al_set_target_bitmap(bitmap);
+			al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
+			for(int y = 0; y < image->height; y++)
+				for(int x = 0; x < image->width; x++)
+				{
+					unsigned long pixel = XGetPixel(image, x, y);
+					al_put_pixel(
+						x, y, al_map_rgb(channel(pixel, rs, rb), channel(pixel, gs, gb), channel(pixel, bs, bb)));
+				}
+			al_unlock_bitmap(bitmap);
+			al_set_target_bitmap(target);
+			ok = al_save_bitmap(path.c_str(), bitmap);
+			al_destroy_bitmap(bitmap);
+		}
+		XDestroyImage(image);
+	}
 	api.close_display(display);
 	return ok;
 }

@@ -1,9 +1,10 @@
 // X11 helpers for tests that drive a real window: find a program's window, read
-// its size (the one way the tests measure a window) and ask it to close the
-// way a window manager does.
+// its size (the one way the tests measure a window), ask it to close the way a
+// window manager does, and keep a picture of what it shows.
 #ifndef TESTS_SUPPORT_X11_WINDOW_H
 #define TESTS_SUPPORT_X11_WINDOW_H
 
+#include <string>
 #include <sys/types.h>
 
 // The visible window of process `pid`, waiting up to `timeout` seconds; 0 if none.
@@ -12,5 +13,8 @@ unsigned long x11_find_window(pid_t pid, double timeout);
 bool x11_window_size(unsigned long window, int *width, int *height);
 // Sends WM_DELETE_WINDOW to the window, as a window manager's close button does.
 bool x11_request_close(unsigned long window);
+// Saves what the window shows as a PNG (needs Allegro started); false when the
+// window cannot be read or the file cannot be written.
+bool x11_window_screenshot(unsigned long window, const std::string &path);
 
 #endif
