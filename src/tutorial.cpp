@@ -634,6 +634,13 @@ static void mode_step(void)
 	}
 }
 
+// In PUZZLE the Home space can be neither entered nor pointed at until the
+// lesson asks for it.
+static bool home_shut(void)
+{
+	return sk_game.mode == SK_GAME_TYPE_PUZZLE && sk_tutorial_step != 22;
+}
+
 void sk_game_tutorial_logic(void)
 {
 	SK_PLAYER *p = player();
@@ -646,9 +653,7 @@ void sk_game_tutorial_logic(void)
 	sk_board_logic();
 	forget_gone_sprite();
 
-	// In PUZZLE the Home space stays shut until the lesson asks for it.
-	bool home_shut = sk_game.mode == SK_GAME_TYPE_PUZZLE && sk_tutorial_step != 22;
-	if(home_shut)
+	if(home_shut())
 		sk_game.board[HOME][HOME].flags |= SK_SPACE_FLAG_BLOCKED;
 	if(sk_tutorial_step == 4 || sk_tutorial_step == 10)
 		control_player();
@@ -668,7 +673,7 @@ void sk_game_tutorial_logic(void)
 		finish();
 	mode_step();
 
-	if(home_shut && p->cursor_x == HOME && p->cursor_y == HOME)
+	if(home_shut() && p->cursor_x == HOME && p->cursor_y == HOME)
 		p->cursor_x = -1;
 	// The CASUAL meter stays empty through the general lesson.
 	if(sk_game.mode == SK_GAME_TYPE_CASUAL && sk_tutorial_step <= LAST_GENERAL)
