@@ -12,6 +12,7 @@
 #include "profile_menu.h"
 #include "skimtile.h"
 #include "title.h"
+#include "tutorial_menu.h"
 #include "color.h"
 #include "particle.h"
 #include "text.h"
@@ -353,6 +354,7 @@ bool sk_title_init(void)
 	ok = sk_create_main_quit_menu() && ok;
 	ok = sk_create_profile_prompt_menus() && ok;
 	ok = sk_create_overlay_paused_menu() && ok;
+	ok = sk_create_tutorial_skip_menu() && ok;
 	ok = sk_create_overlay_music_menu() && ok;
 
 	for(int i = 0; i < SK_TITLE_WORDS; i++)

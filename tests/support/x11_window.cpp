@@ -7,7 +7,6 @@
 #include <time.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
@@ -110,73 +109,58 @@ bool x11_request_close(unsigned long window)
 	return ok;
 }
 
-// The position of the lowest set bit of a colour mask, and the mask's width.
-static void mask_shift(unsigned long mask, int *shift, int *bits)
-{
-	*shift = 0;
-	*bits = 0;
-	while(mask && !(mask & 1))
-	{
-		mask >>= 1;
-		(*shift)++;
-	}
-	while(mask & 1)
-	{
-		mask >>= 1;
-		(*bits)++;
-	}
-}
-
-static int channel(unsigned long pixel, int shift, int bits)
-{
-	if(bits <= 0)
-		return 0;
-	unsigned long value = (pixel >> shift) & ((1ul << bits) - 1);
-	return (int)(value * 255 / ((1ul << bits) - 1));
-}
-
-bool x11_window_screenshot(unsigned long window, const std::string &path)
+bool x11_window_pixels(unsigned long window, int *width, int *height, std::vector<unsigned> *pixels)
 {
 	X11_API api;
-	if(!load_x11(&api) || !al_is_system_installed() || !al_init_image_addon())
+	if(!load_x11(&api))
 		return false;
 	Display *display = api.open_display(NULL);
 	if(!display)
 		return false;
 	XWindowAttributes attributes;
 	XImage *image = NULL;
-	if(api.get_window_attributes(display, (Window)window, &attributes))
-		image = api.get_image(display, (Window)window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-	bool ok = false;
+	if(api.get_window_attributes(display, (Window)window, &attributes) && attributes.width > 0 && attributes.height > 0)
+		image = api.get_image(display, (Window)window, 0, 0, attributes.width, attributes.height, ~0UL, ZPixmap);
 	if(image)
 	{
-		int flags = al_get_new_bitmap_flags();
-		al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-		ALLEGRO_BITMAP *bitmap = al_create_bitmap(image->width, image->height);
-		al_set_new_bitmap_flags(flags);
-		if(bitmap)
+		*width = attributes.width;
+		*height = attributes.height;
+		pixels->resize((size_t)attributes.width * attributes.height);
+		for(int y = 0; y < attributes.height; y++)
 		{
-			int rs, rb, gs, gb, bs, bb;
-			mask_shift(image->red_mask, &rs, &rb);
-			mask_shift(image->green_mask, &gs, &gb);
-			mask_shift(image->blue_mask, &bs, &bb);
-			ALLEGRO_BITMAP *target = al_get_target_bitmap();
-			al_set_target_bitmap(bitmap);
-			al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
-			for(int y = 0; y < image->height; y++)
-				for(int x = 0; x < image->width; x++)
-				{
-					unsigned long pixel = XGetPixel(image, x, y);
-					al_put_pixel(
-						x, y, al_map_rgb(channel(pixel, rs, rb), channel(pixel, gs, gb), channel(pixel, bs, bb)));
-				}
-			al_unlock_bitmap(bitmap);
-			al_set_target_bitmap(target);
-			ok = al_save_bitmap(path.c_str(), bitmap);
-			al_destroy_bitmap(bitmap);
+			for(int x = 0; x < attributes.width; x++)
+				(*pixels)[(size_t)y * attributes.width + x] = (unsigned)(image->f.get_pixel(image, x, y) & 0xFFFFFF);
 		}
-		XDestroyImage(image);
+		image->f.destroy_image(image);
 	}
 	api.close_display(display);
+	return image != NULL;
+}
+
+bool x11_window_screenshot(unsigned long window, const std::string &path)
+{
+	int width = 0, height = 0;
+	std::vector<unsigned> pixels;
+	if(!al_is_system_installed() || !al_init_image_addon() || !x11_window_pixels(window, &width, &height, &pixels))
+		return false;
+	int flags = al_get_new_bitmap_flags();
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_BITMAP *bitmap = al_create_bitmap(width, height);
+	al_set_new_bitmap_flags(flags);
+	if(!bitmap)
+		return false;
+	ALLEGRO_BITMAP *target = al_get_target_bitmap();
+	al_set_target_bitmap(bitmap);
+	al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
+	for(int y = 0; y < height; y++)
+		for(int x = 0; x < width; x++)
+		{
+			unsigned c = pixels[(size_t)y * width + x];
+			al_put_pixel(x, y, al_map_rgb((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+		}
+	al_unlock_bitmap(bitmap);
+	al_set_target_bitmap(target);
+	bool ok = al_save_bitmap(path.c_str(), bitmap);
+	al_destroy_bitmap(bitmap);
 	return ok;
 }

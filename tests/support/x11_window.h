@@ -1,16 +1,21 @@
 // X11 helpers for tests that drive a real window: find a program's window, read
 // its size (the one way the tests measure a window), ask it to close the way a
-// window manager does, and keep a picture of what it shows.
+// window manager does, and read or keep a picture of what it shows.
 #ifndef TESTS_SUPPORT_X11_WINDOW_H
 #define TESTS_SUPPORT_X11_WINDOW_H
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
+#include <vector>
 
 // The visible window of process `pid`, waiting up to `timeout` seconds; 0 if none.
 unsigned long x11_find_window(pid_t pid, double timeout);
 // The window's inner size; false when it cannot be read.
 bool x11_window_size(unsigned long window, int *width, int *height);
+// The window's pixels as 0xRRGGBB, row by row, and its size; false when they
+// cannot be read.
+bool x11_window_pixels(unsigned long window, int *width, int *height, std::vector<unsigned> *pixels);
 // Sends WM_DELETE_WINDOW to the window, as a window manager's close button does.
 bool x11_request_close(unsigned long window);
 // Saves what the window shows as a PNG (needs Allegro started); false when the
