@@ -611,16 +611,17 @@ TEST_F(MenuInput, LaterItemsStayInTheirMenusAndLeadNowhereYet)
 		int menu;
 		int element;
 		const char *caption;
+		int leads_to;
 	} cases[] = {
-		{ SK_MENU_GAME, 1, "PROFILES" },
-		{ SK_MENU_GAME, 2, "LEADERBOARDS" },
+		{ SK_MENU_GAME, 1, "PROFILES", SK_MENU_PROFILES },
+		{ SK_MENU_GAME, 2, "LEADERBOARDS", SK_MENU_GAME },
 	};
 	for(auto &c : cases)
 	{
 		ASSERT_TRUE(sk_select_menu(c.menu));
 		EXPECT_STREQ(sk_menu[c.menu]->element[c.element].text, c.caption);
 		click_at(c.element);
-		EXPECT_EQ(sk_current_menu, c.menu) << c.caption;
+		EXPECT_EQ(sk_current_menu, c.leads_to) << c.caption;
 		EXPECT_EQ(sk_state, SK_STATE_TITLE) << c.caption;
 	}
 }
