@@ -1,6 +1,6 @@
 // X11 helpers for tests that drive a real window: find a program's window, read
-// its size (the one way the tests measure a window) and ask it to close the
-// way a window manager does.
+// its size (the one way the tests measure a window), ask it to close the way a
+// window manager does and press keys in it.
 #ifndef TESTS_SUPPORT_X11_WINDOW_H
 #define TESTS_SUPPORT_X11_WINDOW_H
 
@@ -12,5 +12,14 @@ unsigned long x11_find_window(pid_t pid, double timeout);
 bool x11_window_size(unsigned long window, int *width, int *height);
 // Sends WM_DELETE_WINDOW to the window, as a window manager's close button does.
 bool x11_request_close(unsigned long window);
+// Presses and releases key `keysym` in the window, held long enough for the
+// program's ticks to see it.
+bool x11_press_key(unsigned long window, unsigned long keysym);
+// Ends the game of process `pid` as a player does: closes its window, which
+// asks "REALLY QUIT?", and chooses YES with Down and Return. A request that
+// arrives while the window is still being set up may be lost, as a user's
+// click would be, so the whole answer is repeated until the program ends.
+// Returns its exit status, -1 when it crashed or did not end.
+int x11_quit_through_prompt(pid_t pid, unsigned long window);
 
 #endif
