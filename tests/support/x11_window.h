@@ -1,6 +1,6 @@
 // X11 helpers for tests that drive a real window: find a program's window, read
-// its size (the one way the tests measure a window), ask it to close the way a
-// window manager does and press keys in it.
+// its size (the one way the tests measure a window) and its pixels, ask it to
+// close the way a window manager does and press keys in it.
 #ifndef TESTS_SUPPORT_X11_WINDOW_H
 #define TESTS_SUPPORT_X11_WINDOW_H
 
