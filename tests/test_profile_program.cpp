@@ -217,16 +217,7 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
 
 	// Closing the window asks "REALLY QUIT?": Down selects YES.
-	int status = -2;
-	for(int attempt = 0; attempt < 5 && status == -2; attempt++)
-	{
-		ASSERT_TRUE(x11_request_close(window));
-		e2e_sleep(0.5);
-		keys({ "Down", "Return" });
-		status = wait_program_or_running(pid, 3.0);
-	}
-	if(status == -2)
-		status = wait_program(pid, 5.0);
+	int status = x11_quit_through_prompt(pid, window);
 	pid = -1;
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(slurp(out), "");
