@@ -397,8 +397,9 @@ static void show_upload_failed(void)
 		show_after_upload(SK_MENU_UPLOAD_FAILED);
 		return;
 	}
-	// stand-in: without the SCORE UPLOAD FAILED menu the failure is told by a
-	// notice over the high scores, which still offer UPLOAD SCORES.
+	// stand-in: until the SCORE UPLOAD FAILED menu (with its RETRY and CANCEL)
+	// is built, the failure is told by a notice over the high scores, which
+	// still offer UPLOAD SCORES; that menu replaces this.
 	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, "Score Upload Failed", sk_font[SK_FONT_MEDIUM], 0);
 	create_high_scores_menu();
 	show_after_upload(SK_MENU_PROFILE_HIGH_SCORES);
