@@ -921,3 +921,36 @@ TEST_F(ProfileUpload, ClosingTheWindowMeanwhileKeepsThePrompt)
 	sk_menu_proc_main_quit_no(NULL, 2, NULL);
 	EXPECT_EQ(sk_current_menu, SK_MENU_PROFILE);
 }
+
+TEST_F(ProfileUpload, AfterAFailureTheUploadCanBeTakenUpAgain)
+{
+	set_server(refused_base());
+	ASSERT_GE(upload(), 0);
+	int failed = sk_current_menu;
+	ASSERT_TRUE(failed == SK_MENU_UPLOAD_FAILED || failed == SK_MENU_PROFILE_HIGH_SCORES) << failed;
+	EXPECT_NE(profile(1)->flags & SK_PROFILE_PENDING_UPLOAD, 0);
+
+	// The server is back: RETRY on SCORE UPLOAD FAILED, or UPLOAD SCORES on
+	// the high scores again, sends the rest and ends on the profile's page.
+	set_server(server.base);
+	QVF_GUI *gui = sk_menu[failed];
+	const char *again = failed == SK_MENU_UPLOAD_FAILED ? "RETRY" : "UPLOAD SCORES";
+	int element = -1;
+	for(int i = 0; i < gui->element_count; i++)
+		if(gui->element[i].text && !strcmp(gui->element[i].text, again))
+			element = i;
+	ASSERT_GE(element, 0) << again;
+	gui->hover_element = element;
+	gui->element[element].proc(NULL, element, gui);
+	for(double end = seconds() + 60; seconds() < end && sk_current_menu != SK_MENU_PROFILE;)
+	{
+		sk_title_logic();
+		al_rest(1.0 / 120);
+	}
+	EXPECT_EQ(sk_current_menu, SK_MENU_PROFILE);
+	EXPECT_EQ(profile(1)->flags, SK_PROFILE_FLAG_UNLOCKED);
+	SK_PROFILES *saved = sk_load_profiles(profiles_file().c_str());
+	ASSERT_NE(saved, nullptr);
+	EXPECT_EQ(saved->profile[1].flags, SK_PROFILE_FLAG_UNLOCKED);
+	sk_destroy_profiles(saved);
+}
