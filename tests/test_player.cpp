@@ -16,6 +16,7 @@
 #include "dictionary.h"
 #include "game.h"
 #include "message.h"
+#include "particle.h"
 #include "player.h"
 #include "profile.h"
 #include "qvf/qvf.h"
@@ -289,6 +290,42 @@ TEST_F(Player, ValidExchangeScoresAndRewards)
 	EXPECT_EQ(sk_word_messages.message[0].type, SK_MESSAGE_TYPE_POINTS);
 	EXPECT_EQ(profile()->awards, 0) << "one word brings none of the word awards";
 	EXPECT_EQ(sk_award_messages.count, 0);
+}
+
+TEST_F(Player, ExchangesSparkleOverTheBoard)
+{
+	struct
+	{
+		const char *hand;
+		ALLEGRO_COLOR colour; // white for a valid word, red for an invalid one
+	} cases[] = {
+		{ "ZEBRA", { 1, 1, 1, 1 } },
+		{ "XYZ", { 1, 0, 0, 1 } },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.hand);
+		start(SK_GAME_TYPE_STORY);
+		p->life = 50.0f;
+		sk_reset_particles(SK_PARTICLE_LIST_GAME);
+		play_world_hand(c.hand);
+		play_world_click(3, 3);
+		int glows = 0;
+		for(const SK_PARTICLE &particle : sk_particle[SK_PARTICLE_LIST_GAME])
+		{
+			if(!particle.active || particle.type != 0)
+			{
+				continue;
+			}
+			glows++;
+			EXPECT_EQ(memcmp(&particle.color, &c.colour, sizeof(c.colour)), 0);
+			EXPECT_GE(particle.x, 72.0f);
+			EXPECT_LE(particle.x, 72.0f + 48 * 6);
+			EXPECT_GE(particle.y, 72.0f);
+			EXPECT_LE(particle.y, 72.0f + 48 * 6);
+		}
+		EXPECT_EQ(glows, 48) << "three rings fill the board around its centre";
+	}
 }
 
 // A word list that holds the words two awards count.
