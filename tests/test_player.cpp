@@ -616,6 +616,41 @@ TEST_F(Player, KeysSteerTheCursorAndSpaceQueuesItsSpace)
 	EXPECT_EQ(p->move_count, 1);
 }
 
+TEST_F(Player, TheLatchClearsUnderKeyboardControlAsUnderTheMouse)
+{
+	for(bool keyboard : { false, true })
+	{
+		SCOPED_TRACE(keyboard ? "keyboard" : "mouse");
+		start(SK_GAME_TYPE_CASUAL);
+		p->latch = true; // as set-up or a menu leaves it
+		sk_mouse_off = keyboard;
+		qvf_mouse_x = qvf_mouse_y = 72.0f + 48 * 3 + 24; // over the player's space
+		qvf_touch[0].x = qvf_mouse_x;
+		qvf_touch[0].y = qvf_mouse_y;
+		qvf_touch[0].active = true; // a click still down
+		sk_game_player_control();
+		EXPECT_TRUE(p->latch) << "held: the latch stays";
+		qvf_touch[0].active = false;
+		sk_game_player_control();
+		EXPECT_FALSE(p->latch) << "nothing held: the cursor may show";
+		EXPECT_EQ(p->cursor_x, 3);
+		EXPECT_EQ(p->cursor_y, 3);
+
+		// An exchange sets the latch; the next tick with nothing held clears it.
+		play_world_hand("CAT");
+		if(keyboard)
+			qvf_key[ALLEGRO_KEY_SPACE] = true;
+		else
+			qvf_touch[0].released = true;
+		sk_game_player_control();
+		EXPECT_EQ(p->words_exchanged, 1);
+		EXPECT_TRUE(p->latch);
+		sk_game_player_control();
+		EXPECT_FALSE(p->latch);
+	}
+	sk_mouse_off = false;
+}
+
 TEST_F(Player, BestSixWords)
 {
 	start(SK_GAME_TYPE_CASUAL);
