@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "support/e2e_xdotool.h"
 
@@ -19,6 +20,7 @@ typedef struct X11_API
 	int (*flush)(Display *);
 	Status (*get_window_attributes)(Display *, Window, XWindowAttributes *);
 	int (*sync)(Display *, Bool);
+	XImage *(*get_image)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
 } X11_API;
 
 static bool load_x11(X11_API *api)
@@ -36,8 +38,10 @@ static bool load_x11(X11_API *api)
 	api->get_window_attributes =
 		(Status(*)(Display *, Window, XWindowAttributes *))dlsym(library, "XGetWindowAttributes");
 	api->sync = (int (*)(Display *, Bool))dlsym(library, "XSync");
-	return api->open_display && api->close_display && api->intern_atom && api->send_event && api->flush
-		&& api->get_window_attributes && api->sync;
+	api->get_image = (XImage * (*)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int))
+		dlsym(library, "XGetImage");
+	return api->get_image && api->open_display && api->close_display && api->intern_atom && api->send_event
+		&& api->flush && api->get_window_attributes && api->sync;
 }
 
 static double now(void)
@@ -101,4 +105,50 @@ bool x11_request_close(unsigned long window)
 	api.sync(display, False);
 	api.close_display(display);
 	return ok;
+}
+
+bool x11_keep_window_contents(unsigned long window)
+{
+	X11_API api;
+	if(!load_x11(&api))
+		return false;
+	void *library = dlopen("libXcomposite.so.1", RTLD_NOW);
+	if(!library)
+		return false;
+	void (*redirect)(Display *, Window, int) =
+		(void (*)(Display *, Window, int))dlsym(library, "XCompositeRedirectWindow");
+	Display *display = redirect ? api.open_display(NULL) : NULL;
+	if(!display)
+		return false;
+	redirect(display, (Window)window, 0); // CompositeRedirectAutomatic
+	api.sync(display, False);
+	// The redirection ends with the connection that asked for it; it is left
+	// open for the rest of the test run.
+	return true;
+}
+
+bool x11_window_pixels(unsigned long window, int *width, int *height, std::vector<unsigned int> *pixels)
+{
+	X11_API api;
+	if(!load_x11(&api))
+		return false;
+	Display *display = api.open_display(NULL);
+	if(!display)
+		return false;
+	XWindowAttributes attributes;
+	XImage *image = NULL;
+	if(api.get_window_attributes(display, (Window)window, &attributes))
+		image = api.get_image(display, (Window)window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+	if(image)
+	{
+		*width = attributes.width;
+		*height = attributes.height;
+		pixels->assign((size_t)attributes.width * attributes.height, 0);
+		for(int y = 0; y < attributes.height; y++)
+			for(int x = 0; x < attributes.width; x++)
+				(*pixels)[(size_t)y * attributes.width + x] = (unsigned int)(XGetPixel(image, x, y) & 0xFFFFFF);
+		XDestroyImage(image);
+	}
+	api.close_display(display);
+	return image != NULL;
 }
