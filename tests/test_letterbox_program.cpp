@@ -33,7 +33,8 @@ class LetterboxProgram : public ::testing::Test
 		home = make_test_home(SUPPRESSIONS);
 		ASSERT_FALSE(home.empty());
 		// A resizable window, past the first run's set-up.
-		spit(home + "/.config/qvsoft/Skimtile/skimtile.cfg", "Video Mode=3\nFirst Run=0\n");
+		ASSERT_EQ(system(("mkdir -p '" + home + "/.config/qvsoft/Skimtile'").c_str()), 0);
+		ASSERT_TRUE(spit(home + "/.config/qvsoft/Skimtile/skimtile.cfg", "Video Mode=3\nFirst Run=0\n"));
 	}
 	void TearDown() override
 	{
