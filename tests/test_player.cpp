@@ -2,6 +2,7 @@
 // back letters, reach, the move queue and pointer input, exchanging words,
 // the drawn meters, and the bounded lists and buffers.
 #include <gtest/gtest.h>
+#include <limits.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -723,6 +724,23 @@ TEST_F(Player, GameAndProfileWordListsAreBounded)
 	play_world_click(3, 3);
 	EXPECT_EQ(profile()->count, profile()->capacity);
 	EXPECT_EQ(p->score, 50) << "the word itself still counts";
+}
+
+// Counters that reached their maximum stay there instead of overflowing.
+TEST_F(Player, CountersOfPlayStopAtTheirMaximum)
+{
+	start(SK_GAME_TYPE_CASUAL);
+	p->score = INT_MAX - 10;
+	p->words_exchanged = INT_MAX;
+	p->words_this_level = INT_MAX;
+	profile()->moves = INT_MAX;
+	play_world_hand("CAT");
+	play_world_click(3, 3);
+	EXPECT_EQ(p->score, INT_MAX);
+	EXPECT_EQ(p->words_exchanged, INT_MAX);
+	EXPECT_EQ(p->words_this_level, INT_MAX);
+	sk_count_profile_statistic(profile(), SK_STATISTIC_MOVES);
+	EXPECT_EQ(profile()->moves, INT_MAX);
 }
 
 TEST_F(Player, BoundedAppends)
