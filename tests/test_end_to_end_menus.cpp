@@ -5,6 +5,7 @@
 // included, and ends cleanly. The rows' places come from the game's own menu
 // builders, run here in the test.
 #include <gtest/gtest.h>
+#include <X11/keysym.h>
 #include <allegro5/allegro.h>
 #include <stdlib.h>
 #include <string.h>
@@ -22,6 +23,7 @@
 #include "profile.h"
 #include "skimtile.h"
 #include "title.h"
+#include "tutorial_menu.h"
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
 #include "support/front_fakes.h"
@@ -82,6 +84,8 @@ void build_places(void)
 	keep_places("scene buttons", SK_MENU_OVERLAY_MUSIC);
 	ASSERT_TRUE(sk_create_overlay_paused_menu());
 	keep_places("pause", SK_MENU_OVERLAY_PAUSED);
+	ASSERT_TRUE(sk_create_tutorial_skip_menu());
+	keep_places("skip tutorial", SK_MENU_TUTORIAL_SKIP);
 	front_profiles.count = 1;
 	strcpy(front_profiles.profile[0].name, "GUEST");
 	ASSERT_TRUE(sk_create_play_menu());
@@ -106,12 +110,14 @@ void build_places(void)
 	sk_title_exit();
 }
 
-// One click: an element of a menu, and how long to wait after it.
+// One click: an element of a menu, and how long to wait after it; or, with
+// a key, that key pressed instead.
 struct Click
 {
 	std::string menu;
 	int element;
 	double wait;
+	unsigned long key = 0;
 };
 
 struct MenuRun
@@ -189,6 +195,12 @@ std::vector<MenuRun> runs(void)
 	for(int mode : { SK_GAME_TYPE_CASUAL, SK_GAME_TYPE_PUZZLE, SK_GAME_TYPE_GURU })
 		all.push_back({ "mode " + std::to_string(mode) + ", LEVEL 1", false, false,
 			plus(to_levels(mode, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 2, game } }) });
+	// The first CASUAL game teaches; Escape asks SKIP TUTORIAL?.
+	for(int row : { 1, 2 })
+		all.push_back({ "SKIP TUTORIAL? row " + std::to_string(row), false, false,
+			plus(to_levels(SK_GAME_TYPE_CASUAL, false),
+				{ { levels(SK_GAME_TYPE_CASUAL, false, 0), 2, 4.0 }, { "", 0, 1.0, XK_Escape },
+					{ "skip tutorial", row, 1.0 } }) });
 	all.push_back({ "CASUAL, BACK", false, false,
 		plus(to_levels(SK_GAME_TYPE_CASUAL, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 3, step } }) });
 	// Everything unlocked: every level and the bonus page.
@@ -336,6 +348,12 @@ TEST_F(EndToEndMenus, EveryRowClickedQuicklyLeavesTheProgramAnswering)
 		e2e_sleep(0.3);
 		for(const Click &click : run.clicks)
 		{
+			if(click.key)
+			{
+				ASSERT_TRUE(window() && x11_press_key(win, click.key));
+				e2e_sleep(click.wait);
+				continue;
+			}
 			const std::vector<Point> &menu = places[click.menu];
 			ASSERT_LT(click.element, (int)menu.size()) << click.menu;
 			Point p = menu[click.element];
