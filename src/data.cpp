@@ -237,6 +237,12 @@ float sk_option_volume(int slot)
 	return sk_option[slot] / 100.0f;
 }
 
+int sk_controls_setting(void)
+{
+	int value = sk_option[SK_OPTION_CONTROLS];
+	return value == SK_CONTROLS_MOUSE || value == SK_CONTROLS_KEYBOARD ? value : SK_CONTROLS_AUTO;
+}
+
 void sk_load_config(void)
 {
 	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
@@ -257,7 +263,7 @@ void sk_load_config(void)
 	qvf_set_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
 	qvf_set_new_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
 	qvf_set_sound_volume(sk_option_volume(SK_OPTION_SOUND_VOLUME));
-	if(sk_option[SK_OPTION_CONTROLS] == SK_CONTROLS_KEYBOARD)
+	if(sk_controls_setting() == SK_CONTROLS_KEYBOARD)
 		sk_mouse_off = true;
 	al_set_new_file_interface(interface);
 }

@@ -353,10 +353,12 @@ static void pointer_control(SK_PLAYER *player)
 		{
 			queue_move(player, (int)x, (int)y, column, row);
 		}
-		if(pointer != POINTER_HELD)
-		{
-			player->latch = false;
-		}
+	}
+	// The latch only swallows the release of a click still down, whoever
+	// steers; left set under keyboard control it would hide the cursor.
+	if(pointer != POINTER_HELD)
+	{
+		player->latch = false;
 	}
 }
 

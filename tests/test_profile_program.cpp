@@ -150,6 +150,8 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 	ASSERT_GT(pid, 0);
 	window = x11_find_window(pid, 30.0);
 	ASSERT_NE(window, 0u) << "no window appeared";
+	// Other tests' windows over this one do not spoil its pictures.
+	x11_keep_window_contents(window);
 	ASSERT_TRUE(e2e_point(window, 4, 4));
 	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
 	e2e_sleep(3.0);

@@ -469,6 +469,7 @@ static void register_sources(void)
 	if(qvf_flags & QVF_FLAG_JOYSTICK)
 		al_register_event_source(qvf_queue, al_get_joystick_event_source());
 	qvf_collect_joysticks((qvf_flags & QVF_FLAG_JOYSTICK) != 0);
+	qvf_reset_input();
 	if(qvf_flags & QVF_FLAG_TOUCH)
 		al_register_event_source(qvf_queue, al_get_touch_input_event_source());
 	al_register_event_source(qvf_queue, al_get_timer_event_source(qvf_timer));
@@ -693,6 +694,7 @@ static void timer_event(void)
 		qvf_select_input_view(qvf_default_view);
 	if(qvf_logic_proc)
 		qvf_logic_proc(qvf_user_data);
+	qvf_finish_input_tick();
 	qvf_need_redraw = true;
 }
 

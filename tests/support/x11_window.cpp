@@ -191,6 +191,26 @@ int x11_quit_through_prompt(pid_t pid, unsigned long window)
 	return status == -2 ? wait_program(pid, 1.0) : status;
 }
 
+bool x11_keep_window_contents(unsigned long window)
+{
+	X11_API api;
+	if(!load_x11(&api))
+		return false;
+	void *library = dlopen("libXcomposite.so.1", RTLD_NOW);
+	if(!library)
+		return false;
+	void (*redirect)(Display *, Window, int) =
+		(void (*)(Display *, Window, int))dlsym(library, "XCompositeRedirectWindow");
+	Display *display = redirect ? api.open_display(NULL) : NULL;
+	if(!display)
+		return false;
+	redirect(display, (Window)window, 0); // CompositeRedirectAutomatic
+	api.sync(display, False);
+	// The redirection ends with the connection that asked for it; it is left
+	// open for the rest of the test run.
+	return true;
+}
+
 bool x11_window_screenshot(unsigned long window, const std::string &path)
 {
 	int width = 0, height = 0;

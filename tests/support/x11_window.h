@@ -6,7 +6,6 @@
 #define TESTS_SUPPORT_X11_WINDOW_H
 
 #include <sys/types.h>
-
 #include <string>
 #include <vector>
 
@@ -22,6 +21,10 @@ bool x11_window_pixels(unsigned long window, int *width, int *height, std::vecto
 bool x11_window_screenshot(unsigned long window, const std::string &path);
 // Sends WM_DELETE_WINDOW to the window, as a window manager's close button does.
 bool x11_request_close(unsigned long window);
+// Keeps the window's contents off screen from now on (when the server has the
+// Composite extension), so that other windows over it do not spoil what
+// x11_window_pixels reads; false when that cannot be arranged.
+bool x11_keep_window_contents(unsigned long window);
 // Presses and releases key `keysym` in the window, held long enough for the
 // program's ticks to see it.
 bool x11_press_key(unsigned long window, unsigned long keysym);
