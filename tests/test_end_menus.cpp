@@ -993,3 +993,51 @@ TEST_F(EndMenus, StatesGoOnWithoutAScene)
 	sk_state_logic(SK_STATE_GAME_WIN);
 	EXPECT_LT(sk_credits.scroll, top);
 }
+
+TEST_F(EndMenus, TheEndingRunsFasterOnRightAndEscapeFadesToTheUploadChoice)
+{
+	for(int upload : { SK_UPLOAD_MANUAL, SK_UPLOAD_ASK })
+	{
+		SCOPED_TRACE(upload);
+		memset(&sk_game, 0, sizeof(sk_game));
+		sk_game.mode = SK_GAME_TYPE_STORY;
+		sk_game.story_won = true;
+		sk_game.player[0].profile = 1;
+		sk_game.player[0].x = sk_game.player[0].y = 3;
+		made({ "ZEBRA" });
+		sk_option[SK_OPTION_UPLOAD_SCORES] = upload;
+		sk_state = SK_STATE_GAME;
+		sk_game_end_story();
+		ASSERT_EQ(sk_state, SK_STATE_GAME_WIN);
+		ASSERT_NE(sk_cinema, nullptr);
+		sk_logic(NULL);
+		int tick = sk_cinema->tick;
+		qvf_key[ALLEGRO_KEY_RIGHT] = true;
+		sk_logic(NULL);
+		EXPECT_EQ(sk_cinema->tick, tick + 16);
+		qvf_key[ALLEGRO_KEY_RIGHT] = false;
+		qvf_key[ALLEGRO_KEY_ESCAPE] = true;
+		sk_logic(NULL);
+		EXPECT_EQ(sk_ending_state, 1);
+		EXPECT_FALSE(qvf_key[ALLEGRO_KEY_ESCAPE]);
+		EXPECT_TRUE(sk_fading);
+		for(int i = 0; i < 70 && sk_state == SK_STATE_GAME_WIN; i++)
+			sk_logic(NULL);
+		EXPECT_EQ(sk_game.best_word, word("ZEBRA"));
+		if(upload == SK_UPLOAD_MANUAL)
+		{
+			EXPECT_EQ(sk_state, SK_STATE_TITLE);
+			EXPECT_EQ(sk_current_menu, SK_MENU_MAIN);
+		}
+		else
+		{
+			EXPECT_EQ(sk_state, SK_STATE_GAME_DONE);
+			EXPECT_EQ(sk_current_menu, SK_MENU_UPLOAD);
+		}
+		EXPECT_TRUE(sk_fading) << "from black";
+		sk_stop_fade();
+	}
+	if(sk_cinema)
+		sk_destroy_cinema(sk_cinema);
+	sk_cinema = NULL;
+}
