@@ -13,6 +13,7 @@
 #include "pause_menu.h"
 #include "skimtile.h"
 #include "title.h"
+#include "tutorial_menu.h"
 #include "color.h"
 #include "particle.h"
 #include "text.h"
@@ -374,6 +375,7 @@ bool sk_title_init(void)
 	ok = sk_create_game_over_menu() && ok;
 	ok = sk_create_game_paused_menu() && ok;
 	ok = sk_create_overlay_paused_menu() && ok;
+	ok = sk_create_tutorial_skip_menu() && ok;
 	ok = sk_create_game_paused_exit_menu() && ok;
 	ok = sk_create_main_quit_menu() && ok;
 	ok = sk_create_game_done_menu() && ok;

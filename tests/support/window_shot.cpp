@@ -1,75 +1,17 @@
-// X11 is opened at run time, so the tests need no extra link libraries.
+// Pictures of a window; the pixels come from support/x11_window.
 #include "support/window_shot.h"
 
 #include <allegro5/allegro.h>
-#include <dlfcn.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
-typedef struct SHOT_API
-{
-	Display *(*open_display)(const char *);
-	int (*close_display)(Display *);
-	Status (*get_window_attributes)(Display *, Window, XWindowAttributes *);
-	XImage *(*get_image)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
-} SHOT_API;
-
-static bool load_api(SHOT_API *api)
-{
-	static void *library = NULL;
-	if(!library)
-		library = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-	if(!library)
-		return false;
-	api->open_display = (Display * (*)(const char *)) dlsym(library, "XOpenDisplay");
-	api->close_display = (int (*)(Display *))dlsym(library, "XCloseDisplay");
-	api->get_window_attributes =
-		(Status(*)(Display *, Window, XWindowAttributes *))dlsym(library, "XGetWindowAttributes");
-	api->get_image = (XImage * (*)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int))
-		dlsym(library, "XGetImage");
-	return api->open_display && api->close_display && api->get_window_attributes && api->get_image;
-}
-
-// One colour channel of a pixel, scaled to 0-255 by its mask.
-static uint32_t channel(unsigned long pixel, unsigned long mask)
-{
-	if(!mask)
-		return 0;
-	int shift = 0;
-	while(!((mask >> shift) & 1))
-		shift++;
-	unsigned long max = mask >> shift;
-	return (uint32_t)(((pixel & mask) >> shift) * 255 / max);
-}
+#include "support/x11_window.h"
 
 bool window_shot_take(unsigned long window, WINDOW_SHOT *shot)
 {
-	SHOT_API api;
-	if(!load_api(&api))
+	std::vector<unsigned> pixels;
+	if(!x11_window_pixels(window, &shot->width, &shot->height, &pixels))
 		return false;
-	Display *display = api.open_display(NULL);
-	if(!display)
-		return false;
-	XWindowAttributes attributes;
-	XImage *image = NULL;
-	if(api.get_window_attributes(display, (Window)window, &attributes) && attributes.width > 0 && attributes.height > 0)
-		image = api.get_image(display, (Window)window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-	if(image)
-	{
-		shot->width = image->width;
-		shot->height = image->height;
-		shot->pixels.resize((size_t)shot->width * shot->height);
-		for(int y = 0; y < shot->height; y++)
-			for(int x = 0; x < shot->width; x++)
-			{
-				unsigned long pixel = image->f.get_pixel(image, x, y);
-				shot->pixels[(size_t)y * shot->width + x] = channel(pixel, image->red_mask) << 16
-					| channel(pixel, image->green_mask) << 8 | channel(pixel, image->blue_mask);
-			}
-		image->f.destroy_image(image);
-	}
-	api.close_display(display);
-	return image != NULL;
+	shot->pixels.assign(pixels.begin(), pixels.end());
+	return true;
 }
 
 bool window_shot_save(const WINDOW_SHOT *shot, const std::string &path)

@@ -1,6 +1,6 @@
-// A picture of a program's window as it stands on the X display, read with
-// XGetImage (X11 opened at run time), saved as a PNG through Allegro, and
-// pixels counted inside a rectangle of the program's 640x480 virtual screen.
+// A picture of a program's window as it stands on the X display, saved as a
+// PNG through Allegro, and pixels counted inside a rectangle of the program's
+// 640x480 virtual screen.
 #ifndef TESTS_SUPPORT_WINDOW_SHOT_H
 #define TESTS_SUPPORT_WINDOW_SHOT_H
 

@@ -19,6 +19,7 @@ typedef struct X11_API
 	int (*flush)(Display *);
 	Status (*get_window_attributes)(Display *, Window, XWindowAttributes *);
 	int (*sync)(Display *, Bool);
+	XImage *(*get_image)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
 } X11_API;
 
 static bool load_x11(X11_API *api)
@@ -36,8 +37,10 @@ static bool load_x11(X11_API *api)
 	api->get_window_attributes =
 		(Status(*)(Display *, Window, XWindowAttributes *))dlsym(library, "XGetWindowAttributes");
 	api->sync = (int (*)(Display *, Bool))dlsym(library, "XSync");
+	api->get_image = (XImage * (*)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int))
+		dlsym(library, "XGetImage");
 	return api->open_display && api->close_display && api->intern_atom && api->send_event && api->flush
-		&& api->get_window_attributes && api->sync;
+		&& api->get_window_attributes && api->sync && api->get_image;
 }
 
 static double now(void)
@@ -101,4 +104,32 @@ bool x11_request_close(unsigned long window)
 	api.sync(display, False);
 	api.close_display(display);
 	return ok;
+}
+
+bool x11_window_pixels(unsigned long window, int *width, int *height, std::vector<unsigned> *pixels)
+{
+	X11_API api;
+	if(!load_x11(&api))
+		return false;
+	Display *display = api.open_display(NULL);
+	if(!display)
+		return false;
+	XWindowAttributes attributes;
+	XImage *image = NULL;
+	if(api.get_window_attributes(display, (Window)window, &attributes) && attributes.width > 0 && attributes.height > 0)
+		image = api.get_image(display, (Window)window, 0, 0, attributes.width, attributes.height, ~0UL, ZPixmap);
+	if(image)
+	{
+		*width = attributes.width;
+		*height = attributes.height;
+		pixels->resize((size_t)attributes.width * attributes.height);
+		for(int y = 0; y < attributes.height; y++)
+		{
+			for(int x = 0; x < attributes.width; x++)
+				(*pixels)[(size_t)y * attributes.width + x] = (unsigned)(image->f.get_pixel(image, x, y) & 0xFFFFFF);
+		}
+		image->f.destroy_image(image);
+	}
+	api.close_display(display);
+	return image != NULL;
 }

@@ -6,10 +6,15 @@
 
 #include <sys/types.h>
 
+#include <vector>
+
 // The visible window of process `pid`, waiting up to `timeout` seconds; 0 if none.
 unsigned long x11_find_window(pid_t pid, double timeout);
 // The window's inner size; false when it cannot be read.
 bool x11_window_size(unsigned long window, int *width, int *height);
+// The window's pixels as 0xRRGGBB, row by row, and its size; false when they
+// cannot be read.
+bool x11_window_pixels(unsigned long window, int *width, int *height, std::vector<unsigned> *pixels);
 // Sends WM_DELETE_WINDOW to the window, as a window manager's close button does.
 bool x11_request_close(unsigned long window);
 
