@@ -10,7 +10,6 @@
 #include "leaderboards.h"
 #include "menu.h"
 #include "music.h"
-#include "particle.h"
 #include "skimtile.h"
 #include "tally.h"
 

@@ -1,7 +1,6 @@
 // The pause menu and its procedures.
 #include "pause_menu.h"
 
-#include "cinema.h"
 #include "cinema_state.h"
 #include "end_menus.h"
 #include "game.h"
@@ -10,7 +9,6 @@
 #include "music.h"
 #include "particle.h"
 #include "qvf/music.h"
-#include "qvf/qvf.h"
 #include "screen.h"
 #include "skimtile.h"
 

@@ -4,7 +4,6 @@
 #include <stdio.h>
 
 #include "board.h"
-#include "cinema.h"
 #include "cinema_state.h"
 #include "credits.h"
 #include "data.h"
