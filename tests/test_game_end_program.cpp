@@ -54,6 +54,13 @@ static bool title_backdrop(uint32_t p)
 	return r >= 30 && r <= 34 && g >= 30 && g <= 34 && b >= 94 && b <= 98;
 }
 
+// The day sky at the top right of the first levels, bright while play is
+// shown and dimmed by half under an end menu.
+static bool day_sky(uint32_t p)
+{
+	return (p & 0xFF) > 180;
+}
+
 static float space_x(int column)
 {
 	return 72.0f + 48.0f * column + 24.0f;
@@ -69,6 +76,7 @@ class GameEndProgram : public ::testing::Test
 	std::string home, data_tree;
 	pid_t pid = -1;
 	unsigned long window = 0;
+	LEADERBOARD_SERVER server = { -1, 0, "", "" };
 
 	void SetUp() override
 	{
@@ -85,6 +93,9 @@ class GameEndProgram : public ::testing::Test
 	{
 		if(pid > 0 && wait_program_or_running(pid, 0.0) == -2)
 			wait_program(pid, 0.0);
+		// The server is a child of this test: it must never outlive it.
+		if(server.pid > 0)
+			leaderboard_server_stop(&server);
 		if(!home.empty())
 			remove_tree(home);
 		if(!data_tree.empty())
@@ -192,6 +203,69 @@ class GameEndProgram : public ::testing::Test
 		return picture;
 	}
 	bool running() { return wait_program_or_running(pid, 0.0) == -2; }
+	// Pictures of the window until `shows` holds of one (frames come slowly in
+	// a sanitizer build on a software renderer under load), at most `timeout`
+	// seconds; the last picture is kept under `name`.
+	bool wait_for(const std::string &name, bool (*shows)(const WINDOW_SHOT &), double timeout, WINDOW_SHOT *out = NULL)
+	{
+		WINDOW_SHOT picture;
+		for(double waited = 0;; waited += 0.25)
+		{
+			if(!window_shot(window, SHOTS + name + ".png", &picture))
+				return false;
+			if(shows(picture) || waited >= timeout)
+				break;
+			e2e_sleep(0.25);
+		}
+		if(out)
+			*out = picture;
+		return shows(picture);
+	}
+	static bool shows_play(const WINDOW_SHOT &s) { return window_shot_count(&s, 430, 0, 640, 20, day_sky) > 1000; }
+	static bool shows_dimmed_play(const WINDOW_SHOT &s)
+	{
+		return window_shot_count(&s, 430, 0, 640, 20, day_sky) < 50
+			&& window_shot_count(&s, 0, 0, 640, 480, title_backdrop) < 1000;
+	}
+	static bool shows_title(const WINDOW_SHOT &s)
+	{
+		return window_shot_count(&s, 0, 0, 640, 480, title_backdrop) > 100000;
+	}
+	// The score's digits at the top right, as drawn now.
+	std::vector<uint32_t> score_digits()
+	{
+		WINDOW_SHOT picture;
+		std::vector<uint32_t> digits;
+		if(!window_shot_take(window, &picture))
+			return digits;
+		float scale = std::min(picture.width / 640.0f, picture.height / 480.0f);
+		int left = (int)((picture.width - 640 * scale) / 2), top = (int)((picture.height - 480 * scale) / 2);
+		for(int y = (int)(top + 24 * scale); y < (int)(top + 46 * scale); y++)
+			for(int x = (int)(left + 560 * scale); x < (int)(left + 636 * scale); x++)
+				digits.push_back(picture.pixels[(size_t)y * picture.width + x]);
+		return digits;
+	}
+	// Waits until the score's digits differ from `before` (a word was
+	// exchanged), at most `timeout` seconds.
+	bool wait_for_new_score(const std::vector<uint32_t> &before, double timeout)
+	{
+		for(double waited = 0; waited < timeout; waited += 0.2)
+		{
+			std::vector<uint32_t> now = score_digits();
+			int changed = 0;
+			for(size_t i = 0; i < now.size() && i < before.size(); i++)
+			{
+				int d = 0;
+				for(int shift = 0; shift <= 16; shift += 8)
+					d = std::max(d, abs((int)(now[i] >> shift & 0xFF) - (int)(before[i] >> shift & 0xFF)));
+				changed += d > 100;
+			}
+			if(changed > 20)
+				return true;
+			e2e_sleep(0.2);
+		}
+		return false;
+	}
 	// Closes the window and answers "REALLY QUIT?" with YES.
 	int close_and_quit()
 	{
@@ -219,7 +293,9 @@ class GameEndProgram : public ::testing::Test
 		if(story)
 			keys({ "Down" }); // past the INTRO row
 		keys({ "Return" });
-		e2e_sleep(3.0);
+		WINDOW_SHOT picture;
+		ASSERT_TRUE(wait_for(story ? "story_start" : "casual_start", shows_play, 20.0)) << "no play screen";
+		e2e_sleep(1.5); // the avatar drops in
 	}
 	SK_PROFILE read_alice()
 	{
@@ -239,21 +315,22 @@ class GameEndProgram : public ::testing::Test
 
 TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 {
-	LEADERBOARD_SERVER server;
 	ASSERT_TRUE(leaderboard_server_start(&server, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
 	unsigned long checksum = make_word_game_tree();
 	write_settings(1, server.base); // ASK
 	write_profiles();
 	launch(data_tree);
 
-	start_game(2, false);
-	shot("casual_start");
+	ASSERT_NO_FATAL_FAILURE(start_game(2, false));
 	// Ten words of three hops around the middle 2x2 block, each exchanged on
-	// the space the third hop ends on.
+	// the space the third hop ends on; the next word waits for the score to
+	// change (a click made before the exchange has run would fall to its
+	// latch).
 	static const int block[4][2] = { { 3, 3 }, { 4, 3 }, { 4, 4 }, { 3, 4 } };
 	int at = 0;
 	for(int word = 0; word < 10; word++)
 	{
+		std::vector<uint32_t> before = score_digits();
 		for(int hop = 1; hop <= 3; hop++)
 		{
 			const int *space = block[(at + hop) % 4];
@@ -264,18 +341,22 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 		ASSERT_TRUE(e2e_click(window, space_x(block[at][0]), space_y(block[at][1])));
 		if(word == 4)
 			shot("casual_play");
+		ASSERT_TRUE(wait_for_new_score(before, 15.0)) << "word " << word + 1 << " was not exchanged";
+		e2e_sleep(0.2);
 	}
 	rest_pointer();
-	e2e_sleep(2.0);
-	shot("upload_prompt");
+	ASSERT_TRUE(wait_for("upload_prompt", shows_dimmed_play, 15.0)) << "no end menu over the game";
+	e2e_sleep(0.5);
 	ASSERT_TRUE(running());
 
 	// UPLOAD SCORE? YES: the board comes back with ALICE's row in white.
 	keys({ "Down", "Return" });
-	e2e_sleep(3.0);
-	WINDOW_SHOT board = shot("board_own_row");
+	WINDOW_SHOT board;
 	// Row 0 of the board (after centring y 100-124, 21 tiles from x 68).
-	EXPECT_GT(window_shot_count(&board, 68, 100, 572, 124, white), 40) << "the player's row in white";
+	EXPECT_TRUE(wait_for(
+		"board_own_row", [](const WINDOW_SHOT &s) { return window_shot_count(&s, 68, 100, 572, 124, white) > 40; },
+		15.0, &board))
+		<< "the player's row in white";
 	EXPECT_LT(window_shot_count(&board, 68, 132, 572, 156, white), 5) << "the empty row below in black";
 
 	// DONE: PLAY AGAIN or QUIT; QUIT goes to the title.
@@ -283,7 +364,8 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 	e2e_sleep(0.5);
 	shot("game_done");
 	keys({ "Up", "Return" });
-	e2e_sleep(3.0);
+	ASSERT_TRUE(wait_for("title_after_casual", shows_title, 15.0));
+	e2e_sleep(0.5);
 
 	// Browsing from the game menu: STORY is empty, ">" shows CASUAL with
 	// ALICE's row, now in black.
@@ -291,10 +373,12 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 	e2e_sleep(2.0);
 	shot("board_story");
 	keys({ "Down", "Down", "Return" });
-	e2e_sleep(2.0);
-	WINDOW_SHOT browsed = shot("board_browse");
-	EXPECT_LT(window_shot_count(&browsed, 68, 100, 572, 124, white), 5);
-	EXPECT_GT(window_shot_count(&browsed, 68, 100, 572, 124, bright), 1000) << "the row's tiles";
+	WINDOW_SHOT browsed;
+	EXPECT_TRUE(wait_for(
+		"board_browse", [](const WINDOW_SHOT &s) { return window_shot_count(&s, 68, 100, 572, 124, bright) > 1000; },
+		15.0, &browsed))
+		<< "the row's tiles";
+	EXPECT_LT(window_shot_count(&browsed, 68, 100, 572, 124, white), 5) << "now in black";
 	keys({ "Up", "Return" }); // DONE: the game menu
 	e2e_sleep(0.5);
 	ASSERT_TRUE(running());
@@ -313,13 +397,18 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 	snprintf(option, sizeof(option), "%lu", checksum);
 	QVNET_LEADERBOARD *casual = qvnet_get_leaderboard((server.base + SK_LEADERBOARD_QUERY_PATH).c_str(),
 		SK_LEADERBOARD_GAME, SK_LEADERBOARD_VERSION, "casual", option, 10, false);
-	ASSERT_NE(casual, nullptr);
-	ASSERT_EQ(casual->entries, 1);
-	EXPECT_STREQ(casual->entry[0]->name, "ALICE");
-	EXPECT_EQ(sk_decode_leaderboard_score(casual->entry[0]->score), (unsigned)alice.high_score[1]);
-	qvnet_destroy_leaderboard(casual);
+	EXPECT_NE(casual, nullptr);
+	if(casual)
+	{
+		EXPECT_EQ(casual->entries, 1);
+		if(casual->entries >= 1)
+		{
+			EXPECT_STREQ(casual->entry[0]->name, "ALICE");
+			EXPECT_EQ(sk_decode_leaderboard_score(casual->entry[0]->score), (unsigned)alice.high_score[1]);
+		}
+		qvnet_destroy_leaderboard(casual);
+	}
 	qvnet_shutdown();
-	leaderboard_server_stop(&server);
 	al_uninstall_system();
 }
 
@@ -331,11 +420,17 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 
 	// LEADERBOARDS offline: DOWNLOAD FAILED at once; CANCEL to the game menu.
 	keys({ "Down", "Return", "Down", "Down", "Down", "Return" });
-	e2e_sleep(0.8);
-	WINDOW_SHOT failed = shot("download_failed");
 	// No placeholder rows stand below the three lines of the prompt.
-	EXPECT_LT(window_shot_count(&failed, 60, 330, 580, 430, bright), 50);
-	EXPECT_GT(window_shot_count(&failed, 100, 176, 540, 208, bright), 2000) << "DOWNLOAD FAILED";
+	WINDOW_SHOT failed;
+	EXPECT_TRUE(wait_for(
+		"download_failed",
+		[](const WINDOW_SHOT &s)
+		{
+			return window_shot_count(&s, 60, 330, 580, 430, bright) < 50
+				&& window_shot_count(&s, 100, 176, 540, 208, bright) > 2000;
+		},
+		5.0, &failed))
+		<< "DOWNLOAD FAILED";
 	keys({ "Up", "Return" });
 	e2e_sleep(0.5);
 	WINDOW_SHOT game_menu = shot("game_menu_again");
@@ -344,7 +439,8 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 	// A CASUAL game: a few hops, the pause menu, on again, more hops.
 	// PLAY, ALICE, CASUAL and its first level.
 	keys({ "Down", "Return", "Down", "Down", "Return", "Down", "Down", "Return", "Down", "Return" });
-	e2e_sleep(3.0);
+	ASSERT_TRUE(wait_for("offline_play", shows_play, 20.0)) << "no play screen";
+	e2e_sleep(1.5);
 	for(int column : { 4, 5, 4 })
 		ASSERT_TRUE(e2e_click(window, space_x(column), space_y(4)));
 	rest_pointer();
@@ -386,8 +482,7 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 	write_settings(2, ""); // MANUAL: the game-over menu follows the scene
 	write_profiles();
 	launch();
-	start_game(1, true);
-	shot("story_start");
+	ASSERT_NO_FATAL_FAILURE(start_game(1, true));
 
 	// Escape: the game-over scene plays behind the STORY pause, then its menu.
 	keys({ "Escape" });
@@ -412,9 +507,8 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 	// Escape on the game-over menu takes its last item, GIVE UP: the quit
 	// scene, then the title.
 	keys({ "Escape" });
-	e2e_sleep(3.0);
-	WINDOW_SHOT title = shot("title_after_story");
-	EXPECT_GT(window_shot_count(&title, 0, 0, 640, 480, title_backdrop), 100000) << "the title";
+	WINDOW_SHOT title;
+	EXPECT_TRUE(wait_for("title_after_story", shows_title, 15.0, &title)) << "the title";
 	EXPECT_GT(window_shot_count(&title, 128, 64, 512, 110, bright), 2000) << "its logo over the main menu";
 	EXPECT_EQ(close_and_quit(), 0);
 	EXPECT_EQ(slurp(home + "/stdout.txt"), "");
