@@ -231,41 +231,19 @@ class GameEndProgram : public ::testing::Test
 	{
 		return window_shot_count(&s, 0, 0, 640, 480, title_backdrop) > 100000;
 	}
-	// The score's digits at the top right, as drawn now.
-	std::vector<uint32_t> score_digits()
+	// The brackets around the word in hand at the top are red while the hand
+	// is empty (or holds no word) and white around a word.
+	static bool red_brackets(const WINDOW_SHOT &s)
 	{
-		WINDOW_SHOT picture;
-		std::vector<uint32_t> digits;
-		if(!window_shot_take(window, &picture))
-			return digits;
-		float scale = std::min(picture.width / 640.0f, picture.height / 480.0f);
-		int left = (int)((picture.width - 640 * scale) / 2), top = (int)((picture.height - 480 * scale) / 2);
-		for(int y = (int)(top + 24 * scale); y < (int)(top + 46 * scale); y++)
-			for(int x = (int)(left + 560 * scale); x < (int)(left + 636 * scale); x++)
-				digits.push_back(picture.pixels[(size_t)y * picture.width + x]);
-		return digits;
+		return window_shot_count(&s, 150, 16, 330, 48,
+				   [](uint32_t p)
+				   {
+					   int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+					   return r > 200 && g > 90 && g < 170 && b > 90 && b < 170;
+				   })
+			> 10;
 	}
-	// Waits until the score's digits differ from `before` (a word was
-	// exchanged), at most `timeout` seconds.
-	bool wait_for_new_score(const std::vector<uint32_t> &before, double timeout)
-	{
-		for(double waited = 0; waited < timeout; waited += 0.2)
-		{
-			std::vector<uint32_t> now = score_digits();
-			int changed = 0;
-			for(size_t i = 0; i < now.size() && i < before.size(); i++)
-			{
-				int d = 0;
-				for(int shift = 0; shift <= 16; shift += 8)
-					d = std::max(d, abs((int)(now[i] >> shift & 0xFF) - (int)(before[i] >> shift & 0xFF)));
-				changed += d > 100;
-			}
-			if(changed > 20)
-				return true;
-			e2e_sleep(0.2);
-		}
-		return false;
-	}
+	static bool word_in_hand(const WINDOW_SHOT &s) { return !red_brackets(s); }
 	// Closes the window and answers "REALLY QUIT?" with YES.
 	int close_and_quit()
 	{
@@ -323,26 +301,29 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 
 	ASSERT_NO_FATAL_FAILURE(start_game(2, false));
 	// Ten words of three hops around the middle 2x2 block, each exchanged on
-	// the space the third hop ends on; the next word waits for the score to
-	// change (a click made before the exchange has run would fall to its
-	// latch).
+	// the space the third hop ends on once the hops have spelled it; the next
+	// word waits until the hand is empty again (a click made before the
+	// exchange has run would fall to its latch).
 	static const int block[4][2] = { { 3, 3 }, { 4, 3 }, { 4, 4 }, { 3, 4 } };
 	int at = 0;
 	for(int word = 0; word < 10; word++)
 	{
-		std::vector<uint32_t> before = score_digits();
 		for(int hop = 1; hop <= 3; hop++)
 		{
 			const int *space = block[(at + hop) % 4];
 			ASSERT_TRUE(e2e_click(window, space_x(space[0]), space_y(space[1])));
 		}
 		at = (at + 3) % 4;
-		e2e_sleep(0.3);
+		std::string name = "casual_word_" + std::to_string(word + 1);
+		ASSERT_TRUE(wait_for(name, word_in_hand, 15.0)) << "no word in hand for word " << word + 1;
 		ASSERT_TRUE(e2e_click(window, space_x(block[at][0]), space_y(block[at][1])));
+		if(word < 9)
+		{
+			ASSERT_TRUE(wait_for(name, red_brackets, 15.0)) << "word " << word + 1 << " was not exchanged";
+		}
+		unlink((SHOTS + name + ".png").c_str());
 		if(word == 4)
 			shot("casual_play");
-		ASSERT_TRUE(wait_for_new_score(before, 15.0)) << "word " << word + 1 << " was not exchanged";
-		e2e_sleep(0.2);
 	}
 	rest_pointer();
 	ASSERT_TRUE(wait_for("upload_prompt", shows_dimmed_play, 15.0)) << "no end menu over the game";
