@@ -4,8 +4,8 @@
 // white (then the board browsed from the game menu); LEADERBOARDS offline,
 // the pause in play and the window closed during play, with the game's
 // statistics kept in "profiles.dat"; a STORY game paused, resumed and lost,
-// with its game-over scene and menu. Each new screen is kept in the build
-// folder as e2e_end_*.png.
+// with its game-over scene and menu. Each runs on an X server of its own;
+// each new screen is kept in the build folder as e2e_end_*.png.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
@@ -25,6 +25,7 @@
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
 #include "support/leaderboard_server.h"
+#include "support/private_display.h"
 #include "support/program.h"
 #include "support/window_shot.h"
 #include "support/x11_window.h"
@@ -77,6 +78,7 @@ class GameEndProgram : public ::testing::Test
 	pid_t pid = -1;
 	unsigned long window = 0;
 	LEADERBOARD_SERVER server = { -1, 0, "", "" };
+	PRIVATE_DISPLAY x_server = { -1, "", "", false };
 
 	void SetUp() override
 	{
@@ -84,6 +86,9 @@ class GameEndProgram : public ::testing::Test
 			GTEST_SKIP() << "needs an X display";
 		if(!e2e_have_tool("xdotool"))
 			GTEST_SKIP() << "needs xdotool";
+		// The other display tests' windows open on the shared X server and
+		// would cover this one now and then.
+		ASSERT_TRUE(private_display_start(&x_server)) << "no X server of our own";
 		ASSERT_TRUE(al_init());
 		ASSERT_TRUE(al_init_image_addon());
 		home = make_test_home(SUPPRESSIONS);
@@ -96,6 +101,7 @@ class GameEndProgram : public ::testing::Test
 		// The server is a child of this test: it must never outlive it.
 		if(server.pid > 0)
 			leaderboard_server_stop(&server);
+		private_display_stop(&x_server);
 		if(!home.empty())
 			remove_tree(home);
 		if(!data_tree.empty())
@@ -186,7 +192,10 @@ class GameEndProgram : public ::testing::Test
 		ASSERT_NE(window, 0u) << "no window appeared";
 		rest_pointer();
 		e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
-		e2e_sleep(3.0);
+		// Keys pressed while the data still loads would be lost.
+		ASSERT_TRUE(wait_for("title", shows_title, 60.0)) << "no title screen";
+		unlink((SHOTS + "title.png").c_str());
+		e2e_sleep(0.5);
 	}
 	// The pointer rests in a corner where no item lies, so that the keyboard
 	// alone chooses; keys go to the window under the pointer.
@@ -297,7 +306,7 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 	unsigned long checksum = make_word_game_tree();
 	write_settings(1, server.base); // ASK
 	write_profiles();
-	launch(data_tree);
+	ASSERT_NO_FATAL_FAILURE(launch(data_tree));
 
 	ASSERT_NO_FATAL_FAILURE(start_game(2, false));
 	// Ten words of three hops around the middle 2x2 block, each exchanged on
@@ -397,7 +406,7 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 {
 	write_settings(0, "");
 	write_profiles();
-	launch();
+	ASSERT_NO_FATAL_FAILURE(launch());
 
 	// LEADERBOARDS offline: DOWNLOAD FAILED at once; CANCEL to the game menu.
 	keys({ "Down", "Return", "Down", "Down", "Down", "Return" });
@@ -462,7 +471,7 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 {
 	write_settings(2, ""); // MANUAL: the game-over menu follows the scene
 	write_profiles();
-	launch();
+	ASSERT_NO_FATAL_FAILURE(launch());
 	ASSERT_NO_FATAL_FAILURE(start_game(1, true));
 
 	// Escape: the game-over scene plays behind the STORY pause, then its menu.
