@@ -8,7 +8,10 @@
 #include <unistd.h>
 #include <X11/Xlib.h>
 
+#include <X11/keysym.h>
+
 #include "support/e2e_xdotool.h"
+#include "support/program.h"
 
 typedef struct X11_API
 {
@@ -132,4 +135,75 @@ bool x11_window_pixels(unsigned long window, int *width, int *height, std::vecto
 	}
 	api.close_display(display);
 	return image != NULL;
+}
+
+bool x11_press_key(unsigned long window, unsigned long keysym)
+{
+	X11_API api;
+	if(!load_x11(&api))
+		return false;
+	void *library = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+	auto keycode_of = library ? (KeyCode(*)(Display *, KeySym))dlsym(library, "XKeysymToKeycode") : NULL;
+	auto root_of = library ? (Window(*)(Display *))dlsym(library, "XDefaultRootWindow") : NULL;
+	if(!keycode_of || !root_of)
+		return false;
+	Display *display = api.open_display(NULL);
+	if(!display)
+		return false;
+	XEvent event;
+	memset(&event, 0, sizeof(event));
+	event.xkey.display = display;
+	event.xkey.window = (Window)window;
+	event.xkey.root = root_of(display);
+	event.xkey.time = CurrentTime;
+	event.xkey.same_screen = True;
+	event.xkey.keycode = keycode_of(display, (KeySym)keysym);
+	bool ok = event.xkey.keycode != 0;
+	event.type = KeyPress;
+	ok = ok && api.send_event(display, (Window)window, True, KeyPressMask, &event) != 0;
+	api.sync(display, False);
+	usleep(150000);
+	event.type = KeyRelease;
+	ok = ok && api.send_event(display, (Window)window, True, KeyReleaseMask, &event) != 0;
+	api.sync(display, False);
+	usleep(100000);
+	api.close_display(display);
+	return ok;
+}
+
+// A repeated close finds the prompt with the last choice selected, and Down
+// wraps round to YES again.
+int x11_quit_through_prompt(pid_t pid, unsigned long window)
+{
+	int status = -2;
+	for(int attempt = 0; attempt < 15 && status == -2; attempt++)
+	{
+		if(!x11_request_close(window))
+			break;
+		usleep(300000);
+		x11_press_key(window, XK_Down);
+		x11_press_key(window, XK_Return);
+		status = wait_program_or_running(pid, 4.0);
+	}
+	return status == -2 ? wait_program(pid, 1.0) : status;
+}
+
+bool x11_keep_window_contents(unsigned long window)
+{
+	X11_API api;
+	if(!load_x11(&api))
+		return false;
+	void *library = dlopen("libXcomposite.so.1", RTLD_NOW);
+	if(!library)
+		return false;
+	void (*redirect)(Display *, Window, int) =
+		(void (*)(Display *, Window, int))dlsym(library, "XCompositeRedirectWindow");
+	Display *display = redirect ? api.open_display(NULL) : NULL;
+	if(!display)
+		return false;
+	redirect(display, (Window)window, 0); // CompositeRedirectAutomatic
+	api.sync(display, False);
+	// The redirection ends with the connection that asked for it; it is left
+	// open for the rest of the test run.
+	return true;
 }
