@@ -13,8 +13,8 @@
 #include "game.h"
 #include "leaderboards.h"
 #include "menu.h"
-#include "message.h"
 #include "profile.h"
+#include "title.h"
 
 int sk_selected_profile = 0;
 
@@ -377,34 +377,6 @@ static void save_profile_table(void)
 
 /* The profile-wide upload. */
 
-// Shows a menu at the end of an upload step; while the window-close prompt
-// is up it stays, and its NO leads to that menu instead of the empty one.
-static void show_after_upload(int id)
-{
-	if(sk_current_menu == SK_MENU_MAIN_QUIT && sk_last_menu == SK_MENU_NONE)
-	{
-		if(sk_menu[id])
-			sk_last_menu = id;
-		return;
-	}
-	sk_select_menu(id);
-}
-
-static void show_upload_failed(void)
-{
-	if(sk_menu[SK_MENU_UPLOAD_FAILED])
-	{
-		show_after_upload(SK_MENU_UPLOAD_FAILED);
-		return;
-	}
-	// stand-in: until the SCORE UPLOAD FAILED menu (with its RETRY and CANCEL)
-	// is built, the failure is told by a notice over the high scores, which
-	// still offer UPLOAD SCORES; that menu replaces this.
-	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, "Score Upload Failed", sk_font[SK_FONT_MEDIUM], 0);
-	create_high_scores_menu();
-	show_after_upload(SK_MENU_PROFILE_HIGH_SCORES);
-}
-
 // 0 when all four modes are done, 1 when the next one's upload started, -1
 // when it could not start (no worker, so no result event will come).
 static int start_next_upload(void)
@@ -427,27 +399,10 @@ static int start_next_upload(void)
 bool sk_menu_upload_helper(void)
 {
 	int started = start_next_upload();
+	// No worker, so no result event will come: the failure shows at once.
 	if(started < 0)
-		show_upload_failed();
+		sk_title_show_result_menu(SK_MENU_UPLOAD_FAILED);
 	return started != 0;
-}
-
-void sk_profile_upload_event(int type)
-{
-	// Only a profile-wide upload moves on to the next mode; a late result of
-	// any other upload changes nothing here.
-	if(sk_leaderboard_mode >= 0)
-		return;
-	if(type == (int)SK_EVENT_UPLOAD_SUCCESS)
-	{
-		if(!sk_menu_upload_helper())
-		{
-			sk_create_profile_menu(sk_selected_profile);
-			show_after_upload(SK_MENU_PROFILE);
-		}
-	}
-	else if(type == (int)SK_EVENT_UPLOAD_PARTIAL || type == (int)SK_EVENT_UPLOAD_FAIL)
-		show_upload_failed();
 }
 
 void sk_profile_upload_events_done(bool upload_running)

@@ -59,12 +59,9 @@ bool sk_profile_is_unlocked(const struct SK_PROFILE *profile);
 // once (true is still returned: the upload has not finished).
 bool sk_menu_upload_helper(void);
 
-// The title screen's side of a profile-wide upload: what one result event
-// taken from the game's queue means (the type as it was before the event was
-// handed to sk_take_leaderboard_event), and afterwards, when such an upload
-// was running while any of the events was taken, saving the profiles once
-// their pending flags have changed.
-void sk_profile_upload_event(int type);
+// After the title has taken its result events: when a profile-wide upload
+// was running while any of them was taken and the selected profile's pending
+// flags have changed, the profiles are saved (once per change).
 void sk_profile_upload_events_done(bool upload_running);
 
 // Element procedures.

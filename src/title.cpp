@@ -8,6 +8,7 @@
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"
+#include "leaderboard_menu.h"
 #include "leaderboards.h"
 #include "menu.h"
 #include "menu_proc.h"
@@ -213,11 +214,51 @@ static bool touch_down(void)
 	return false;
 }
 
+void sk_title_show_result_menu(int id)
+{
+	// Closed meanwhile: the REALLY QUIT? prompt stays up, and its NO leads to
+	// the result instead of the menu that waited for it.
+	if(sk_current_menu == SK_MENU_MAIN_QUIT)
+	{
+		if(sk_menu[id])
+			sk_last_menu = id;
+		return;
+	}
+	sk_select_menu(id);
+}
+
+// What a leaderboard worker's result means on the title screen.
+static void take_result_event(int type)
+{
+	if(type == (int)SK_EVENT_UPLOAD_SUCCESS)
+	{
+		// Only a profile-wide upload sends scores from the title: it moves on
+		// to its next mode, and once all four are done shows the profile's
+		// page again.
+		if(sk_leaderboard_mode < 0 && !sk_menu_upload_helper())
+		{
+			sk_create_profile_menu(sk_selected_profile);
+			sk_title_show_result_menu(SK_MENU_PROFILE);
+		}
+	}
+	else if(type == (int)SK_EVENT_UPLOAD_PARTIAL || type == (int)SK_EVENT_UPLOAD_FAIL)
+		sk_title_show_result_menu(SK_MENU_UPLOAD_FAILED);
+	else if(type == (int)SK_EVENT_DOWNLOAD_SUCCESS)
+	{
+		// Only the last download answered shows its board; a board menu that
+		// cannot be built shows the failure instead of a placeholder forever.
+		if(sk_leaderboard_thread_counter > 0)
+			return;
+		bool built = sk_create_leaderboard_menu(sk_leaderboard_mode, sk_leaderboard_type);
+		sk_title_show_result_menu(built ? SK_MENU_LEADERBOARDS : SK_MENU_DOWNLOAD_FAILED);
+	}
+	else if(type == (int)SK_EVENT_DOWNLOAD_FAIL)
+		sk_title_show_result_menu(SK_MENU_DOWNLOAD_FAILED);
+}
+
 // The leaderboard worker's results, each handed once to the leaderboards
-// module; a profile-wide upload moves on by them and saves the profiles when
-// their pending flags have changed.
-// stand-in: only upload results act here (downloads start on no title menu
-// yet); the title's handling of download results joins this loop.
+// module; when a profile-wide upload ran while any of them was taken, the
+// profiles are saved once their pending flags have changed.
 static void take_result_events(void)
 {
 	ALLEGRO_EVENT event;
@@ -226,7 +267,7 @@ static void take_result_events(void)
 	{
 		int type = (int)event.type;
 		if(sk_take_leaderboard_event(&event))
-			sk_profile_upload_event(type);
+			take_result_event(type);
 		upload_running = upload_running || sk_leaderboard_mode < 0;
 	}
 	sk_profile_upload_events_done(upload_running);

@@ -604,7 +604,7 @@ TEST_F(MenuInput, DescriptionOfTheSelectionIsDrawnBelow)
 	al_destroy_bitmap(target);
 }
 
-TEST_F(MenuInput, LaterItemsStayInTheirMenusAndLeadNowhereYet)
+TEST_F(MenuInput, ProfilesOpensTheProfileList)
 {
 	struct
 	{
@@ -614,7 +614,6 @@ TEST_F(MenuInput, LaterItemsStayInTheirMenusAndLeadNowhereYet)
 		int leads_to;
 	} cases[] = {
 		{ SK_MENU_GAME, 1, "PROFILES", SK_MENU_PROFILES },
-		{ SK_MENU_GAME, 2, "LEADERBOARDS", SK_MENU_GAME },
 	};
 	for(auto &c : cases)
 	{

@@ -351,6 +351,20 @@ class ProfileMenus : public ::testing::Test
 		for(int key : list)
 			press(key);
 	}
+	// Chooses the item of menu id with the caption, as a click on it does.
+	static void click(int id, const char *caption)
+	{
+		QVF_GUI *gui = sk_menu[id];
+		ASSERT_NE(gui, nullptr) << caption;
+		int element = -1;
+		for(int i = 0; i < gui->element_count; i++)
+			if(gui->element[i].text && !strcmp(gui->element[i].text, caption))
+				element = i;
+		ASSERT_GE(element, 0) << caption;
+		ASSERT_NE(gui->element[element].proc, nullptr) << caption;
+		gui->hover_element = element;
+		gui->element[element].proc(NULL, element, gui);
+	}
 	// Every tile of every element lies on the 640 by 480 screen.
 	static void expect_on_screen(int id, const char *name)
 	{
@@ -891,12 +905,19 @@ TEST_F(ProfileUpload, OfflineTheFailureShowsAndNothingIsSaved)
 		set_server(c.server);
 		int before = profile(1)->flags;
 		ASSERT_GE(upload(), 0) << c.name << ": the empty menu stayed";
-		int shown = sk_current_menu;
-		EXPECT_TRUE(shown == SK_MENU_UPLOAD_FAILED || shown == SK_MENU_PROFILE_HIGH_SCORES) << c.name << ": " << shown;
+		EXPECT_EQ(sk_current_menu, SK_MENU_UPLOAD_FAILED) << c.name;
+		EXPECT_EQ(texts(SK_MENU_UPLOAD_FAILED), (std::vector<std::string>{ "SCORE UPLOAD FAILED", "RETRY", "CANCEL" }));
 		EXPECT_EQ(sk_game.mode, 0) << "STORY failed first";
 		EXPECT_EQ(profile(1)->flags, before);
 		EXPECT_FALSE(file_exists(profiles_file())) << c.name;
 		EXPECT_EQ(sk_leaderboard_thread_counter, 0);
+		// CANCEL goes back to the high scores, which still offer the upload.
+		click(SK_MENU_UPLOAD_FAILED, "CANCEL");
+		EXPECT_EQ(sk_current_menu, SK_MENU_PROFILE_HIGH_SCORES) << c.name;
+		EXPECT_EQ(texts(SK_MENU_PROFILE_HIGH_SCORES)[10], "UPLOAD SCORES");
+		for(int tick = 0; tick < 30; tick++)
+			sk_title_logic();
+		EXPECT_EQ(sk_current_menu, SK_MENU_PROFILE_HIGH_SCORES) << c.name << ": no late result moves on";
 	}
 }
 
@@ -926,22 +947,14 @@ TEST_F(ProfileUpload, AfterAFailureTheUploadCanBeTakenUpAgain)
 {
 	set_server(refused_base());
 	ASSERT_GE(upload(), 0);
-	int failed = sk_current_menu;
-	ASSERT_TRUE(failed == SK_MENU_UPLOAD_FAILED || failed == SK_MENU_PROFILE_HIGH_SCORES) << failed;
+	ASSERT_EQ(sk_current_menu, SK_MENU_UPLOAD_FAILED);
 	EXPECT_NE(profile(1)->flags & SK_PROFILE_PENDING_UPLOAD, 0);
 
-	// The server is back: RETRY on SCORE UPLOAD FAILED, or UPLOAD SCORES on
-	// the high scores again, sends the rest and ends on the profile's page.
+	// The server is back: RETRY sends the failed mode again, then the rest,
+	// with the board's placeholder up meanwhile, and ends on the profile's page.
 	set_server(server.base);
-	QVF_GUI *gui = sk_menu[failed];
-	const char *again = failed == SK_MENU_UPLOAD_FAILED ? "RETRY" : "UPLOAD SCORES";
-	int element = -1;
-	for(int i = 0; i < gui->element_count; i++)
-		if(gui->element[i].text && !strcmp(gui->element[i].text, again))
-			element = i;
-	ASSERT_GE(element, 0) << again;
-	gui->hover_element = element;
-	gui->element[element].proc(NULL, element, gui);
+	click(SK_MENU_UPLOAD_FAILED, "RETRY");
+	EXPECT_EQ(sk_current_menu, SK_MENU_LEADERBOARDS);
 	for(double end = seconds() + 60; seconds() < end && sk_current_menu != SK_MENU_PROFILE;)
 	{
 		sk_title_logic();
