@@ -77,6 +77,7 @@ void build_places(void)
 	keep_places("main", SK_MENU_MAIN);
 	keep_places("game", SK_MENU_GAME);
 	keep_places("quit", SK_MENU_MAIN_QUIT);
+	keep_places("exit", SK_MENU_GAME_PAUSED_EXIT);
 	ASSERT_TRUE(sk_create_name_entry_menu());
 	keep_places("name", SK_MENU_PLAY_NEW);
 	sk_create_options_menu("OPTIONS", "BACK");
@@ -342,7 +343,8 @@ class EndToEndMenus : public ::testing::Test
 	}
 	bool running() const { return wait_program_or_running(pid, 0.0) == -2; }
 	// Closes the window: the program ends, or the quit prompt comes up and its
-	// YES, clicked as quickly, ends it (after the title's second of fading).
+	// YES, clicked as quickly, ends it (after the title's second of fading), or
+	// the window-close menu of play comes up and its EXIT TO OS ends it.
 	// A screen that takes no close (a fade to play) is given a few tries.
 	int close_and_answer(int *tries)
 	{
@@ -355,6 +357,13 @@ class EndToEndMenus : public ::testing::Test
 				return status;
 			Point yes = places["quit"][1];
 			quick_click(yes.x, yes.y);
+			status = wait_program_or_running(pid, 2.5);
+			if(status != -2)
+				return status;
+			// During play, a scene or the credits the close brings EXIT TO OS
+			// (KEEP PLAYING) instead, which ends the program after its fade.
+			Point exit = places["exit"][1];
+			quick_click(exit.x, exit.y);
 			status = wait_program_or_running(pid, 2.5);
 			if(status != -2)
 				return status;
