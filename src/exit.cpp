@@ -1,14 +1,48 @@
 // Orderly shut-down of the game.
 #include "cinema.h"
 #include "data.h"
+#include "profile.h"
 #include "skimtile.h"
 #include "title.h"
 #include "leaderboards.h"
 #include "qvf/qvnet.h"
 
+// The state whose screen was shown when the program ended: the one left for
+// the closing fade or frozen under an overlay menu.
+static int shown_state(void)
+{
+	int state = sk_state;
+	if(state == SK_STATE_TITLE_EXIT)
+		state = sk_exit_state;
+	if(state == SK_STATE_OVERLAY_MENU)
+		state = sk_pause_state;
+	return state;
+}
+
+// Whether a game was under way: its statistics are not saved yet.
+static bool in_game(int state)
+{
+	switch(state)
+	{
+	case SK_STATE_LOGO:
+	case SK_STATE_TITLE:
+	case SK_STATE_TITLE_EXIT:
+	case SK_STATE_TITLE_CREDITS:
+	case SK_STATE_TITLE_TO_GAME:
+	case SK_STATE_OVERLAY_MENU:
+	case SK_STATE_PRIVACY: return false;
+	default: return state >= 0 && state < SK_STATES;
+	}
+}
+
 void sk_exit(void)
 {
 	sk_save_config();
+	// Closing the window during a game ends the program without leaving the
+	// game, so the game's statistics are saved here.
+	char path[1024];
+	if(in_game(shown_state()) && sk_profiles && sk_get_profiles_path(path, (int)sizeof(path)))
+		sk_save_profiles(sk_profiles, path);
 
 	// The leaderboard worker is joined here, before anything is freed.
 	sk_free_leaderboard_data();

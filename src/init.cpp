@@ -2,6 +2,11 @@
 // what closing the window does in each state.
 #include "qvf/gui.h"
 #include "skimtile.h"
+#include "cinema_state.h"
+#include "end_menus.h"
+#include "game.h"
+#include "screen.h"
+#include "qvf/music.h"
 #include "state.h"
 #include "data.h"
 #include "message.h"
@@ -123,10 +128,49 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data)
 // Closing the window from a screen that has a menu opens the quit or pause menu;
 // while a menu that should answer is missing, the program ends instead, so a
 // closed window always ends a program that offers no way to answer.
-// stand-in: the pause-exit and overlay menus are not built, so those states
-// end the program; opening those menus replaces the qvf_exit calls below.
+
+// "REALLY QUIT?", remembering the menu shown (not the prompt itself, when the
+// window is closed again, so that NO still leads back).
+static void ask_really_quit(void)
+{
+	if(!sk_menu[SK_MENU_MAIN_QUIT])
+	{
+		qvf_exit();
+		return;
+	}
+	if(sk_current_menu != SK_MENU_MAIN_QUIT)
+		sk_last_menu = sk_current_menu;
+	sk_current_menu = SK_MENU_MAIN_QUIT;
+}
+
+// The window-close menu over the current screen, frozen and dimmed.
+static void overlay_exit_menu(void)
+{
+	sk_pause_state = sk_state;
+	sk_state = SK_STATE_OVERLAY_MENU;
+	sk_current_menu = SK_MENU_GAME_PAUSED_EXIT;
+}
+
+// Play freezes under the window-close menu; in STORY under the game-over
+// scene, whose menu shows when the scene has ended.
+static void pause_play_to_exit(void)
+{
+	sk_exit_state = sk_state;
+	if(sk_game.mode != SK_GAME_TYPE_STORY)
+	{
+		sk_overlay_state = sk_state;
+		sk_current_menu = SK_MENU_GAME_PAUSED_EXIT;
+		sk_state = SK_STATE_GAME_PAUSED_2;
+		return;
+	}
+	sk_start_scene("data/scripts/game_over.script", sk_game_paused_view_logic, sk_game_render);
+	sk_current_menu = SK_MENU_GAME_PAUSED_EXIT;
+	sk_state = SK_STATE_GAME_PAUSED;
+}
+
 void sk_close(void)
 {
+	bool exit_menu = sk_menu[SK_MENU_GAME_PAUSED_EXIT] != NULL;
 	switch(sk_state)
 	{
 	case SK_STATE_TITLE:
@@ -134,34 +178,34 @@ void sk_close(void)
 	case SK_STATE_GAME_OVER_WAIT:
 	case SK_STATE_GAME_PAUSED:
 	case SK_STATE_GAME_DONE:
-	case SK_STATE_GAME_PAUSED_2:
-		// "REALLY QUIT?", remembering the menu shown (not the prompt itself,
-		// when the window is closed again, so that NO still leads back).
-		if(!sk_menu[SK_MENU_MAIN_QUIT])
+	case SK_STATE_GAME_PAUSED_2: ask_really_quit(); break;
+	case SK_STATE_GAME:
+	case SK_STATE_GAME_TALLY:
+		if(exit_menu)
+			pause_play_to_exit();
+		else
+			qvf_exit();
+		break;
+	case SK_STATE_GAME_INTRO:
+	case SK_STATE_GAME_MUSIC:
+		if(!exit_menu)
 		{
 			qvf_exit();
 			break;
 		}
-		if(sk_current_menu != SK_MENU_MAIN_QUIT)
-			sk_last_menu = sk_current_menu;
-		sk_current_menu = SK_MENU_MAIN_QUIT;
-		break;
-	case SK_STATE_GAME:
-	case SK_STATE_GAME_TALLY:
-		// The game freezes under the pause-exit menu (the game-over scenery in STORY).
-		qvf_exit();
-		break;
-	case SK_STATE_GAME_INTRO:
-	case SK_STATE_GAME_MUSIC:
-		// Overlay menu over the scene, with the music paused.
-		qvf_exit();
+		// The scene's or the mode's music waits with it.
+		overlay_exit_menu();
+		qvf_pause_music();
+		sk_set_music_fade_speed(0.0f);
 		break;
 	case SK_STATE_TITLE_CREDITS:
 	case SK_STATE_GAME_CONTINUE:
 	case SK_STATE_GAME_WIN:
 	case SK_STATE_GAME_TUTORIAL:
-		// Overlay menu over the frozen screen.
-		qvf_exit();
+		if(exit_menu)
+			overlay_exit_menu();
+		else
+			qvf_exit();
 		break;
 	case SK_STATE_PRIVACY:
 		// "REALLY QUIT?" over the frozen page.

@@ -78,12 +78,6 @@ unsigned int sk_decode_leaderboard_score(unsigned int stored)
 	return (stored - SK_LEADERBOARD_SCORE_OFFSET) / SK_LEADERBOARD_SCORE_MULTIPLIER;
 }
 
-int sk_decode_leaderboard_score_signed(unsigned int stored)
-{
-	int32_t difference = (int32_t)(stored - SK_LEADERBOARD_SCORE_OFFSET);
-	return difference / (int32_t)SK_LEADERBOARD_SCORE_MULTIPLIER;
-}
-
 int sk_leaderboard_entry_word(const QVNET_LEADERBOARD_ENTRY *entry)
 {
 	if(!entry || !sk_dictionary || entry->extra[0] < '0' || entry->extra[0] > '9')

@@ -39,9 +39,8 @@
 
 // The score transform: stored = score * multiplier + offset, in unsigned
 // 32-bit arithmetic. Scores are clamped to 0 .. SK_LEADERBOARD_MAX_SCORE, so
-// every stored value stays below 2^31: the signed and the unsigned decoding
-// agree, and no stored value ever equals 0xFFFFFFFF (QVNET_NO_SCORE, the mark
-// of a row that holds nothing).
+// every stored value stays below 2^31 and none ever equals 0xFFFFFFFF
+// (QVNET_NO_SCORE, the mark of a row that holds nothing).
 #define SK_LEADERBOARD_SCORE_MULTIPLIER 7u
 #define SK_LEADERBOARD_SCORE_OFFSET     1009u
 #define SK_LEADERBOARD_MAX_SCORE        ((0x7FFFFFFFu - SK_LEADERBOARD_SCORE_OFFSET) / SK_LEADERBOARD_SCORE_MULTIPLIER)
@@ -80,9 +79,9 @@ void *sk_upload_proc(ALLEGRO_THREAD *thread, void *arg);
 bool sk_take_leaderboard_event(ALLEGRO_EVENT *event);
 
 unsigned int sk_encode_leaderboard_score(int score);
-// The menu's reading (unsigned) and the own-row search's reading (signed).
+// The one reading of a stored score, unsigned 32-bit, that the board rows
+// and the own-row search share.
 unsigned int sk_decode_leaderboard_score(unsigned int stored);
-int sk_decode_leaderboard_score_signed(unsigned int stored);
 // The word-list index in a best-word row's extra text; -1 when the text is not
 // a decimal index inside the loaded word list.
 int sk_leaderboard_entry_word(const QVNET_LEADERBOARD_ENTRY *entry);

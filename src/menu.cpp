@@ -6,6 +6,8 @@
 #include <string.h>
 
 #include "data.h"
+#include "end_menus.h"
+#include "leaderboard_menu.h"
 #include "menu_proc.h"
 #include "music_mode.h"
 #include "pause_menu.h"
@@ -104,6 +106,26 @@ int sk_menu_get_element_characters(const char *text)
 int sk_menu_get_element_characters_u(const ALLEGRO_USTR *ustr)
 {
 	return ustr ? walk_caption(al_cstr(ustr), (int)al_ustr_size(ustr), NULL, NULL) : 0;
+}
+
+int sk_menu_get_element_prefix_size(const char *text, int tiles)
+{
+	if(!text)
+		return 0;
+	const unsigned char *s = (const unsigned char *)text;
+	int size = (int)strlen(text), pos = 0;
+	for(int k = 0; k < tiles && pos < size; k++)
+	{
+		int next = pos;
+		if(next_character(s, size, &next) == '\\')
+		{
+			if(next >= size)
+				break;
+			next_character(s, size, &next);
+		}
+		pos = next;
+	}
+	return pos;
 }
 
 /* The tile driver. */
@@ -350,10 +372,18 @@ bool sk_title_init(void)
 	ok = sk_create_game_players_menu() && ok;
 	ok = sk_create_game_multiplayer_menu() && ok;
 	ok = sk_create_play_menu() && ok;
-	ok = sk_create_main_quit_menu() && ok;
+	ok = sk_create_game_over_menu() && ok;
+	ok = sk_create_game_paused_menu() && ok;
 	ok = sk_create_overlay_paused_menu() && ok;
 	ok = sk_create_tutorial_skip_menu() && ok;
+	ok = sk_create_game_paused_exit_menu() && ok;
+	ok = sk_create_main_quit_menu() && ok;
+	ok = sk_create_game_done_menu() && ok;
+	ok = sk_create_overlay_menu() && ok;
+	ok = sk_create_upload_failed_menu() && ok;
+	ok = sk_create_download_failed_menu() && ok;
 	ok = sk_create_overlay_music_menu() && ok;
+	ok = sk_create_upload_menu() && ok;
 
 	for(int i = 0; i < SK_TITLE_WORDS; i++)
 		sk_generate_title_word(&sk_title_word[i]);

@@ -58,6 +58,10 @@ extern char sk_menu_ustr_buffer[256];
 void sk_set_menu_driver(void);
 int sk_menu_get_element_characters(const char *text);
 int sk_menu_get_element_characters_u(const ALLEGRO_USTR *ustr);
+// The bytes of a caption's first `tiles` tiles, counted as the driver counts
+// them (whole characters; an escape pair is one tile; a backslash that ends
+// the caption gives no tile and is left out).
+int sk_menu_get_element_prefix_size(const char *text, int tiles);
 float sk_menu_get_element_width(QVF_GUI_ELEMENT *element);
 float sk_menu_get_element_height(QVF_GUI_ELEMENT *element);
 void sk_menu_render_element(QVF_GUI *gui, int index, bool hover);

@@ -10,6 +10,7 @@
 
 #include "data.h"
 #include "game.h"
+#include "leaderboard_menu.h"
 #include "level.h"
 #include "menu.h"
 #include "skimtile.h"
@@ -93,10 +94,10 @@ bool sk_create_game_menu(void)
 	QVF_GUI *gui = qvf_create_gui(0, 0);
 	bool ok = gui
 		&& sk_add_menu_item(gui, sk_menu_proc_game_play, "PLAY", false, 0, 18, "Play the Game")
-		// stand-in: PROFILES and LEADERBOARDS lead nowhere; the profile and
-		// leaderboard menus' procedures replace the NULLs.
+		// stand-in: PROFILES leads nowhere; the profile menus' procedure
+		// replaces the NULL.
 		&& sk_add_menu_item(gui, NULL, "PROFILES", false, 48, 18, "View Profiles")
-		&& sk_add_menu_item(gui, NULL, "LEADERBOARDS", false, 96, 18, "View Leaderboards")
+		&& sk_add_menu_item(gui, sk_menu_proc_game_leaderboards, "LEADERBOARDS", false, 96, 18, "View Leaderboards")
 		&& sk_add_menu_item(gui, sk_menu_proc_game_back, "BACK", false, 144, 18, NULL);
 	return sk_replace_menu(SK_MENU_GAME, gui, ok, 120);
 }

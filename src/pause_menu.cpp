@@ -1,15 +1,14 @@
 // The pause menu and its procedures.
 #include "pause_menu.h"
 
-#include "cinema.h"
 #include "cinema_state.h"
+#include "end_menus.h"
 #include "game.h"
 #include "menu.h"
 #include "message.h"
 #include "music.h"
 #include "particle.h"
 #include "qvf/music.h"
-#include "qvf/qvf.h"
 #include "screen.h"
 #include "skimtile.h"
 
@@ -30,24 +29,6 @@ int sk_menu_proc_game_paused_quit(void *, int, QVF_GUI *)
 	return 1;
 }
 
-// A scene over the paused game in place of the one running; the timer stops
-// while its script loads. False (the state left as it is) when no scene
-// could be made.
-static bool start_paused_scene(const char *script)
-{
-	if(sk_cinema)
-		sk_destroy_cinema(sk_cinema);
-	bool running = qvf_timer && al_get_timer_started(qvf_timer);
-	if(running)
-		al_stop_timer(qvf_timer);
-	sk_cinema = sk_load_cinema_script(script);
-	if(sk_cinema)
-		sk_set_cinema_view_callbacks(sk_cinema, sk_game_paused_view_logic, sk_game_render);
-	if(running)
-		al_start_timer(qvf_timer);
-	return sk_cinema != NULL;
-}
-
 int sk_menu_proc_game_paused_continue(void *, int, QVF_GUI *)
 {
 	if(sk_state == SK_STATE_OVERLAY_MENU)
@@ -56,9 +37,11 @@ int sk_menu_proc_game_paused_continue(void *, int, QVF_GUI *)
 		sk_state = sk_overlay_state;
 	else if(sk_game.mode != SK_GAME_TYPE_STORY)
 		sk_state = sk_exit_state;
-	else if(start_paused_scene("data/scripts/continue.script"))
+	else
 	{
-		// The STORY pause goes on through the continue scene.
+		// The STORY pause goes on through the continue scene (or, when none
+		// could be made, straight to play).
+		sk_start_scene("data/scripts/continue.script", sk_game_paused_view_logic, sk_game_render);
 		sk_state = SK_STATE_GAME_CONTINUE;
 		sk_reset_particles(SK_PARTICLE_LIST_MENU);
 	}

@@ -684,6 +684,8 @@ void sk_game_player_add_word_to_list(int entry, int points)
 	}
 }
 
+// Only a word worth points counts, and the first of equals stays: the word
+// uploaded and the one kept in the profile are always the same.
 int sk_get_best_word(void)
 {
 	const SK_PLAYER *player = first();
@@ -692,7 +694,7 @@ int sk_get_best_word(void)
 	for(int i = 0; i < count; i++)
 	{
 		int points = sk_game_figure_total_points(player->words[i]);
-		if(best < 0 || points > best_points)
+		if(points > best_points)
 		{
 			best = player->words[i];
 			best_points = points;

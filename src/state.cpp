@@ -14,6 +14,7 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "game.h"
+#include "game_over.h"
 #include "screen.h"
 #include "tally.h"
 #include "tutorial.h"
@@ -37,27 +38,25 @@ static void logo_state_logic(void)
 	qvf_clear_touch_data();
 }
 
-// stand-in: the end-of-game states (3, 7, 10, 13 and 17) have NULL entries and
-// idle (the window can still be closed); their procedures replace the NULLs.
 SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 	logo_state_logic,         // 0 maker's logo
 	sk_title_logic,           // 1 title
 	sk_game_logic,            // 2 play
-	NULL,                     // 3 game over
+	sk_game_over_logic,       // 3 game over
 	NULL,                     // 4
 	sk_title_exit_logic,      // 5 leaving the title
 	sk_game_intro_logic,      // 6 intro scene (its skip: sk_state_logic)
-	NULL,                     // 7 waiting after game over
+	sk_game_over_wait_logic,  // 7 game over, own scores uploading
 	sk_title_credits_logic,   // 8 credits
 	NULL,                     // 9
-	NULL,                     // 10 paused
+	sk_game_paused_logic,     // 10 STORY pause
 	sk_game_continue_logic,   // 11 continue scene
 	sk_game_quit_logic,       // 12 quit scene
-	NULL,                     // 13 story won
+	sk_game_win_logic,        // 13 story won
 	sk_title_to_game_logic,   // 14 title to play
 	sk_game_exit_logic,       // 15 leaving play
 	sk_game_tally_logic,      // 16 tally
-	NULL,                     // 17 game done
+	sk_game_done_logic,       // 17 game done
 	sk_game_paused_2_logic,   // 18 paused, other modes
 	sk_game_tutorial_logic,   // 19 tutorial
 	sk_title_process_menu,    // 20 overlay menu: menu input
@@ -68,31 +67,31 @@ SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 };
 
 SK_STATE_PROC sk_state_render_table[SK_STATES] = {
-	qv_logo_render,          // 0 maker's logo
-	sk_title_render,         // 1 title
-	sk_game_render,          // 2 play
-	NULL,                    // 3 game over
-	NULL,                    // 4
-	sk_title_exit_render,    // 5 leaving the title
-	sk_game_intro_render,    // 6 intro scene
-	NULL,                    // 7 waiting after game over
-	sk_title_credits_render, // 8 credits
-	NULL,                    // 9
-	NULL,                    // 10 paused
-	sk_game_intro_render,    // 11 continue scene
-	sk_game_intro_render,    // 12 quit scene
-	NULL,                    // 13 story won
-	sk_title_to_game_render, // 14 title to play
-	sk_game_intro_render,    // 15 leaving play
-	sk_game_tally_render,    // 16 tally
-	NULL,                    // 17 game done
-	sk_game_paused_2_render, // 18 paused, other modes
-	sk_game_tutorial_render, // 19 tutorial
-	NULL,                    // 20: the overlay menu is drawn by sk_render itself
-	sk_game_music_render,    // 21 SCENE mode
-	sk_game_music_render,    // 22 leaving SCENE mode
-	NULL,                    // 23
-	sk_privacy_render,       // 24 privacy page
+	qv_logo_render,           // 0 maker's logo
+	sk_title_render,          // 1 title
+	sk_game_render,           // 2 play
+	sk_game_over_render,      // 3 game over
+	NULL,                     // 4
+	sk_title_exit_render,     // 5 leaving the title
+	sk_game_intro_render,     // 6 intro scene
+	sk_game_over_wait_render, // 7 game over, own scores uploading
+	sk_title_credits_render,  // 8 credits
+	NULL,                     // 9
+	sk_game_paused_render,    // 10 STORY pause
+	sk_game_intro_render,     // 11 continue scene
+	sk_game_intro_render,     // 12 quit scene
+	sk_game_win_render,       // 13 story won
+	sk_title_to_game_render,  // 14 title to play
+	sk_game_intro_render,     // 15 leaving play
+	sk_game_tally_render,     // 16 tally
+	sk_game_done_render,      // 17 game done
+	sk_game_paused_2_render,  // 18 paused, other modes
+	sk_game_tutorial_render,  // 19 tutorial
+	NULL,                     // 20: the overlay menu is drawn by sk_render itself
+	sk_game_music_render,     // 21 SCENE mode
+	sk_game_music_render,     // 22 leaving SCENE mode
+	NULL,                     // 23
+	sk_privacy_render,        // 24 privacy page
 };
 
 void sk_state_logic(int state)

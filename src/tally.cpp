@@ -1,18 +1,28 @@
-// The end of a game.
+// The end of a game, its tally and the choice of what follows.
 #include "tally.h"
 
 #include <stdio.h>
 
 #include "board.h"
+#include "cinema_state.h"
+#include "credits.h"
 #include "data.h"
+#include "end_menus.h"
 #include "game.h"
+#include "game_over.h"
+#include "leaderboard_menu.h"
+#include "leaderboards.h"
+#include "menu.h"
 #include "message.h"
 #include "music.h"
 #include "particle.h"
 #include "player.h"
 #include "profile.h"
+#include "qvf/music.h"
+#include "qvf/qvf.h"
 #include "qvf/sound.h"
 #include "screen.h"
+#include "skimtile.h"
 #include "sprite.h"
 
 int sk_tally_tick = 0;
@@ -31,13 +41,40 @@ static void fly_off(SK_PLAYER *player)
 		sk_game.board[player->y][player->x].letter = ' ';
 }
 
-// stand-in: a finished game goes straight back to the title; the game-over,
-// tally and game-done states with their scenes and menus replace this path.
-static void leave_to_title(void)
+static void fade_in_from_black(void)
 {
-	sk_game_exit();
-	sk_play_music("data/music/theme.ogg");
 	sk_fade_to(al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0), 60);
+}
+
+/* The STORY end. */
+
+// Hazards and power-ups burst; a power-up or a destroyed space under a sprite
+// (a laser stands on no space of its own) is cleared first.
+static void explode_sprites(void)
+{
+	bool sounded = false;
+	for(int i = 0; i < SK_MAX_SPRITES; i++)
+	{
+		SK_SPRITE *sprite = &sk_game.sprite[i];
+		if(!sprite->active)
+			continue;
+		if(!sounded)
+		{
+			qvf_play_sample(sk_sample[SK_SAMPLE_DESTROY], 1.0f, 0.0f, 1.0f);
+			sounded = true;
+		}
+		if(sprite->type != SK_SPRITE_TYPE_LASER)
+		{
+			int column = (int)sprite->x / SK_SPACE_SIZE, row = (int)sprite->y / SK_SPACE_SIZE;
+			if(sk_on_board(column, row))
+			{
+				char *letter = &sk_game.board[row][column].letter;
+				if(*letter == '!' || *letter == '?' || *letter == '_' || *letter == '0')
+					*letter = ' ';
+			}
+		}
+		sk_explode_sprite(sprite);
+	}
 }
 
 void sk_game_end_story(void)
@@ -50,28 +87,40 @@ void sk_game_end_story(void)
 		sk_game.guru_phase = 3;
 		player->reach_counter = 0;
 	}
-	bool sounded = false;
-	for(int i = 0; i < SK_MAX_SPRITES; i++)
+	explode_sprites();
+	sk_game_drop_end_input();
+	// One frame is shown while the scene loads.
+	if(qvf_timer)
+		al_stop_timer(qvf_timer);
+	qvf_render(true);
+
+	if(sk_game.story_won)
 	{
-		SK_SPRITE *sprite = &sk_game.sprite[i];
-		if(!sprite->active)
-			continue;
-		if(!sounded)
-		{
-			qvf_play_sample(sk_sample[SK_SAMPLE_DESTROY], 1.0f, 0.0f, 1.0f);
-			sounded = true;
-		}
-		sk_explode_sprite(sprite);
+		// Without a scene the credits roll over the finished game.
+		sk_start_scene("data/scripts/ending.script", sk_ending_view_logic, sk_ending_view_render);
+		sk_play_music("data/music/ending.ogg");
+		sk_credits_initialize(&sk_credits, true);
+		sk_ending_state = 0;
+		sk_state = SK_STATE_GAME_WIN;
+		return;
 	}
+	// Without a scene the game-over menu stands over the finished game at once.
+	if(!sk_start_scene("data/scripts/game_over.script", sk_game_view_logic, sk_game_view_render))
+	{
+		printf("Could not load game over cinema!\n");
+		fflush(stdout);
+	}
+	sk_play_music("data/music/regret.ogg");
 	sk_game_update_best_flags();
-	leave_to_title();
+	sk_game_upload_choice(SK_UPLOAD_CHOICE_LOST);
 }
+
+/* The best word. */
 
 void sk_game_update_best_flags(void)
 {
-	sk_game.best_word = sk_get_best_word();
-	if(sk_game.best_word >= 0 && sk_game_figure_total_points(sk_game.best_word) <= 0)
-		sk_game.best_word = -1;
+	// sk_get_best_word counts only words worth points, the first of equals.
+	sk_game.best_word = sk_game.player[0].words_count > 0 ? sk_get_best_word() : -1;
 	SK_PROFILE *profile = sk_game_player_profile(0);
 	int mode = sk_game.mode;
 	if(!profile || sk_game.best_word < 0 || mode < 0 || mode > 3)
@@ -83,6 +132,94 @@ void sk_game_update_best_flags(void)
 		profile->flags |= best_word_flag[mode];
 	}
 }
+
+/* The upload choice. */
+
+enum
+{
+	UPLOAD_NONE,
+	UPLOAD_AUTO,
+	UPLOAD_ASK
+};
+
+static int upload_choice(void)
+{
+	const SK_PLAYER *player = &sk_game.player[0];
+	if(player->profile <= 0 || !sk_game_player_profile(0) || player->words_count <= 0)
+		return UPLOAD_NONE;
+	if(sk_game.mode < SK_GAME_TYPE_STORY || sk_game.mode > SK_GAME_TYPE_GURU)
+		return UPLOAD_NONE;
+	switch(sk_option[SK_OPTION_UPLOAD_SCORES])
+	{
+	case SK_UPLOAD_AUTO: return UPLOAD_AUTO;
+	case SK_UPLOAD_ASK: return UPLOAD_ASK;
+	default: return UPLOAD_NONE;
+	}
+}
+
+bool sk_game_upload_scores(void)
+{
+	sk_leaderboard_upload_flags = 0;
+	return sk_upload_scores(false);
+}
+
+// The player's own scores go up and the board waits for them.
+static void upload_own_scores(void)
+{
+	sk_leaderboard_type = 0;
+	sk_leaderboard_style = 1;
+	sk_leaderboard_mode = sk_game.mode;
+	bool started = sk_game_upload_scores();
+	sk_create_leaderboard_load_menu(sk_leaderboard_mode, sk_leaderboard_type);
+	// A worker that cannot start sends no event: the failure is shown at once
+	// rather than a board that never comes.
+	sk_select_menu(started ? SK_MENU_LEADERBOARDS : SK_MENU_UPLOAD_FAILED);
+}
+
+static void plain_end(int place)
+{
+	switch(place)
+	{
+	case SK_UPLOAD_CHOICE_LOST:
+		sk_state = SK_STATE_GAME_OVER;
+		sk_select_menu(SK_MENU_GAME_OVER);
+		break;
+	case SK_UPLOAD_CHOICE_WON:
+		sk_game_exit();
+		sk_select_menu(SK_MENU_MAIN);
+		sk_play_music("data/music/theme.ogg");
+		sk_state = SK_STATE_TITLE;
+		break;
+	default:
+		// The selection and the sparkles are left as they are.
+		sk_current_menu = SK_MENU_GAME_DONE;
+		sk_state = SK_STATE_GAME_DONE;
+		break;
+	}
+}
+
+void sk_game_upload_choice(int place)
+{
+	int how = upload_choice();
+	if(place == SK_UPLOAD_CHOICE_WON && how != UPLOAD_NONE)
+		qvf_stop_music();
+	if(how == UPLOAD_AUTO)
+	{
+		sk_state = place == SK_UPLOAD_CHOICE_LOST ? SK_STATE_GAME_OVER_WAIT : SK_STATE_GAME_DONE;
+		upload_own_scores();
+	}
+	else if(how == UPLOAD_ASK)
+	{
+		sk_state = place == SK_UPLOAD_CHOICE_LOST ? SK_STATE_GAME_OVER : SK_STATE_GAME_DONE;
+		sk_select_menu(SK_MENU_UPLOAD);
+	}
+	else
+		plain_end(place);
+	if(place == SK_UPLOAD_CHOICE_WON)
+		fade_in_from_black();
+}
+
+/* The tally. */
 
 void sk_game_tally_score(void)
 {
@@ -121,6 +258,8 @@ void sk_game_tally_logic(void)
 	sk_game_player_logic();
 	sk_game_process_bg();
 	sk_message_logic(&sk_word_messages, true);
+	// A click made while the game ended never reaches the end menu.
+	sk_game_drop_end_input();
 	sk_tally_tick--;
 	if(sk_tally_tick > 0)
 		return;
@@ -128,7 +267,7 @@ void sk_game_tally_logic(void)
 	if(sk_game.mode == SK_GAME_TYPE_PARTY)
 		return;
 	sk_game_update_best_flags();
-	leave_to_title();
+	sk_game_upload_choice(SK_UPLOAD_CHOICE_TALLY);
 }
 
 void sk_game_tally_render(void)

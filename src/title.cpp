@@ -8,6 +8,8 @@
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"
+#include "leaderboard_menu.h"
+#include "leaderboards.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "qvf/gui.h"
@@ -211,6 +213,42 @@ static bool touch_down(void)
 	return false;
 }
 
+// What a leaderboard worker's result means on the title screen.
+static void take_result_event(int type)
+{
+	if(type == (int)SK_EVENT_UPLOAD_SUCCESS)
+	{
+		// stand-in: an upload succeeds on the title only in a profile-wide
+		// upload, which comes with the profile menus (its next mode, then the
+		// profile page, and saving the profiles when their flags changed);
+		// until then the event changes nothing.
+	}
+	else if(type == (int)SK_EVENT_UPLOAD_PARTIAL || type == (int)SK_EVENT_UPLOAD_FAIL)
+		sk_select_menu(SK_MENU_UPLOAD_FAILED);
+	else if(type == (int)SK_EVENT_DOWNLOAD_SUCCESS)
+	{
+		// Only the last download answered shows its board; a board menu that
+		// cannot be built shows the failure instead of a placeholder forever.
+		if(sk_leaderboard_thread_counter > 0)
+			return;
+		bool built = sk_create_leaderboard_menu(sk_leaderboard_mode, sk_leaderboard_type);
+		sk_select_menu(built ? SK_MENU_LEADERBOARDS : SK_MENU_DOWNLOAD_FAILED);
+	}
+	else if(type == (int)SK_EVENT_DOWNLOAD_FAIL)
+		sk_select_menu(SK_MENU_DOWNLOAD_FAILED);
+}
+
+static void take_result_events(void)
+{
+	ALLEGRO_EVENT event;
+	while(sk_async_queue && al_get_next_event(sk_async_queue, &event))
+	{
+		int type = (int)event.type;
+		if(sk_take_leaderboard_event(&event))
+			take_result_event(type);
+	}
+}
+
 void sk_title_logic(void)
 {
 	sk_enter_text();
@@ -221,6 +259,7 @@ void sk_title_logic(void)
 		sk_title_process_menu();
 	}
 	sk_title_animation_step();
+	take_result_events();
 }
 
 void sk_title_exit_logic(void)

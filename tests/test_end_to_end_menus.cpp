@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "end_menus.h"
 #include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
@@ -76,6 +77,8 @@ void build_places(void)
 	keep_places("main", SK_MENU_MAIN);
 	keep_places("game", SK_MENU_GAME);
 	keep_places("quit", SK_MENU_MAIN_QUIT);
+	ASSERT_TRUE(sk_create_game_paused_exit_menu());
+	keep_places("exit", SK_MENU_GAME_PAUSED_EXIT);
 	ASSERT_TRUE(sk_create_name_entry_menu());
 	keep_places("name", SK_MENU_PLAY_NEW);
 	sk_create_options_menu("OPTIONS", "BACK");
@@ -307,11 +310,15 @@ class EndToEndMenus : public ::testing::Test
 			int status = wait_program_or_running(pid, 1.0);
 			if(status != -2)
 				return status;
-			Point yes = places["quit"][1];
-			quick_click(yes.x, yes.y);
-			status = wait_program_or_running(pid, 2.5);
-			if(status != -2)
-				return status;
+			// "REALLY QUIT?" answered YES, or, over play and scenes, EXIT TO OS.
+			for(const char *menu : { "quit", "exit" })
+			{
+				Point yes = places[menu][1];
+				quick_click(yes.x, yes.y);
+				status = wait_program_or_running(pid, 2.5);
+				if(status != -2)
+					return status;
+			}
 		}
 		return -2;
 	}

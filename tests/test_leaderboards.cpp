@@ -213,12 +213,12 @@ TEST(LeaderboardScores, TransformStaysBelow2To31AndDecodes)
 		EXPECT_LT(stored, 0x80000000u) << c.score;
 		EXPECT_NE(stored, QVNET_NO_SCORE);
 		EXPECT_EQ(sk_decode_leaderboard_score(stored), c.decoded) << c.score;
-		EXPECT_EQ(sk_decode_leaderboard_score_signed(stored), (int)c.decoded) << c.score;
 	}
-	// Stored values no upload makes decode without faults.
-	EXPECT_EQ(sk_decode_leaderboard_score_signed(0), -(int)(SK_LEADERBOARD_SCORE_OFFSET / 7));
-	sk_decode_leaderboard_score(QVNET_NO_SCORE);
-	sk_decode_leaderboard_score_signed(QVNET_NO_SCORE);
+	// Stored values no upload makes decode without faults, in unsigned 32-bit
+	// arithmetic (a value below the offset wraps round).
+	EXPECT_EQ(sk_decode_leaderboard_score(0), (0u - SK_LEADERBOARD_SCORE_OFFSET) / SK_LEADERBOARD_SCORE_MULTIPLIER);
+	EXPECT_EQ(sk_decode_leaderboard_score(QVNET_NO_SCORE),
+		(QVNET_NO_SCORE - SK_LEADERBOARD_SCORE_OFFSET) / SK_LEADERBOARD_SCORE_MULTIPLIER);
 }
 
 TEST_F(Leaderboards, BestWordRowsAreRangeChecked)
@@ -289,7 +289,6 @@ TEST_F(Leaderboards, RoundTripEveryModeBothParts)
 		const QVNET_LEADERBOARD_ENTRY *row = sk_leaderboard->entry[0];
 		EXPECT_STREQ(row->name, "ALICE");
 		EXPECT_EQ(sk_decode_leaderboard_score(row->score), (unsigned)score);
-		EXPECT_EQ(sk_decode_leaderboard_score_signed(row->score), score);
 		EXPECT_STREQ(row->extra, mode == SK_GAME_TYPE_PUZZLE ? "4" : "");
 		EXPECT_STREQ(sk_leaderboard->mode, sk_leaderboard_board_name[mode]);
 

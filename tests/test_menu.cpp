@@ -613,7 +613,6 @@ TEST_F(MenuInput, LaterItemsStayInTheirMenusAndLeadNowhereYet)
 		const char *caption;
 	} cases[] = {
 		{ SK_MENU_GAME, 1, "PROFILES" },
-		{ SK_MENU_GAME, 2, "LEADERBOARDS" },
 	};
 	for(auto &c : cases)
 	{

@@ -476,13 +476,14 @@ TEST_F(SceneMode, ContinueFromTheOtherPauses)
 	EXPECT_NE(sk_cinema, nullptr) << "the continue scene from the data tree";
 }
 
-TEST_F(SceneMode, PauseOutsideTheSceneModeLeavesPlayAlone)
+TEST_F(SceneMode, PauseOutsideTheSceneModeFreezesPlayUnderItsMenu)
 {
 	sk_game.mode = SK_GAME_TYPE_CASUAL;
 	sk_state = SK_STATE_GAME;
 	pause_procedure()(NULL, 1, sk_menu[SK_MENU_OVERLAY_MUSIC]);
-	EXPECT_EQ(sk_state, SK_STATE_GAME);
-	EXPECT_EQ(sk_current_menu, SK_MENU_MAIN);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_PAUSED_2);
+	EXPECT_EQ(sk_overlay_state, SK_STATE_GAME);
+	EXPECT_EQ(sk_current_menu, SK_MENU_OVERLAY_PAUSED);
 }
 
 TEST_F(SceneMode, PanelValuesComeFromTheLevelList)

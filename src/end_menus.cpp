@@ -1,0 +1,154 @@
+// The game-flow menus and their procedures. A procedure that plays a scene
+// enters its state also when no scene could be made: the scene states then
+// go on without one, so no item is ever left doing nothing.
+#include "end_menus.h"
+
+#include "cinema_state.h"
+#include "data.h"
+#include "game.h"
+#include "menu.h"
+#include "message.h"
+#include "particle.h"
+#include "pause_menu.h"
+#include "qvf/qvf.h"
+#include "screen.h"
+#include "skimtile.h"
+
+/* Building. */
+
+// Menus 10, 11 and 13 open with an empty title, which takes part in the
+// centring and so sets their two items low on the screen.
+static bool add_empty_title(QVF_GUI *gui)
+{
+	return sk_add_menu_item(gui, NULL, "", false, 0, 19, NULL);
+}
+
+static bool two_items(int id, bool titled, QVF_GUI_ELEMENT_PROC first, const char *first_text,
+	const char *first_description, QVF_GUI_ELEMENT_PROC second, const char *second_text, const char *second_description)
+{
+	QVF_GUI *gui = qvf_create_gui(0, 0);
+	bool ok = gui && (!titled || add_empty_title(gui))
+		&& sk_add_menu_item(gui, first, first_text, false, 240, 18, first_description)
+		&& sk_add_menu_item(gui, second, second_text, false, 288, 18, second_description);
+	return sk_replace_menu(id, gui, ok, 0);
+}
+
+bool sk_create_game_over_menu(void)
+{
+	return two_items(SK_MENU_GAME_OVER, true, sk_menu_proc_game_over_retry, "RETRY", NULL,
+		sk_menu_proc_game_over_give_up, "GIVE UP", NULL);
+}
+
+bool sk_create_game_paused_menu(void)
+{
+	return two_items(SK_MENU_GAME_PAUSED, true, sk_menu_proc_game_over_give_up, "QUIT GAME", "Quit the Game",
+		sk_menu_proc_game_paused_continue, "CONTINUE", "Back to the Game In Progress");
+}
+
+bool sk_create_game_paused_exit_menu(void)
+{
+	return two_items(SK_MENU_GAME_PAUSED_EXIT, true, sk_menu_proc_game_paused_exit, "EXIT TO OS", "Exit the Game",
+		sk_menu_proc_game_paused_continue, "KEEP PLAYING", "Back to the Game In Progress");
+}
+
+bool sk_create_game_done_menu(void)
+{
+	return two_items(
+		SK_MENU_GAME_DONE, false, sk_menu_proc_game_retry, "PLAY AGAIN", NULL, sk_menu_proc_game_quit, "QUIT", NULL);
+}
+
+bool sk_create_overlay_menu(void)
+{
+	QVF_GUI *gui = qvf_create_gui(0, 0);
+	bool ok = gui
+		&& qvf_add_gui_text_element(
+			gui, sk_menu_proc_overlay_menu, "\\|", &sk_font[SK_FONT_MEDIUM], 20, 20, al_map_rgba_f(0, 0, 0, 1), 0);
+	return sk_replace_menu(SK_MENU_OVERLAY, gui, ok, -1);
+}
+
+/* Scenes. */
+
+bool sk_start_scene(const char *script, SK_CINEMA_PROC logic, SK_CINEMA_PROC render)
+{
+	if(sk_cinema)
+		sk_destroy_cinema(sk_cinema);
+	if(qvf_timer)
+		al_stop_timer(qvf_timer);
+	sk_cinema = sk_load_cinema_script(script);
+	if(sk_cinema)
+		sk_set_cinema_view_callbacks(sk_cinema, logic, render);
+	if(qvf_timer)
+		al_start_timer(qvf_timer);
+	return sk_cinema != NULL;
+}
+
+static void fade_to_black(void)
+{
+	sk_fade_to(al_map_rgba_f(0, 0, 0, 0), al_map_rgba_f(0, 0, 0, 1), 60);
+}
+
+static void clear_current_selection(void)
+{
+	if(sk_current_menu >= 0 && sk_current_menu < SK_MAX_MENUS && sk_menu[sk_current_menu])
+		sk_menu[sk_current_menu]->hover_element = -1;
+}
+
+/* Procedures. */
+
+int sk_menu_proc_game_over_retry(void *, int, QVF_GUI *)
+{
+	sk_start_scene("data/scripts/continue.script", sk_game_view_logic, sk_game_view_render);
+	sk_state = SK_STATE_GAME_INTRO;
+	sk_game.player[0].start_level = sk_game.player[0].level;
+	sk_reset_particles(SK_PARTICLE_LIST_MENU);
+	sk_game.retry_sweep = true;
+	return 1;
+}
+
+int sk_menu_proc_game_over_give_up(void *, int, QVF_GUI *)
+{
+	sk_start_scene("data/scripts/quit.script", sk_game_paused_view_logic, sk_game_render);
+	sk_reset_particles(SK_PARTICLE_LIST_MENU);
+	clear_current_selection();
+	sk_state = SK_STATE_GAME_QUIT;
+	fade_to_black();
+	return 1;
+}
+
+int sk_menu_proc_game_paused_exit(void *, int, QVF_GUI *)
+{
+	if(sk_state == SK_STATE_OVERLAY_MENU)
+	{
+		// The program ends once the fade is over.
+		sk_exit_state = sk_pause_state;
+		sk_state = SK_STATE_TITLE_EXIT;
+	}
+	else if(sk_game.mode != SK_GAME_TYPE_STORY)
+		sk_state = SK_STATE_GAME_EXIT;
+	else
+	{
+		sk_start_scene("data/scripts/quit.script", sk_game_paused_view_logic, sk_game_render);
+		sk_reset_particles(SK_PARTICLE_LIST_MENU);
+		clear_current_selection();
+		sk_state = SK_STATE_GAME_EXIT;
+	}
+	fade_to_black();
+	return 1;
+}
+
+int sk_menu_proc_game_retry(void *, int, QVF_GUI *)
+{
+	sk_game.level_retried = true;
+	sk_game.retry_sweep = true;
+	sk_game_initialize(2);
+	sk_state = SK_STATE_GAME;
+	return 1;
+}
+
+int sk_menu_proc_game_quit(void *, int, QVF_GUI *)
+{
+	sk_state = SK_STATE_GAME_QUIT;
+	fade_to_black();
+	sk_select_menu(SK_MENU_MAIN);
+	return 1;
+}

@@ -1,0 +1,39 @@
+// The states after a game: the STORY game over (3, and 7 while its own scores
+// upload), the STORY pause under the game-over scene (10), the STORY ending
+// with the credits (13) and the end menu of every mode (17). States 3, 7 and
+// 17 take the leaderboard worker's result events and show the downloaded
+// board with the player's own row marked.
+#ifndef SK_GAME_OVER_H
+#define SK_GAME_OVER_H
+
+// Step of state 13: 0 while the ending scene and the credits run, 1 while the
+// screen fades to black.
+extern int sk_ending_state;
+
+void sk_game_over_logic(void);
+void sk_game_over_render(void);
+void sk_game_over_wait_logic(void);
+void sk_game_over_wait_render(void);
+void sk_game_paused_logic(void);
+void sk_game_paused_render(void);
+void sk_game_win_logic(void);
+void sk_game_win_render(void);
+void sk_game_done_logic(void);
+void sk_game_done_render(void);
+
+// Acts on one result event taken from sk_async_queue (and already handed to
+// sk_take_leaderboard_event) in a state after a game; a downloaded board
+// puts the game into `board_state`.
+void sk_game_take_result_event(int type, int board_state);
+// sk_leaderboard_spot: the first row of sk_leaderboard that is the first
+// player's own (their profile's name, ignoring case, with this game's score
+// or best word); -1 when none is.
+void sk_find_leaderboard_spot(void);
+
+// Input of the play that ended a game stays with that game: pointer releases,
+// Enter, Space, Escape and Back are dropped, a held mouse button is latched
+// and a touch still down is ignored until it is lifted, so none of them
+// chooses an item of the menu that follows.
+void sk_game_drop_end_input(void);
+
+#endif

@@ -1,0 +1,49 @@
+// The leaderboard menu (a placeholder while a board downloads, then the board
+// with arrows to browse modes and types and the player's own row in white),
+// the prompts after a failed upload or download, the question whether to
+// upload a finished game's score, and their procedures.
+#ifndef SK_LEADERBOARD_MENU_H
+#define SK_LEADERBOARD_MENU_H
+
+#include <stdbool.h>
+#include <stddef.h>
+
+#include "qvf/gui.h"
+
+// A row of the board: name and value each at most this many tiles, the row
+// padded with spaces to the full width.
+#define SK_LEADERBOARD_CELL_TILES 10
+#define SK_LEADERBOARD_ROW_TILES  21
+
+// Menu 8, rebuilt; false when the menu cannot be made. A failed board menu
+// gives up the board (sk_leaderboard NULL).
+bool sk_create_leaderboard_load_menu(int mode, int type);
+bool sk_create_leaderboard_menu(int mode, int type);
+
+// The three prompts (menus 23, 24 and 29), built once at start-up.
+bool sk_create_upload_failed_menu(void);
+bool sk_create_download_failed_menu(void);
+bool sk_create_upload_menu(void);
+
+// Copies text into out (of `size` bytes), cut to its first `tiles` - 1 tiles
+// and the ellipsis tile "\." when it is longer than `tiles` tiles. The cut
+// falls between whole characters and never splits an escape pair, and a
+// backslash left at the end is dropped, so the text never runs into what is
+// put after it.
+void sk_truncate_string(char *out, size_t size, const char *text, int tiles);
+
+int sk_menu_proc_game_leaderboards(void *data, int element, QVF_GUI *gui);
+int sk_menu_proc_leaderboard_previous_mode(void *data, int element, QVF_GUI *gui);
+int sk_menu_proc_leaderboard_next_mode(void *data, int element, QVF_GUI *gui);
+int sk_menu_proc_leaderboard_toggle_type(void *data, int element, QVF_GUI *gui);
+int sk_menu_proc_leaderboards_done(void *data, int element, QVF_GUI *gui);
+int sk_menu_proc_leaderboards_back(void *data, int element, QVF_GUI *gui);
+
+int sk_menu_proc_upload_retry(void *data, int element, QVF_GUI *gui);
+int sk_menu_proc_upload_cancel(void *data, int element, QVF_GUI *gui);
+int sk_menu_proc_download_retry(void *data, int element, QVF_GUI *gui);
+int sk_menu_proc_download_cancel(void *data, int element, QVF_GUI *gui);
+int sk_menu_proc_upload_yes(void *data, int element, QVF_GUI *gui);
+int sk_menu_proc_upload_no(void *data, int element, QVF_GUI *gui);
+
+#endif

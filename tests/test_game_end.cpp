@@ -1,0 +1,301 @@
+// Games played to their end on the scripted board, without a display: the
+// menus that follow each end, what a click or a touch made as the game ended
+// does on them (nothing), award notices won at the end shown on the end
+// screens, RETRY and PLAY AGAIN back into play, and an automatic upload that
+// fails offline. (These tests link the pause-procedure recorder of
+// support/play_fakes; the pause itself is tested in test_end_menus.)
+#include <gtest/gtest.h>
+#include <allegro5/allegro.h>
+#include <string.h>
+
+#include <string>
+
+#include "award.h"
+#include "cinema.h"
+#include "data.h"
+#include "game.h"
+#include "game_over.h"
+#include "leaderboards.h"
+#include "menu.h"
+#include "message.h"
+#include "player.h"
+#include "profile.h"
+#include "qvf/gui.h"
+#include "qvf/input.h"
+#include "skimtile.h"
+#include "state.h"
+#include "tally.h"
+#include "title.h"
+#include "support/play_fakes.h"
+#include "support/play_world.h"
+
+namespace
+{
+
+// Menu 15 after centring: PLAY AGAIN at y 200, QUIT at y 248.
+const float PLAY_AGAIN_X = 320, PLAY_AGAIN_Y = 216;
+
+class GameEnd : public ::testing::Test
+{
+  protected:
+	SK_PLAYER *p = &sk_game.player[0];
+
+	static void SetUpTestSuite()
+	{
+		ASSERT_TRUE(al_init());
+		sk_async_queue = al_create_event_queue();
+		ASSERT_NE(sk_async_queue, nullptr);
+		al_init_user_event_source(&sk_async_source);
+		al_register_event_source(sk_async_queue, &sk_async_source);
+	}
+	static void TearDownTestSuite()
+	{
+		al_destroy_user_event_source(&sk_async_source);
+		al_destroy_event_queue(sk_async_queue);
+		sk_async_queue = NULL;
+	}
+	void SetUp() override
+	{
+		ASSERT_TRUE(sk_title_init());
+		qvf_gui_left_clicked = false;
+		memset(qvf_mouse_button, 0, sizeof(qvf_mouse_button));
+	}
+	void TearDown() override
+	{
+		sk_free_leaderboard_data();
+		ALLEGRO_EVENT event;
+		while(al_get_next_event(sk_async_queue, &event))
+			sk_take_leaderboard_event(&event);
+		if(sk_cinema)
+			sk_destroy_cinema(sk_cinema);
+		sk_cinema = NULL;
+		memset(qvf_mouse_button, 0, sizeof(qvf_mouse_button));
+		memset(qvf_touch, 0, sizeof(qvf_touch));
+		memset(qvf_key, 0, sizeof(qvf_key));
+		play_world_finish();
+		sk_title_exit();
+		sk_state = SK_STATE_TITLE;
+		sk_current_menu = SK_MENU_MAIN;
+	}
+	// A game of mode on the scripted board, played by the named profile 1,
+	// with the given upload setting.
+	void start(int mode, int upload = SK_UPLOAD_MANUAL)
+	{
+		ASSERT_TRUE(play_world_start(mode, 1, NULL));
+		SK_PROFILE *alice = &sk_profiles->profile[1];
+		sk_clear_profile(alice);
+		strcpy(alice->name, "ALICE");
+		alice->flags = sk_profiles->profile[0].flags;
+		sk_profiles->count = 2;
+		p->profile = 1;
+		for(int i = 0; i < SK_MAX_SAMPLES; i++)
+			sk_sample[i] = NULL;
+		sk_option[SK_OPTION_UPLOAD_SCORES] = upload;
+		sk_award_messages.count = 0;
+	}
+	SK_PROFILE *alice(void) { return &sk_profiles->profile[1]; }
+	// Ticks of the whole program's logic (states after play included).
+	static void ticks(int n)
+	{
+		for(int i = 0; i < n; i++)
+			sk_logic(NULL);
+	}
+	// The life runs out on a hop; the game ends as the player lands.
+	void lose_life(void)
+	{
+		p->life = 1.0f;
+		ASSERT_GT(play_world_hop(4, 3), 0);
+		play_world_click(3, 3);
+		for(int i = 0; i < 40 && sk_state == SK_STATE_GAME; i++)
+			play_world_tick(1);
+	}
+	static void mouse_at(float x, float y, bool down)
+	{
+		qvf_mouse_x = x;
+		qvf_mouse_y = y;
+		qvf_mouse_button[0] = down;
+		qvf_touch[0].active = down;
+		qvf_touch[0].x = x;
+		qvf_touch[0].y = y;
+	}
+	static bool has_award_notice(int award)
+	{
+		for(int i = 0; i < sk_award_messages.count; i++)
+		{
+			if(sk_award_messages.message[i].type == SK_MESSAGE_TYPE_AWARD
+				&& sk_award_messages.message[i].value == award)
+				return true;
+		}
+		return false;
+	}
+};
+
+} // namespace
+
+TEST_F(GameEnd, CasualEndsOnItsMenuAndTheHeldClickOfTheLastWordChoosesNothing)
+{
+	start(SK_GAME_TYPE_CASUAL);
+	for(int word = 1; word <= 10; word++)
+	{
+		ASSERT_EQ(sk_state, SK_STATE_GAME) << word;
+		play_world_hand("CAT");
+		play_world_click(3, 3);
+		// The button goes down again as the tenth word fills the meter, over
+		// where PLAY AGAIN is about to appear.
+		if(word == 10)
+			mouse_at(PLAY_AGAIN_X, PLAY_AGAIN_Y, true);
+		play_world_tick(20);
+	}
+	ASSERT_EQ(sk_state, SK_STATE_GAME_TALLY);
+	ticks(1);
+	ASSERT_EQ(sk_state, SK_STATE_GAME_DONE);
+	EXPECT_EQ(sk_current_menu, SK_MENU_GAME_DONE);
+	EXPECT_EQ(p->move_state, SK_PLAYER_STATE_FLY_OFF);
+	ticks(30);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE) << "the held press chose nothing";
+	EXPECT_EQ(sk_menu[SK_MENU_GAME_DONE]->hover_element, 0) << "but points at PLAY AGAIN";
+	mouse_at(PLAY_AGAIN_X, PLAY_AGAIN_Y, false);
+	ticks(2);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE) << "nor its release";
+	int games = alice()->games_played;
+	// A new press plays again: a fresh game at the same level.
+	mouse_at(PLAY_AGAIN_X, PLAY_AGAIN_Y, true);
+	ticks(1);
+	EXPECT_EQ(sk_state, SK_STATE_GAME);
+	EXPECT_EQ(alice()->games_played, games + 1);
+	EXPECT_EQ(p->score, 0);
+	EXPECT_EQ(p->words_count, 0);
+	EXPECT_EQ(alice()->high_score[SK_GAME_TYPE_CASUAL], 500);
+	EXPECT_EQ(alice()->best_word[SK_GAME_TYPE_CASUAL], play_world_entry("CAT"));
+}
+
+TEST_F(GameEnd, ATouchLiftedAfterTheEndChoosesNothing)
+{
+	start(SK_GAME_TYPE_GURU);
+	p->life = 1.0f;
+	ASSERT_GT(play_world_hop(4, 3), 0);
+	play_world_click(3, 3);
+	// A finger goes down during the last hop and stays.
+	qvf_touch[1].active = true;
+	qvf_touch[1].x = PLAY_AGAIN_X;
+	qvf_touch[1].y = PLAY_AGAIN_Y;
+	for(int i = 0; i < 40 && sk_state == SK_STATE_GAME; i++)
+		play_world_tick(1);
+	ASSERT_EQ(sk_state, SK_STATE_GAME_TALLY);
+	ticks(3);
+	ASSERT_EQ(sk_state, SK_STATE_GAME_DONE);
+	qvf_touch[1].active = false;
+	qvf_touch[1].released = true;
+	ticks(3);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE);
+	// A new tap does choose.
+	qvf_touch[1].released = true;
+	ticks(1);
+	EXPECT_EQ(sk_state, SK_STATE_GAME);
+}
+
+TEST_F(GameEnd, AnAwardWonAtTheEndIsShownOnTheEndScreens)
+{
+	for(int mode : { SK_GAME_TYPE_GURU, SK_GAME_TYPE_STORY })
+	{
+		SCOPED_TRACE(mode);
+		start(mode);
+		lose_life();
+		ASSERT_NE(sk_state, SK_STATE_GAME);
+		ASSERT_TRUE(alice()->awards & SK_AWARD_LOSER);
+		ASSERT_TRUE(has_award_notice(SK_AWARD_LOSER));
+		ticks(60);
+		int end_state = mode == SK_GAME_TYPE_STORY ? SK_STATE_GAME_OVER : SK_STATE_GAME_DONE;
+		EXPECT_EQ(sk_state, end_state);
+		EXPECT_EQ(sk_current_menu, mode == SK_GAME_TYPE_STORY ? SK_MENU_GAME_OVER : SK_MENU_GAME_DONE);
+		EXPECT_TRUE(has_award_notice(SK_AWARD_LOSER)) << "still dropping in over the end screen";
+		if(sk_cinema)
+			sk_destroy_cinema(sk_cinema);
+		sk_cinema = NULL;
+		play_world_finish();
+	}
+}
+
+TEST_F(GameEnd, LostStoryRetryPlaysTheLevelReachedAgain)
+{
+	start(SK_GAME_TYPE_STORY);
+	p->level = 3;
+	p->score = 777;
+	play_world_hand("");
+	p->words[p->words_count++] = play_world_entry("ZEBRA");
+	lose_life();
+	ASSERT_EQ(sk_state, SK_STATE_GAME_OVER);
+	EXPECT_EQ(sk_current_menu, SK_MENU_GAME_OVER);
+	EXPECT_EQ(sk_game.best_word, play_world_entry("ZEBRA"));
+	EXPECT_EQ(alice()->best_word[SK_GAME_TYPE_STORY], play_world_entry("ZEBRA"));
+	EXPECT_TRUE(alice()->flags & SK_PROFILE_FLAG_WORD_STORY);
+	ASSERT_NE(sk_cinema, nullptr) << "a scene, though its script is not in this folder";
+	// Down selects RETRY, Enter chooses it.
+	ticks(1);
+	qvf_key[ALLEGRO_KEY_DOWN] = true;
+	ticks(1);
+	qvf_key[ALLEGRO_KEY_ENTER] = true;
+	ticks(1);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_INTRO);
+	EXPECT_TRUE(sk_game.retry_sweep);
+	ticks(2);
+	EXPECT_EQ(sk_state, SK_STATE_GAME);
+	EXPECT_EQ(p->start_level, 3);
+	EXPECT_EQ(p->level, 3);
+	EXPECT_EQ(p->life, 100.0f);
+}
+
+TEST_F(GameEnd, PuzzleTalliesForASecondThenOffersPlayAgain)
+{
+	start(SK_GAME_TYPE_PUZZLE);
+	ASSERT_GT(play_world_hop(4, 3), 0);
+	p->score = 5000;
+	play_world_hop(3, 3);
+	ASSERT_EQ(sk_state, SK_STATE_GAME_TALLY);
+	int left = sk_game.leftover_tiles;
+	EXPECT_GT(left, 40);
+	EXPECT_EQ(p->score, 5000 - 100 * left);
+	ASSERT_EQ(sk_word_messages.count, 2);
+	EXPECT_EQ(std::string(sk_word_messages.message[0].text), "Unused Tiles: " + std::to_string(left));
+	ticks(59);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_TALLY);
+	ticks(1);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE);
+	EXPECT_EQ(sk_current_menu, SK_MENU_GAME_DONE);
+	// Escape with nothing selected takes the last item: QUIT, to the title.
+	qvf_key[ALLEGRO_KEY_ESCAPE] = true;
+	ticks(1);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_QUIT);
+	ticks(80);
+	EXPECT_EQ(sk_state, SK_STATE_TITLE);
+	EXPECT_EQ(sk_current_menu, SK_MENU_MAIN);
+}
+
+TEST_F(GameEnd, AutomaticUploadOfflineShowsTheFailureAndCancelLeadsToTheEndMenu)
+{
+	start(SK_GAME_TYPE_CASUAL, SK_UPLOAD_AUTO);
+	for(int word = 1; word <= 10 && sk_state == SK_STATE_GAME; word++)
+	{
+		play_world_hand("DOG");
+		play_world_click(3, 3);
+		play_world_tick(20);
+	}
+	ASSERT_EQ(sk_state, SK_STATE_GAME_TALLY);
+	ticks(1);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE);
+	EXPECT_EQ(sk_current_menu, SK_MENU_LEADERBOARDS) << "the placeholder board";
+	EXPECT_EQ(sk_leaderboard_style, 1);
+	for(int i = 0; i < 500 && sk_current_menu == SK_MENU_LEADERBOARDS; i++)
+	{
+		ticks(1);
+		al_rest(0.002);
+	}
+	EXPECT_EQ(sk_current_menu, SK_MENU_UPLOAD_FAILED);
+	EXPECT_EQ(sk_leaderboard_thread_counter, 0);
+	// Escape with nothing selected: CANCEL.
+	qvf_key[ALLEGRO_KEY_ESCAPE] = true;
+	ticks(1);
+	EXPECT_EQ(sk_current_menu, SK_MENU_GAME_DONE);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE);
+	EXPECT_TRUE(alice()->flags & SK_PROFILE_FLAG_SCORE_CASUAL) << "the score is still owed to the server";
+}

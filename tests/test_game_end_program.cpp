@@ -1,0 +1,509 @@
+// The built program driven through real X input to the end of its games:
+// a CASUAL game finished by a named player, whose score goes to our
+// leaderboard server and comes back on the board with the player's row in
+// white (then the board browsed from the game menu); LEADERBOARDS offline,
+// the pause in play and the window closed during play, with the game's
+// statistics kept in "profiles.dat"; a STORY game paused, resumed and lost,
+// with its game-over scene and menu. Each runs on an X server of its own;
+// each new screen is kept in the build folder as e2e_end_*.png.
+#include <gtest/gtest.h>
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+#include <dirent.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "leaderboards.h"
+#include "profile.h"
+#include "qvf/leaderboard.h"
+#include "qvf/qvnet.h"
+#include "support/e2e_xdotool.h"
+#include "support/files.h"
+#include "support/leaderboard_server.h"
+#include "support/private_display.h"
+#include "support/program.h"
+#include "support/window_shot.h"
+#include "support/x11_window.h"
+
+static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
+static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_end_";
+
+static const int ALL_TUTORIALS = SK_PROFILE_FLAG_TUTORIAL | SK_PROFILE_FLAG_TUTORIAL_STORY
+	| SK_PROFILE_FLAG_TUTORIAL_CASUAL | SK_PROFILE_FLAG_TUTORIAL_PUZZLE | SK_PROFILE_FLAG_TUTORIAL_GURU;
+
+static bool white(uint32_t p)
+{
+	return (p >> 16 & 0xFF) > 235 && (p >> 8 & 0xFF) > 235 && (p & 0xFF) > 235;
+}
+
+// Letter tiles and logo letters, against the dark title backdrop.
+static bool bright(uint32_t p)
+{
+	return (p >> 16 & 0xFF) > 80 && (p & 0xFF) > 80;
+}
+
+// The title screen's backdrop, (0.125, 0.125, 0.375).
+static bool title_backdrop(uint32_t p)
+{
+	int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+	return r >= 30 && r <= 34 && g >= 30 && g <= 34 && b >= 94 && b <= 98;
+}
+
+// The day sky at the top right of the first levels, bright while play is
+// shown and dimmed by half under an end menu.
+static bool day_sky(uint32_t p)
+{
+	return (p & 0xFF) > 180;
+}
+
+static float space_x(int column)
+{
+	return 72.0f + 48.0f * column + 24.0f;
+}
+static float space_y(int row)
+{
+	return 72.0f + 48.0f * row + 24.0f;
+}
+
+class GameEndProgram : public ::testing::Test
+{
+  protected:
+	std::string home, data_tree;
+	pid_t pid = -1;
+	unsigned long window = 0;
+	LEADERBOARD_SERVER server = { -1, 0, "", "" };
+	PRIVATE_DISPLAY x_server = { -1, "", "", false };
+
+	void SetUp() override
+	{
+		if(!getenv("DISPLAY") || !*getenv("DISPLAY"))
+			GTEST_SKIP() << "needs an X display";
+		if(!e2e_have_tool("xdotool"))
+			GTEST_SKIP() << "needs xdotool";
+		// The other display tests' windows open on the shared X server and
+		// would cover this one now and then.
+		ASSERT_TRUE(private_display_start(&x_server)) << "no X server of our own";
+		ASSERT_TRUE(al_init());
+		ASSERT_TRUE(al_init_image_addon());
+		home = make_test_home(SUPPRESSIONS);
+		ASSERT_FALSE(home.empty());
+	}
+	void TearDown() override
+	{
+		if(pid > 0 && wait_program_or_running(pid, 0.0) == -2)
+			wait_program(pid, 0.0);
+		// The server is a child of this test: it must never outlive it.
+		if(server.pid > 0)
+			leaderboard_server_stop(&server);
+		private_display_stop(&x_server);
+		if(!home.empty())
+			remove_tree(home);
+		if(!data_tree.empty())
+			remove_tree(data_tree);
+	}
+	std::string config_folder() const { return home + "/.config/qvsoft/Skimtile"; }
+	std::string data_folder() const { return home + "/.local/share/qvsoft/Skimtile"; }
+	std::string profiles_file() const { return data_folder() + "/profiles.dat"; }
+
+	// The options of a player who has been through the first run's set-up,
+	// and the leaderboard server's address when there is one.
+	void write_settings(int upload, const std::string &server)
+	{
+		ASSERT_EQ(system(("mkdir -p '" + config_folder() + "' '" + data_folder() + "'").c_str()), 0);
+		ASSERT_TRUE(spit(config_folder() + "/skimtile.cfg",
+			"First Run=0\nUpload Scores=" + std::to_string(upload) + "\nVideo Mode=0\n"));
+		if(!server.empty())
+		{
+			ASSERT_TRUE(spit(config_folder() + "/settings.ini", "[Leaderboards]\nserver=" + server + "\n"));
+		}
+	}
+	// GUEST and ALICE, who has seen every tutorial.
+	void write_profiles()
+	{
+		SK_PROFILES *table = sk_create_profiles();
+		ASSERT_NE(table, nullptr);
+		table->profile[0].flags = ALL_TUTORIALS;
+		sk_clear_profile(&table->profile[1]);
+		strcpy(table->profile[1].name, "ALICE");
+		table->profile[1].flags = ALL_TUTORIALS;
+		table->count = 2;
+		ASSERT_TRUE(sk_save_profiles(table, profiles_file().c_str()));
+		sk_destroy_profiles(table);
+	}
+	// A copy of the built data tree (by links) whose word list holds every
+	// string of three and four letters, so that any three hops spell a word;
+	// returns the list's checksum.
+	unsigned long make_word_game_tree()
+	{
+		data_tree = make_temp_dir();
+		std::string built = SKIMTILE_BINARY_DIR "/data";
+		EXPECT_EQ(system(("mkdir -p '" + data_tree + "/data/misc'").c_str()), 0);
+		link_entries(built, data_tree + "/data", "misc");
+		link_entries(built + "/misc", data_tree + "/data/misc", "dictionary.txt");
+		std::vector<std::string> words;
+		char w[5] = { 0 };
+		for(int length = 3; length <= 4; length++)
+		{
+			int total = length == 3 ? 26 * 26 * 26 : 26 * 26 * 26 * 26;
+			for(int n = 0; n < total; n++)
+			{
+				int v = n;
+				for(int i = length - 1; i >= 0; i--, v /= 26)
+					w[i] = (char)('A' + v % 26);
+				w[length] = 0;
+				words.push_back(w);
+			}
+		}
+		std::sort(words.begin(), words.end());
+		std::string text;
+		for(const std::string &word : words)
+			text += word + " 9\n";
+		EXPECT_TRUE(spit(data_tree + "/data/misc/dictionary.txt", text));
+		unsigned long sum = 0;
+		for(unsigned char c : text)
+			sum += c;
+		return sum;
+	}
+	static void link_entries(const std::string &from, const std::string &to, const std::string &except)
+	{
+		DIR *dir = opendir(from.c_str());
+		ASSERT_NE(dir, nullptr);
+		while(struct dirent *entry = readdir(dir))
+		{
+			std::string name = entry->d_name;
+			if(name == "." || name == ".." || name == except)
+				continue;
+			ASSERT_EQ(symlink((from + "/" + name).c_str(), (to + "/" + name).c_str()), 0) << name;
+		}
+		closedir(dir);
+	}
+	void launch(const std::string &folder = "")
+	{
+		std::string out = home + "/stdout.txt";
+		pid = start_program_in(PROGRAM, home, folder, true, out);
+		ASSERT_GT(pid, 0);
+		window = x11_find_window(pid, 30.0);
+		ASSERT_NE(window, 0u) << "no window appeared";
+		rest_pointer();
+		e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
+		// Keys pressed while the data still loads would be lost.
+		ASSERT_TRUE(wait_for("title", shows_title, 60.0)) << "no title screen";
+		unlink((SHOTS + "title.png").c_str());
+		e2e_sleep(0.5);
+	}
+	// The pointer rests in a corner where no item lies, so that the keyboard
+	// alone chooses; keys go to the window under the pointer.
+	void rest_pointer() { ASSERT_TRUE(e2e_point(window, 4, 4)); }
+	static void keys(std::initializer_list<const char *> names)
+	{
+		for(const char *name : names)
+			ASSERT_TRUE(e2e_press(name)) << name;
+	}
+	WINDOW_SHOT shot(const std::string &name)
+	{
+		WINDOW_SHOT picture;
+		EXPECT_TRUE(window_shot(window, SHOTS + name + ".png", &picture)) << name;
+		return picture;
+	}
+	bool running() { return wait_program_or_running(pid, 0.0) == -2; }
+	// Pictures of the window until `shows` holds of one (frames come slowly in
+	// a sanitizer build on a software renderer under load), at most `timeout`
+	// seconds; the last picture is kept under `name`.
+	bool wait_for(const std::string &name, bool (*shows)(const WINDOW_SHOT &), double timeout, WINDOW_SHOT *out = NULL)
+	{
+		WINDOW_SHOT picture;
+		for(double waited = 0;; waited += 0.25)
+		{
+			if(!window_shot(window, SHOTS + name + ".png", &picture))
+				return false;
+			if(shows(picture) || waited >= timeout)
+				break;
+			e2e_sleep(0.25);
+		}
+		if(out)
+			*out = picture;
+		return shows(picture);
+	}
+	static bool shows_play(const WINDOW_SHOT &s) { return window_shot_count(&s, 430, 0, 640, 20, day_sky) > 1000; }
+	static bool shows_dimmed_play(const WINDOW_SHOT &s)
+	{
+		return window_shot_count(&s, 430, 0, 640, 20, day_sky) < 50
+			&& window_shot_count(&s, 0, 0, 640, 480, title_backdrop) < 1000;
+	}
+	static bool shows_title(const WINDOW_SHOT &s)
+	{
+		return window_shot_count(&s, 0, 0, 640, 480, title_backdrop) > 100000;
+	}
+	// The brackets around the word in hand at the top are red while the hand
+	// is empty (or holds no word) and white around a word.
+	static bool red_brackets(const WINDOW_SHOT &s)
+	{
+		return window_shot_count(&s, 150, 16, 330, 48,
+				   [](uint32_t p)
+				   {
+					   int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+					   return r > 200 && g > 90 && g < 170 && b > 90 && b < 170;
+				   })
+			> 10;
+	}
+	static bool word_in_hand(const WINDOW_SHOT &s) { return !red_brackets(s); }
+	// Closes the window and answers "REALLY QUIT?" with YES.
+	int close_and_quit()
+	{
+		int status = -2;
+		for(int attempt = 0; attempt < 5 && status == -2; attempt++)
+		{
+			x11_request_close(window);
+			e2e_sleep(0.5);
+			keys({ "Down", "Return" });
+			status = wait_program_or_running(pid, 3.0);
+		}
+		if(status == -2)
+			status = wait_program(pid, 5.0);
+		pid = -1;
+		return status;
+	}
+	// From the main menu: GAME, PLAY, ALICE, the game type (`downs` presses
+	// from nothing selected: 1 STORY, 2 CASUAL) and its first level.
+	void start_game(int downs, bool story)
+	{
+		keys({ "Down", "Return", "Down", "Return", "Down", "Down", "Return" });
+		for(int i = 0; i < downs; i++)
+			keys({ "Down" });
+		keys({ "Return", "Down" });
+		if(story)
+			keys({ "Down" }); // past the INTRO row
+		keys({ "Return" });
+		WINDOW_SHOT picture;
+		ASSERT_TRUE(wait_for(story ? "story_start" : "casual_start", shows_play, 20.0)) << "no play screen";
+		e2e_sleep(1.5); // the avatar drops in
+	}
+	SK_PROFILE read_alice()
+	{
+		SK_PROFILE copy;
+		memset(&copy, 0, sizeof(copy));
+		SK_PROFILES *table = sk_load_profiles(profiles_file().c_str());
+		EXPECT_NE(table, nullptr);
+		if(!table)
+			return copy;
+		EXPECT_GE(table->count, 2);
+		copy = table->profile[1];
+		copy.words = NULL;
+		sk_destroy_profiles(table);
+		return copy;
+	}
+};
+
+TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
+{
+	ASSERT_TRUE(leaderboard_server_start(&server, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
+	unsigned long checksum = make_word_game_tree();
+	write_settings(1, server.base); // ASK
+	write_profiles();
+	ASSERT_NO_FATAL_FAILURE(launch(data_tree));
+
+	ASSERT_NO_FATAL_FAILURE(start_game(2, false));
+	// Ten words of three hops around the middle 2x2 block, each exchanged on
+	// the space the third hop ends on once the hops have spelled it; the next
+	// word waits until the hand is empty again (a click made before the
+	// exchange has run would fall to its latch).
+	static const int block[4][2] = { { 3, 3 }, { 4, 3 }, { 4, 4 }, { 3, 4 } };
+	int at = 0;
+	for(int word = 0; word < 10; word++)
+	{
+		for(int hop = 1; hop <= 3; hop++)
+		{
+			const int *space = block[(at + hop) % 4];
+			ASSERT_TRUE(e2e_click(window, space_x(space[0]), space_y(space[1])));
+		}
+		at = (at + 3) % 4;
+		std::string name = "casual_word_" + std::to_string(word + 1);
+		ASSERT_TRUE(wait_for(name, word_in_hand, 15.0)) << "no word in hand for word " << word + 1;
+		ASSERT_TRUE(e2e_click(window, space_x(block[at][0]), space_y(block[at][1])));
+		if(word < 9)
+		{
+			ASSERT_TRUE(wait_for(name, red_brackets, 15.0)) << "word " << word + 1 << " was not exchanged";
+		}
+		unlink((SHOTS + name + ".png").c_str());
+		if(word == 4)
+			shot("casual_play");
+	}
+	rest_pointer();
+	ASSERT_TRUE(wait_for("upload_prompt", shows_dimmed_play, 15.0)) << "no end menu over the game";
+	e2e_sleep(0.5);
+	ASSERT_TRUE(running());
+
+	// UPLOAD SCORE? YES: the board comes back with ALICE's row in white.
+	keys({ "Down", "Return" });
+	WINDOW_SHOT board;
+	// Row 0 of the board (after centring y 100-124, 21 tiles from x 68).
+	EXPECT_TRUE(wait_for(
+		"board_own_row", [](const WINDOW_SHOT &s) { return window_shot_count(&s, 68, 100, 572, 124, white) > 40; },
+		15.0, &board))
+		<< "the player's row in white";
+	EXPECT_LT(window_shot_count(&board, 68, 132, 572, 156, white), 5) << "the empty row below in black";
+
+	// DONE: PLAY AGAIN or QUIT; QUIT goes to the title.
+	keys({ "Up", "Return" });
+	e2e_sleep(0.5);
+	shot("game_done");
+	keys({ "Up", "Return" });
+	ASSERT_TRUE(wait_for("title_after_casual", shows_title, 15.0));
+	e2e_sleep(0.5);
+
+	// Browsing from the game menu: STORY is empty, ">" shows CASUAL with
+	// ALICE's row, now in black.
+	keys({ "Down", "Return", "Down", "Down", "Down", "Return" });
+	e2e_sleep(2.0);
+	shot("board_story");
+	keys({ "Down", "Down", "Return" });
+	WINDOW_SHOT browsed;
+	EXPECT_TRUE(wait_for(
+		"board_browse", [](const WINDOW_SHOT &s) { return window_shot_count(&s, 68, 100, 572, 124, bright) > 1000; },
+		15.0, &browsed))
+		<< "the row's tiles";
+	EXPECT_LT(window_shot_count(&browsed, 68, 100, 572, 124, white), 5) << "now in black";
+	keys({ "Up", "Return" }); // DONE: the game menu
+	e2e_sleep(0.5);
+	ASSERT_TRUE(running());
+	EXPECT_EQ(close_and_quit(), 0);
+	EXPECT_EQ(slurp(home + "/stdout.txt"), "");
+
+	// The profile keeps the game; the uploaded score is no longer owed.
+	SK_PROFILE alice = read_alice();
+	EXPECT_EQ(alice.games_played, 1);
+	EXPECT_GT(alice.high_score[1], 0);
+	EXPECT_GE(alice.best_word[1], 0);
+	EXPECT_FALSE(alice.flags & SK_PROFILE_FLAG_SCORE_CASUAL);
+	// The server holds the row.
+	ASSERT_TRUE(qvnet_initialize());
+	char option[32];
+	snprintf(option, sizeof(option), "%lu", checksum);
+	QVNET_LEADERBOARD *casual = qvnet_get_leaderboard((server.base + SK_LEADERBOARD_QUERY_PATH).c_str(),
+		SK_LEADERBOARD_GAME, SK_LEADERBOARD_VERSION, "casual", option, 10, false);
+	EXPECT_NE(casual, nullptr);
+	if(casual)
+	{
+		EXPECT_EQ(casual->entries, 1);
+		if(casual->entries >= 1)
+		{
+			EXPECT_STREQ(casual->entry[0]->name, "ALICE");
+			EXPECT_EQ(sk_decode_leaderboard_score(casual->entry[0]->score), (unsigned)alice.high_score[1]);
+		}
+		qvnet_destroy_leaderboard(casual);
+	}
+	qvnet_shutdown();
+	al_uninstall_system();
+}
+
+TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
+{
+	write_settings(0, "");
+	write_profiles();
+	ASSERT_NO_FATAL_FAILURE(launch());
+
+	// LEADERBOARDS offline: DOWNLOAD FAILED at once; CANCEL to the game menu.
+	keys({ "Down", "Return", "Down", "Down", "Down", "Return" });
+	// No placeholder rows stand below the three lines of the prompt.
+	WINDOW_SHOT failed;
+	EXPECT_TRUE(wait_for(
+		"download_failed",
+		[](const WINDOW_SHOT &s)
+		{
+			return window_shot_count(&s, 60, 330, 580, 430, bright) < 50
+				&& window_shot_count(&s, 100, 176, 540, 208, bright) > 2000;
+		},
+		5.0, &failed))
+		<< "DOWNLOAD FAILED";
+	keys({ "Up", "Return" });
+	e2e_sleep(0.5);
+	WINDOW_SHOT game_menu = shot("game_menu_again");
+	EXPECT_GT(window_shot_count(&game_menu, 128, 64, 512, 110, bright), 2000) << "the logo over the game menu";
+
+	// A CASUAL game: a few hops, the pause menu, on again, more hops.
+	// PLAY, ALICE, CASUAL and its first level.
+	keys({ "Down", "Return", "Down", "Down", "Return", "Down", "Down", "Return", "Down", "Return" });
+	ASSERT_TRUE(wait_for("offline_play", shows_play, 20.0)) << "no play screen";
+	e2e_sleep(1.5);
+	for(int column : { 4, 5, 4 })
+		ASSERT_TRUE(e2e_click(window, space_x(column), space_y(4)));
+	rest_pointer();
+	keys({ "Escape" });
+	e2e_sleep(0.5);
+	shot("pause");
+	keys({ "Up", "Return" }); // CONTINUE
+	e2e_sleep(0.5);
+	for(int column : { 3, 2 })
+		ASSERT_TRUE(e2e_click(window, space_x(column), space_y(3)));
+	rest_pointer();
+	e2e_sleep(0.5);
+
+	// Closing the window: EXIT TO OS or KEEP PLAYING over the frozen game;
+	// closing it again asks REALLY QUIT?, and YES ends the program.
+	ASSERT_TRUE(x11_request_close(window));
+	e2e_sleep(0.8);
+	shot("close_menu");
+	ASSERT_TRUE(running()) << "the game waits for an answer";
+	ASSERT_TRUE(x11_request_close(window));
+	e2e_sleep(0.8);
+	shot("really_quit");
+	keys({ "Down", "Return" });
+	int status = wait_program(pid, 10.0);
+	pid = -1;
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(slurp(home + "/stdout.txt"), "");
+
+	// The game's statistics were saved although the game was never left.
+	SK_PROFILE alice = read_alice();
+	EXPECT_EQ(alice.games_played, 1);
+	EXPECT_GE(alice.moves, 5);
+	EXPECT_GT(alice.play_ticks, 120);
+	al_uninstall_system();
+}
+
+TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
+{
+	write_settings(2, ""); // MANUAL: the game-over menu follows the scene
+	write_profiles();
+	ASSERT_NO_FATAL_FAILURE(launch());
+	ASSERT_NO_FATAL_FAILURE(start_game(1, true));
+
+	// Escape: the game-over scene plays behind the STORY pause, then its menu.
+	keys({ "Escape" });
+	e2e_sleep(2.0);
+	shot("story_pause");
+	keys({ "Up", "Return" }); // CONTINUE, through the continue scene
+	e2e_sleep(2.0);
+	ASSERT_TRUE(running());
+
+	// Back and forth between two spaces: each hop drains the life and no
+	// word is ever made, so the life runs out well within 70 hops.
+	for(int hop = 0; hop < 70; hop++)
+		ASSERT_TRUE(e2e_click(window, space_x(3 + (hop + 1) % 2), space_y(3)));
+	rest_pointer();
+	e2e_sleep(0.3);
+	shot("game_over");
+	e2e_sleep(2.0);
+	WINDOW_SHOT over = shot("game_over_menu");
+	EXPECT_LT(window_shot_count(&over, 0, 0, 640, 480, title_backdrop), 1000) << "not back on the title";
+	ASSERT_TRUE(running());
+
+	// Escape on the game-over menu takes its last item, GIVE UP: the quit
+	// scene, then the title.
+	keys({ "Escape" });
+	WINDOW_SHOT title;
+	EXPECT_TRUE(wait_for("title_after_story", shows_title, 15.0, &title)) << "the title";
+	EXPECT_GT(window_shot_count(&title, 128, 64, 512, 110, bright), 2000) << "its logo over the main menu";
+	EXPECT_EQ(close_and_quit(), 0);
+	EXPECT_EQ(slurp(home + "/stdout.txt"), "");
+	SK_PROFILE alice = read_alice();
+	EXPECT_EQ(alice.games_played, 1);
+	EXPECT_GE(alice.moves, 40);
+	al_uninstall_system();
+}
