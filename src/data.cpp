@@ -10,6 +10,7 @@
 #include "dictionary.h"
 #include "profile.h"
 #include "skimtile.h"
+#include "text.h"
 #include "qvf/atlas.h"
 #include "qvf/font.h"
 #include "qvf/qvf.h"
@@ -288,6 +289,7 @@ bool sk_create_scratch_bitmap(void)
 
 void sk_destroy_scratch_bitmap(void)
 {
+	sk_clear_text_cache();
 	if(sk_bitmap[SK_SCRATCH_BITMAP])
 		al_destroy_bitmap(sk_bitmap[SK_SCRATCH_BITMAP]);
 	sk_bitmap[SK_SCRATCH_BITMAP] = NULL;
