@@ -24,6 +24,7 @@
 #include "qvf/view.h"
 #include "screen.h"
 #include "skimtile.h"
+#include "text.h"
 #include "title.h"
 
 // The scripted game; it defines only its own helpers.
@@ -125,6 +126,19 @@ static void enter_play_text(void)
 	add_notices();
 }
 
+// The same screens drawn the plain way, every layer in full.
+static void enter_play_plain_drawing(void)
+{
+	sk_drawing_shortcuts = false;
+	enter_play_plain();
+}
+
+static void enter_play_text_plain_drawing(void)
+{
+	sk_drawing_shortcuts = false;
+	enter_play_text();
+}
+
 static void enter_play_busy(void)
 {
 	enter_play();
@@ -137,6 +151,7 @@ static void leave_scene(void)
 {
 	show_outlined_text();
 	no_notices();
+	sk_drawing_shortcuts = true;
 }
 
 static void title_frame(void)
@@ -193,6 +208,8 @@ enum
 	PLAY,
 	PLAY_TEXT,
 	PLAY_BUSY,
+	PLAY_PLAIN_DRAWING,
+	PLAY_TEXT_PLAIN_DRAWING,
 	TITLE,
 	TITLE_TEXT,
 	MENU,
@@ -205,6 +222,8 @@ static BENCH_SCENE scenes[SCENES] = {
 	{ "play screen", enter_play_plain, play_frame, leave_scene, {}, {}, {} },
 	{ "play + banner, award, warning", enter_play_text, play_frame, leave_scene, {}, {}, {} },
 	{ "play, 64 sprites busy", enter_play_busy, play_frame, leave_scene, {}, {}, {} },
+	{ "play screen, plain drawing", enter_play_plain_drawing, play_frame, leave_scene, {}, {}, {} },
+	{ "play + text, plain drawing", enter_play_text_plain_drawing, play_frame, leave_scene, {}, {}, {} },
 	{ "title", enter_title_plain, title_frame, leave_scene, {}, {}, {} },
 	{ "title + notice, description", enter_title, title_frame, leave_scene, {}, {}, {} },
 	{ "menu", enter_menu_plain, title_frame, leave_scene, {}, {}, {} },
@@ -270,6 +289,9 @@ int main(int argc, char **argv)
 	bench_print_ratio("play screen / bare board", &scenes[PLAY], &scenes[BARE], 2.5, false);
 	bench_print_ratio("play, 64 sprites / bare board", &scenes[PLAY_BUSY], &scenes[BARE], 0.0, false);
 	bench_print_ratio("play with outlined text / without", &scenes[PLAY_TEXT], &scenes[PLAY], 1.3, true);
+	bench_print_ratio(
+		"play screen, plain drawing / bare board", &scenes[PLAY_PLAIN_DRAWING], &scenes[BARE], 0.0, false);
+	bench_print_ratio("play + text, plain drawing / play", &scenes[PLAY_TEXT_PLAIN_DRAWING], &scenes[PLAY], 0.0, false);
 	bench_print_ratio("title with outlined text / without", &scenes[TITLE_TEXT], &scenes[TITLE], 1.3, true);
 	bench_print_ratio("menu with outlined text / without", &scenes[MENU_TEXT], &scenes[MENU], 1.3, true);
 
