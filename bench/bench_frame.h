@@ -95,14 +95,31 @@ static inline double bench_median(std::vector<double> values)
 	return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// Whether a scene's name holds one of the '|'-separated words of `only`.
+static inline bool bench_scene_chosen(const char *name, const char *only)
+{
+	if(!only)
+		return true;
+	char word[256];
+	for(const char *p = only; *p;)
+	{
+		size_t n = strcspn(p, "|");
+		snprintf(word, sizeof(word), "%.*s", (int)n, p);
+		if(n > 0 && strstr(name, word))
+			return true;
+		p += n + (p[n] ? 1 : 0);
+	}
+	return false;
+}
+
 // Runs every scene `rounds` times, interleaved, `frames` frames each time;
-// with `only`, just the scenes whose names contain it.
+// with `only`, just the scenes it chooses.
 static inline void bench_run_scenes(
 	ALLEGRO_DISPLAY *display, BENCH_SCENE *scene, int count, int rounds, int frames, const char *only)
 {
 	for(int r = 0; r < rounds; r++)
 		for(int i = 0; i < count; i++)
-			if(!only || strstr(scene[i].name, only))
+			if(bench_scene_chosen(scene[i].name, only))
 				bench_run_scene(display, &scene[i], frames);
 }
 

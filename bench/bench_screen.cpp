@@ -6,7 +6,7 @@
 // tiles and 49 letters drawn with held drawing. Every run prints the ratios
 // that the drawing is held to. Needs an X display (run under Xvfb).
 //
-//   bench_screen [rounds [frames [only scenes whose names hold this]]]
+//   bench_screen [rounds [frames [scenes: words of their names, as "bare|title"]]]
 #include <allegro5/allegro.h>
 #include <stdio.h>
 #include <stdlib.h>
