@@ -74,6 +74,8 @@ bool sk_initialize(int argc, char **argv)
 	}
 	set_copyright_message();
 	qvf_set_event_handler(sk_event_handler);
+	// The word list needs no display: it is read while the rest starts.
+	sk_start_reading_dictionary();
 
 	sk_async_queue = al_create_event_queue();
 	if(!sk_async_queue)
@@ -88,7 +90,7 @@ bool sk_initialize(int argc, char **argv)
 	srand((unsigned)time(NULL));
 	qvf_srand(&sk_rng_state, (unsigned)time(NULL));
 
-	if(!sk_load_data())
+	if(!sk_start_loading_data())
 	{
 		fflush(stdout);
 		return false;

@@ -27,6 +27,8 @@ SK_TITLE_TILE sk_title_tile[SK_TITLE_TILES];
 QVF_ATLAS *sk_title_atlas = NULL;
 
 static const char logo_letters[] = "skimtile";
+// The tiles wait for their atlas page until sk_title_build_atlas.
+static bool title_atlas_pending = false;
 
 /* Floating words. */
 
@@ -119,6 +121,17 @@ void sk_title_load_tiles(void)
 				sk_title_tile_logic(tile);
 		}
 	}
+	if(sk_title_atlas)
+		qvf_destroy_atlas(sk_title_atlas);
+	sk_title_atlas = NULL;
+	title_atlas_pending = true;
+}
+
+void sk_title_build_atlas(void)
+{
+	if(!title_atlas_pending)
+		return;
+	title_atlas_pending = false;
 	if(sk_title_atlas)
 		qvf_destroy_atlas(sk_title_atlas);
 	sk_title_atlas = qvf_create_atlas(512, 512);
@@ -286,4 +299,5 @@ void sk_title_exit(void)
 	if(sk_title_atlas)
 		qvf_destroy_atlas(sk_title_atlas);
 	sk_title_atlas = NULL;
+	title_atlas_pending = false;
 }

@@ -179,3 +179,70 @@ TEST_F(DataOnDisplay, LoadsEverythingAndFreesItOnce)
 	sk_free_data();
 	EXPECT_EQ(qvf_resources, 0) << "records of freed resources remain";
 }
+
+// Start-up loads what the title draws, with the word list and the profiles;
+// the rest comes one part a call, or all at once, and ends as sk_load_data.
+TEST_F(DataOnDisplay, StartUpLoadsTheTitlesShareFirstAndTheRestAfter)
+{
+	if(!resources_load())
+		GTEST_SKIP() << "the resource manager of this build does not load files yet";
+	sk_start_reading_dictionary();
+	ASSERT_TRUE(sk_start_loading_data());
+	EXPECT_TRUE(sk_data_loading());
+	EXPECT_NE(sk_bitmap[5], nullptr);
+	EXPECT_NE(sk_animation[1], nullptr);
+	EXPECT_NE(sk_bitmap[SK_SCRATCH_BITMAP], nullptr);
+	for(int i = 0; i < SK_TTF_FONTS; i++)
+		EXPECT_NE(sk_font[i], nullptr) << i;
+	ASSERT_NE(sk_dictionary, nullptr);
+	EXPECT_NE(sk_dictionary_checksum, 0u);
+	EXPECT_NE(sk_profiles, nullptr);
+	EXPECT_EQ(sk_animation[13], nullptr);
+	EXPECT_EQ(sk_bitmap[0], nullptr);
+	EXPECT_EQ(sk_ascii_font[0], nullptr);
+	EXPECT_EQ(sk_atlas[0], nullptr);
+
+	// One part at a time: the play's pictures first, the sounds last.
+	sk_continue_loading_data();
+	EXPECT_NE(sk_animation[13], nullptr);
+	EXPECT_EQ(sk_bitmap[0], nullptr);
+	int calls = 1;
+	while(sk_data_loading() && calls < 100)
+	{
+		sk_continue_loading_data();
+		calls++;
+	}
+	EXPECT_FALSE(sk_data_loading());
+	EXPECT_GT(calls, 2);
+	for(const SK_ASSET_FILE &asset : sk_animation_file)
+		EXPECT_NE(sk_animation[asset.index], nullptr) << asset.index;
+	for(const SK_ASSET_FILE &asset : sk_bitmap_file)
+		EXPECT_NE(sk_bitmap[asset.index], nullptr) << asset.index;
+	for(const SK_ASSET_FILE &asset : sk_sample_file)
+		EXPECT_NE(sk_sample[asset.index], nullptr) << asset.index;
+	EXPECT_NE(sk_ascii_font[0], nullptr);
+	ASSERT_NE(sk_atlas[0], nullptr);
+	EXPECT_EQ(al_get_parent_bitmap(sk_bitmap[5]), sk_atlas[0]->page);
+	sk_continue_loading_data(); // nothing left: nothing happens
+	sk_finish_loading_data();
+	EXPECT_FALSE(sk_data_loading());
+}
+
+// A state other than the title finishes the loading before its first tick.
+TEST_F(DataOnDisplay, AnyOtherStateFinishesTheLoadingAtOnce)
+{
+	if(!resources_load())
+		GTEST_SKIP() << "the resource manager of this build does not load files yet";
+	ASSERT_TRUE(sk_start_loading_data());
+	int state = sk_state, tick = sk_tick;
+	sk_state = SK_STATE_TITLE;
+	sk_tick = 0;
+	sk_logic(NULL); // the first tick: the first frame is still to come
+	EXPECT_TRUE(sk_data_loading());
+	sk_state = SK_STATE_TITLE_CREDITS;
+	sk_logic(NULL);
+	EXPECT_FALSE(sk_data_loading());
+	EXPECT_NE(sk_sample[22], nullptr);
+	sk_state = state;
+	sk_tick = tick;
+}
