@@ -1,5 +1,6 @@
 // Orderly shut-down of the game.
 #include "skimtile.h"
+#include "cinema.h"
 #include "data.h"
 #include "dictionary.h"
 #include "profile.h"
@@ -12,6 +13,8 @@
 #include "qvf/music.h"
 #include "qvf/sound.h"
 #include "title.h"
+#include "leaderboards.h"
+#include "qvf/qvnet.h"
 
 // A managed object goes back through the resource manager; one it does not
 // hold (its record table was full) is destroyed directly.
@@ -31,7 +34,9 @@ static void free_font(ALLEGRO_FONT **font)
 
 void sk_free_data(void)
 {
-	// The running scene is freed here first.
+	if(sk_cinema)
+		sk_destroy_cinema(sk_cinema);
+	sk_cinema = NULL;
 
 	for(int i = 0; i < SK_MAX_ANIMATIONS; i++)
 	{
@@ -74,8 +79,8 @@ void sk_exit(void)
 {
 	sk_save_config();
 
-	// The leaderboard worker is joined here, before anything it may still read
-	// (game and profile records, the word list) is freed.
+	// The leaderboard worker is joined here, before anything is freed.
+	sk_free_leaderboard_data();
 
 	if(sk_entered_text_ustr)
 		al_ustr_free(sk_entered_text_ustr);
@@ -90,4 +95,5 @@ void sk_exit(void)
 		al_destroy_event_queue(sk_async_queue);
 		sk_async_queue = NULL;
 	}
+	qvnet_shutdown();
 }

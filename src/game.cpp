@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include "data.h"
+#include "music_mode.h"
 #include "play_pending.h"
 #include "player.h"
 #include "qvf/collision.h"
@@ -39,6 +40,7 @@ static void reset_scene_fields(void)
 	sk_game.previous_music_position = 0.0;
 	sk_game.music_length = 0.0;
 	sk_game.end_fade = 0.0f;
+	sk_game_music_forget_song();
 }
 
 static void set_up_board(int how)

@@ -8,6 +8,7 @@
 #include "music.h"
 #include "title.h"
 #include "qvf/qvf.h"
+#include "qvf/qvnet.h"
 #include "qvf/rng.h"
 #include "qvf/windows.h"
 
@@ -82,6 +83,9 @@ bool sk_initialize(int argc, char **argv)
 		return false;
 	al_init_user_event_source(&sk_async_source);
 	al_register_event_source(sk_async_queue, &sk_async_source);
+	// libcurl is set up once, here on the main thread; without it every
+	// leaderboard request simply fails.
+	qvnet_initialize();
 
 	sk_load_config();
 	if(!sk_initialize_video_mode())

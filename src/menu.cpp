@@ -7,6 +7,8 @@
 
 #include "data.h"
 #include "menu_proc.h"
+#include "music_mode.h"
+#include "pause_menu.h"
 #include "skimtile.h"
 #include "title.h"
 #include "message.h"
@@ -347,6 +349,8 @@ bool sk_title_init(void)
 	ok = sk_create_game_multiplayer_menu() && ok;
 	ok = sk_create_play_menu() && ok;
 	ok = sk_create_main_quit_menu() && ok;
+	ok = sk_create_overlay_paused_menu() && ok;
+	ok = sk_create_overlay_music_menu() && ok;
 
 	for(int i = 0; i < SK_TITLE_WORDS; i++)
 		sk_generate_title_word(&sk_title_word[i]);

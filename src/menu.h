@@ -84,4 +84,8 @@ bool sk_replace_menu(int id, QVF_GUI *gui, bool built, float top);
 bool sk_add_menu_item(
 	QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, bool small, int y, int flags, const char *description);
 
+// The pause procedure: the element procedure of the pause button, and what
+// Escape and Back call in play.
+int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui);
+
 #endif

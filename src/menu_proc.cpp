@@ -13,6 +13,8 @@
 #include "menu.h"
 #include "skimtile.h"
 #include "award.h"
+#include "credits.h"
+#include "privacy.h"
 #include "message.h"
 #include "particle.h"
 #include "player.h"
@@ -86,9 +88,8 @@ bool sk_create_main_menu(void)
 	QVF_GUI *gui = qvf_create_gui(0, 0);
 	bool ok = gui && sk_add_menu_item(gui, sk_menu_proc_main_game, "GAME", false, 0, 18, "Play the Game")
 		&& sk_add_menu_item(gui, sk_menu_proc_main_options, "OPTIONS", false, 48, 18, "Change Game Options")
-		// The credits and the privacy page are still to come.
-		&& sk_add_menu_item(gui, NULL, "CREDITS", false, 96, 18, "See Who Made the Game")
-		&& sk_add_menu_item(gui, NULL, "PRIVACY", false, 144, 18, "See Privacy Information")
+		&& sk_add_menu_item(gui, sk_menu_proc_main_credits, "CREDITS", false, 96, 18, "See Who Made the Game")
+		&& sk_add_menu_item(gui, sk_menu_proc_main_privacy, "PRIVACY", false, 144, 18, "See Privacy Information")
 		&& sk_add_menu_item(gui, sk_menu_proc_main_quit, "QUIT", false, 192, 18, NULL);
 	return sk_replace_menu(SK_MENU_MAIN, gui, ok, 120);
 }

@@ -1,5 +1,7 @@
 // The state machine: one tick and one frame of the game, dispatched on sk_state.
 #include "skimtile.h"
+#include "cinema.h"
+#include "cinema_state.h"
 #include "menu.h"
 #include "message.h"
 #include "music.h"
@@ -11,67 +13,84 @@
 #include "screen.h"
 #include "tally.h"
 #include "tutorial.h"
+#include "credits.h"
+#include "logo.h"
+#include "music_mode.h"
+#include "privacy.h"
 
 #include <allegro5/allegro_primitives.h>
 
 int old_display_width = 0, old_display_height = 0;
 
+// The maker's logo hands over to the title once it is done.
+static void logo_state_logic(void)
+{
+	qv_logo_logic();
+	if(!qv_logo_done)
+		return;
+	qv_logo_finish();
+	sk_play_music("data/music/theme.ogg");
+	sk_state = SK_STATE_TITLE;
+	sk_fade_to(al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0), 60);
+	qvf_clear_touch_data();
+}
+
 // The screens' procedures are entered here as their modules arrive; an empty
 // entry idles, and the window can still be closed.
 SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
-	NULL,                   // 0 maker's logo
-	sk_title_logic,         // 1 title
-	sk_game_logic,          // 2 play
-	NULL,                   // 3 game over
-	NULL,                   // 4
-	sk_title_exit_logic,    // 5 leaving the title
-	NULL,                   // 6 intro scene
-	NULL,                   // 7 waiting after game over
-	NULL,                   // 8 credits
-	NULL,                   // 9
-	NULL,                   // 10 paused
-	NULL,                   // 11 continue scene
-	NULL,                   // 12 quit scene
-	NULL,                   // 13 story won
-	sk_title_to_game_logic, // 14 title to play
-	NULL,                   // 15 leaving play
-	sk_game_tally_logic,    // 16 tally
-	NULL,                   // 17 game done
-	sk_game_paused_2_logic, // 18 paused, other modes
-	sk_game_tutorial_logic, // 19 tutorial
-	sk_title_process_menu,  // 20 overlay menu: menu input
-	NULL,                   // 21 SCENE mode
-	NULL,                   // 22 leaving SCENE mode
-	NULL,                   // 23
-	NULL,                   // 24 privacy page
+	logo_state_logic,         // 0 maker's logo
+	sk_title_logic,           // 1 title
+	sk_game_logic,            // 2 play
+	NULL,                     // 3 game over
+	NULL,                     // 4
+	sk_title_exit_logic,      // 5 leaving the title
+	sk_game_intro_logic,      // 6 intro scene (its skip: sk_state_logic)
+	NULL,                     // 7 waiting after game over
+	sk_title_credits_logic,   // 8 credits
+	NULL,                     // 9
+	NULL,                     // 10 paused
+	sk_game_continue_logic,   // 11 continue scene
+	sk_game_quit_logic,       // 12 quit scene
+	NULL,                     // 13 story won
+	sk_title_to_game_logic,   // 14 title to play
+	sk_game_exit_logic,       // 15 leaving play
+	sk_game_tally_logic,      // 16 tally
+	NULL,                     // 17 game done
+	sk_game_paused_2_logic,   // 18 paused, other modes
+	sk_game_tutorial_logic,   // 19 tutorial
+	sk_title_process_menu,    // 20 overlay menu: menu input
+	sk_game_music_logic,      // 21 SCENE mode
+	sk_game_music_quit_logic, // 22 leaving SCENE mode
+	NULL,                     // 23
+	sk_privacy_logic,         // 24 privacy page
 };
 
 SK_STATE_PROC sk_state_render_table[SK_STATES] = {
-	NULL,
-	sk_title_render,
-	sk_game_render, // 2 play
-	NULL,
-	NULL,                 // 3-4
-	sk_title_exit_render, // 5 leaving the title
-	NULL,
-	NULL,
-	NULL,
-	NULL,
-	NULL,
-	NULL,
-	NULL,
-	NULL,                    // 6-13
+	qv_logo_render,          // 0 maker's logo
+	sk_title_render,         // 1 title
+	sk_game_render,          // 2 play
+	NULL,                    // 3 game over
+	NULL,                    // 4
+	sk_title_exit_render,    // 5 leaving the title
+	sk_game_intro_render,    // 6 intro scene
+	NULL,                    // 7 waiting after game over
+	sk_title_credits_render, // 8 credits
+	NULL,                    // 9
+	NULL,                    // 10 paused
+	sk_game_intro_render,    // 11 continue scene
+	sk_game_intro_render,    // 12 quit scene
+	NULL,                    // 13 story won
 	sk_title_to_game_render, // 14 title to play
-	NULL,                    // 15
+	sk_game_intro_render,    // 15 leaving play
 	sk_game_tally_render,    // 16 tally
 	NULL,                    // 17 game done
 	sk_game_paused_2_render, // 18 paused, other modes
 	sk_game_tutorial_render, // 19 tutorial
 	NULL,                    // 20: the overlay menu is drawn by sk_render itself
-	NULL,
-	NULL,
-	NULL,
-	NULL,
+	sk_game_music_render,    // 21 SCENE mode
+	sk_game_music_render,    // 22 leaving SCENE mode
+	NULL,                    // 23
+	sk_privacy_render,       // 24 privacy page
 };
 
 enum
@@ -100,10 +119,11 @@ void sk_state_logic(int state)
 	}
 	if(state < 0 || state >= SK_STATES)
 		return;
-	// The logo hands over to the title here, and the intro scene's skip runs
-	// after its logic, once those screens exist.
 	if(sk_state_logic_table[state])
 		sk_state_logic_table[state]();
+	// The intro's skip to its next break point runs in the same tick.
+	if(state == SK_STATE_GAME_INTRO && sk_cinema && sk_cinema->break_point_count > 0)
+		sk_game_intro_skip_logic();
 }
 
 void sk_state_render(int state)

@@ -55,7 +55,7 @@ static void render_outlined(ALLEGRO_BITMAP *target, ALLEGRO_FONT *font, ALLEGRO_
 // into a bitmap made like it, cut down to the text's extent with a
 // transparent margin, so it blits to the same pixels. The pictures are display objects: they go with the scratch
 // bitmap before a display halt or a new display, and with a display change.
-#define TEXT_CACHE_ENTRIES 16
+#define TEXT_CACHE_ENTRIES 48
 #define TEXT_CACHE_TEXT    256
 #define TEXT_CACHE_MARGIN  4
 

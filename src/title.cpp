@@ -11,7 +11,8 @@
 #include "menu.h"
 #include "menu_proc.h"
 #include "skimtile.h"
-#include "front_pending.h"
+#include "cinema.h"
+#include "cinema_state.h"
 #include "message.h"
 #include "particle.h"
 #include "text.h"
@@ -144,8 +145,7 @@ void sk_title_build_atlas(void)
 	}
 }
 
-// What every title state moves once per tick.
-static void title_animation_step(void)
+void sk_title_animation_step(void)
 {
 	for(int i = 0; i < SK_TITLE_TILES; i++)
 		sk_title_tile_logic(&sk_title_tile[i]);
@@ -226,13 +226,13 @@ void sk_title_logic(void)
 		sk_mouse_clicked = false;
 		sk_title_process_menu();
 	}
-	title_animation_step();
+	sk_title_animation_step();
 }
 
 void sk_title_exit_logic(void)
 {
 	sk_process_particles(SK_PARTICLE_LIST_MENU);
-	title_animation_step();
+	sk_title_animation_step();
 	if(sk_fade_tick < 1)
 		qvf_exit();
 }
@@ -248,7 +248,7 @@ static void start_play(void)
 void sk_title_to_game_logic(void)
 {
 	sk_process_particles(SK_PARTICLE_LIST_MENU);
-	title_animation_step();
+	sk_title_animation_step();
 	if(sk_fade_tick > 0)
 		return;
 	if(sk_game.mode == SK_GAME_TYPE_MUSIC)
@@ -265,7 +265,14 @@ void sk_title_to_game_logic(void)
 			sk_destroy_cinema(sk_cinema);
 		sk_cinema = sk_load_cinema_script("data/scripts/intro.script");
 		if(!sk_cinema)
+		{
+			// Without a scene record the story starts at once, as from level 1.
+			sk_game.player[0].start_level = 1;
+			start_play();
+			sk_game_initialize(0);
+			sk_game_scroll_level_name();
 			return;
+		}
 		sk_set_cinema_view_callbacks(sk_cinema, sk_game_view_logic, sk_game_view_render);
 		sk_game.player[0].start_level = 1;
 		sk_game.level_retried = false;

@@ -99,8 +99,9 @@ TEST_F(Entry, DispatchByStateNumber)
 	EXPECT_EQ(last_logic, 2);
 	sk_state_render(24);
 	EXPECT_EQ(last_render, 24);
-	// Numbers without procedures or outside the table do nothing.
-	for(int state : { 4, 9, 23, 0, 20, -1, 25, 1000, -1000 })
+	// Numbers without procedures or outside the table do nothing (state 0,
+	// the maker's logo, has procedures of its own).
+	for(int state : { 4, 9, 23, 20, -1, 25, 1000, -1000 })
 	{
 		sk_state_logic(state);
 		sk_state_render(state);

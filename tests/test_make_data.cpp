@@ -176,7 +176,7 @@ void remove_tree(const std::string &root)
 	// Folders deepest first.
 	for(int pass = 0; pass < 4; pass++)
 	{
-		std::vector<std::string> dirs = { "graphics", "sounds", "music", "fonts", "levels", "misc" };
+		std::vector<std::string> dirs = { "graphics", "sounds", "music", "fonts", "levels", "misc", "scripts" };
 		for(const std::string &d : dirs)
 			rmdir((root + "/" + d).c_str());
 	}

@@ -612,8 +612,6 @@ TEST_F(MenuInput, LaterItemsStayInTheirMenusAndLeadNowhereYet)
 		int element;
 		const char *caption;
 	} cases[] = {
-		{ SK_MENU_MAIN, 2, "CREDITS" },
-		{ SK_MENU_MAIN, 3, "PRIVACY" },
 		{ SK_MENU_GAME, 1, "PROFILES" },
 		{ SK_MENU_GAME, 2, "LEADERBOARDS" },
 	};

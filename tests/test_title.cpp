@@ -7,6 +7,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "cinema.h"
+#include "cinema_state.h"
 #include "dictionary.h"
 #include "game.h"
 #include "menu.h"
@@ -17,6 +19,7 @@
 #include "skimtile.h"
 #include "title.h"
 #include "qvf/qvf.h"
+#include "support/cinema_fixtures.h"
 #include "support/front_fakes.h"
 
 static char word_text[] = "CAT\0DOG\0EMU\0";
@@ -234,7 +237,8 @@ TEST_F(Title, StartingAGameByModeAndStartLevel)
 		{ "STORY level 2", SK_GAME_TYPE_STORY, 2, false, 0, SK_STATE_GAME, true, true, false },
 		{ "SCENE", SK_GAME_TYPE_MUSIC, 1, false, 0, SK_STATE_GAME_MUSIC, false, true, false },
 		{ "STORY intro", SK_GAME_TYPE_STORY, 0, false, 1, SK_STATE_GAME_INTRO, false, false, true },
-		{ "STORY intro without a scene", SK_GAME_TYPE_STORY, 0, true, -1, SK_STATE_TITLE_TO_GAME, false, false, true },
+		// Without a scene record the story starts at level 1 without its intro.
+		{ "STORY intro without a scene", SK_GAME_TYPE_STORY, 0, true, 0, SK_STATE_GAME, true, true, false },
 	};
 	for(auto &c : cases)
 	{
@@ -244,17 +248,18 @@ TEST_F(Title, StartingAGameByModeAndStartLevel)
 		sk_game.mode = c.mode;
 		sk_game.player[0].start_level = c.start_level;
 		sk_game.level_retried = sk_game.retry_sweep = true;
-		front_cinema_fails = c.cinema_fails;
+		cinema_refuse_records(c.cinema_fails);
 		// As the fade out leaves them: the screen covered, sparkles about.
 		sk_fade_current_color = al_map_rgba_f(0, 0, 0, 1);
 		sk_add_particle(SK_PARTICLE_LIST_MENU, 0, NULL, al_map_rgba_f(1, 1, 1, 1), 0, 0, 0, 32, 10, 0);
 		sk_state = SK_STATE_TITLE_TO_GAME;
 		sk_title_to_game_logic();
+		cinema_refuse_records(false);
 		// A game set up once counts one game played and puts the player on
 		// the start level; only a full start (how 0) queues the level's music
 		// and enters play, and only the intro (how 1) leaves that to the scene.
 		EXPECT_EQ(front_profiles.profile[0].games_played, c.how >= 0 ? 1 : 0) << c.name;
-		int level = c.how == 1 ? 1 : c.how == 0 ? c.start_level : 0;
+		int level = c.how == 1 || c.cinema_fails ? 1 : c.how == 0 ? c.start_level : 0;
 		EXPECT_EQ(sk_game.player[0].level, level) << c.name;
 		EXPECT_EQ(sk_game.player[0].progress, level > 0 ? (level - 1) * 150 : 0) << c.name;
 		EXPECT_EQ(sk_music_queue_size, c.how == 0 ? 1 : 0) << c.name;
@@ -265,7 +270,7 @@ TEST_F(Title, StartingAGameByModeAndStartLevel)
 		{
 			EXPECT_EQ(sk_game_messages.message[0].type, SK_MESSAGE_TYPE_BANNER);
 			char name[256] = "";
-			sk_get_level_name(2, name);
+			sk_get_level_name(level, name);
 			EXPECT_STRNE(name, "");
 			EXPECT_STREQ(sk_game_messages.message[0].text, name) << c.name;
 		}
@@ -277,10 +282,12 @@ TEST_F(Title, StartingAGameByModeAndStartLevel)
 			EXPECT_EQ(sk_fade_time, 60) << c.name;
 			EXPECT_EQ(sk_fade_tick, 60) << c.name;
 		}
-		EXPECT_EQ(front_cinema_loads, c.cinema ? 1 : 0) << c.name;
-		if(c.cinema)
+		EXPECT_EQ(sk_cinema != NULL, c.cinema) << c.name;
+		if(c.cinema && sk_cinema)
 		{
-			EXPECT_STREQ(front_cinema_path, "data/scripts/intro.script");
+			// The intro script was read: it has break points to step through.
+			EXPECT_GT(sk_cinema->event_count, 0) << c.name;
+			EXPECT_GT(sk_cinema->break_point_count, 0) << c.name;
 			// The fade was stopped: its cover is gone before the scene.
 			EXPECT_EQ(sk_fade_current_color.a, 0.0f) << c.name;
 		}
@@ -292,9 +299,9 @@ TEST_F(Title, StartingAGameByModeAndStartLevel)
 		if(c.how == 1)
 		{
 			EXPECT_EQ(sk_game.player[0].start_level, 1);
-			EXPECT_EQ(front_cinema_logic, sk_game_view_logic);
-			EXPECT_EQ(front_cinema_render, sk_game_view_render);
-			EXPECT_TRUE(sk_cinema != NULL);
+			ASSERT_TRUE(sk_cinema != NULL);
+			EXPECT_EQ(sk_cinema->logic_proc, sk_game_view_logic);
+			EXPECT_EQ(sk_cinema->render_proc, sk_game_view_render);
 		}
 		if(c.how >= 0 || c.cinema)
 		{
@@ -302,7 +309,6 @@ TEST_F(Title, StartingAGameByModeAndStartLevel)
 			EXPECT_FALSE(sk_particle[SK_PARTICLE_LIST_MENU][0].active) << c.name;
 		}
 	}
-	sk_cinema = NULL;
 }
 
 TEST_F(Title, ExitFreesEveryMenu)

@@ -1,4 +1,4 @@
-// Recording fakes of the scene player; see front_fakes.h.
+// What the front end's tests share; see front_fakes.h.
 #include "support/front_fakes.h"
 
 #include <stdio.h>
@@ -13,17 +13,6 @@
 #include "particle.h"
 #include "qvf/collision.h"
 
-struct SK_CINEMA
-{
-	int serial;
-};
-static SK_CINEMA fake_cinema[8];
-
-int front_cinema_loads = 0;
-char front_cinema_path[256];
-bool front_cinema_fails = false;
-void (*front_cinema_logic)(void) = NULL;
-void (*front_cinema_render)(void) = NULL;
 SK_PROFILES front_profiles;
 
 static void destroy_box(struct QVF_COLLISION_OBJECT **box)
@@ -61,16 +50,13 @@ void front_fakes_reset(void)
 	sk_option[SK_OPTION_VIDEO_MODE] = 0;
 	memset(&front_profiles, 0, sizeof(front_profiles));
 	sk_profiles = &front_profiles;
+	if(sk_cinema)
+		sk_destroy_cinema(sk_cinema);
 	sk_cinema = NULL;
 	sk_game_messages.count = 0;
 	sk_clear_music_queue();
 	sk_stop_fade();
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
-	front_cinema_loads = 0;
-	front_cinema_path[0] = '\0';
-	front_cinema_fails = false;
-	front_cinema_logic = NULL;
-	front_cinema_render = NULL;
 }
 
 void front_fakes_profiles(int count)
@@ -84,24 +70,3 @@ int front_menu_particles(void)
 {
 	return sk_current_particle[SK_PARTICLE_LIST_MENU];
 }
-
-SK_CINEMA *sk_load_cinema_script(const char *path)
-{
-	front_cinema_loads++;
-	snprintf(front_cinema_path, sizeof(front_cinema_path), "%s", path ? path : "");
-	if(front_cinema_fails)
-		return NULL;
-	SK_CINEMA *cinema = &fake_cinema[front_cinema_loads % 8];
-	cinema->serial = front_cinema_loads;
-	return cinema;
-}
-
-void sk_set_cinema_view_callbacks(SK_CINEMA *, void (*logic)(void), void (*render)(void))
-{
-	front_cinema_logic = logic;
-	front_cinema_render = render;
-}
-
-void sk_destroy_cinema(SK_CINEMA *) {}
-void sk_game_view_logic(void) {}
-void sk_game_view_render(void) {}

@@ -1,23 +1,18 @@
-// Recording fakes of the scene player, which the title screen calls and which
-// is not in yet, and a profile table for the menus to show. Only the menu,
-// title and name-entry tests link them in, by calling front_fakes_reset().
+// A profile table for the menus to show, and a reset of what the menu, title
+// and name-entry tests share. Only those tests link it in, by calling
+// front_fakes_reset().
 #ifndef TESTS_SUPPORT_FRONT_FAKES_H
 #define TESTS_SUPPORT_FRONT_FAKES_H
 
 #include <allegro5/allegro.h>
 
-#include "front_pending.h"
+#include "cinema.h"
 #include "profile.h"
 
-extern int front_cinema_loads;
-extern char front_cinema_path[256];
-extern bool front_cinema_fails;
-extern void (*front_cinema_logic)(void);
-extern void (*front_cinema_render)(void);
 extern SK_PROFILES front_profiles;
 
 // Clears every record, frees what an earlier game set-up left (word lists,
-// collision boxes, level slots), points sk_profiles at an empty
+// collision boxes, level slots, a scene), points sk_profiles at an empty
 // front_profiles, sets the options to their defaults (first run off), stops
 // the fade and empties the menu particles, the game's messages and the music
 // queue.

@@ -1,5 +1,7 @@
 // Interface pictures: the letter tile, the touch preview popup, the life and
-// progress meters and the eight letter tiles of the title logo.
+// progress meters, the eight letter tiles of the title logo (and letter
+// tiles like them for the story scenes), and the maker's logo with the block
+// its intro flies in.
 #include "make_data.h"
 
 #include <stdio.h>
@@ -188,6 +190,33 @@ static bool make_level_meter(const char *root)
 	return ok;
 }
 
+MD_CANVAS *md_letter_tile(char letter, int size, MD_COLOR colour)
+{
+	float k = size / 48.0f;
+	MD_CANVAS *c = md_canvas_create(size * S, size * S);
+	if(!c)
+		return NULL;
+	draw_tile(c, (float)size, colour, md_rgba(40, 30, 60, 0.95f));
+	MD_CANVAS *tile = md_canvas_downscale(c, S);
+	md_canvas_destroy(c);
+	char text[2] = { letter, 0 };
+	MD_CANVAS *glyph = md_text_canvas(text, (int)(30 * k + 0.5f), size, (int)(44 * k + 0.5f));
+	if(!tile || !glyph)
+	{
+		md_canvas_destroy(tile);
+		md_canvas_destroy(glyph);
+		return NULL;
+	}
+	MD_CANVAS *shadow = md_canvas_shadow(glyph, 1, 0.45f, 1, 2);
+	md_canvas_outline(glyph, 1.6f * k, md_rgb(40, 30, 60));
+	if(shadow)
+		md_canvas_draw(tile, shadow, 0, 0, 1.0f);
+	md_canvas_draw(tile, glyph, 0, 0, 1.0f);
+	md_canvas_destroy(shadow);
+	md_canvas_destroy(glyph);
+	return tile;
+}
+
 // The title's letters, each on a tile of its own colour.
 static bool make_logo(const char *root)
 {
@@ -203,32 +232,102 @@ static bool make_logo(const char *root)
 				seen = true;
 		if(seen)
 			continue;
-		MD_CANVAS *c = md_canvas_create(48 * S, 48 * S);
-		if(!c)
+		MD_CANVAS *tile = md_letter_tile((char)(word[i] - 'a' + 'A'), 48, colours[i]);
+		if(!tile)
 			return false;
-		draw_tile(c, 48, colours[i], md_rgba(40, 30, 60, 0.95f));
-		MD_CANVAS *tile = md_canvas_downscale(c, S);
-		md_canvas_destroy(c);
-		char letter[2] = { (char)(word[i] - 'a' + 'A'), 0 };
-		MD_CANVAS *glyph = md_text_canvas(letter, 30, 48, 44);
-		if(!tile || !glyph)
-		{
-			md_canvas_destroy(tile);
-			md_canvas_destroy(glyph);
-			return false;
-		}
-		MD_CANVAS *shadow = md_canvas_shadow(glyph, 1, 0.45f, 1, 2);
-		md_canvas_outline(glyph, 1.6f, md_rgb(40, 30, 60));
-		if(shadow)
-			md_canvas_draw(tile, shadow, 0, 0, 1.0f);
-		md_canvas_draw(tile, glyph, 0, 0, 1.0f);
 		char name[64];
 		snprintf(name, sizeof(name), "graphics/logo_%c.png", word[i]);
 		ok = md_write_canvas(root, name, tile) && ok;
-		md_canvas_destroy(shadow);
-		md_canvas_destroy(glyph);
 		md_canvas_destroy(tile);
 	}
+	return ok;
+}
+
+// A canvas's white picture in another colour.
+static void tint_canvas(MD_CANVAS *c, MD_COLOR colour)
+{
+	for(int i = 0; i < c->w * c->h; i++)
+	{
+		float *p = c->px + 4 * i;
+		p[0] *= colour.r;
+		p[1] *= colour.g;
+		p[2] *= colour.b;
+	}
+}
+
+// A letter tile of the given size and colour at (x, y) of the picture.
+static bool draw_letter_tile(MD_CANVAS *picture, int x, int y, int size, MD_COLOR colour, char letter)
+{
+	MD_CANVAS *tile = md_letter_tile(letter, size, colour);
+	if(!tile)
+		return false;
+	md_canvas_draw(picture, tile, x, y, 1.0f);
+	md_canvas_destroy(tile);
+	return true;
+}
+
+// The maker's logo, 400 x 400 on a clear ground: the letters Q and V on two
+// big tiles, the name "qvsoft" under them and a row of small tiles in the
+// title's colours. Its fully opaque pixels become the intro's flying blocks.
+static bool make_intro_logo(const char *root)
+{
+	const MD_COLOR ink = md_rgb(40, 30, 60);
+	MD_CANVAS *c = md_canvas_create(400, 400);
+	if(!c)
+		return false;
+	bool ok = draw_letter_tile(c, 44, 40, 150, md_rgb(255, 96, 96), 'Q')
+		&& draw_letter_tile(c, 206, 40, 150, md_rgb(80, 150, 255), 'V');
+	MD_CANVAS *name = ok ? md_text_canvas("qvsoft", 76, 400, 96) : NULL;
+	if(name)
+	{
+		tint_canvas(name, md_rgb(50, 50, 70));
+		md_canvas_draw(c, name, 0, 206, 1.0f);
+		md_canvas_destroy(name);
+	}
+	else
+		ok = false;
+	const MD_COLOR dots[6] = { md_rgb(255, 156, 60), md_rgb(255, 210, 64), md_rgb(110, 206, 90), md_rgb(56, 196, 196),
+		md_rgb(160, 110, 240), md_rgb(245, 110, 190) };
+	for(int i = 0; ok && i < 6; i++)
+	{
+		MD_CANVAS *big = md_canvas_create(30 * S, 30 * S);
+		if(!big)
+		{
+			ok = false;
+			break;
+		}
+		draw_tile(big, 30, dots[i], md_alpha(ink, 0.95f));
+		MD_CANVAS *tile = md_canvas_downscale(big, S);
+		md_canvas_destroy(big);
+		if(tile)
+			md_canvas_draw(c, tile, 95 + 36 * i, 322, 1.0f);
+		ok = tile != NULL;
+		md_canvas_destroy(tile);
+	}
+	ok = ok && md_write_canvas(root, "graphics/intro_logo.png", c);
+	md_canvas_destroy(c);
+	return ok;
+}
+
+// The intro's block: a small near-white tile in a 12 x 12 picture, the block
+// itself the 10 x 10 at (1, 1), which the intro tints with the logo's colours.
+static bool make_intro_pixel(const char *root)
+{
+	MD_CANVAS *big = md_canvas_create(10 * S, 10 * S);
+	MD_CANVAS *c = md_canvas_create(12, 12);
+	bool ok = big && c;
+	if(ok)
+	{
+		draw_tile(big, 10, md_rgb(252, 250, 246), md_rgba(90, 90, 110, 0.9f));
+		MD_CANVAS *block = md_canvas_downscale(big, S);
+		ok = block != NULL;
+		if(block)
+			md_canvas_draw(c, block, 1, 1, 1.0f);
+		md_canvas_destroy(block);
+	}
+	ok = ok && md_write_canvas(root, "graphics/intro_pixel.png", c);
+	md_canvas_destroy(big);
+	md_canvas_destroy(c);
 	return ok;
 }
 
@@ -239,5 +338,7 @@ bool md_make_interface(const char *root)
 	ok = make_life_meter(root) && ok;
 	ok = make_level_meter(root) && ok;
 	ok = make_logo(root) && ok;
+	ok = make_intro_logo(root) && ok;
+	ok = make_intro_pixel(root) && ok;
 	return ok;
 }

@@ -1,5 +1,5 @@
 // make_data: writes the game's whole data tree from nothing but code, Debian's
-// DejaVu font and the committed word list.  Usage: make_data <source dir> <data dir>.
+// Roboto Condensed font and the committed word list.  Usage: make_data <source dir> <data dir>.
 // Every run writes the same bytes; the marker "qvf.dat" is written last.
 #include "make_data.h"
 #include "qvf/animation.h"
@@ -140,7 +140,8 @@ bool md_write_text(const char *root, const char *name, const char *text)
 	return md_write_file(root, name, text, strlen(text));
 }
 
-bool md_copy_file(const char *from, const char *root, const char *name)
+// Appends the whole file to the buffer, growing it as needed.
+static bool read_whole_file(const char *from, unsigned char **buf, size_t *len, size_t *cap)
 {
 	FILE *f = fopen(from, "rb");
 	if(!f)
@@ -148,34 +149,48 @@ bool md_copy_file(const char *from, const char *root, const char *name)
 		fprintf(stderr, "make_data: cannot read %s\n", from);
 		return false;
 	}
-	size_t cap = 1 << 16, len = 0;
-	unsigned char *buf = (unsigned char *)malloc(cap);
-	bool ok = buf != NULL;
+	bool ok = true;
 	while(ok)
 	{
-		if(len == cap)
+		if(*len == *cap)
 		{
-			unsigned char *more = (unsigned char *)realloc(buf, cap * 2);
+			size_t grown = *cap ? *cap * 2 : 1 << 16;
+			unsigned char *more = (unsigned char *)realloc(*buf, grown);
 			if(!more)
 			{
 				ok = false;
 				break;
 			}
-			buf = more;
-			cap *= 2;
+			*buf = more;
+			*cap = grown;
 		}
-		size_t n = fread(buf + len, 1, cap - len, f);
+		size_t n = fread(*buf + *len, 1, *cap - *len, f);
 		if(n == 0)
 			break;
-		len += n;
+		*len += n;
 	}
 	if(ferror(f))
 		ok = false;
 	fclose(f);
+	return ok;
+}
+
+bool md_join_files(const char *const *from, int count, const char *root, const char *name)
+{
+	unsigned char *buf = NULL;
+	size_t len = 0, cap = 0;
+	bool ok = true;
+	for(int i = 0; i < count && ok; i++)
+		ok = read_whole_file(from[i], &buf, &len, &cap);
 	if(ok)
-		ok = md_write_file(root, name, buf, len);
+		ok = md_write_file(root, name, buf ? buf : (unsigned char *)"", len);
 	free(buf);
 	return ok;
+}
+
+bool md_copy_file(const char *from, const char *root, const char *name)
+{
+	return md_join_files(&from, 1, root, name);
 }
 
 // Writes the frames as a framework animation file; the animation takes the
@@ -248,8 +263,11 @@ static bool write_outline_font(const char *ttf, int size, const char *root, cons
 
 bool md_make_fonts(const char *root)
 {
+	// The package's copyright file names the licence by a path that exists only
+	// on Debian, so the licence text itself follows it.
+	const char *licence[2] = { MD_SYSTEM_FONT_COPYRIGHT, MD_SYSTEM_FONT_LICENCE };
 	bool ok = md_copy_file(MD_SYSTEM_FONT, root, "fonts/teen.ttf");
-	ok = md_copy_file(MD_SYSTEM_FONT_LICENCE, root, "fonts/teen.ttf.copyright") && ok;
+	ok = md_join_files(licence, 2, root, "fonts/teen.ttf.copyright") && ok;
 	ok = write_outline_font(MD_SYSTEM_FONT, 20, root, "fonts/teen_outline.png") && ok;
 	return ok;
 }
@@ -314,6 +332,7 @@ int main(int argc, char **argv)
 		{ "levels", md_make_levels },
 		{ "sounds", md_make_sounds },
 		{ "music", md_make_music },
+		{ "story scenes", md_make_scenes },
 	};
 	for(size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); i++)
 	{

@@ -10,9 +10,12 @@
 
 #define MD_PI 3.14159265358979f
 
-// The TrueType font the data tree ships, from Debian's fonts-dejavu-core.
-#define MD_SYSTEM_FONT         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-#define MD_SYSTEM_FONT_LICENCE "/usr/share/doc/fonts-dejavu-core/copyright"
+// The TrueType font the data tree ships, from Debian's fonts-roboto-unhinted: a
+// condensed bold face, so that "Qu" in the 40-pixel font fits a 48-pixel tile.
+// Its copyright file and the Apache licence it refers to go beside it.
+#define MD_SYSTEM_FONT           "/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf"
+#define MD_SYSTEM_FONT_COPYRIGHT "/usr/share/doc/fonts-roboto-unhinted/copyright"
+#define MD_SYSTEM_FONT_LICENCE   "/usr/share/common-licenses/Apache-2.0"
 
 // A colour with straight (not premultiplied) alpha, components 0 to 1.
 typedef struct MD_COLOR
@@ -147,9 +150,26 @@ bool md_write_bitmap(const char *root, const char *name, ALLEGRO_BITMAP *bitmap)
 bool md_write_file(const char *root, const char *name, const void *data, size_t size);
 bool md_write_text(const char *root, const char *name, const char *text);
 bool md_copy_file(const char *from, const char *root, const char *name);
+// Writes the files one after the other into one file of the tree.
+bool md_join_files(const char *const *from, int count, const char *root, const char *name);
 // An animation given as frames with their display ticks.
 bool md_write_animation(const char *root, const char *name, MD_CANVAS **frames, const int *ticks, int count, int flags);
 void md_join(char *out, size_t size, const char *root, const char *name);
+
+// The avatar in one of its moods, in a square picture of `size` pixels (a
+// multiple of 48), for the story scenes.
+enum
+{
+	MD_MOOD_SMILE,
+	MD_MOOD_SLEEP,
+	MD_MOOD_SURPRISED,
+	MD_MOOD_SAD,
+	MD_MOOD_HAPPY,
+	MD_MOOD_EAGER // looking ahead, a bundle over the shoulder
+};
+MD_CANVAS *md_avatar_picture(int mood, int size);
+// A letter on a bevelled tile of the given colour, like the title's logo.
+MD_CANVAS *md_letter_tile(char letter, int size, MD_COLOR colour);
 
 // Asset groups; each returns false when a file could not be written.
 bool md_make_sprites(const char *root);
@@ -158,5 +178,6 @@ bool md_make_levels(const char *root);
 bool md_make_sounds(const char *root);
 bool md_make_music(const char *root);
 bool md_make_fonts(const char *root);
+bool md_make_scenes(const char *root);
 
 #endif

@@ -35,6 +35,7 @@ static const SONG songs[] = {
 	{ "theme", 112, 60, false, { 0, 4, 5, 3, 0, 4, 3, 4 }, 3, LEAD_PULSE, true, true, 11 },
 	{ "regret", 76, 57, true, { 0, 5, 3, 4, 0, 5, 3, 4 }, 1, LEAD_BELL, false, true, 12 },
 	{ "ending", 100, 62, false, { 0, 3, 4, 0, 5, 3, 4, 4 }, 2, LEAD_FLUTE, true, true, 13 },
+	{ "story", 92, 65, false, { 0, 3, 4, 0, 5, 1, 3, 4 }, 2, LEAD_FLUTE, false, true, 14 },
 	{ "level_a", 124, 65, false, { 0, 5, 3, 4, 0, 5, 1, 4 }, 2, LEAD_PULSE, true, false, 21 },
 	{ "level_b", 132, 62, true, { 0, 6, 5, 6, 0, 6, 5, 4 }, 2, LEAD_PULSE, true, true, 22 },
 	{ "level_c", 118, 67, false, { 0, 3, 0, 4, 5, 3, 1, 4 }, 2, LEAD_FLUTE, true, true, 23 },

@@ -322,6 +322,19 @@ static void make_thaw(SOUND *s)
 	noise(s, 0, 0.5f, 2000, 800, 0.15f, 0.1f, 0.15f, 300);
 }
 
+// The maker's logo: a rising chime of bells over a soft swell, as the logo
+// fades in.
+static void make_intro_logo(SOUND *s)
+{
+	const float notes[5] = { 72, 76, 79, 84, 88 };
+	for(int i = 0; i < 5; i++)
+		bell(s, i * 0.09f, midi(notes[i]), 0.45f, 0.35f + i * 0.06f);
+	tone(s, 0, 1.6f, WAVE_SINE, midi(48), midi(48), 0.35f, 0.3f, 0.6f, 0.004f);
+	tone(s, 0, 1.6f, WAVE_TRIANGLE, midi(60), midi(60), 0.2f, 0.3f, 0.6f, 0.004f);
+	for(int i = 0; i < 8; i++)
+		bell(s, 0.5f + i * 0.05f, midi(96 + (i * 7) % 12), 0.08f, 0.12f);
+}
+
 bool md_make_sounds(const char *root)
 {
 	struct
@@ -350,6 +363,7 @@ bool md_make_sounds(const char *root)
 		{ "best_word", 1.4f, make_best_word },
 		{ "freeze", 0.6f, make_freeze },
 		{ "thaw", 0.6f, make_thaw },
+		{ "intro_logo", 1.8f, make_intro_logo },
 	};
 	bool ok = true;
 	for(size_t i = 0; i < sizeof(table) / sizeof(table[0]); i++)

@@ -5,7 +5,9 @@
 
 #include <stdio.h>
 
-#define S 2.0f // supersampling factor of every sprite
+// Drawing scale of the canvas per design unit: 2 (supersampling) for every
+// sprite, more while a larger picture of the avatar is drawn.
+static float S = 2.0f;
 
 static float minf(float a, float b)
 {
@@ -123,7 +125,35 @@ typedef struct POSE
 	float tear;    // 0 none, else the tear's fall 0-1
 	float sparkle; // 0 none, else the sparkle phase
 	float sweat;
+	bool bindle; // a travelling bundle on a stick over the shoulder
 } POSE;
+
+// The travelling bundle: a stick poking out behind the body, a spotted cloth
+// knotted at its end.
+static void draw_bindle(MD_CANVAS *c, float cx, float cy)
+{
+	shape(
+		c, [=](float x, float y) { return md_sd_segment(x, y, cx + 2, cy + 4, cx - 15, cy - 13, 1.1f); },
+		md_flat(md_rgb(176, 110, 60)), INK, 1.0f);
+	float bx = cx - 16.5f, by = cy - 15.5f;
+	shape(
+		c,
+		[=](float x, float y)
+		{
+			float sack = md_sd_ellipse(x, y, bx, by + 1.0f, 6.2f, 5.4f);
+			float v[6] = { bx - 2.5f, by - 3.5f, bx + 2.5f, by - 3.5f, bx, by - 7.5f };
+			return md_smooth_min(sack, md_sd_polygon(x, y, v, 3), 1.5f);
+		},
+		ball(bx - 1.5f, by - 1.0f, 6.0f, md_rgb(230, 70, 80)), INK, 1.2f);
+	const float dot[4][2] = { { -2.5f, 0.0f }, { 2.2f, -1.2f }, { 0.5f, 3.0f }, { 3.6f, 2.4f } };
+	for(int i = 0; i < 4; i++)
+	{
+		float dx = bx + dot[i][0], dy = by + dot[i][1];
+		shape(
+			c, [=](float x, float y) { return md_sd_circle(x, y, dx, dy, 0.9f); },
+			md_flat(md_rgba(255, 255, 255, 0.9f)));
+	}
+}
 
 static void draw_avatar(MD_CANVAS *c, const POSE *p)
 {
@@ -149,6 +179,8 @@ static void draw_avatar(MD_CANVAS *c, const POSE *p)
 			c, [=](float x, float y) { return md_sd_ellipse(x, y, fx, fy, 5.2f, 3.2f); }, ball(fx, fy - 1, 5.0f, foot),
 			INK, 1.3f);
 	}
+	if(p->bindle)
+		draw_bindle(c, cx, cy);
 	// A leaf sprout on top, drawn first so the body overlaps its stem.
 	float tx = cx + lean, ty = cy - ry;
 	shape(
@@ -370,8 +402,46 @@ static bool write_pose(const char *root, const char *name, const POSE *poses, co
 
 static POSE pose(float squash, float lift, float lean, float lx, float ly, int eyes, int mouth)
 {
-	POSE p = { squash, lift, lean, lx, ly, eyes, mouth, 0, 0, 0 };
+	POSE p = { squash, lift, lean, lx, ly, eyes, mouth, 0, 0, 0, false };
 	return p;
+}
+
+MD_CANVAS *md_avatar_picture(int mood, int size)
+{
+	POSE p;
+	switch(mood)
+	{
+	case MD_MOOD_SLEEP: p = pose(0.08f, 0, 0, 0, 0, EYES_BLINK, MOUTH_O); break;
+	case MD_MOOD_SURPRISED:
+		p = pose(-0.06f, 0, 0, 0, -0.9f, EYES_OPEN, MOUTH_O);
+		p.sweat = 0.4f;
+		break;
+	case MD_MOOD_SAD:
+		p = pose(0.10f, 0, 0, 0, 0.6f, EYES_SAD, MOUTH_FROWN);
+		p.tear = 0.55f;
+		break;
+	case MD_MOOD_HAPPY:
+		p = pose(-0.04f, 0, 0, 0, 0, EYES_HAPPY, MOUTH_GRIN);
+		p.sparkle = 0.35f;
+		break;
+	case MD_MOOD_EAGER:
+		p = pose(-0.03f, 0, 2.5f, 1.0f, -0.2f, EYES_OPEN, MOUTH_GRIN);
+		p.bindle = true;
+		break;
+	default: p = pose(0, 0, 0, 0, 0, EYES_OPEN, MOUTH_SMILE); break;
+	}
+	// Drawn at twice the asked size and reduced, like every sprite.
+	float saved = S;
+	S = 2.0f * size / 48.0f;
+	MD_CANVAS *big = md_canvas_create(2 * size, 2 * size);
+	if(big)
+		draw_avatar(big, &p);
+	S = saved;
+	if(!big)
+		return NULL;
+	MD_CANVAS *o = md_canvas_downscale(big, 2);
+	md_canvas_destroy(big);
+	return o;
 }
 
 static bool make_avatar(const char *root)

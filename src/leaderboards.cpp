@@ -1,0 +1,363 @@
+// Leaderboard upload and download on one worker thread at a time. The main
+// thread copies everything a request sends into a job record; the worker only
+// sends it and records the outcome in the same record, which travels with the
+// result event; the main thread applies the outcome when it takes the event.
+#include "leaderboards.h"
+#include "board.h"
+#include "data.h"
+#include "dictionary.h"
+#include "game.h"
+#include "player.h"
+#include "profile.h"
+#include "skimtile.h"
+#include "qvf/qvf.h"
+#include "qvf/qvnet.h"
+
+#include <errno.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static_assert(
+	(unsigned long long)SK_LEADERBOARD_MAX_SCORE * SK_LEADERBOARD_SCORE_MULTIPLIER + SK_LEADERBOARD_SCORE_OFFSET
+		< 0x80000000ull,
+	"every stored score stays below 2^31");
+
+const char *const sk_leaderboard_board_name[SK_LEADERBOARD_TYPES * SK_LEADERBOARD_MODES] = { "story", "casual",
+	"puzzle", "guru", "best_word", "best_word_casual", "best_word_puzzle", "best_word_guru" };
+
+QVNET_LEADERBOARD *sk_leaderboard = NULL;
+int sk_leaderboard_type = 0;
+int sk_leaderboard_mode = 0;
+int sk_leaderboard_style = 0;
+int sk_leaderboard_spot = -1;
+ALLEGRO_THREAD *sk_leaderboard_thread = NULL;
+int sk_leaderboard_thread_counter = 0;
+int sk_leaderboard_upload_flags = 0;
+bool sk_leaderboard_manual_upload = false;
+int sk_leaderboard_profile_upload_flags = 0;
+
+static const int sk_score_pending[SK_LEADERBOARD_MODES] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
+	SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
+static const int sk_word_pending[SK_LEADERBOARD_MODES] = { SK_PROFILE_FLAG_WORD_STORY, SK_PROFILE_FLAG_WORD_CASUAL,
+	SK_PROFILE_FLAG_WORD_PUZZLE, SK_PROFILE_FLAG_WORD_GURU };
+
+// One request: what it sends (filled on the main thread) and what came of it
+// (filled by the worker, read by the main thread after the event).
+typedef struct SK_LEADERBOARD_JOB
+{
+	char url[QVNET_LEADERBOARD_URL_SIZE]; // the endpoint; empty when offline
+	char option[32];
+	int board;                      // download: index into sk_leaderboard_board_name, -1 none
+	QVNET_LEADERBOARD *leaderboard; // download: the board received
+	int mode;                       // upload: 0-3, -1 when the game has no board
+	int profile;
+	char name[SK_PROFILE_NAME_SIZE];
+	bool send_score, send_word;
+	int score;
+	char score_extra[32];
+	int word; // -1 when no word was made
+	int word_points;
+	int sent;  // parts that count as sent
+	int parts; // SK_LEADERBOARD_UPLOADED_* of the parts the server took
+} SK_LEADERBOARD_JOB;
+
+/* ---- the score transform and row reading ---- */
+
+unsigned int sk_encode_leaderboard_score(int score)
+{
+	unsigned int value = score < 0 ? 0u : (unsigned int)score;
+	if(value > SK_LEADERBOARD_MAX_SCORE)
+		value = SK_LEADERBOARD_MAX_SCORE;
+	return value * SK_LEADERBOARD_SCORE_MULTIPLIER + SK_LEADERBOARD_SCORE_OFFSET;
+}
+
+unsigned int sk_decode_leaderboard_score(unsigned int stored)
+{
+	return (stored - SK_LEADERBOARD_SCORE_OFFSET) / SK_LEADERBOARD_SCORE_MULTIPLIER;
+}
+
+int sk_decode_leaderboard_score_signed(unsigned int stored)
+{
+	int32_t difference = (int32_t)(stored - SK_LEADERBOARD_SCORE_OFFSET);
+	return difference / (int32_t)SK_LEADERBOARD_SCORE_MULTIPLIER;
+}
+
+int sk_leaderboard_entry_word(const QVNET_LEADERBOARD_ENTRY *entry)
+{
+	if(!entry || !sk_dictionary || entry->extra[0] < '0' || entry->extra[0] > '9')
+		return -1;
+	char *end;
+	errno = 0;
+	long index = strtol(entry->extra, &end, 10);
+	if(*end || errno == ERANGE || index < 0 || index >= sk_dictionary->count)
+		return -1;
+	return (int)index;
+}
+
+bool sk_leaderboard_server_url(const char *path, char *url, size_t size)
+{
+	const char *base = qvf_config
+		? al_get_config_value(qvf_config, SK_LEADERBOARD_SETTINGS_SECTION, SK_LEADERBOARD_SETTINGS_KEY)
+		: NULL;
+	if(!base)
+		return false;
+	size_t length = strlen(base);
+	while(length && (base[length - 1] == '/' || base[length - 1] == ' ' || base[length - 1] == '\t'))
+		length--;
+	if(!length || length + strlen(path) >= size)
+		return false;
+	memcpy(url, base, length);
+	strcpy(url + length, path);
+	return true;
+}
+
+/* ---- the job and its event ---- */
+
+static SK_LEADERBOARD_JOB *create_job(const char *path)
+{
+	SK_LEADERBOARD_JOB *job = (SK_LEADERBOARD_JOB *)calloc(1, sizeof(SK_LEADERBOARD_JOB));
+	if(!job)
+		return NULL;
+	if(!sk_leaderboard_server_url(path, job->url, sizeof(job->url)))
+		job->url[0] = 0;
+	snprintf(job->option, sizeof(job->option), "%lu", sk_dictionary_checksum);
+	job->board = -1;
+	job->mode = -1;
+	job->profile = -1;
+	job->word = -1;
+	return job;
+}
+
+static void destroy_job(SK_LEADERBOARD_JOB *job)
+{
+	if(!job)
+		return;
+	qvnet_destroy_leaderboard(job->leaderboard);
+	free(job);
+}
+
+// Called by the event system when the last queue has let go of the event.
+static void release_event(ALLEGRO_USER_EVENT *event)
+{
+	destroy_job((SK_LEADERBOARD_JOB *)event->data1);
+}
+
+static void emit(SK_LEADERBOARD_JOB *job, ALLEGRO_EVENT_TYPE type)
+{
+	ALLEGRO_EVENT event;
+	memset(&event, 0, sizeof(event));
+	event.user.type = type;
+	event.user.data1 = (intptr_t)job;
+	// Without a queue the event system releases the job at once.
+	al_emit_user_event(&sk_async_source, &event, release_event);
+}
+
+// Waits for the previous worker, then starts proc on the job; the job is
+// freed when the start fails.
+static bool start_worker(void *(*proc)(ALLEGRO_THREAD *, void *), SK_LEADERBOARD_JOB *job)
+{
+	if(sk_leaderboard_thread)
+	{
+		al_destroy_thread(sk_leaderboard_thread);
+		sk_leaderboard_thread = NULL;
+	}
+	if(!job)
+		return false;
+	sk_leaderboard_thread = al_create_thread(proc, job);
+	if(!sk_leaderboard_thread)
+	{
+		destroy_job(job);
+		return false;
+	}
+	sk_leaderboard_thread_counter++;
+	al_start_thread(sk_leaderboard_thread);
+	return true;
+}
+
+/* ---- download ---- */
+
+bool sk_download_scores(void)
+{
+	SK_LEADERBOARD_JOB *job = create_job(SK_LEADERBOARD_QUERY_PATH);
+	if(job && sk_leaderboard_type >= 0 && sk_leaderboard_type < SK_LEADERBOARD_TYPES && sk_leaderboard_mode >= 0
+		&& sk_leaderboard_mode < SK_LEADERBOARD_MODES)
+	{
+		job->board = sk_leaderboard_type * SK_LEADERBOARD_MODES + sk_leaderboard_mode;
+	}
+	if(sk_leaderboard)
+	{
+		qvnet_destroy_leaderboard(sk_leaderboard);
+		sk_leaderboard = NULL;
+	}
+	return start_worker(sk_download_proc, job);
+}
+
+void *sk_download_proc(ALLEGRO_THREAD *thread, void *arg)
+{
+	(void)thread;
+	SK_LEADERBOARD_JOB *job = (SK_LEADERBOARD_JOB *)arg;
+	if(job->url[0] && job->board >= 0)
+	{
+		job->leaderboard = qvnet_get_leaderboard(job->url, SK_LEADERBOARD_GAME, SK_LEADERBOARD_VERSION,
+			sk_leaderboard_board_name[job->board], job->option, SK_LEADERBOARD_ROWS, false);
+	}
+	emit(job, job->leaderboard ? SK_EVENT_DOWNLOAD_SUCCESS : SK_EVENT_DOWNLOAD_FAIL);
+	return NULL;
+}
+
+/* ---- upload ---- */
+
+static SK_PROFILE *job_profile(const SK_LEADERBOARD_JOB *job)
+{
+	if(!sk_profiles || job->profile < 0 || job->profile >= sk_profiles->count)
+		return NULL;
+	SK_PROFILE *profile = &sk_profiles->profile[job->profile];
+	return strcmp(profile->name, job->name) ? NULL : profile;
+}
+
+// What the upload sends, copied from the game and the profile.
+static void fill_upload(SK_LEADERBOARD_JOB *job, bool manual)
+{
+	const SK_PLAYER *player = &sk_game.player[0];
+	int mode = sk_game.mode;
+	if(mode < 0 || mode >= SK_LEADERBOARD_MODES || !sk_profiles || player->profile < 0
+		|| player->profile >= sk_profiles->count)
+		return;
+	const SK_PROFILE *profile = &sk_profiles->profile[player->profile];
+	job->mode = mode;
+	job->profile = player->profile;
+	snprintf(job->name, sizeof(job->name), "%s", profile->name);
+	if(manual)
+	{
+		job->send_score = (profile->flags & sk_score_pending[mode]) != 0;
+		job->send_word = (profile->flags & sk_word_pending[mode]) != 0;
+	}
+	else
+	{
+		job->send_score = !(sk_leaderboard_upload_flags & SK_LEADERBOARD_UPLOADED_SCORE);
+		job->send_word = !(sk_leaderboard_upload_flags & SK_LEADERBOARD_UPLOADED_WORD);
+	}
+	job->score = player->score;
+	if(mode == SK_GAME_TYPE_PUZZLE)
+		snprintf(job->score_extra, sizeof(job->score_extra), "%d", sk_game.leftover_tiles);
+	job->word = sk_get_best_word();
+	job->word_points = job->word >= 0 ? sk_game_figure_total_points(job->word) : 0;
+}
+
+bool sk_upload_scores(bool manual)
+{
+	sk_leaderboard_manual_upload = manual;
+	SK_LEADERBOARD_JOB *job = create_job(SK_LEADERBOARD_INSERT_PATH);
+	if(job)
+		fill_upload(job, manual);
+	return start_worker(sk_upload_proc, job);
+}
+
+static bool send_score(const SK_LEADERBOARD_JOB *job, int board, int score, const char *extra)
+{
+	for(int i = 0; i < SK_LEADERBOARD_TRIES && job->url[0]; i++)
+	{
+		if(qvnet_upload_score(job->url, SK_LEADERBOARD_GAME, SK_LEADERBOARD_VERSION, sk_leaderboard_board_name[board],
+			   job->option, job->name, sk_encode_leaderboard_score(score), extra))
+			return true;
+	}
+	return false;
+}
+
+void *sk_upload_proc(ALLEGRO_THREAD *thread, void *arg)
+{
+	(void)thread;
+	SK_LEADERBOARD_JOB *job = (SK_LEADERBOARD_JOB *)arg;
+	if(job->mode >= 0)
+	{
+		// The score part.
+		if(!job->send_score)
+			job->sent++;
+		else if(send_score(job, job->mode, job->score, job->score_extra))
+		{
+			job->parts |= SK_LEADERBOARD_UPLOADED_SCORE;
+			job->sent++;
+		}
+		// The best-word part; without a word made there is nothing to send.
+		if(!job->send_word || job->word < 0)
+			job->sent++;
+		else
+		{
+			char extra[32];
+			snprintf(extra, sizeof(extra), "%d", job->word);
+			if(send_score(job, SK_LEADERBOARD_MODES + job->mode, job->word_points, extra))
+			{
+				job->parts |= SK_LEADERBOARD_UPLOADED_WORD;
+				job->sent++;
+			}
+		}
+	}
+	emit(job,
+		job->sent == 2       ? SK_EVENT_UPLOAD_SUCCESS
+			: job->sent == 1 ? SK_EVENT_UPLOAD_PARTIAL
+							 : SK_EVENT_UPLOAD_FAIL);
+	return NULL;
+}
+
+/* ---- taking the result ---- */
+
+static void apply_download(SK_LEADERBOARD_JOB *job)
+{
+	if(sk_leaderboard)
+		qvnet_destroy_leaderboard(sk_leaderboard);
+	sk_leaderboard = job->leaderboard;
+	job->leaderboard = NULL;
+}
+
+// A part the server took clears its pending bit unless the profile holds
+// something better than what was sent (it is still owed to the server).
+static void apply_upload(const SK_LEADERBOARD_JOB *job)
+{
+	SK_PROFILE *profile = job_profile(job);
+	if(job->parts & SK_LEADERBOARD_UPLOADED_SCORE)
+	{
+		sk_leaderboard_upload_flags |= SK_LEADERBOARD_UPLOADED_SCORE;
+		if(profile && job->score >= profile->high_score[job->mode])
+			profile->flags &= ~sk_score_pending[job->mode];
+	}
+	if(job->parts & SK_LEADERBOARD_UPLOADED_WORD)
+	{
+		sk_leaderboard_upload_flags |= SK_LEADERBOARD_UPLOADED_WORD;
+		if(profile && profile->best_word[job->mode] >= 0
+			&& job->word_points >= sk_game_figure_total_points(profile->best_word[job->mode]))
+			profile->flags &= ~sk_word_pending[job->mode];
+	}
+}
+
+bool sk_take_leaderboard_event(ALLEGRO_EVENT *event)
+{
+	ALLEGRO_EVENT_TYPE type = event->type;
+	bool download = type == SK_EVENT_DOWNLOAD_SUCCESS || type == SK_EVENT_DOWNLOAD_FAIL;
+	bool upload = type == SK_EVENT_UPLOAD_SUCCESS || type == SK_EVENT_UPLOAD_PARTIAL || type == SK_EVENT_UPLOAD_FAIL;
+	if(!download && !upload)
+		return false;
+	SK_LEADERBOARD_JOB *job = (SK_LEADERBOARD_JOB *)event->user.data1;
+	sk_leaderboard_thread_counter--;
+	if(job && download)
+		apply_download(job);
+	else if(job)
+		apply_upload(job);
+	al_unref_user_event(&event->user);
+	return true;
+}
+
+void sk_free_leaderboard_data(void)
+{
+	if(sk_leaderboard_thread)
+	{
+		qvnet_cancel_requests(true);
+		al_destroy_thread(sk_leaderboard_thread);
+		sk_leaderboard_thread = NULL;
+		qvnet_cancel_requests(false);
+	}
+	if(sk_leaderboard)
+		qvnet_destroy_leaderboard(sk_leaderboard);
+	sk_leaderboard = NULL;
+}

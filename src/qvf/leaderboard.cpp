@@ -1,0 +1,172 @@
+// Online leaderboards: board download and score upload over the wire layer.
+#include "qvf/leaderboard.h"
+#include "qvf/qvnet.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+// Copies at most size - 1 bytes, never cutting a UTF-8 character in two.
+static void copy_text(char *target, size_t size, const char *text)
+{
+	size_t length = strlen(text);
+	if(length >= size)
+	{
+		length = size - 1;
+		while(length > 0 && ((unsigned char)text[length] & 0xC0) == 0x80)
+			length--;
+	}
+	memcpy(target, text, length);
+	target[length] = 0;
+}
+
+// A stored score: decimal digits only, at most 4294967295.
+static bool read_score(const char *text, unsigned int *score)
+{
+	unsigned long long value = 0;
+	int digits = 0;
+	for(; text[digits]; digits++)
+	{
+		if(text[digits] < '0' || text[digits] > '9' || digits >= 10)
+			return false;
+		value = value * 10 + (unsigned)(text[digits] - '0');
+	}
+	if(!digits || value > 0xFFFFFFFFull)
+		return false;
+	*score = (unsigned int)value;
+	return true;
+}
+
+QVNET_LEADERBOARD *qvnet_get_leaderboard(
+	const char *url, const char *game, const char *version, const char *mode, const char *option, int rows, bool ascend)
+{
+	if(!url || !game || !version || !mode || !option || rows < 0)
+		return NULL;
+	QVNET_LEADERBOARD *board = (QVNET_LEADERBOARD *)calloc(1, sizeof(QVNET_LEADERBOARD));
+	if(!board)
+		return NULL;
+	board->entry = (QVNET_LEADERBOARD_ENTRY **)calloc(rows ? (size_t)rows : 1, sizeof(*board->entry));
+	if(!board->entry)
+	{
+		free(board);
+		return NULL;
+	}
+	for(; board->rows < rows; board->rows++)
+	{
+		QVNET_LEADERBOARD_ENTRY *row = (QVNET_LEADERBOARD_ENTRY *)calloc(1, sizeof(QVNET_LEADERBOARD_ENTRY));
+		if(!row)
+		{
+			qvnet_destroy_leaderboard(board);
+			return NULL;
+		}
+		row->score = QVNET_NO_SCORE;
+		board->entry[board->rows] = row;
+	}
+	board->entries = rows;
+	copy_text(board->url, sizeof(board->url), url);
+	copy_text(board->game, sizeof(board->game), game);
+	copy_text(board->version, sizeof(board->version), version);
+	copy_text(board->mode, sizeof(board->mode), mode);
+	copy_text(board->option, sizeof(board->option), option);
+	board->ascend = ascend;
+	if(!qvnet_update_leaderboard(board))
+	{
+		qvnet_destroy_leaderboard(board);
+		return NULL;
+	}
+	return board;
+}
+
+static QVNET_ARGUMENTS *query_arguments(const QVNET_LEADERBOARD *board)
+{
+	QVNET_ARGUMENTS *arguments = qvnet_create_arguments();
+	char limit[32];
+	snprintf(limit, sizeof(limit), "%d", board->entries);
+	bool built = arguments && qvnet_add_argument(arguments, "game", board->game)
+		&& qvnet_add_argument(arguments, "version", board->version)
+		&& qvnet_add_argument(arguments, "mode", board->mode) && qvnet_add_argument(arguments, "option", board->option)
+		&& (!board->ascend || qvnet_add_argument(arguments, "ascend", "true"))
+		&& qvnet_add_argument(arguments, "limit", limit);
+	if(!built)
+	{
+		qvnet_destroy_arguments(arguments);
+		return NULL;
+	}
+	return arguments;
+}
+
+bool qvnet_read_leaderboard(QVNET_LEADERBOARD *board, const QVNET_DATA *data)
+{
+	if(!board || !data || qvnet_is_error(data))
+		return false;
+	int received = data->count < board->rows ? data->count : board->rows;
+	for(int j = 0; j < received; j++)
+	{
+		QVNET_LEADERBOARD_ENTRY *row = board->entry[j];
+		const char *name = qvnet_get_data_entry_field(data, j, "name");
+		const char *score = qvnet_get_data_entry_field(data, j, "score");
+		const char *extra = qvnet_get_data_entry_field(data, j, "extra");
+		if(name)
+			copy_text(row->name, sizeof(row->name), name);
+		if(score && !read_score(score, &row->score))
+			row->score = QVNET_NO_SCORE;
+		if(extra)
+			copy_text(row->extra, sizeof(row->extra), extra);
+	}
+	board->entries = received;
+	return true;
+}
+
+bool qvnet_update_leaderboard(QVNET_LEADERBOARD *board)
+{
+	if(!board)
+		return false;
+	QVNET_ARGUMENTS *arguments = query_arguments(board);
+	if(!arguments)
+		return false;
+	QVNET_DATA *data = qvnet_get_data(board->url, arguments);
+	bool read = qvnet_read_leaderboard(board, data);
+	qvnet_destroy_data(data);
+	qvnet_destroy_arguments(arguments);
+	return read;
+}
+
+void qvnet_clear_leaderboard(QVNET_LEADERBOARD *board)
+{
+	if(board)
+		board->entries = 0;
+}
+
+void qvnet_destroy_leaderboard(QVNET_LEADERBOARD *board)
+{
+	if(!board)
+		return;
+	for(int i = 0; i < board->rows; i++)
+		free(board->entry[i]);
+	free(board->entry);
+	free(board);
+}
+
+bool qvnet_upload_score(const char *url, const char *game, const char *version, const char *mode, const char *option,
+	const char *name, unsigned int score, const char *extra)
+{
+	if(!url || !game || !version || !mode || !option || !name)
+		return false;
+	char number[32];
+	snprintf(number, sizeof(number), "%lu", (unsigned long)score);
+	QVNET_ARGUMENTS *arguments = qvnet_create_arguments();
+	bool built = arguments && qvnet_add_argument(arguments, "game", game)
+		&& qvnet_add_argument(arguments, "version", version) && qvnet_add_argument(arguments, "mode", mode)
+		&& qvnet_add_argument(arguments, "option", option) && qvnet_add_argument(arguments, "name", name)
+		&& qvnet_add_argument(arguments, "score", number) && (!extra || qvnet_add_argument(arguments, "extra", extra));
+	if(!built)
+	{
+		qvnet_destroy_arguments(arguments);
+		return false;
+	}
+	QVNET_DATA *data = qvnet_get_data(url, arguments);
+	bool taken = data && !qvnet_is_error(data);
+	qvnet_destroy_data(data);
+	qvnet_destroy_arguments(arguments);
+	return taken;
+}

@@ -1,0 +1,79 @@
+// Feeds arbitrary bytes to the leaderboard reply parser as a server's body and
+// checks that what it accepts is sound, that every field can be looked up, and
+// that filling a board from it stays inside the board's rows.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "qvf/leaderboard.h"
+#include "qvf/qvnet.h"
+
+#define ROWS 10
+
+static void check(const QVNET_DATA *data)
+{
+	if(!data->text || data->count < 0 || (data->count && !data->entries))
+		abort();
+	for(int i = 0; i < data->count; i++)
+	{
+		const QVNET_DATA_ENTRY *entry = data->entries[i];
+		if(!entry || entry->count < 0 || (entry->count && !entry->fields))
+			abort();
+		for(int f = 0; f < entry->count; f++)
+		{
+			const QVNET_DATA_ENTRY_FIELD *field = entry->fields[f];
+			if(!field || !field->name || !field->value)
+				abort();
+			// The first slot of that name answers the look-up.
+			const char *value = qvnet_get_data_entry_field(data, i, field->name);
+			if(!value)
+				abort();
+		}
+		qvnet_get_data_entry_field(data, i, "name");
+	}
+	qvnet_get_data_entry_field(data, data->count, "name");
+	qvnet_get_error(data);
+}
+
+static void fill_board(const QVNET_DATA *data)
+{
+	QVNET_LEADERBOARD board;
+	memset(&board, 0, sizeof(board));
+	QVNET_LEADERBOARD_ENTRY rows[ROWS];
+	QVNET_LEADERBOARD_ENTRY *entry[ROWS];
+	memset(rows, 0, sizeof(rows));
+	for(int i = 0; i < ROWS; i++)
+	{
+		rows[i].score = QVNET_NO_SCORE;
+		entry[i] = &rows[i];
+	}
+	board.entry = entry;
+	board.rows = board.entries = ROWS;
+	bool read = qvnet_read_leaderboard(&board, data);
+	if(board.entries < 0 || board.entries > ROWS || (read && board.entries > data->count))
+		abort();
+	for(int i = 0; i < ROWS; i++)
+	{
+		if(!memchr(rows[i].name, 0, sizeof(rows[i].name)) || !memchr(rows[i].extra, 0, sizeof(rows[i].extra)))
+			abort();
+	}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+	char *text = (char *)malloc(size + 1);
+	if(!text)
+		return 0;
+	memcpy(text, bytes, size);
+	text[size] = 0;
+	QVNET_DATA *data = qvnet_get_data_from_string(text);
+	if(data)
+	{
+		check(data);
+		fill_board(data);
+		qvnet_destroy_data(data);
+	}
+	free(text);
+	return 0;
+}

@@ -1,0 +1,228 @@
+// Our leaderboard server run as a child process, and the misbehaving fake.
+#include "support/leaderboard_server.h"
+#include "support/program.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+
+static double now(void)
+{
+	struct timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Reads the child's first line of standard output: "listening on http://HOST:PORT".
+static int read_port(int pipe_fd, double timeout)
+{
+	std::string line;
+	double end = now() + timeout;
+	while(line.find('\n') == std::string::npos && now() < end)
+	{
+		struct pollfd wait = { pipe_fd, POLLIN, 0 };
+		if(poll(&wait, 1, 100) <= 0)
+			continue;
+		char buffer[256];
+		ssize_t got = read(pipe_fd, buffer, sizeof(buffer));
+		if(got <= 0)
+			return -1;
+		line.append(buffer, (size_t)got);
+	}
+	size_t colon = line.rfind(':');
+	if(line.compare(0, 13, "listening on ") || colon == std::string::npos)
+		return -1;
+	return atoi(line.c_str() + colon + 1);
+}
+
+bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &script)
+{
+	char pattern[] = "/tmp/skimtile-boards-XXXXXX";
+	if(!mkdtemp(pattern))
+		return false;
+	server->folder = pattern;
+	std::string db = server->folder + "/boards.db";
+	int out[2];
+	if(pipe(out))
+		return false;
+	pid_t pid = fork();
+	if(pid == 0)
+	{
+		dup2(out[1], 1);
+		close(out[0]);
+		close(out[1]);
+		execlp("python3", "python3", script.c_str(), "--host", "127.0.0.1", "--port", "0", "--db", db.c_str(),
+			(char *)NULL);
+		_exit(127);
+	}
+	close(out[1]);
+	if(pid < 0)
+	{
+		close(out[0]);
+		return false;
+	}
+	server->pid = pid;
+	server->port = read_port(out[0], 20.0);
+	close(out[0]);
+	if(server->port <= 0)
+	{
+		leaderboard_server_stop(server);
+		return false;
+	}
+	server->base = "http://127.0.0.1:" + std::to_string(server->port);
+	return true;
+}
+
+void leaderboard_server_stop(LEADERBOARD_SERVER *server)
+{
+	if(server->pid > 0)
+	{
+		kill(server->pid, SIGTERM);
+		waitpid(server->pid, NULL, 0);
+	}
+	server->pid = 0;
+	remove_tree(server->folder);
+}
+
+/* ---- the fake ---- */
+
+// Sleeps in short steps so that a stop request is seen soon.
+static void pause_unless_stopped(FAKE_HTTP *server, int milliseconds)
+{
+	double end = now() + milliseconds / 1000.0;
+	while(!server->stop && now() < end)
+		usleep(10000);
+}
+
+static void serve(FAKE_HTTP *server, int connection)
+{
+	std::string request;
+	char buffer[4096];
+	double end = now() + 5.0;
+	while(request.find("\r\n\r\n") == std::string::npos && request.size() < 65536 && now() < end && !server->stop)
+	{
+		struct pollfd wait = { connection, POLLIN, 0 };
+		if(poll(&wait, 1, 50) <= 0)
+			continue;
+		ssize_t got = read(connection, buffer, sizeof(buffer));
+		if(got <= 0)
+			break;
+		request.append(buffer, (size_t)got);
+	}
+	size_t first = request.find(' '), second = request.find(' ', first + 1);
+	int status = server->status;
+	if(first != std::string::npos && second != std::string::npos)
+	{
+		std::lock_guard<std::mutex> hold(server->lock);
+		std::string target = request.substr(first + 1, second - first - 1);
+		server->targets.push_back(target);
+		if(!server->refuse.empty() && target.find(server->refuse) != std::string::npos)
+			status = 500;
+	}
+	if(server->behaviour == FAKE_HTTP_SLOW)
+		pause_unless_stopped(server, server->delay_ms);
+	if(server->behaviour != FAKE_HTTP_HANG_UP && !server->stop)
+	{
+		std::string reply = "HTTP/1.1 " + std::to_string(status) + " Fake\r\nContent-Length: "
+			+ std::to_string(server->body.size()) + "\r\nConnection: close\r\n\r\n" + server->body;
+		ssize_t sent = send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+		(void)sent;
+	}
+	close(connection);
+}
+
+static void accept_loop(FAKE_HTTP *server)
+{
+	while(!server->stop)
+	{
+		struct pollfd wait = { server->socket, POLLIN, 0 };
+		if(poll(&wait, 1, 50) <= 0)
+			continue;
+		int connection = accept(server->socket, NULL, NULL);
+		if(connection >= 0)
+			server->connections.emplace_back(serve, server, connection);
+	}
+	for(std::thread &connection : server->connections)
+		connection.join();
+	server->connections.clear();
+}
+
+static int listen_loopback(int *port)
+{
+	int fd = socket(AF_INET, SOCK_STREAM, 0);
+	if(fd < 0)
+		return -1;
+	struct sockaddr_in address;
+	memset(&address, 0, sizeof(address));
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	socklen_t length = sizeof(address);
+	if(bind(fd, (struct sockaddr *)&address, sizeof(address)) || listen(fd, 16)
+		|| getsockname(fd, (struct sockaddr *)&address, &length))
+	{
+		close(fd);
+		return -1;
+	}
+	*port = ntohs(address.sin_port);
+	return fd;
+}
+
+bool fake_http_start(FAKE_HTTP *server, int behaviour, int status, const std::string &body, int delay_ms)
+{
+	server->behaviour = behaviour;
+	server->status = status;
+	server->body = body;
+	server->delay_ms = delay_ms;
+	server->targets.clear();
+	server->refuse.clear();
+	server->stop = false;
+	server->socket = listen_loopback(&server->port);
+	if(server->socket < 0)
+		return false;
+	server->base = "http://127.0.0.1:" + std::to_string(server->port);
+	server->thread = std::thread(accept_loop, server);
+	return true;
+}
+
+void fake_http_stop(FAKE_HTTP *server)
+{
+	server->stop = true;
+	if(server->thread.joinable())
+		server->thread.join();
+	if(server->socket >= 0)
+		close(server->socket);
+	server->socket = -1;
+}
+
+std::vector<std::string> fake_http_targets(FAKE_HTTP *server)
+{
+	std::lock_guard<std::mutex> hold(server->lock);
+	return server->targets;
+}
+
+void fake_http_refuse(FAKE_HTTP *server, const std::string &part)
+{
+	std::lock_guard<std::mutex> hold(server->lock);
+	server->refuse = part;
+}
+
+std::string refused_base(void)
+{
+	int port = 0;
+	int fd = listen_loopback(&port);
+	if(fd < 0)
+		return "http://127.0.0.1:1";
+	close(fd);
+	return "http://127.0.0.1:" + std::to_string(port);
+}

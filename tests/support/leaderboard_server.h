@@ -1,0 +1,60 @@
+// Test servers for the online client: our leaderboard server (the python
+// script in tools/) started on a free loopback port with a fresh board file,
+// and a small HTTP server on threads of its own that misbehaves on purpose
+// (answers late, hangs up without a word, or sends a fixed status and body).
+#ifndef TESTS_SUPPORT_LEADERBOARD_SERVER_H
+#define TESTS_SUPPORT_LEADERBOARD_SERVER_H
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+typedef struct LEADERBOARD_SERVER
+{
+	pid_t pid;
+	int port;
+	std::string folder; // holds the board file
+	std::string base;   // "http://127.0.0.1:<port>"
+} LEADERBOARD_SERVER;
+
+// Starts `script` with python3; false (nothing left running) when it does not
+// report its port within 20 seconds.
+bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &script);
+void leaderboard_server_stop(LEADERBOARD_SERVER *server);
+
+// How the fake server answers each request.
+#define FAKE_HTTP_ANSWER  0 // status and body
+#define FAKE_HTTP_SLOW    1 // status and body after delay_ms
+#define FAKE_HTTP_HANG_UP 2 // closes the connection without sending anything
+
+typedef struct FAKE_HTTP
+{
+	int socket;
+	int port;
+	std::string base;
+	int behaviour;
+	int status;
+	std::string body;
+	int delay_ms;
+	std::atomic<bool> stop;
+	std::thread thread;                   // accepts
+	std::vector<std::thread> connections; // one per request, answered side by side
+	std::mutex lock;
+	std::vector<std::string> targets; // request targets seen ("/path?query")
+	std::string refuse;               // targets holding this text are answered 500
+} FAKE_HTTP;
+
+bool fake_http_start(FAKE_HTTP *server, int behaviour, int status, const std::string &body, int delay_ms = 0);
+void fake_http_stop(FAKE_HTTP *server);
+std::vector<std::string> fake_http_targets(FAKE_HTTP *server);
+// From now on, answers 500 to every target that holds part (empty: none).
+void fake_http_refuse(FAKE_HTTP *server, const std::string &part);
+
+// A loopback address where nothing listens (connections are refused).
+std::string refused_base(void);
+
+#endif

@@ -1,0 +1,550 @@
+// The game's leaderboard upload and download: the score transform and the
+// reading of best-word rows; the round trip against our server for every mode
+// and both parts; failures (no address, refused, hang-up, 500, garbage, an
+// "Error" reply, too slow) giving the failure events with the pending bits
+// kept while ticks go on; partial uploads and retries; what travels on the
+// wire; the worker's copy; the order of two requests; quitting mid-request.
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "data.h"
+#include "dictionary.h"
+#include "game.h"
+#include "leaderboards.h"
+#include "profile.h"
+#include "skimtile.h"
+#include "qvf/qvf.h"
+#include "qvf/qvnet.h"
+#include "support/leaderboard_server.h"
+
+static LEADERBOARD_SERVER server;
+static const unsigned long checksum = 123456;
+
+static const int score_bit[4] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
+	SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
+static const int word_bit[4] = { SK_PROFILE_FLAG_WORD_STORY, SK_PROFILE_FLAG_WORD_CASUAL, SK_PROFILE_FLAG_WORD_PUZZLE,
+	SK_PROFILE_FLAG_WORD_GURU };
+
+static double seconds(void)
+{
+	struct timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+static void set_server(const std::string &address)
+{
+	al_set_config_value(qvf_config, SK_LEADERBOARD_SETTINGS_SECTION, SK_LEADERBOARD_SETTINGS_KEY, address.c_str());
+}
+
+static int word(const char *text)
+{
+	int index = sk_word_in_dictionary(sk_dictionary, text);
+	EXPECT_GE(index, 0) << text;
+	return index;
+}
+
+// One finished game of the first player (profile 1, "ALICE").
+static void set_game(int mode, int score, const std::vector<const char *> &words, int leftover = 0)
+{
+	memset(&sk_game, 0, sizeof(sk_game));
+	sk_game.mode = mode;
+	sk_game.leftover_tiles = leftover;
+	SK_PLAYER *player = &sk_game.player[0];
+	player->profile = 1;
+	player->score = score;
+	for(const char *text : words)
+		player->words[player->words_count++] = word(text);
+}
+
+static SK_PROFILE *alice(void)
+{
+	return &sk_profiles->profile[1];
+}
+
+// What the main loop sees while it waits: the result event (0 for none in
+// time) and the ticks it ran meanwhile.
+struct Outcome
+{
+	ALLEGRO_EVENT_TYPE type;
+	int ticks;
+};
+
+static Outcome wait_result(double timeout = 40.0)
+{
+	Outcome outcome = { 0, 0 };
+	double end = seconds() + timeout;
+	ALLEGRO_EVENT event;
+	while(seconds() < end)
+	{
+		if(al_get_next_event(sk_async_queue, &event))
+		{
+			EXPECT_TRUE(sk_take_leaderboard_event(&event));
+			outcome.type = event.type;
+			return outcome;
+		}
+		outcome.ticks++;
+		al_rest(1.0 / 60.0);
+	}
+	return outcome;
+}
+
+static std::string event_name(ALLEGRO_EVENT_TYPE type)
+{
+	if(!type)
+		return "none";
+	std::string name;
+	for(int shift = 24; shift >= 0; shift -= 8)
+		name += (char)((type >> shift) & 0xFF);
+	return name;
+}
+
+class Leaderboards : public ::testing::Test
+{
+  protected:
+	FAKE_HTTP fake;
+
+	static void SetUpTestSuite()
+	{
+		ASSERT_TRUE(al_init());
+		sk_async_queue = al_create_event_queue();
+		ASSERT_NE(sk_async_queue, nullptr);
+		al_init_user_event_source(&sk_async_source);
+		al_register_event_source(sk_async_queue, &sk_async_source);
+		ASSERT_TRUE(qvnet_initialize());
+		sk_dictionary = sk_load_dictionary(SKIMTILE_SOURCE_DIR "/data/misc/dictionary.txt");
+		ASSERT_NE(sk_dictionary, nullptr);
+		sk_dictionary_checksum = checksum;
+		qvf_config = al_create_config();
+		ASSERT_TRUE(leaderboard_server_start(&server, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
+	}
+
+	static void TearDownTestSuite()
+	{
+		leaderboard_server_stop(&server);
+		al_destroy_config(qvf_config);
+		qvf_config = NULL;
+		sk_destroy_dictionary(sk_dictionary);
+		sk_dictionary = NULL;
+		al_destroy_user_event_source(&sk_async_source);
+		al_destroy_event_queue(sk_async_queue);
+		sk_async_queue = NULL;
+		qvnet_shutdown();
+	}
+
+	void SetUp() override
+	{
+		fake.socket = -1;
+		sk_profiles = sk_create_profiles();
+		ASSERT_NE(sk_profiles, nullptr);
+		sk_clear_profile(alice());
+		strcpy(alice()->name, "ALICE");
+		sk_profiles->count = 2;
+		sk_leaderboard_upload_flags = 0;
+		sk_leaderboard_thread_counter = 0;
+		sk_leaderboard_type = 0;
+		sk_leaderboard_mode = 0;
+		set_server(server.base);
+	}
+
+	void TearDown() override
+	{
+		sk_free_leaderboard_data();
+		fake_http_stop(&fake);
+		ALLEGRO_EVENT event;
+		while(al_get_next_event(sk_async_queue, &event))
+			sk_take_leaderboard_event(&event);
+		sk_destroy_profiles(sk_profiles);
+		sk_profiles = NULL;
+		qvnet_timeout = 10;
+	}
+
+  public:
+	void use_fake(int behaviour, int status, const std::string &body, int delay = 0)
+	{
+		ASSERT_TRUE(fake_http_start(&fake, behaviour, status, body, delay));
+		set_server(fake.base);
+	}
+
+  protected:
+	ALLEGRO_EVENT_TYPE upload(bool manual = false)
+	{
+		EXPECT_TRUE(sk_upload_scores(manual));
+		return wait_result().type;
+	}
+
+	ALLEGRO_EVENT_TYPE download(int type, int mode)
+	{
+		sk_leaderboard_type = type;
+		sk_leaderboard_mode = mode;
+		EXPECT_TRUE(sk_download_scores());
+		return wait_result().type;
+	}
+};
+
+TEST(LeaderboardScores, TransformStaysBelow2To31AndDecodes)
+{
+	struct
+	{
+		int score;
+		unsigned int decoded;
+	} cases[] = {
+		{ 0, 0 },
+		{ 1, 1 },
+		{ 123456, 123456 },
+		{ (int)SK_LEADERBOARD_MAX_SCORE, SK_LEADERBOARD_MAX_SCORE },
+		{ (int)SK_LEADERBOARD_MAX_SCORE + 1, SK_LEADERBOARD_MAX_SCORE },
+		{ 0x7FFFFFFF, SK_LEADERBOARD_MAX_SCORE },
+		{ -5, 0 },
+		{ -0x7FFFFFFF - 1, 0 },
+	};
+	for(const auto &c : cases)
+	{
+		unsigned int stored = sk_encode_leaderboard_score(c.score);
+		EXPECT_LT(stored, 0x80000000u) << c.score;
+		EXPECT_NE(stored, QVNET_NO_SCORE);
+		EXPECT_EQ(sk_decode_leaderboard_score(stored), c.decoded) << c.score;
+		EXPECT_EQ(sk_decode_leaderboard_score_signed(stored), (int)c.decoded) << c.score;
+	}
+	// Stored values no upload makes decode without faults.
+	EXPECT_EQ(sk_decode_leaderboard_score_signed(0), -(int)(SK_LEADERBOARD_SCORE_OFFSET / 7));
+	sk_decode_leaderboard_score(QVNET_NO_SCORE);
+	sk_decode_leaderboard_score_signed(QVNET_NO_SCORE);
+}
+
+TEST_F(Leaderboards, BestWordRowsAreRangeChecked)
+{
+	std::string last = std::to_string(sk_dictionary->count - 1);
+	std::string past = std::to_string(sk_dictionary->count);
+	struct
+	{
+		std::string extra;
+		int index;
+	} cases[] = {
+		{ "0", 0 },
+		{ "42", 42 },
+		{ last, sk_dictionary->count - 1 },
+		{ past, -1 },
+		{ "-1", -1 },
+		{ "", -1 },
+		{ "12x", -1 },
+		{ " 5", -1 },
+		{ "99999999999999999999", -1 },
+	};
+	for(const auto &c : cases)
+	{
+		QVNET_LEADERBOARD_ENTRY entry;
+		memset(&entry, 0, sizeof(entry));
+		snprintf(entry.extra, sizeof(entry.extra), "%s", c.extra.c_str());
+		EXPECT_EQ(sk_leaderboard_entry_word(&entry), c.index) << c.extra;
+	}
+	EXPECT_EQ(sk_leaderboard_entry_word(NULL), -1);
+}
+
+TEST_F(Leaderboards, ServerAddressFromTheSettings)
+{
+	char url[64];
+	set_server("http://example.org:81/");
+	ASSERT_TRUE(sk_leaderboard_server_url(SK_LEADERBOARD_QUERY_PATH, url, sizeof(url)));
+	EXPECT_STREQ(url, "http://example.org:81/qvnet2/leaderboards/query.php");
+	set_server("http://example.org/boards");
+	ASSERT_TRUE(sk_leaderboard_server_url(SK_LEADERBOARD_INSERT_PATH, url, sizeof(url)));
+	EXPECT_STREQ(url, "http://example.org/boards/qvnet2/leaderboards/insert.php");
+	set_server("");
+	EXPECT_FALSE(sk_leaderboard_server_url(SK_LEADERBOARD_QUERY_PATH, url, sizeof(url)));
+	set_server("http://a-very-long-host-name.example.org:8080");
+	EXPECT_FALSE(sk_leaderboard_server_url(SK_LEADERBOARD_QUERY_PATH, url, sizeof(url)));
+}
+
+TEST_F(Leaderboards, RoundTripEveryModeBothParts)
+{
+	const char *words[4] = { "CAT", "ZEBRA", "JUMBO", "QUIZ" };
+	for(int mode = 0; mode < 4; mode++)
+	{
+		SCOPED_TRACE(mode);
+		int score = 1000 * (mode + 1) + 7;
+		int best = word(words[mode]);
+		int points = sk_game_figure_total_points(best);
+		set_game(mode, score, { words[mode] }, mode == SK_GAME_TYPE_PUZZLE ? 4 : 0);
+		alice()->high_score[mode] = score;
+		alice()->best_word[mode] = best;
+		alice()->flags = score_bit[mode] | word_bit[mode] | SK_PROFILE_FLAG_TUTORIAL;
+		sk_leaderboard_upload_flags = 0;
+		ASSERT_EQ(event_name(upload()), "trus");
+		EXPECT_EQ(alice()->flags, SK_PROFILE_FLAG_TUTORIAL);
+		EXPECT_EQ(sk_leaderboard_upload_flags, SK_LEADERBOARD_UPLOADED_SCORE | SK_LEADERBOARD_UPLOADED_WORD);
+
+		ASSERT_EQ(event_name(download(0, mode)), "trds");
+		ASSERT_NE(sk_leaderboard, nullptr);
+		ASSERT_EQ(sk_leaderboard->entries, 1);
+		const QVNET_LEADERBOARD_ENTRY *row = sk_leaderboard->entry[0];
+		EXPECT_STREQ(row->name, "ALICE");
+		EXPECT_EQ(sk_decode_leaderboard_score(row->score), (unsigned)score);
+		EXPECT_EQ(sk_decode_leaderboard_score_signed(row->score), score);
+		EXPECT_STREQ(row->extra, mode == SK_GAME_TYPE_PUZZLE ? "4" : "");
+		EXPECT_STREQ(sk_leaderboard->mode, sk_leaderboard_board_name[mode]);
+
+		ASSERT_EQ(event_name(download(1, mode)), "trds");
+		ASSERT_NE(sk_leaderboard, nullptr);
+		ASSERT_EQ(sk_leaderboard->entries, 1);
+		row = sk_leaderboard->entry[0];
+		EXPECT_STREQ(row->name, "ALICE");
+		EXPECT_EQ(sk_leaderboard_entry_word(row), best);
+		EXPECT_EQ(sk_decode_leaderboard_score(row->score), (unsigned)points);
+	}
+	EXPECT_EQ(sk_leaderboard_thread_counter, 0);
+}
+
+TEST_F(Leaderboards, FailuresKeepThePendingBits)
+{
+	struct Fault
+	{
+		const char *what;
+		std::function<void(Leaderboards *)> set_up;
+	} faults[] = {
+		{ "no address", [](Leaderboards *) { set_server(""); } },
+		{ "no key",
+			[](Leaderboards *)
+			{ al_remove_config_key(qvf_config, SK_LEADERBOARD_SETTINGS_SECTION, SK_LEADERBOARD_SETTINGS_KEY); } },
+		{ "refused", [](Leaderboards *) { set_server(refused_base()); } },
+		{ "hang-up", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_HANG_UP, 200, ""); } },
+		{ "500", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 500, "ack\r\n"); } },
+		{ "garbage", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "<html>hello</html>"); } },
+		{ "error reply", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "Error: board closed"); } },
+		{ "not a table", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "name: x\r\nscore: 1\r\n"); } },
+	};
+	for(const Fault &fault : faults)
+	{
+		SCOPED_TRACE(fault.what);
+		set_server(server.base);
+		fault.set_up(this);
+		set_game(SK_GAME_TYPE_CASUAL, 500, { "ZEBRA" });
+		alice()->high_score[1] = 500;
+		alice()->best_word[1] = word("ZEBRA");
+		alice()->flags = SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_WORD_CASUAL;
+		sk_leaderboard_upload_flags = 0;
+		EXPECT_EQ(event_name(upload()), "truf");
+		EXPECT_EQ(alice()->flags, SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_WORD_CASUAL);
+		EXPECT_EQ(sk_leaderboard_upload_flags, 0);
+		EXPECT_EQ(event_name(download(0, 1)), "trdf");
+		EXPECT_EQ(sk_leaderboard, nullptr);
+		EXPECT_EQ(sk_leaderboard_thread_counter, 0);
+		fake_http_stop(&fake);
+	}
+}
+
+TEST_F(Leaderboards, SlowServerNeverBlocksTheTicks)
+{
+	qvnet_timeout = 1;
+	use_fake(FAKE_HTTP_SLOW, 200, "ack\r\n", 1500);
+	set_game(SK_GAME_TYPE_GURU, 300, { "ZEBRA" });
+	alice()->high_score[3] = 300;
+	alice()->best_word[3] = word("ZEBRA");
+	alice()->flags = SK_PROFILE_FLAG_SCORE_GURU | SK_PROFILE_FLAG_WORD_GURU;
+	ASSERT_TRUE(sk_upload_scores(false));
+	EXPECT_TRUE(al_is_event_queue_empty(sk_async_queue));
+	Outcome outcome = wait_result();
+	EXPECT_EQ(event_name(outcome.type), "truf");
+	// Three tries of each part, each cut off after a second.
+	EXPECT_GT(outcome.ticks, 4 * 60);
+	EXPECT_EQ(alice()->flags, SK_PROFILE_FLAG_SCORE_GURU | SK_PROFILE_FLAG_WORD_GURU);
+	EXPECT_EQ(fake_http_targets(&fake).size(), 6u);
+
+	sk_leaderboard_type = 0;
+	sk_leaderboard_mode = 3;
+	ASSERT_TRUE(sk_download_scores());
+	outcome = wait_result();
+	EXPECT_EQ(event_name(outcome.type), "trdf");
+	EXPECT_GT(outcome.ticks, 30);
+}
+
+TEST_F(Leaderboards, PartialUploadAndRetrySendOnlyWhatIsMissing)
+{
+	use_fake(FAKE_HTTP_ANSWER, 200, "ack\r\n");
+	fake_http_refuse(&fake, "mode=casual&");
+	set_game(SK_GAME_TYPE_CASUAL, 800, { "ZEBRA" });
+	alice()->high_score[1] = 800;
+	alice()->best_word[1] = word("ZEBRA");
+	alice()->flags = SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_WORD_CASUAL;
+	EXPECT_EQ(event_name(upload()), "trup");
+	EXPECT_EQ(alice()->flags, SK_PROFILE_FLAG_SCORE_CASUAL);
+	EXPECT_EQ(sk_leaderboard_upload_flags, SK_LEADERBOARD_UPLOADED_WORD);
+	std::vector<std::string> targets = fake_http_targets(&fake);
+	ASSERT_EQ(targets.size(), 4u);
+	for(int i = 0; i < 3; i++)
+		EXPECT_NE(targets[i].find("mode=casual&"), std::string::npos);
+	EXPECT_NE(targets[3].find("mode=best_word_casual&"), std::string::npos);
+
+	// RETRY keeps the flags: only the score goes again.
+	fake_http_refuse(&fake, "");
+	EXPECT_EQ(event_name(upload()), "trus");
+	targets = fake_http_targets(&fake);
+	ASSERT_EQ(targets.size(), 5u);
+	EXPECT_NE(targets[4].find("mode=casual&"), std::string::npos);
+	EXPECT_EQ(alice()->flags, 0);
+	EXPECT_EQ(sk_leaderboard_upload_flags, SK_LEADERBOARD_UPLOADED_SCORE | SK_LEADERBOARD_UPLOADED_WORD);
+}
+
+TEST_F(Leaderboards, NoWordMadeCountsTheWordPartOnce)
+{
+	use_fake(FAKE_HTTP_ANSWER, 500, "");
+	set_game(SK_GAME_TYPE_STORY, 10, {});
+	alice()->flags = SK_PROFILE_FLAG_SCORE_STORY;
+	EXPECT_EQ(event_name(upload()), "trup");
+	EXPECT_EQ(fake_http_targets(&fake).size(), 3u);
+	EXPECT_EQ(alice()->flags, SK_PROFILE_FLAG_SCORE_STORY);
+	EXPECT_EQ(sk_leaderboard_upload_flags, 0);
+}
+
+TEST_F(Leaderboards, ManualUploadsSendWhatTheProfileOwes)
+{
+	use_fake(FAKE_HTTP_ANSWER, 200, "ack\r\n");
+	set_game(SK_GAME_TYPE_PUZZLE, 900, { "JUMBO" });
+	alice()->flags = 0;
+	EXPECT_EQ(event_name(upload(true)), "trus");
+	EXPECT_TRUE(fake_http_targets(&fake).empty());
+
+	alice()->high_score[2] = 900;
+	alice()->best_word[2] = word("JUMBO");
+	alice()->flags = SK_PROFILE_FLAG_WORD_PUZZLE;
+	sk_leaderboard_upload_flags = SK_LEADERBOARD_UPLOADED_SCORE | SK_LEADERBOARD_UPLOADED_WORD;
+	EXPECT_EQ(event_name(upload(true)), "trus");
+	std::vector<std::string> targets = fake_http_targets(&fake);
+	ASSERT_EQ(targets.size(), 1u);
+	EXPECT_NE(targets[0].find("mode=best_word_puzzle&"), std::string::npos);
+	EXPECT_EQ(alice()->flags, 0);
+}
+
+TEST_F(Leaderboards, OnlyWhatMatchesTheProfileClearsItsBits)
+{
+	use_fake(FAKE_HTTP_ANSWER, 200, "ack\r\n");
+	struct
+	{
+		const char *what;
+		int stored_high_score;
+		const char *stored_best_word; // NULL: none
+		const char *game_word;
+		int flags_after;
+	} cases[] = {
+		{ "equal", 400, "ZEBRA", "ZEBRA", 0 },
+		{ "a weaker game", 5000, "ZEBRA", "ZEBRA", SK_PROFILE_FLAG_SCORE_GURU },
+		{ "a weaker word", 400, "ZEBRA", "CAT", SK_PROFILE_FLAG_WORD_GURU },
+		{ "no stored best word", 400, NULL, "CAT", SK_PROFILE_FLAG_WORD_GURU },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		set_game(SK_GAME_TYPE_GURU, 400, { c.game_word });
+		alice()->high_score[3] = c.stored_high_score;
+		alice()->best_word[3] = c.stored_best_word ? word(c.stored_best_word) : -1;
+		alice()->flags = SK_PROFILE_FLAG_SCORE_GURU | SK_PROFILE_FLAG_WORD_GURU;
+		sk_leaderboard_upload_flags = 0;
+		EXPECT_EQ(event_name(upload()), "trus");
+		EXPECT_EQ(alice()->flags, c.flags_after);
+		EXPECT_EQ(sk_leaderboard_upload_flags, SK_LEADERBOARD_UPLOADED_SCORE | SK_LEADERBOARD_UPLOADED_WORD);
+	}
+}
+
+TEST_F(Leaderboards, RequestsOnTheWire)
+{
+	use_fake(FAKE_HTTP_ANSWER, 200, "ack\r\n");
+	set_game(SK_GAME_TYPE_PUZZLE, 250, { "CAT" }, 0);
+	EXPECT_EQ(event_name(upload()), "trus");
+	set_game(SK_GAME_TYPE_CASUAL, 70, { "CAT" });
+	sk_leaderboard_upload_flags = 0;
+	EXPECT_EQ(event_name(upload()), "trus");
+	EXPECT_EQ(event_name(download(1, 3)), "trds");
+	ASSERT_NE(sk_leaderboard, nullptr);
+	EXPECT_EQ(sk_leaderboard->entries, 0);
+
+	std::string insert = "/qvnet2/leaderboards/insert.php?game=skimtile&version=1.0&mode=";
+	std::string option = "&option=" + std::to_string(checksum) + "&name=ALICE&score=";
+	std::string cat = std::to_string(word("CAT"));
+	std::string cat_points = std::to_string(sk_encode_leaderboard_score(sk_game_figure_total_points(word("CAT"))));
+	std::vector<std::string> expected = {
+		insert + "puzzle" + option + std::to_string(sk_encode_leaderboard_score(250)) + "&extra=0",
+		insert + "best_word_puzzle" + option + cat_points + "&extra=" + cat,
+		insert + "casual" + option + std::to_string(sk_encode_leaderboard_score(70)) + "&extra=",
+		insert + "best_word_casual" + option + cat_points + "&extra=" + cat,
+		"/qvnet2/leaderboards/query.php?game=skimtile&version=1.0&mode=best_word_guru&option="
+			+ std::to_string(checksum) + "&limit=10",
+	};
+	EXPECT_EQ(fake_http_targets(&fake), expected);
+}
+
+TEST_F(Leaderboards, WorkerSendsItsCopyAndResultsWaitForTheEvent)
+{
+	use_fake(FAKE_HTTP_SLOW, 200, "ack\r\n", 300);
+	set_game(SK_GAME_TYPE_STORY, 600, { "ZEBRA" });
+	alice()->high_score[0] = 600;
+	alice()->best_word[0] = word("ZEBRA");
+	alice()->flags = SK_PROFILE_FLAG_SCORE_STORY | SK_PROFILE_FLAG_WORD_STORY;
+	ASSERT_TRUE(sk_upload_scores(false));
+	// The game moves on while the request is out.
+	set_game(SK_GAME_TYPE_GURU, 1, { "CAT" });
+	double end = seconds() + 20;
+	while(al_is_event_queue_empty(sk_async_queue) && seconds() < end)
+		al_rest(0.01);
+	std::vector<std::string> targets = fake_http_targets(&fake);
+	ASSERT_EQ(targets.size(), 2u);
+	EXPECT_NE(targets[0].find("mode=story&"), std::string::npos);
+	EXPECT_NE(targets[0].find("score=" + std::to_string(sk_encode_leaderboard_score(600))), std::string::npos);
+	EXPECT_NE(targets[1].find("extra=" + std::to_string(word("ZEBRA"))), std::string::npos);
+	// Done, but nothing is applied before the event is taken.
+	EXPECT_EQ(alice()->flags, SK_PROFILE_FLAG_SCORE_STORY | SK_PROFILE_FLAG_WORD_STORY);
+	EXPECT_EQ(sk_leaderboard_upload_flags, 0);
+	EXPECT_EQ(event_name(wait_result().type), "trus");
+	EXPECT_EQ(alice()->flags, 0);
+
+	// A profile that is no longer the one the upload was for is left alone.
+	set_game(SK_GAME_TYPE_STORY, 600, { "ZEBRA" });
+	alice()->flags = SK_PROFILE_FLAG_SCORE_STORY | SK_PROFILE_FLAG_WORD_STORY;
+	sk_leaderboard_upload_flags = 0;
+	ASSERT_TRUE(sk_upload_scores(false));
+	strcpy(alice()->name, "BOB");
+	EXPECT_EQ(event_name(wait_result().type), "trus");
+	EXPECT_EQ(alice()->flags, SK_PROFILE_FLAG_SCORE_STORY | SK_PROFILE_FLAG_WORD_STORY);
+}
+
+TEST_F(Leaderboards, TwoRequestsArriveInOrder)
+{
+	use_fake(FAKE_HTTP_SLOW, 200, "ack\r\n", 200);
+	set_game(SK_GAME_TYPE_CASUAL, 100, { "CAT" });
+	ASSERT_TRUE(sk_upload_scores(false));
+	sk_leaderboard_type = 0;
+	sk_leaderboard_mode = 1;
+	ASSERT_TRUE(sk_download_scores());
+	EXPECT_EQ(sk_leaderboard_thread_counter, 2);
+	EXPECT_EQ(event_name(wait_result().type), "trus");
+	EXPECT_EQ(sk_leaderboard_thread_counter, 1);
+	EXPECT_EQ(event_name(wait_result().type), "trds");
+	EXPECT_EQ(sk_leaderboard_thread_counter, 0);
+	EXPECT_NE(sk_leaderboard, nullptr);
+}
+
+TEST_F(Leaderboards, QuittingMidRequestWaitsBriefly)
+{
+	use_fake(FAKE_HTTP_SLOW, 200, "ack\r\n", 30000);
+	set_game(SK_GAME_TYPE_CASUAL, 100, { "CAT" });
+	alice()->flags = SK_PROFILE_FLAG_SCORE_CASUAL;
+	ASSERT_TRUE(sk_upload_scores(false));
+	usleep(200000);
+	double start = seconds();
+	sk_free_leaderboard_data();
+	EXPECT_LT(seconds() - start, 5.0);
+	EXPECT_EQ(sk_leaderboard_thread, nullptr);
+	// What the worker used is gone; its event still comes, and says failed.
+	sk_destroy_profiles(sk_profiles);
+	sk_profiles = NULL;
+	EXPECT_EQ(event_name(wait_result(1.0).type), "truf");
+	sk_profiles = sk_create_profiles();
+}

@@ -1,0 +1,476 @@
+// The online client: escaping and URL composition, the reply parser on
+// well-formed and hostile replies, filling a board from a reply, the body
+// buffer, and transfers against a fake server that answers, fails, hangs up
+// or answers late.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "qvf/leaderboard.h"
+#include "qvf/qvnet.h"
+#include "support/leaderboard_server.h"
+
+typedef std::vector<std::pair<std::string, std::string>> Pairs;
+
+static std::string compose(const char *base, const Pairs &pairs)
+{
+	QVNET_ARGUMENTS *arguments = qvnet_create_arguments();
+	for(const auto &pair : pairs)
+		EXPECT_TRUE(qvnet_add_argument(arguments, pair.first.c_str(), pair.second.c_str()));
+	char *url = qvnet_build_url(base, arguments);
+	std::string text = url ? url : "(null)";
+	free(url);
+	qvnet_destroy_arguments(arguments);
+	return text;
+}
+
+TEST(QvnetArguments, EscapingAndOrder)
+{
+	struct Case
+	{
+		Pairs pairs;
+		const char *url;
+	} cases[] = {
+		{ {}, "http://h/q.php" },
+		{ { { "game", "a b" } }, "http://h/q.php?game=a%20b" },
+		{ { { "v", "x&y=z" } }, "http://h/q.php?v=x%26y%3Dz" },
+		{ { { "v", "A-z.0_9~" } }, "http://h/q.php?v=A-z.0_9~" },
+		{ { { "v", "/+?#%" } }, "http://h/q.php?v=%2F%2B%3F%23%25" },
+		{ { { "v", "\r\n\t" } }, "http://h/q.php?v=%0D%0A%09" },
+		{ { { "name", "\xC3\xA9t\xC3\xA9" } }, "http://h/q.php?name=%C3%A9t%C3%A9" },
+		{ { { "extra", "" } }, "http://h/q.php?extra=" },
+		{ { { "a b", "1" }, { "c", "2" }, { "d", "3" } }, "http://h/q.php?a%20b=1&c=2&d=3" },
+	};
+	for(const Case &c : cases)
+		EXPECT_EQ(compose("http://h/q.php", c.pairs), c.url);
+}
+
+TEST(QvnetArguments, HoldsAtMost256Pairs)
+{
+	QVNET_ARGUMENTS *arguments = qvnet_create_arguments();
+	for(int i = 0; i < QVNET_MAX_ARGUMENTS; i++)
+		ASSERT_TRUE(qvnet_add_argument(arguments, "k", "v"));
+	EXPECT_FALSE(qvnet_add_argument(arguments, "k", "v"));
+	EXPECT_EQ(arguments->count, QVNET_MAX_ARGUMENTS);
+	EXPECT_FALSE(qvnet_add_argument(arguments, NULL, "v"));
+	qvnet_destroy_arguments(arguments);
+	EXPECT_EQ(qvnet_build_url(NULL, NULL), nullptr);
+}
+
+/* ---- the parser ---- */
+
+// One expected entry: its fields as "name=value" in slot order.
+typedef std::vector<std::string> Fields;
+
+struct ParseCase
+{
+	const char *what;
+	std::string reply;
+	bool valid;
+	const char *text;
+	std::vector<Fields> entries;
+};
+
+static Fields fields_of(const QVNET_DATA_ENTRY *entry)
+{
+	Fields fields;
+	for(int i = 0; i < entry->count; i++)
+	{
+		const QVNET_DATA_ENTRY_FIELD *field = entry->fields[i];
+		fields.push_back(std::string(field->name ? field->name : "?") + "=" + (field->value ? field->value : "?"));
+	}
+	return fields;
+}
+
+TEST(QvnetParser, TableOfReplies)
+{
+	std::string long_value(100000, 'x');
+	ParseCase cases[] = {
+		{ "empty body", "", false, NULL, {} },
+		{ "error alone", "Error", true, "Error", {} },
+		{ "error with message", "Error: board full", true, "Error: board full", {} },
+		{ "ack", "ack", true, "ack", {} },
+		{ "ack with line end", "ack\r\n", true, "ack\r\n", {} },
+		{ "too short for ack", "ac", false, NULL, {} },
+		{ "no blank line", "header\r\n name: a\r\n", false, NULL, {} },
+		{ "bare line feeds", "header\n\n name: a\n\n", false, NULL, {} },
+		{ "header only", "header\r\n\r\n", true, "header", {} },
+		{ "empty header", "\r\n\r\n", true, "", {} },
+		{ "two rows", "h\r\n\r\n name: a\r\n score: 1\r\n extra: \r\n\r\n name: b\r\n score: 2\r\n extra: x\r\n\r\n",
+			true, "h", { { "name=a", "score=1", "extra=" }, { "name=b", "score=2", "extra=x" } } },
+		{ "missing closing blank line", "h\r\n\r\n name: a\r\n", true, "h", {} },
+		{ "trailing lines after the last entry", "h\r\n\r\n name: a\r\n\r\n name: b\r\n score: 9\r\n", true, "h",
+			{ { "name=a" } } },
+		{ "field lines before the first blank line", "h\r\n name: z\r\n\r\n name: a\r\n\r\n", true, "h",
+			{ { "name=a" } } },
+		{ "last line without its line end", "h\r\n\r\n name: a\r\n\r\n name: b", true, "h", { { "name=a" } } },
+		{ "field without colon", "h\r\n\r\nxname\r\n\r\n", true, "h", { { "name=" } } },
+		{ "field ending at the colon", "h\r\n\r\nxname:\r\nxb:c\r\n\r\n", true, "h", { { "name=", "b=" } } },
+		{ "empty name", "h\r\n\r\n : v\r\n\r\n", true, "h", { { "=v" } } },
+		{ "one character line", "h\r\n\r\nx\r\n\r\n", true, "h", { { "=" } } },
+		{ "colon in value", "h\r\n\r\n name: a: b\r\n\r\n", true, "h", { { "name=a: b" } } },
+		{ "blank lines only", "h\r\n\r\n\r\n\r\n", true, "h", { {}, {} } },
+		{ "uneven entries", "h\r\n\r\n name: a\r\n score: 1\r\n\r\n name: b\r\n\r\n", true, "h",
+			{ { "name=a", "score=1" }, { "name=b" } } },
+		{ "lone carriage returns", "h\r\r\n\r\n name: a\rb\r\n\r\n", true, "h\r", { { "name=a\rb" } } },
+		{ "long value", "h\r\n\r\n name: " + long_value + "\r\n\r\n", true, "h", { { "name=" + long_value } } },
+	};
+	for(const ParseCase &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		QVNET_DATA *data = qvnet_get_data_from_string(c.reply.c_str());
+		ASSERT_EQ(data != NULL, c.valid);
+		if(!data)
+			continue;
+		EXPECT_STREQ(data->text, c.text);
+		ASSERT_EQ(data->count, (int)c.entries.size());
+		for(int i = 0; i < data->count; i++)
+			EXPECT_EQ(fields_of(data->entries[i]), c.entries[i]);
+		qvnet_destroy_data(data);
+	}
+	EXPECT_EQ(qvnet_get_data_from_string(NULL), nullptr);
+	qvnet_destroy_data(NULL);
+}
+
+TEST(QvnetParser, FieldLookupAndErrors)
+{
+	QVNET_DATA *data = qvnet_get_data_from_string("h\r\n\r\n name: a\r\n Name: B\r\n name: c\r\n\r\n score: 2\r\n\r\n");
+	ASSERT_NE(data, nullptr);
+	EXPECT_STREQ(qvnet_get_data_entry_field(data, 0, "name"), "a");
+	EXPECT_STREQ(qvnet_get_data_entry_field(data, 0, "Name"), "B");
+	EXPECT_EQ(qvnet_get_data_entry_field(data, 0, "score"), nullptr);
+	EXPECT_EQ(qvnet_get_data_entry_field(data, 1, "name"), nullptr);
+	EXPECT_STREQ(qvnet_get_data_entry_field(data, 1, "score"), "2");
+	EXPECT_EQ(qvnet_get_data_entry_field(data, 2, "name"), nullptr);
+	EXPECT_EQ(qvnet_get_data_entry_field(data, -1, "name"), nullptr);
+	EXPECT_EQ(qvnet_get_error(data), nullptr);
+	qvnet_destroy_data(data);
+
+	struct
+	{
+		const char *reply;
+		const char *message;
+	} errors[] = { { "Error", NULL }, { "Error: ", NULL }, { "Error: x", "x" },
+		{ "Error: no such board", "no such board" } };
+	for(const auto &e : errors)
+	{
+		data = qvnet_get_data_from_string(e.reply);
+		ASSERT_NE(data, nullptr);
+		EXPECT_TRUE(qvnet_is_error(data));
+		EXPECT_EQ(data->count, 0);
+		if(e.message)
+			EXPECT_STREQ(qvnet_get_error(data), e.message);
+		else
+			EXPECT_EQ(qvnet_get_error(data), nullptr);
+		qvnet_destroy_data(data);
+	}
+}
+
+TEST(QvnetParser, GetLine)
+{
+	const char *text = "ab\r\n\r\ncd";
+	int length = (int)strlen(text), position = 0;
+	char *line = qvnet_get_line(text, length, &position);
+	EXPECT_STREQ(line, "ab");
+	EXPECT_EQ(position, 4);
+	free(line);
+	line = qvnet_get_line(text, length, &position);
+	EXPECT_STREQ(line, "");
+	EXPECT_EQ(position, 6);
+	free(line);
+	EXPECT_EQ(qvnet_get_line(text, length, &position), nullptr);
+	EXPECT_EQ(position, 6);
+	position = length + 1;
+	EXPECT_EQ(qvnet_get_line(text, length, &position), nullptr);
+}
+
+/* ---- boards from replies ---- */
+
+static std::string rows_reply(int rows)
+{
+	std::string reply = "leaderboard\r\n\r\n";
+	for(int i = 0; i < rows; i++)
+		reply += " name: P" + std::to_string(i) + "\r\n score: " + std::to_string(100 - i) + "\r\n extra: e\r\n\r\n";
+	return reply;
+}
+
+static QVNET_LEADERBOARD *empty_board(int rows)
+{
+	// An address nothing answers: the first query fails, so the board is
+	// made here and filled from replies by hand.
+	QVNET_LEADERBOARD *board = (QVNET_LEADERBOARD *)calloc(1, sizeof(QVNET_LEADERBOARD));
+	board->entry = (QVNET_LEADERBOARD_ENTRY **)calloc((size_t)rows, sizeof(*board->entry));
+	for(int i = 0; i < rows; i++)
+	{
+		board->entry[i] = (QVNET_LEADERBOARD_ENTRY *)calloc(1, sizeof(QVNET_LEADERBOARD_ENTRY));
+		board->entry[i]->score = QVNET_NO_SCORE;
+	}
+	board->rows = board->entries = rows;
+	return board;
+}
+
+static bool read_reply(QVNET_LEADERBOARD *board, const std::string &reply)
+{
+	QVNET_DATA *data = qvnet_get_data_from_string(reply.c_str());
+	bool read = qvnet_read_leaderboard(board, data);
+	qvnet_destroy_data(data);
+	return read;
+}
+
+TEST(QvnetLeaderboard, RowsFromReplies)
+{
+	QVNET_LEADERBOARD *board = empty_board(10);
+	ASSERT_TRUE(read_reply(board, rows_reply(2)));
+	EXPECT_EQ(board->entries, 2);
+	EXPECT_STREQ(board->entry[1]->name, "P1");
+	EXPECT_EQ(board->entry[1]->score, 99u);
+	EXPECT_STREQ(board->entry[1]->extra, "e");
+	EXPECT_STREQ(board->entry[2]->name, "");
+	EXPECT_EQ(board->entry[2]->score, QVNET_NO_SCORE);
+	qvnet_destroy_leaderboard(board);
+
+	board = empty_board(10);
+	ASSERT_TRUE(read_reply(board, rows_reply(12)));
+	EXPECT_EQ(board->entries, 10);
+	EXPECT_STREQ(board->entry[9]->name, "P9");
+	qvnet_destroy_leaderboard(board);
+
+	board = empty_board(10);
+	EXPECT_TRUE(read_reply(board, "h\r\n\r\n"));
+	EXPECT_EQ(board->entries, 0);
+	qvnet_destroy_leaderboard(board);
+
+	board = empty_board(10);
+	EXPECT_TRUE(read_reply(board, "ack"));
+	EXPECT_EQ(board->entries, 0);
+	EXPECT_FALSE(read_reply(board, "Error: down for maintenance"));
+	EXPECT_FALSE(read_reply(board, "garbage"));
+	qvnet_destroy_leaderboard(board);
+}
+
+TEST(QvnetLeaderboard, ScoresAreUnsigned32)
+{
+	struct
+	{
+		const char *text;
+		unsigned int score;
+	} cases[] = {
+		{ "0", 0 },
+		{ "2147483648", 2147483648u },
+		{ "4294967294", 4294967294u },
+		{ "4294967296", QVNET_NO_SCORE },
+		{ "99999999999999999999", QVNET_NO_SCORE },
+		{ "-1", QVNET_NO_SCORE },
+		{ "12abc", QVNET_NO_SCORE },
+		{ "", QVNET_NO_SCORE },
+		{ " 5", QVNET_NO_SCORE },
+	};
+	for(const auto &c : cases)
+	{
+		QVNET_LEADERBOARD *board = empty_board(1);
+		ASSERT_TRUE(read_reply(board, std::string("h\r\n\r\n name: a\r\n score: ") + c.text + "\r\n\r\n"));
+		EXPECT_EQ(board->entry[0]->score, c.score) << c.text;
+		qvnet_destroy_leaderboard(board);
+	}
+}
+
+TEST(QvnetLeaderboard, TextsAreCutWhole)
+{
+	QVNET_LEADERBOARD *board = empty_board(1);
+	// 254 ASCII bytes and a two-byte character: the character does not fit.
+	std::string name = std::string(254, 'n') + "\xC3\xA9" + "tail";
+	std::string extra(1000, 'e');
+	ASSERT_TRUE(read_reply(board, "h\r\n\r\n name: " + name + "\r\n extra: " + extra + "\r\n\r\n"));
+	EXPECT_EQ(std::string(board->entry[0]->name), std::string(254, 'n'));
+	EXPECT_EQ(std::string(board->entry[0]->extra), std::string(255, 'e'));
+	qvnet_destroy_leaderboard(board);
+}
+
+/* ---- the body buffer ---- */
+
+TEST(QvnetBuffer, GrowsInStepsAndStopsAtTheCap)
+{
+	QVNET_BUFFER buffer = { (char *)calloc(QVNET_BUFFER_STEP, 1), QVNET_BUFFER_STEP, 0 };
+	std::string chunk(4085, 'a');
+	EXPECT_EQ(qvnet_internal_write_function((void *)"0123456789", 1, 10, &buffer), 10u);
+	EXPECT_EQ(buffer.size, 4096u);
+	EXPECT_EQ(qvnet_internal_write_function((void *)chunk.data(), 1, chunk.size(), &buffer), chunk.size());
+	EXPECT_EQ(buffer.size, 8192u);
+	EXPECT_EQ(buffer.position, 4095u);
+	EXPECT_EQ(buffer.data[4095], 0);
+	EXPECT_EQ(strncmp(buffer.data, "0123456789aaa", 13), 0);
+	std::string big(QVNET_MAX_BODY - buffer.position, 'b');
+	EXPECT_EQ(qvnet_internal_write_function((void *)big.data(), 1, big.size(), &buffer), big.size());
+	EXPECT_EQ(buffer.position, (size_t)QVNET_MAX_BODY);
+	EXPECT_EQ(qvnet_internal_write_function((void *)"x", 1, 1, &buffer), 0u);
+	EXPECT_EQ(qvnet_internal_write_function((void *)"x", (size_t)-1, 2, &buffer), 0u);
+	free(buffer.data);
+}
+
+/* ---- transfers ---- */
+
+class QvnetTransfer : public ::testing::Test
+{
+  protected:
+	FAKE_HTTP fake;
+	static void SetUpTestSuite() { ASSERT_TRUE(qvnet_initialize()); }
+	void SetUp() override { fake.socket = -1; }
+	void TearDown() override
+	{
+		fake_http_stop(&fake);
+		qvnet_timeout = 10;
+	}
+	std::string get(const std::string &url)
+	{
+		char *body = qvnet_get_raw_data(url.c_str(), NULL);
+		std::string text = body ? body : "(null)";
+		free(body);
+		return text;
+	}
+};
+
+static double seconds(void)
+{
+	struct timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+TEST_F(QvnetTransfer, StatusAndBody)
+{
+	struct
+	{
+		int behaviour, status;
+		std::string body;
+		const char *result;
+	} cases[] = {
+		{ FAKE_HTTP_ANSWER, 200, "ack\r\n", "ack\r\n" },
+		{ FAKE_HTTP_ANSWER, 200, "", "" },
+		{ FAKE_HTTP_ANSWER, 302, "moved", "moved" },
+		{ FAKE_HTTP_ANSWER, 400, "ack\r\n", "(null)" },
+		{ FAKE_HTTP_ANSWER, 404, "ack\r\n", "(null)" },
+		{ FAKE_HTTP_ANSWER, 500, "ack\r\n", "(null)" },
+		{ FAKE_HTTP_HANG_UP, 200, "ack\r\n", "(null)" },
+		{ FAKE_HTTP_ANSWER, 200, std::string(QVNET_MAX_BODY + 1, 'z'), "(null)" },
+	};
+	for(const auto &c : cases)
+	{
+		ASSERT_TRUE(fake_http_start(&fake, c.behaviour, c.status, c.body));
+		EXPECT_EQ(get(fake.base + "/x"), c.result) << c.status << " " << c.body.size();
+		fake_http_stop(&fake);
+	}
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, std::string(QVNET_MAX_BODY, 'z')));
+	EXPECT_EQ(get(fake.base + "/x").size(), (size_t)QVNET_MAX_BODY);
+}
+
+TEST_F(QvnetTransfer, OnlyHttpIsSpoken)
+{
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, "ack"));
+	std::string hostport = fake.base.substr(strlen("http://"));
+	EXPECT_EQ(get("file:///etc/hostname"), "(null)");
+	EXPECT_EQ(get("ftp://" + hostport + "/"), "(null)");
+	EXPECT_EQ(get("gopher://" + hostport + "/"), "(null)");
+	EXPECT_EQ(get("dict://" + hostport + "/"), "(null)");
+	EXPECT_TRUE(fake_http_targets(&fake).empty());
+	EXPECT_EQ(get(""), "(null)");
+	EXPECT_EQ(get(refused_base() + "/x"), "(null)");
+}
+
+TEST_F(QvnetTransfer, TimeOutAndCancel)
+{
+	qvnet_timeout = 1;
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_SLOW, 200, "ack", 3000));
+	EXPECT_EQ(get(fake.base + "/slow"), "(null)");
+
+	// Cancelling cuts a running transfer short and fails new ones at once.
+	qvnet_timeout = 10;
+	std::string result;
+	double start = seconds();
+	std::thread worker([&] { result = get(fake.base + "/slow"); });
+	usleep(300000);
+	qvnet_cancel_requests(true);
+	worker.join();
+	EXPECT_LT(seconds() - start, 2.5);
+	EXPECT_EQ(result, "(null)");
+	EXPECT_EQ(get(fake.base + "/slow"), "(null)");
+	qvnet_cancel_requests(false);
+}
+
+TEST_F(QvnetTransfer, RequestsOnTheWire)
+{
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, "ack\r\n"));
+	std::string insert = fake.base + "/qvnet2/leaderboards/insert.php";
+	EXPECT_TRUE(qvnet_upload_score(insert.c_str(), "skimtile", "1.0", "story", "12", "A B&C", 4294967295u, "x y"));
+	EXPECT_TRUE(qvnet_upload_score(insert.c_str(), "skimtile", "1.0", "guru", "12", "~z", 7, NULL));
+	// An "ack" to a query is a board without rows.
+	QVNET_LEADERBOARD *board =
+		qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "best_word", "o p", 10, true);
+	ASSERT_NE(board, nullptr);
+	EXPECT_EQ(board->entries, 0);
+	EXPECT_EQ(board->rows, 10);
+	qvnet_destroy_leaderboard(board);
+	board = qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "m", "o", 3, false);
+	qvnet_destroy_leaderboard(board);
+	std::vector<std::string> expected = {
+		"/qvnet2/leaderboards/insert.php?game=skimtile&version=1.0&mode=story&option=12&name=A%20B%26C"
+		"&score=4294967295&extra=x%20y",
+		"/qvnet2/leaderboards/insert.php?game=skimtile&version=1.0&mode=guru&option=12&name=~z&score=7",
+		"/q?game=g&version=v&mode=best_word&option=o%20p&ascend=true&limit=10",
+		"/q?game=g&version=v&mode=m&option=o&limit=3",
+	};
+	EXPECT_EQ(fake_http_targets(&fake), expected);
+}
+
+TEST_F(QvnetTransfer, UploadVerdicts)
+{
+	struct
+	{
+		int behaviour, status;
+		const char *body;
+		bool taken;
+	} cases[] = {
+		{ FAKE_HTTP_ANSWER, 200, "ack", true },
+		{ FAKE_HTTP_ANSWER, 200, "stored\r\n\r\n", true },
+		{ FAKE_HTTP_ANSWER, 200, "Error: name too long", false },
+		{ FAKE_HTTP_ANSWER, 200, "Error", false },
+		{ FAKE_HTTP_ANSWER, 200, "", false },
+		{ FAKE_HTTP_ANSWER, 200, "<html>busy</html>", false },
+		{ FAKE_HTTP_ANSWER, 500, "ack", false },
+		{ FAKE_HTTP_ANSWER, 503, "stored\r\n\r\n", false },
+		{ FAKE_HTTP_HANG_UP, 200, "", false },
+	};
+	for(const auto &c : cases)
+	{
+		ASSERT_TRUE(fake_http_start(&fake, c.behaviour, c.status, c.body));
+		EXPECT_EQ(qvnet_upload_score((fake.base + "/i").c_str(), "g", "v", "m", "o", "n", 1, ""), c.taken)
+			<< c.status << " " << c.body;
+		fake_http_stop(&fake);
+	}
+	EXPECT_FALSE(qvnet_upload_score((refused_base() + "/i").c_str(), "g", "v", "m", "o", "n", 1, ""));
+}
+
+TEST_F(QvnetTransfer, FailedQueriesGiveNoBoard)
+{
+	const char *bodies[] = { "Error: no such board", "garbage", "" };
+	for(const char *body : bodies)
+	{
+		ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, body));
+		EXPECT_EQ(qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "m", "o", 10, false), nullptr) << body;
+		fake_http_stop(&fake);
+	}
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 500, rows_reply(2)));
+	EXPECT_EQ(qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "m", "o", 10, false), nullptr);
+	fake_http_stop(&fake);
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, rows_reply(2)));
+	QVNET_LEADERBOARD *board = qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "m", "o", 10, false);
+	ASSERT_NE(board, nullptr);
+	EXPECT_EQ(board->entries, 2);
+	qvnet_destroy_leaderboard(board);
+	EXPECT_EQ(qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "m", "o", -1, false), nullptr);
+}

@@ -1,0 +1,135 @@
+// The built program driven through real X input with a profile that has
+// everything unlocked: the credits and the privacy page from the main menu,
+// then a SCENE run chosen from the game types, paused with Escape and quit
+// back to the title; the window closes cleanly and the run is counted in
+// the saved profile. Where a screenshot tool is installed, each screen is
+// kept in the build folder.
+#include <gtest/gtest.h>
+#include <allegro5/allegro.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+#include "profile.h"
+#include "support/e2e_xdotool.h"
+#include "support/program.h"
+#include "support/x11_window.h"
+
+static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
+static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_scene_";
+
+class SceneProgram : public ::testing::Test
+{
+  protected:
+	std::string home;
+	pid_t pid = -1;
+	void SetUp() override
+	{
+		if(!getenv("DISPLAY") || !*getenv("DISPLAY"))
+			GTEST_SKIP() << "needs an X display";
+		if(!e2e_have_tool("xdotool"))
+			GTEST_SKIP() << "needs xdotool";
+		home = make_test_home(SUPPRESSIONS);
+		ASSERT_FALSE(home.empty());
+	}
+	void TearDown() override
+	{
+		if(pid > 0 && wait_program_or_running(pid, 0.0) == -2)
+			wait_program(pid, 0.0);
+		if(!home.empty())
+			remove_tree(home);
+	}
+	std::string data_folder() const { return home + "/.local/share/qvsoft/Skimtile"; }
+	std::string profiles_file() const { return data_folder() + "/profiles.dat"; }
+	// The built-in GUEST with all content unlocked, as the profile page leaves it.
+	bool write_unlocked_guest() const
+	{
+		std::string make = "mkdir -p '" + data_folder() + "'";
+		if(system(make.c_str()) != 0)
+			return false;
+		SK_PROFILES *table = sk_create_profiles();
+		if(!table)
+			return false;
+		table->profile[0].flags |= SK_PROFILE_FLAG_UNLOCKED;
+		bool saved = sk_save_profiles(table, profiles_file().c_str());
+		sk_destroy_profiles(table);
+		return saved;
+	}
+	static void keys(std::initializer_list<const char *> names)
+	{
+		for(const char *name : names)
+			ASSERT_TRUE(e2e_press(name)) << name;
+	}
+};
+
+TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
+{
+	ASSERT_TRUE(al_init());
+	ASSERT_TRUE(write_unlocked_guest());
+	std::string out = home + "/stdout.txt";
+	pid = start_program(PROGRAM, home, true, out);
+	ASSERT_GT(pid, 0);
+	unsigned long window = x11_find_window(pid, 30.0);
+	ASSERT_NE(window, 0u) << "no window appeared";
+	ASSERT_TRUE(e2e_point(window, 4, 4));
+	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
+	e2e_sleep(3.0);
+	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
+	keys({ "Up", "Return" });
+	e2e_sleep(0.5);
+
+	// CREDITS is the main menu's third item; Escape leaves them.
+	keys({ "Down", "Down", "Down", "Return" });
+	e2e_sleep(4.0);
+	e2e_screenshot(SHOTS + "credits.png");
+	keys({ "Escape" });
+	e2e_sleep(0.5);
+	// PRIVACY: Up from nothing selected is QUIT, once more PRIVACY; Return leaves.
+	keys({ "Up", "Up", "Return" });
+	e2e_sleep(1.0);
+	e2e_screenshot(SHOTS + "privacy.png");
+	keys({ "Return" });
+	e2e_sleep(0.5);
+	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
+
+	// GAME, PLAY, GUEST, then the fifth game type, SCENE, and its first level.
+	keys({ "Down", "Return", "Down", "Return", "Down", "Return" });
+	keys({ "Down", "Down", "Down", "Down", "Down" });
+	e2e_sleep(0.3);
+	e2e_screenshot(SHOTS + "game_types.png");
+	keys({ "Return", "Down", "Return" });
+	e2e_sleep(4.0);
+	e2e_screenshot(SHOTS + "run.png");
+	// Escape pauses; Up from nothing selected is CONTINUE, once more QUIT.
+	keys({ "Escape" });
+	e2e_sleep(0.5);
+	e2e_screenshot(SHOTS + "paused.png");
+	keys({ "Up", "Up", "Return" });
+	e2e_sleep(3.0);
+	e2e_screenshot(SHOTS + "title_again.png");
+	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
+
+	// Closing the window on the title asks "REALLY QUIT?": Down selects YES.
+	int status = -2;
+	for(int attempt = 0; attempt < 5 && status == -2; attempt++)
+	{
+		ASSERT_TRUE(x11_request_close(window));
+		e2e_sleep(0.5);
+		keys({ "Down", "Return" });
+		status = wait_program_or_running(pid, 3.0);
+	}
+	if(status == -2)
+		status = wait_program(pid, 5.0);
+	pid = -1;
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(read_file(out), "");
+
+	// Leaving the SCENE run saved the profile: one game, several seconds of it.
+	SK_PROFILES *table = sk_load_profiles(profiles_file().c_str());
+	ASSERT_NE(table, nullptr);
+	EXPECT_EQ(table->profile[0].games_played, 1);
+	EXPECT_GT(table->profile[0].play_ticks, 120);
+	sk_destroy_profiles(table);
+	al_uninstall_system();
+}
