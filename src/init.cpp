@@ -6,6 +6,7 @@
 #include "menu.h"
 #include "menu_proc.h"
 #include "music.h"
+#include "text.h"
 #include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/qvnet.h"
@@ -137,6 +138,11 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data)
 	case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING:
 		qvf_event_handler(event);
 		sk_create_scratch_bitmap();
+		break;
+	case ALLEGRO_EVENT_DISPLAY_FOUND:
+		// Kept pictures of outlined text did not survive the loss.
+		sk_clear_text_cache();
+		qvf_event_handler(event);
 		break;
 	default: qvf_event_handler(event); break;
 	}

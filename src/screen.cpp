@@ -644,9 +644,9 @@ static void render_pause_button(void)
 // a level's strips are transparent or opaque is read once from its shapes
 // bitmap. (The board's tiles are translucent and hide nothing.)
 
-#define COVER_MARGIN   1.0f   // virtual pixels kept on the safe side of every edge
-#define COVER_FAR      1.0e4f // beyond any screen
-#define COVER_COLUMNS  64
+#define COVER_MARGIN   1.0f                    // virtual pixels kept on the safe side of every edge
+#define COVER_FAR      1.0e4f                  // beyond any screen
+#define COVER_COLUMNS  (2 * SK_SHAPE_RING + 1) // one between every two strip sides
 #define COVER_PIECES   8
 #define COVER_VERTICES 8192
 #define CLIP_POINTS    24
