@@ -637,8 +637,9 @@ static void render_pause_button(void)
 
 // With the drawing shortcuts on, the play screen does not draw scenery that
 // is certain not to show: the backdrop and the back ring behind the rows of
-// the front ring that are fully opaque, and the fully transparent top rows of
-// every strip; what is opaque (the front ring's opaque rows, a backdrop whose
+// the front ring that are fully opaque, the backdrop behind the back ring's
+// opaque rows too where those meet the front ring's, and the fully
+// transparent top rows of every strip; what is opaque (the front ring's opaque rows, a backdrop whose
 // pixels are all opaque) is drawn without blending.
 // What is left is drawn as before, so the picture is the same. Which rows of
 // a level's strips are transparent or opaque is read once from its shapes
@@ -646,7 +647,7 @@ static void render_pause_button(void)
 
 #define COVER_MARGIN   1.0f                    // virtual pixels kept on the safe side of every edge
 #define COVER_FAR      1.0e4f                  // beyond any screen
-#define COVER_COLUMNS  (2 * SK_SHAPE_RING + 1) // one between every two strip sides
+#define COVER_COLUMNS  (4 * SK_SHAPE_RING + 1) // one between every two strip sides
 #define COVER_PIECES   8
 #define COVER_VERTICES 8192
 #define CLIP_POINTS    24
@@ -905,11 +906,19 @@ static bool place_strip(const SK_SHAPE *shape, STRIP_PLACE *place)
 
 /* The screen in columns, each with the band the front ring hides. */
 
+// A band of a column between two lines, each given at the column's two sides.
+typedef struct COVER_BAND
+{
+	bool whole; // the band spans the column
+	float top0, top1, bottom0, bottom1;
+} COVER_BAND;
+
 typedef struct COVER_COLUMN
 {
 	float x0, x1;
 	bool cut;                           // the front ring hides everything behind it between two lines
 	float top0, top1, bottom0, bottom1; // at x0 and x1
+	COVER_BAND hide;                    // what hides the backdrop: the front band, with the back ring's where they meet
 } COVER_COLUMN;
 
 typedef struct COVER
@@ -954,45 +963,80 @@ static float line_at(const float *line, float x)
 	return line[1] + (x - line[0]) * (line[3] - line[1]) / (line[2] - line[0]);
 }
 
-// Whether the front ring's opaque rows cover the whole column; then the chord
-// lines between which they do.
-static void find_cut(COVER_COLUMN *column)
+// Whether the opaque rows of a ring's strips cover the whole column; then the
+// chord lines between which they do.
+static COVER_BAND find_band(const COVER_COLUMN *column, const STRIP_PLACE *place, const bool *placed)
 {
-	column->cut = false;
+	COVER_BAND band = { false, -COVER_FAR, -COVER_FAR, COVER_FAR, COVER_FAR };
 	if(!cover.front_opaque)
-		return;
-	float reach = column->x0, top0 = -COVER_FAR, top1 = -COVER_FAR, bottom0 = COVER_FAR, bottom1 = COVER_FAR;
+		return band;
+	float reach = column->x0;
 	// Covering strips are found left to right; a ring has no more than 32.
 	for(int pass = 0; pass < SK_SHAPE_RING && reach < column->x1; pass++)
 	{
 		int best = -1;
 		for(int i = 0; i < SK_SHAPE_RING; i++)
 		{
-			const STRIP_PLACE *p = &cover.front[i];
-			if(!cover.front_placed[i] || !p->rows_known || p->opaque[1] >= COVER_FAR)
+			const STRIP_PLACE *p = &place[i];
+			if(!placed[i] || !p->rows_known || p->opaque[1] >= COVER_FAR)
 				continue;
 			if(p->corner[0].x <= reach + 1e-3f && p->corner[1].x > reach
-				&& (best < 0 || p->corner[1].x > cover.front[best].corner[1].x))
+				&& (best < 0 || p->corner[1].x > place[best].corner[1].x))
 				best = i;
 		}
 		if(best < 0)
-			return;
-		const STRIP_PLACE *p = &cover.front[best];
+			return band;
+		const STRIP_PLACE *p = &place[best];
 		float bottom[4] = { p->corner[3].x, p->corner[3].y - COVER_MARGIN, p->corner[2].x,
 			p->corner[2].y - COVER_MARGIN };
-		top0 = fmaxf(top0, line_at(p->opaque, column->x0));
-		top1 = fmaxf(top1, line_at(p->opaque, column->x1));
-		bottom0 = fminf(bottom0, line_at(bottom, column->x0));
-		bottom1 = fminf(bottom1, line_at(bottom, column->x1));
+		band.top0 = fmaxf(band.top0, line_at(p->opaque, column->x0));
+		band.top1 = fmaxf(band.top1, line_at(p->opaque, column->x1));
+		band.bottom0 = fminf(band.bottom0, line_at(bottom, column->x0));
+		band.bottom1 = fminf(band.bottom1, line_at(bottom, column->x1));
 		reach = p->corner[1].x;
 	}
-	if(reach < column->x1)
+	band.whole = reach >= column->x1 && fmaxf(band.top0, band.top1) < fminf(band.bottom0, band.bottom1);
+	return band;
+}
+
+// One of two lines on the safe side: the higher (`higher`) or the lower one
+// where one is so across the column, else the chord of the other choice.
+static void pick_line(float a0, float a1, float b0, float b1, bool higher, float *out0, float *out1)
+{
+	bool a_higher = a0 <= b0 && a1 <= b1, b_higher = b0 <= a0 && b1 <= a1;
+	if(a_higher || b_higher)
+	{
+		bool take_a = a_higher == higher;
+		*out0 = take_a ? a0 : b0;
+		*out1 = take_a ? a1 : b1;
 		return;
-	column->cut = true;
-	column->top0 = top0;
-	column->top1 = top1;
-	column->bottom0 = bottom0;
-	column->bottom1 = bottom1;
+	}
+	*out0 = higher ? fmaxf(a0, b0) : fminf(a0, b0);
+	*out1 = higher ? fmaxf(a1, b1) : fminf(a1, b1);
+}
+
+// The column's bands: the front ring's hides the back ring and the backdrop;
+// joined to the back ring's where the two meet, it hides the backdrop.
+static void find_cut(COVER_COLUMN *column)
+{
+	COVER_BAND front = find_band(column, cover.front, cover.front_placed);
+	COVER_BAND back = find_band(column, cover.back, cover.back_placed);
+	column->cut = front.whole;
+	column->top0 = front.top0;
+	column->top1 = front.top1;
+	column->bottom0 = front.bottom0;
+	column->bottom1 = front.bottom1;
+	column->hide = front;
+	bool meet = front.whole && back.whole && back.top0 <= front.bottom0 && back.top1 <= front.bottom1
+		&& front.top0 <= back.bottom0 && front.top1 <= back.bottom1;
+	if(meet)
+	{
+		pick_line(front.top0, front.top1, back.top0, back.top1, true, &column->hide.top0, &column->hide.top1);
+		pick_line(front.bottom0, front.bottom1, back.bottom0, back.bottom1, false, &column->hide.bottom0,
+			&column->hide.bottom1);
+	}
+	else if(!front.whole)
+		column->hide = back;
 }
 
 static void build_cover(void)
@@ -1010,8 +1054,8 @@ static void build_cover(void)
 	check_rows(sk_fg_shape, cover.front);
 	check_rows(sk_bg_shape, cover.back);
 
-	// Column edges: the front strips' sides.
-	float edge[2 + SK_SHAPE_RING * 2];
+	// Column edges: the strips' sides.
+	float edge[2 + SK_SHAPE_RING * 4];
 	int edges = 0;
 	edge[edges++] = -COVER_FAR;
 	edge[edges++] = COVER_FAR;
@@ -1021,6 +1065,13 @@ static void build_cover(void)
 			continue;
 		edge[edges++] = to_pixel_edge(cover.front[i].corner[0].x, true, false);
 		edge[edges++] = to_pixel_edge(cover.front[i].corner[1].x, true, false);
+	}
+	for(int i = 0; i < SK_SHAPE_RING; i++)
+	{
+		if(!cover.back_placed[i])
+			continue;
+		edge[edges++] = to_pixel_edge(cover.back[i].corner[0].x, true, false);
+		edge[edges++] = to_pixel_edge(cover.back[i].corner[1].x, true, false);
 	}
 	qsort(edge, edges, sizeof(edge[0]), compare_floats);
 	cover.columns = 0;
@@ -1256,8 +1307,8 @@ static int to_device_down(float v)
 	return (int)floorf(fmaxf(fminf(v * t->m[1][1] + t->m[3][1], 1.0e6f), -1.0e6f));
 }
 
-// The backdrops drawn once for every column, clipped to what the front ring
-// leaves of it.
+// The backdrops drawn once for every column, clipped to what the rings leave
+// of it.
 static void draw_backdrop_pieces(void)
 {
 	bool opaque = backdrop_opaque(sk_get_level_slot(first_player()->level - 1) & 1);
@@ -1272,10 +1323,11 @@ static void draw_backdrop_pieces(void)
 		if(x1 <= x0)
 			continue;
 		int span[2][2] = { { cy, cy + ch }, { 0, 0 } };
-		if(cut_holds(column))
+		const COVER_BAND *hide = &column->hide;
+		if(hide->whole)
 		{
-			span[0][1] = to_device_up(fmaxf(column->top0, column->top1));
-			span[1][0] = to_device_down(fminf(column->bottom0, column->bottom1));
+			span[0][1] = to_device_up(fmaxf(hide->top0, hide->top1));
+			span[1][0] = to_device_down(fminf(hide->bottom0, hide->bottom1));
 			span[1][1] = cy + ch;
 			if(span[1][0] <= span[0][1])
 			{
