@@ -326,8 +326,7 @@ static void build_atlases(void)
 	}
 }
 
-// The four TrueType sizes and the outlined framework font. The framework font
-// is required too: text drawn with it must never go through an empty handle.
+// The four TrueType sizes.
 static bool load_ttf_fonts(void)
 {
 	for(int i = 0; i < SK_TTF_FONTS; i++)
@@ -342,6 +341,8 @@ static bool load_ttf_fonts(void)
 	return true;
 }
 
+// The outlined framework font, required too: text drawn with it must never go
+// through an empty handle.
 static bool load_ascii_font(void)
 {
 	if(!qvf_load_resource((void **)&sk_ascii_font[0], QVF_RESOURCE_TYPE_QVF_FONT_LOAD, sk_ascii_font_file, 0, 0, 0))

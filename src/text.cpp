@@ -20,7 +20,7 @@
 static void render_outlined(ALLEGRO_BITMAP *target, ALLEGRO_FONT *font, ALLEGRO_COLOR text_color, ALLEGRO_COLOR outline,
 	bool outlined, const char *text)
 {
-	// 1. Into the picture's own bitmap.
+	// 1. Into the target, cleared.
 	bool held = al_is_bitmap_drawing_held();
 	al_hold_bitmap_drawing(false);
 	ALLEGRO_STATE state;
@@ -53,8 +53,9 @@ static void render_outlined(ALLEGRO_BITMAP *target, ALLEGRO_FONT *font, ALLEGRO_
 // finish everything queued, so it happens once per string and not per frame.
 // A picture is rendered in the scratch bitmap as before and copied out of it
 // into a bitmap made like it, cut down to the text's extent with a
-// transparent margin, so it blits to the same pixels. The pictures are display objects: they go with the scratch
-// bitmap before a display halt or a new display, and with a display change.
+// transparent margin, so it blits to the same pixels. The pictures are
+// display objects: they go with the scratch bitmap before a display halt or
+// a new display, and whenever the current display changes.
 #define TEXT_CACHE_ENTRIES 48
 #define TEXT_CACHE_TEXT    256
 #define TEXT_CACHE_MARGIN  4
