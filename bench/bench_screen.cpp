@@ -249,6 +249,9 @@ static bool start_game(void)
 	char *argv[] = { name, NULL };
 	if(!sk_initialize(1, argv))
 		return false;
+	// What start-up leaves for the ticks after the first frame.
+	sk_finish_loading_data();
+	sk_title_build_atlas();
 	// The default mode on a screen too small for the large window.
 	if(al_get_display_width(qvf_display) != WINDOW_WIDTH || al_get_display_height(qvf_display) != WINDOW_HEIGHT)
 		sk_set_video_mode(WINDOW_WIDTH, WINDOW_HEIGHT, QVF_FLAG_KEEP_ASPECT);
