@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include <vector>
 
 #include "award.h"
 
@@ -189,12 +190,32 @@ class RememberingReporter : public benchmark::ConsoleReporter
 	}
 };
 
+// The time of a benchmark: the median of its repetitions when it was repeated.
+static double time_of(RememberingReporter &reporter, const std::string &name)
+{
+	if(reporter.time.count(name + "_median"))
+		return reporter.time[name + "_median"];
+	return reporter.time.count(name) ? reporter.time[name] : 0.0;
+}
+
 int main(int argc, char **argv)
 {
-	benchmark::Initialize(&argc, argv);
+	// Unless told otherwise, each benchmark runs 7 times and its median counts.
+	std::vector<char *> args(argv, argv + argc);
+	bool repeated = false;
+	for(int i = 1; i < argc; i++)
+		repeated = repeated || !strncmp(argv[i], "--benchmark_repetitions", 23);
+	static char repetitions[] = "--benchmark_repetitions=7", aggregates[] = "--benchmark_report_aggregates_only=true";
+	if(!repeated)
+	{
+		args.push_back(repetitions);
+		args.push_back(aggregates);
+	}
+	int count = (int)args.size();
+	benchmark::Initialize(&count, args.data());
 	RememberingReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
-	double few = reporter.time["BM_ExchangeTick/10"], many = reporter.time["BM_ExchangeTick/1000"];
+	double few = time_of(reporter, "BM_ExchangeTick/10"), many = time_of(reporter, "BM_ExchangeTick/1000");
 	if(few > 0 && many > 0)
 		printf("ratio exchange tick, 1000 words / 10 words: %.2fx (target <= 1.2x: %s)\n", many / few,
 			many / few <= 1.2 ? "PASS" : "MISS");
