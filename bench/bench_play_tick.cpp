@@ -17,8 +17,8 @@
 
 #include "dictionary.h"
 #include "game.h"
+#include "message.h"
 #include "music.h"
-#include "play_pending.h"
 #include "profile.h"
 #include "skimtile.h"
 

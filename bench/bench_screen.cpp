@@ -24,6 +24,7 @@
 #include "qvf/view.h"
 #include "screen.h"
 #include "skimtile.h"
+#include "state.h"
 #include "text.h"
 #include "title.h"
 
@@ -63,7 +64,7 @@ static void bare_board(void)
 	al_set_target_backbuffer(qvf_display);
 	qvf_select_view(qvf_default_view);
 	al_clear_to_color(al_map_rgb(0, 0, 0));
-	ALLEGRO_BITMAP *tile = sk_bitmap[5];
+	ALLEGRO_BITMAP *tile = sk_bitmap[SK_BITMAP_TILE];
 	float w = al_get_bitmap_width(tile), h = al_get_bitmap_height(tile);
 	al_hold_bitmap_drawing(true);
 	for(int i = 0; i < 49; i++)
@@ -72,8 +73,8 @@ static void bare_board(void)
 	for(int i = 0; i < 49; i++)
 	{
 		char letter[2] = { (char)('A' + i % 26), '\0' };
-		al_draw_text(
-			sk_font[2], al_map_rgba_f(0, 0, 0, 1), 96 + 48 * (i % 7), 73 + 48 * (i / 7), ALLEGRO_ALIGN_CENTRE, letter);
+		al_draw_text(sk_font[SK_FONT_LARGE], al_map_rgba_f(0, 0, 0, 1), 96 + 48 * (i % 7), 73 + 48 * (i / 7),
+			ALLEGRO_ALIGN_CENTRE, letter);
 	}
 	al_hold_bitmap_drawing(false);
 }
@@ -90,11 +91,11 @@ static void add_notices(void)
 {
 	sk_game_messages.count = 0;
 	sk_award_messages.count = 0;
-	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, "Sunny Meadow", sk_font[2], 0);
+	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, "Sunny Meadow", sk_font[SK_FONT_LARGE], 0);
 	SK_MESSAGE *banner = &sk_game_messages.message[0];
 	while(banner->state == SK_MESSAGE_STATE_SLIDE_IN)
 		sk_message_logic(&sk_game_messages, false);
-	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, "Hundred Award", sk_font[0], 0);
+	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, "Hundred Award", sk_font[SK_FONT_MEDIUM], 0);
 	for(int i = 0; i < 60; i++)
 		sk_message_logic(&sk_award_messages, false);
 }

@@ -33,6 +33,7 @@
 #include "bench_frame.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
+#include "state.h"
 
 extern char **environ;
 

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "board.h"
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"
@@ -126,9 +127,9 @@ static bool sk_board_all_clear(void)
 	{
 		return false;
 	}
-	for(int row = 0; row < 7; row++)
+	for(int row = 0; row < SK_BOARD_SPACES; row++)
 	{
-		for(int column = 0; column < 7; column++)
+		for(int column = 0; column < SK_BOARD_SPACES; column++)
 		{
 			if((column != player->x || row != player->y) && sk_game.board[row][column].letter != ' ')
 			{
@@ -161,7 +162,7 @@ static bool sk_award_rule(const SK_PROFILE *profile, int award)
 // The notice drops in on whatever screen is shown.
 static void sk_announce_award(int award, const char *message)
 {
-	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, message, sk_font[0], award);
+	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, message, sk_font[SK_FONT_MEDIUM], award);
 }
 
 void sk_award_logic(SK_PROFILE *profile, int award)

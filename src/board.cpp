@@ -7,8 +7,9 @@
 
 #include "dictionary.h"
 #include "game.h"
-#include "message.h"
+#include "color.h"
 #include "qvf/rng.h"
+#include "sprite.h"
 
 // Percent, A to Z. Single-precision on purpose: they add up to 100.2 and the
 // sum passes 100 at Y, so Z is never drawn; and 0.2f lies above the double
@@ -33,16 +34,11 @@ static ALLEGRO_COLOR space_colour(int flags)
 	return al_map_rgba(162, 180, 213, 204);
 }
 
-static bool on_board(int x, int y)
-{
-	return x >= 0 && x < 7 && y >= 0 && y < 7;
-}
-
 void sk_clear_board_flags(void)
 {
-	for(int y = 0; y < 7; y++)
+	for(int y = 0; y < SK_BOARD_SPACES; y++)
 	{
-		for(int x = 0; x < 7; x++)
+		for(int x = 0; x < SK_BOARD_SPACES; x++)
 		{
 			sk_game.board[y][x].flags = 0;
 			sk_game.board[y][x].hazard_aimed = false;
@@ -53,9 +49,9 @@ void sk_clear_board_flags(void)
 void sk_board_logic(void)
 {
 	const SK_PLAYER *player = &sk_game.player[0];
-	for(int y = 0; y < 7; y++)
+	for(int y = 0; y < SK_BOARD_SPACES; y++)
 	{
-		for(int x = 0; x < 7; x++)
+		for(int x = 0; x < SK_BOARD_SPACES; x++)
 		{
 			SK_BOARD_SPACE *space = &sk_game.board[y][x];
 			ALLEGRO_COLOR colour = space_colour(space->flags);
@@ -115,10 +111,10 @@ static void remove_old_powerup(void)
 		SK_SPRITE *sprite = &sk_game.sprite[i];
 		if(sprite->active && is_powerup_sprite(sprite))
 		{
-			int column = (int)sprite->x / 48;
-			int row = (int)sprite->y / 48;
+			int column = (int)sprite->x / SK_SPACE_SIZE;
+			int row = (int)sprite->y / SK_SPACE_SIZE;
 			sprite->active = false;
-			if(on_board(column, row))
+			if(sk_on_board(column, row))
 			{
 				sk_game.board[row][column].letter = ' ';
 			}
@@ -198,9 +194,9 @@ void sk_board_generate_powerup_sprite(int y, int x, char letter)
 		return;
 	}
 	SK_SPRITE *sprite = &sk_game.sprite[slot];
-	sprite->x = 48.0f * x;
-	sprite->y = 48.0f * y;
-	sprite->aux = x + 7 * y;
+	sprite->x = SK_SPACE_SIZE * x;
+	sprite->y = SK_SPACE_SIZE * y;
+	sprite->aux = x + SK_BOARD_SPACES * y;
 	if(type == SK_SPRITE_TYPE_POWERUP_HOURGLASS)
 	{
 		sprite->angle = 0.0f;
@@ -211,9 +207,9 @@ void sk_board_generate_powerup_sprite(int y, int x, char letter)
 void sk_board_generate_new_letters(void)
 {
 	const SK_PLAYER *player = &sk_game.player[0];
-	for(int y = 0; y < 7; y++)
+	for(int y = 0; y < SK_BOARD_SPACES; y++)
 	{
-		for(int x = 0; x < 7; x++)
+		for(int x = 0; x < SK_BOARD_SPACES; x++)
 		{
 			SK_BOARD_SPACE *space = &sk_game.board[y][x];
 			if(space->letter == ' ' && !(x == player->x && y == player->y))
@@ -227,9 +223,9 @@ void sk_board_generate_new_letters(void)
 
 void sk_board_regenerate(void)
 {
-	for(int y = 0; y < 7; y++)
+	for(int y = 0; y < SK_BOARD_SPACES; y++)
 	{
-		for(int x = 0; x < 7; x++)
+		for(int x = 0; x < SK_BOARD_SPACES; x++)
 		{
 			SK_BOARD_SPACE *space = &sk_game.board[y][x];
 			if(strchr(" !023?", space->letter) && space->letter != '\0')
@@ -268,9 +264,9 @@ int sk_game_use_powerup_randomness(void)
 	return m;
 }
 
-// One sparkle over space (x, y): particle type 0 with the particle animation,
-// at the space's screen corner, size 48. The particle lists arrive with the
-// particle module; until then the sparkle is not shown.
+// One sparkle over space (x, y).
+// stand-in: the sparkle is not shown; one game-list particle of kind 0 with the
+// particle animation at the space's screen corner, size 48, replaces it.
 void sk_add_board_particle(ALLEGRO_COLOR colour, int x, int y, int life)
 {
 	(void)colour;
@@ -286,7 +282,7 @@ void sk_generate_board_particles(ALLEGRO_COLOR colour, int x, int y, int rings)
 		int life = 10 + 2 * k;
 		for(int column = x - k; column <= x + k; column++)
 		{
-			if(column < 0 || column >= 7)
+			if(column < 0 || column >= SK_BOARD_SPACES)
 			{
 				continue;
 			}
@@ -294,14 +290,14 @@ void sk_generate_board_particles(ALLEGRO_COLOR colour, int x, int y, int rings)
 			{
 				sk_add_board_particle(colour, column, y - k, life);
 			}
-			if(y + k < 7)
+			if(y + k < SK_BOARD_SPACES)
 			{
 				sk_add_board_particle(colour, column, y + k, life);
 			}
 		}
 		for(int row = y - k + 1; row <= y + k - 1; row++)
 		{
-			if(row < 0 || row >= 7)
+			if(row < 0 || row >= SK_BOARD_SPACES)
 			{
 				continue;
 			}
@@ -309,7 +305,7 @@ void sk_generate_board_particles(ALLEGRO_COLOR colour, int x, int y, int rings)
 			{
 				sk_add_board_particle(colour, x - k, row, life);
 			}
-			if(x + k < 7)
+			if(x + k < SK_BOARD_SPACES)
 			{
 				sk_add_board_particle(colour, x + k, row, life);
 			}

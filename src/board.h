@@ -7,6 +7,20 @@
 #include <allegro5/allegro.h>
 #include <stdbool.h>
 
+// The board's geometry: SK_BOARD_SPACES by SK_BOARD_SPACES spaces of
+// SK_SPACE_SIZE pixels with the top-left corner at (SK_BOARD_CORNER,
+// SK_BOARD_CORNER) on the virtual screen. Sprites and the avatar keep board
+// pixels, SK_SPACE_SIZE per space, counted from that corner.
+#define SK_BOARD_SPACES 7
+#define SK_SPACE_SIZE   48
+#define SK_BOARD_CORNER 72
+
+// Whether (column, row) is a space of the board.
+inline bool sk_on_board(int column, int row)
+{
+	return column >= 0 && column < SK_BOARD_SPACES && row >= 0 && row < SK_BOARD_SPACES;
+}
+
 #define SK_SPACE_FLAG_POWERUP 4
 #define SK_SPACE_FLAG_DANGER  8
 #define SK_SPACE_FLAG_BLOCKED 16

@@ -201,5 +201,5 @@ void sk_ending_view_render(void)
 	if(ending_shows_game())
 		sk_game_render();
 	else
-		sk_title_word_render(sk_font[0], 0.125f);
+		sk_title_word_render(sk_font[SK_FONT_MEDIUM], 0.125f);
 }

@@ -74,7 +74,7 @@ static void add_line(SK_CREDITS *credits, const char *text, ALLEGRO_COLOR colour
 		return;
 	SK_CREDIT *line = &credits->line[credits->count];
 	snprintf(line->text, sizeof(line->text), "%s", text);
-	line->font = sk_font[2];
+	line->font = sk_font[SK_FONT_LARGE];
 	line->colour = colour;
 	line->y = credits->count > 0 ? credits->line[credits->count - 1].y + gap : 0.0f;
 	credits->count++;
@@ -156,7 +156,7 @@ void sk_title_credits_render(void)
 {
 	al_clear_to_color(al_map_rgba_f(0.125f, 0.125f, 0.375f, 1.0f));
 	al_hold_bitmap_drawing(true);
-	sk_title_word_render(sk_font[1], 0.125f);
+	sk_title_word_render(sk_font[SK_FONT_SMALL], 0.125f);
 	al_hold_bitmap_drawing(false);
 	sk_credits_render(&sk_credits);
 }

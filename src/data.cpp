@@ -29,48 +29,48 @@ ALLEGRO_BITMAP *sk_bitmap[SK_MAX_BITMAPS];
 ALLEGRO_FONT *sk_font[SK_MAX_FONTS];
 struct QVF_FONT *sk_ascii_font[SK_MAX_ASCII_FONTS];
 ALLEGRO_SAMPLE *sk_sample[SK_MAX_SAMPLES];
-struct QVF_ATLAS *sk_atlas[2];
+struct QVF_ATLAS *sk_atlas[SK_ATLAS_PAGES];
 unsigned long sk_dictionary_checksum = 0;
 
 const SK_ASSET_FILE sk_animation_file[SK_ANIMATION_FILES] = {
-	{ 13, "data/graphics/player_0.qva" },
-	{ 16, "data/graphics/player_1.qva" },
-	{ 14, "data/graphics/player_2.qva" },
-	{ 15, "data/graphics/player_4.qva" },
-	{ 17, "data/graphics/player_3u.qva" },
-	{ 18, "data/graphics/player_3d.qva" },
-	{ 19, "data/graphics/player_3l.qva" },
-	{ 20, "data/graphics/player_3r.qva" },
-	{ 2, "data/graphics/player_shadow.png" },
-	{ 4, "data/graphics/guru.png" },
-	{ 5, "data/graphics/bomb.qva" },
-	{ 21, "data/graphics/bomb_shadow.png" },
-	{ 6, "data/graphics/laser.png" },
-	{ 22, "data/graphics/laser_shadow.png" },
-	{ 1, "data/graphics/particle.png" },
-	{ 3, "data/graphics/particle2.png" },
-	{ 11, "data/graphics/particle3.png" },
-	{ 28, "data/graphics/particle4.png" },
-	{ 7, "data/graphics/powerup_health.png" },
-	{ 23, "data/graphics/powerup_health_shadow.png" },
-	{ 10, "data/graphics/powerup_guru.qva" },
-	{ 25, "data/graphics/powerup_guru_shadow.png" },
-	{ 26, "data/graphics/powerup_hourglass.png" },
-	{ 27, "data/graphics/powerup_hourglass_shadow.png" },
-	{ 8, "data/graphics/spike.png" },
-	{ 12, "data/graphics/spike2.png" },
-	{ 24, "data/graphics/spike_shadow.png" },
-	{ 9, "data/graphics/selector.png" },
+	{ SK_ANIMATION_PLAYER_0, "data/graphics/player_0.qva" },
+	{ SK_ANIMATION_PLAYER_1, "data/graphics/player_1.qva" },
+	{ SK_ANIMATION_PLAYER_2, "data/graphics/player_2.qva" },
+	{ SK_ANIMATION_PLAYER_4, "data/graphics/player_4.qva" },
+	{ SK_ANIMATION_PLAYER_3U, "data/graphics/player_3u.qva" },
+	{ SK_ANIMATION_PLAYER_3D, "data/graphics/player_3d.qva" },
+	{ SK_ANIMATION_PLAYER_3L, "data/graphics/player_3l.qva" },
+	{ SK_ANIMATION_PLAYER_3R, "data/graphics/player_3r.qva" },
+	{ SK_ANIMATION_PLAYER_SHADOW, "data/graphics/player_shadow.png" },
+	{ SK_ANIMATION_GURU, "data/graphics/guru.png" },
+	{ SK_ANIMATION_BOMB, "data/graphics/bomb.qva" },
+	{ SK_ANIMATION_BOMB_SHADOW, "data/graphics/bomb_shadow.png" },
+	{ SK_ANIMATION_LASER, "data/graphics/laser.png" },
+	{ SK_ANIMATION_LASER_SHADOW, "data/graphics/laser_shadow.png" },
+	{ SK_ANIMATION_PARTICLE, "data/graphics/particle.png" },
+	{ SK_ANIMATION_PARTICLE_2, "data/graphics/particle2.png" },
+	{ SK_ANIMATION_PARTICLE_3, "data/graphics/particle3.png" },
+	{ SK_ANIMATION_PARTICLE_4, "data/graphics/particle4.png" },
+	{ SK_ANIMATION_HEALTH, "data/graphics/powerup_health.png" },
+	{ SK_ANIMATION_HEALTH_SHADOW, "data/graphics/powerup_health_shadow.png" },
+	{ SK_ANIMATION_LIGHT_BULB, "data/graphics/powerup_guru.qva" },
+	{ SK_ANIMATION_LIGHT_BULB_SHADOW, "data/graphics/powerup_guru_shadow.png" },
+	{ SK_ANIMATION_HOURGLASS, "data/graphics/powerup_hourglass.png" },
+	{ SK_ANIMATION_HOURGLASS_SHADOW, "data/graphics/powerup_hourglass_shadow.png" },
+	{ SK_ANIMATION_SPIKE, "data/graphics/spike.png" },
+	{ SK_ANIMATION_SPIKE_DOWN, "data/graphics/spike2.png" },
+	{ SK_ANIMATION_SPIKE_SHADOW, "data/graphics/spike_shadow.png" },
+	{ SK_ANIMATION_SELECTOR, "data/graphics/selector.png" },
 };
 
 const SK_ASSET_FILE sk_bitmap_file[SK_BITMAP_FILES] = {
-	{ 0, "data/graphics/life.png" },
-	{ 3, "data/graphics/life_fill.png" },
-	{ 4, "data/graphics/life_overlay.png" },
-	{ 1, "data/graphics/level.png" },
-	{ 2, "data/graphics/level_fill.png" },
-	{ 5, "data/graphics/tile.png" },
-	{ 7, "data/graphics/popup.png" },
+	{ SK_BITMAP_LIFE, "data/graphics/life.png" },
+	{ SK_BITMAP_LIFE_FILL, "data/graphics/life_fill.png" },
+	{ SK_BITMAP_LIFE_OVERLAY, "data/graphics/life_overlay.png" },
+	{ SK_BITMAP_LEVEL, "data/graphics/level.png" },
+	{ SK_BITMAP_LEVEL_FILL, "data/graphics/level_fill.png" },
+	{ SK_BITMAP_TILE, "data/graphics/tile.png" },
+	{ SK_BITMAP_POPUP, "data/graphics/popup.png" },
 };
 
 const int sk_ttf_font_size[SK_TTF_FONTS] = { 24, 14, 40, 12 };
@@ -78,36 +78,68 @@ const char *const sk_ttf_font_file = "data/fonts/teen.ttf";
 const char *const sk_ascii_font_file = "data/fonts/teen_outline.png";
 
 const SK_ASSET_FILE sk_sample_file[SK_SAMPLE_FILES] = {
-	{ 0, "data/sounds/jump.wav" },
-	{ 1, "data/sounds/land.wav" },
-	{ 2, "data/sounds/bad_word.wav" },
-	{ 3, "data/sounds/word.wav" },
-	{ 4, "data/sounds/good_word.wav" },
-	{ 6, "data/sounds/amazing_word.wav" },
-	{ 7, "data/sounds/shatter.wav" },
-	{ 8, "data/sounds/bomb.wav" },
-	{ 9, "data/sounds/spike.wav" },
-	{ 10, "data/sounds/laser.wav" },
-	{ 11, "data/sounds/life_up.wav" },
-	{ 12, "data/sounds/life_low.wav" },
-	{ 13, "data/sounds/guru.wav" },
-	{ 14, "data/sounds/hourglass.wav" },
-	{ 15, "data/sounds/swoosh.wav" },
-	{ 16, "data/sounds/hurt.wav" },
-	{ 17, "data/sounds/destroy.wav" },
-	{ 20, "data/sounds/best_word.wav" },
-	{ 21, "data/sounds/freeze.wav" },
-	{ 22, "data/sounds/thaw.wav" },
+	{ SK_SAMPLE_JUMP, "data/sounds/jump.wav" },
+	{ SK_SAMPLE_LAND, "data/sounds/land.wav" },
+	{ SK_SAMPLE_BAD_WORD, "data/sounds/bad_word.wav" },
+	{ SK_SAMPLE_WORD, "data/sounds/word.wav" },
+	{ SK_SAMPLE_GOOD_WORD, "data/sounds/good_word.wav" },
+	{ SK_SAMPLE_AMAZING_WORD, "data/sounds/amazing_word.wav" },
+	{ SK_SAMPLE_SHATTER, "data/sounds/shatter.wav" },
+	{ SK_SAMPLE_BOMB, "data/sounds/bomb.wav" },
+	{ SK_SAMPLE_SPIKE, "data/sounds/spike.wav" },
+	{ SK_SAMPLE_LASER, "data/sounds/laser.wav" },
+	{ SK_SAMPLE_LIFE_UP, "data/sounds/life_up.wav" },
+	{ SK_SAMPLE_LIFE_LOW, "data/sounds/life_low.wav" },
+	{ SK_SAMPLE_GURU, "data/sounds/guru.wav" },
+	{ SK_SAMPLE_HOURGLASS, "data/sounds/hourglass.wav" },
+	{ SK_SAMPLE_SWOOSH, "data/sounds/swoosh.wav" },
+	{ SK_SAMPLE_HURT, "data/sounds/hurt.wav" },
+	{ SK_SAMPLE_DESTROY, "data/sounds/destroy.wav" },
+	{ SK_SAMPLE_BEST_WORD, "data/sounds/best_word.wav" },
+	{ SK_SAMPLE_FREEZE, "data/sounds/freeze.wav" },
+	{ SK_SAMPLE_THAW, "data/sounds/thaw.wav" },
 };
 
 const char *const sk_dictionary_file = "data/misc/dictionary.txt";
 
 // Animations placed on atlas page 0 as sprites, after the tile, the pop-up and
 // the selector.
-static const int atlas_sprite_animation[] = { 13, 16, 14, 15, 17, 18, 19, 20, 2, 5, 21, 6, 22, 1, 3, 11, 28, 7, 23, 10,
-	25, 26, 27, 8, 12, 24 };
+static const int atlas_sprite_animation[] = {
+	SK_ANIMATION_PLAYER_0,
+	SK_ANIMATION_PLAYER_1,
+	SK_ANIMATION_PLAYER_2,
+	SK_ANIMATION_PLAYER_4,
+	SK_ANIMATION_PLAYER_3U,
+	SK_ANIMATION_PLAYER_3D,
+	SK_ANIMATION_PLAYER_3L,
+	SK_ANIMATION_PLAYER_3R,
+	SK_ANIMATION_PLAYER_SHADOW,
+	SK_ANIMATION_BOMB,
+	SK_ANIMATION_BOMB_SHADOW,
+	SK_ANIMATION_LASER,
+	SK_ANIMATION_LASER_SHADOW,
+	SK_ANIMATION_PARTICLE,
+	SK_ANIMATION_PARTICLE_2,
+	SK_ANIMATION_PARTICLE_3,
+	SK_ANIMATION_PARTICLE_4,
+	SK_ANIMATION_HEALTH,
+	SK_ANIMATION_HEALTH_SHADOW,
+	SK_ANIMATION_LIGHT_BULB,
+	SK_ANIMATION_LIGHT_BULB_SHADOW,
+	SK_ANIMATION_HOURGLASS,
+	SK_ANIMATION_HOURGLASS_SHADOW,
+	SK_ANIMATION_SPIKE,
+	SK_ANIMATION_SPIKE_DOWN,
+	SK_ANIMATION_SPIKE_SHADOW,
+};
 // The meters, placed on atlas page 1 as tiles.
-static const int atlas_meter_bitmap[] = { 1, 2, 0, 3, 4 };
+static const int atlas_meter_bitmap[] = {
+	SK_BITMAP_LEVEL,
+	SK_BITMAP_LEVEL_FILL,
+	SK_BITMAP_LIFE,
+	SK_BITMAP_LIFE_FILL,
+	SK_BITMAP_LIFE_OVERLAY,
+};
 
 static const char *const config_file_name = "skimtile.cfg";
 
@@ -192,6 +224,11 @@ static void monitor_size(int *width, int *height)
 	}
 }
 
+float sk_option_volume(int slot)
+{
+	return sk_option[slot] / 100.0f;
+}
+
 void sk_load_config(void)
 {
 	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
@@ -205,9 +242,9 @@ void sk_load_config(void)
 	if(config)
 		al_destroy_config(config);
 
-	qvf_set_music_volume(sk_option[SK_OPTION_MUSIC_VOLUME] / 100.0);
-	qvf_set_new_music_volume(sk_option[SK_OPTION_MUSIC_VOLUME] / 100.0);
-	qvf_set_sound_volume(sk_option[SK_OPTION_SOUND_VOLUME] / 100.0);
+	qvf_set_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
+	qvf_set_new_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
+	qvf_set_sound_volume(sk_option_volume(SK_OPTION_SOUND_VOLUME));
 	if(sk_option[SK_OPTION_CONTROLS] == SK_CONTROLS_KEYBOARD)
 		sk_mouse_off = true;
 	al_set_new_file_interface(interface);
@@ -309,20 +346,20 @@ static void place_animation(QVF_ATLAS *atlas, int index, int type)
 // A page that cannot be made is skipped: its bitmaps stay on their own textures.
 static void build_atlases(void)
 {
-	sk_atlas[0] = qvf_create_atlas(SK_ATLAS_SIZE, SK_ATLAS_SIZE);
-	if(sk_atlas[0])
+	QVF_ATLAS *sprites = sk_atlas[SK_ATLAS_SPRITES] = qvf_create_atlas(SK_ATLAS_SIZE, SK_ATLAS_SIZE);
+	if(sprites)
 	{
-		place_bitmap(sk_atlas[0], 5, QVF_ATLAS_TILE);
-		place_bitmap(sk_atlas[0], 7, QVF_ATLAS_SPRITE);
-		place_animation(sk_atlas[0], 9, QVF_ATLAS_TILE);
+		place_bitmap(sprites, SK_BITMAP_TILE, QVF_ATLAS_TILE);
+		place_bitmap(sprites, SK_BITMAP_POPUP, QVF_ATLAS_SPRITE);
+		place_animation(sprites, SK_ANIMATION_SELECTOR, QVF_ATLAS_TILE);
 		for(size_t i = 0; i < sizeof(atlas_sprite_animation) / sizeof(atlas_sprite_animation[0]); i++)
-			place_animation(sk_atlas[0], atlas_sprite_animation[i], QVF_ATLAS_SPRITE);
+			place_animation(sprites, atlas_sprite_animation[i], QVF_ATLAS_SPRITE);
 	}
-	sk_atlas[1] = qvf_create_atlas(SK_ATLAS_SIZE, SK_ATLAS_SIZE);
-	if(sk_atlas[1])
+	QVF_ATLAS *meters = sk_atlas[SK_ATLAS_METERS] = qvf_create_atlas(SK_ATLAS_SIZE, SK_ATLAS_SIZE);
+	if(meters)
 	{
 		for(size_t i = 0; i < sizeof(atlas_meter_bitmap) / sizeof(atlas_meter_bitmap[0]); i++)
-			place_bitmap(sk_atlas[1], atlas_meter_bitmap[i], QVF_ATLAS_TILE);
+			place_bitmap(meters, atlas_meter_bitmap[i], QVF_ATLAS_TILE);
 	}
 }
 
@@ -345,7 +382,8 @@ static bool load_ttf_fonts(void)
 // through an empty handle.
 static bool load_ascii_font(void)
 {
-	if(!qvf_load_resource((void **)&sk_ascii_font[0], QVF_RESOURCE_TYPE_QVF_FONT_LOAD, sk_ascii_font_file, 0, 0, 0))
+	if(!qvf_load_resource((void **)&sk_ascii_font[SK_ASCII_FONT_OUTLINE], QVF_RESOURCE_TYPE_QVF_FONT_LOAD,
+		   sk_ascii_font_file, 0, 0, 0))
 	{
 		printf("Failed to load font %d!\n", SK_TTF_FONTS);
 		return false;
@@ -361,8 +399,7 @@ static bool load_fonts(void)
 static bool load_profiles(void)
 {
 	char path[1024];
-	path[0] = '\0';
-	if(qvf_data_path && qvf_get_filename(qvf_data_path, "profiles.dat", path, sizeof(path)) && path[0])
+	if(sk_get_profiles_path(path, sizeof(path)))
 		sk_profiles = sk_load_profiles(path);
 	if(!sk_profiles)
 		sk_profiles = sk_create_profiles();
@@ -470,10 +507,11 @@ static bool load_atlases(void)
 static bool load_title_assets(void)
 {
 	for(int i = 0; i < SK_ANIMATION_FILES; i++)
-		if(sk_animation_file[i].index == 1 && !sk_load_animation(1, sk_animation_file[i].file))
+		if(sk_animation_file[i].index == SK_ANIMATION_PARTICLE
+			&& !sk_load_animation(SK_ANIMATION_PARTICLE, sk_animation_file[i].file))
 			return false;
 	for(int i = 0; i < SK_BITMAP_FILES; i++)
-		if(sk_bitmap_file[i].index == 5 && !sk_load_bitmap(5, sk_bitmap_file[i].file))
+		if(sk_bitmap_file[i].index == SK_BITMAP_TILE && !sk_load_bitmap(SK_BITMAP_TILE, sk_bitmap_file[i].file))
 			return false;
 	return load_scratch() && load_ttf_fonts();
 }
@@ -562,6 +600,61 @@ void sk_finish_loading_data(void)
 {
 	while(sk_data_loading())
 		run_later_step();
+}
+
+// A managed object goes back through the resource manager; one it does not
+// hold (its record table was full) is destroyed directly.
+static void free_bitmap(ALLEGRO_BITMAP **bitmap)
+{
+	if(*bitmap && !qvf_destroy_resource(*bitmap))
+		al_destroy_bitmap(*bitmap);
+	*bitmap = NULL;
+}
+
+static void free_font(ALLEGRO_FONT **font)
+{
+	if(*font && !qvf_destroy_resource(*font))
+		al_destroy_font(*font);
+	*font = NULL;
+}
+
+void sk_free_data(void)
+{
+	for(int i = 0; i < SK_MAX_ANIMATIONS; i++)
+	{
+		if(sk_animation[i])
+			qvf_destroy_animation(sk_animation[i]);
+		sk_animation[i] = NULL;
+	}
+	sk_destroy_scratch_bitmap();
+	for(int i = 0; i < SK_MAX_BITMAPS; i++)
+		free_bitmap(&sk_bitmap[i]);
+	for(int i = 0; i < SK_MAX_SAMPLES; i++)
+	{
+		if(sk_sample[i])
+			al_destroy_sample(sk_sample[i]);
+		sk_sample[i] = NULL;
+	}
+	for(int i = 0; i < SK_MAX_FONTS; i++)
+		free_font(&sk_font[i]);
+	for(int i = 0; i < SK_MAX_ASCII_FONTS; i++)
+	{
+		if(sk_ascii_font[i] && !qvf_destroy_resource(sk_ascii_font[i]))
+			qvf_destroy_font(sk_ascii_font[i]);
+		sk_ascii_font[i] = NULL;
+	}
+	for(int i = 0; i < SK_ATLAS_PAGES; i++)
+	{
+		if(sk_atlas[i])
+			qvf_destroy_atlas(sk_atlas[i]);
+		sk_atlas[i] = NULL;
+	}
+	if(sk_dictionary)
+		sk_destroy_dictionary(sk_dictionary);
+	sk_dictionary = NULL;
+	if(sk_profiles)
+		sk_destroy_profiles(sk_profiles);
+	sk_profiles = NULL;
 }
 
 /* ---- video modes ---- */

@@ -8,14 +8,21 @@
 #include <string.h>
 #include <time.h>
 
+#include "award.h"
 #include "data.h"
+#include "level.h"
+#include "menu.h"
+#include "message.h"
 #include "music_mode.h"
-#include "play_pending.h"
+#include "particle.h"
 #include "player.h"
+#include "profile.h"
 #include "qvf/collision.h"
 #include "qvf/gui.h"
 #include "qvf/qvf.h"
+#include "screen.h"
 #include "skimtile.h"
+#include "tally.h"
 
 SK_GAME sk_game;
 
@@ -48,9 +55,9 @@ static void set_up_board(int how)
 	if(how != 2)
 	{
 		sk_game.sweep_counter = -1;
-		for(int y = 0; y < 7; y++)
+		for(int y = 0; y < SK_BOARD_SPACES; y++)
 		{
-			for(int x = 0; x < 7; x++)
+			for(int x = 0; x < SK_BOARD_SPACES; x++)
 			{
 				SK_BOARD_SPACE *space = &sk_game.board[y][x];
 				space->letter = sk_board_generate_letter(false);
@@ -62,9 +69,9 @@ static void set_up_board(int how)
 	else if(sk_game.retry_sweep)
 	{
 		sk_game.sweep_counter = 0;
-		for(int y = 0; y < 7; y++)
+		for(int y = 0; y < SK_BOARD_SPACES; y++)
 		{
-			for(int x = 0; x < 7; x++)
+			for(int x = 0; x < SK_BOARD_SPACES; x++)
 			{
 				sk_game.board[y][x].display_state = 0;
 				sk_game.board[y][x].flags = 0;
@@ -187,8 +194,8 @@ bool sk_game_initialize(int how)
 	SK_PLAYER *player = &sk_game.player[0];
 	sk_game.hazard_timer = sk_hazard_interval(player->level);
 
-	sk_game_count_statistic(0, SK_STATISTIC_GAMES_PLAYED);
 	SK_PROFILE *profile = sk_game_player_profile(0);
+	sk_count_profile_statistic(profile, SK_STATISTIC_GAMES_PLAYED);
 	if(profile)
 	{
 		sk_award_logic(profile, SK_AWARD_DEDICATION);
@@ -227,7 +234,7 @@ bool sk_game_initialize(int how)
 
 	if(sk_game.mode == SK_GAME_TYPE_PARTY && profile)
 	{
-		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[2], 0);
+		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[SK_FONT_LARGE], 0);
 	}
 	if(how == 0)
 	{
@@ -239,7 +246,7 @@ bool sk_game_initialize(int how)
 void sk_game_scroll_level_name(void)
 {
 	SK_LEVEL *level = &sk_level[sk_get_level_slot(sk_game.player[0].level - 1)];
-	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, level->name, sk_font[2], 0);
+	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, level->name, sk_font[SK_FONT_LARGE], 0);
 }
 
 // The RETRY sweep: the board is drawn anew one diagonal every second tick,
@@ -277,9 +284,7 @@ static void pause_step(void)
 {
 	if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
 	{
-		// The pause menus may be absent from the program; the key then does nothing.
-		if(sk_menu_proc_overlay_menu)
-			sk_menu_proc_overlay_menu(NULL, 0, sk_menu[SK_MENU_OVERLAY]);
+		sk_menu_proc_overlay_menu(NULL, 0, sk_menu[SK_MENU_OVERLAY]);
 		qvf_key[ALLEGRO_KEY_ESCAPE] = false;
 		qvf_key[ALLEGRO_KEY_BACK] = false;
 	}
@@ -307,7 +312,7 @@ void sk_game_logic(void)
 	sk_game_process_bg();
 	sk_message_logic(&sk_game_messages, false);
 	sk_message_logic(&sk_word_messages, true);
-	sk_game_count_statistic(0, SK_STATISTIC_PLAY_TICKS);
+	sk_count_profile_statistic(sk_game_player_profile(0), SK_STATISTIC_PLAY_TICKS);
 	pause_step();
 	if(sk_game.level_transition_timer > 0)
 	{
@@ -320,7 +325,7 @@ static void sparkle_element(QVF_GUI *gui, int index)
 {
 	QVF_GUI_ELEMENT *element = &gui->element[index];
 	int n = element->text ? sk_menu_get_element_characters(element->text) : 0;
-	float u = element->data == (void *)&sk_font[1] ? 24.0f : 32.0f;
+	float u = element->data == (void *)&sk_font[SK_FONT_SMALL] ? 24.0f : 32.0f;
 	float x = (float)(element->ox + gui->ox);
 	if(element->flags & QVF_GUI_CENTRED)
 	{
@@ -329,8 +334,8 @@ static void sparkle_element(QVF_GUI *gui, int index)
 	float y = (float)(element->oy + gui->oy);
 	for(int i = 0; i < n; i++)
 	{
-		sk_add_particle(
-			SK_PARTICLE_LIST_GAME, 3, sk_animation[1], al_map_rgba_f(1, 1, 1, 1), x + u * i, y, 0.0f, u, 10 + 2 * i, 0);
+		sk_add_particle(SK_PARTICLE_LIST_GAME, 3, sk_animation[SK_ANIMATION_PARTICLE], al_map_rgba_f(1, 1, 1, 1),
+			x + u * i, y, 0.0f, u, 10 + 2 * i, 0);
 	}
 }
 
@@ -398,7 +403,7 @@ static void destroy_box(struct QVF_COLLISION_OBJECT **box)
 void sk_game_exit(void)
 {
 	char path[1024];
-	if(qvf_get_filename(qvf_data_path, "profiles.dat", path, (int)sizeof(path)) && path[0])
+	if(sk_get_profiles_path(path, (int)sizeof(path)))
 	{
 		sk_save_profiles(sk_profiles, path);
 	}

@@ -82,8 +82,8 @@ typedef struct SK_PLAYER
 
 typedef struct SK_GAME
 {
-	int mode;                   // SK_GAME_TYPE_*
-	SK_BOARD_SPACE board[7][7]; // by row, then column
+	int mode;                                               // SK_GAME_TYPE_*
+	SK_BOARD_SPACE board[SK_BOARD_SPACES][SK_BOARD_SPACES]; // by row, then column
 	SK_PLAYER player[SK_MAX_PLAYERS];
 	int powerup_bag[32]; // power-up kinds still to come
 	int powerup_bag_count;

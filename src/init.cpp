@@ -1,17 +1,17 @@
 // Start-up, the event hook in front of the framework's own event handling, and
 // what closing the window does in each state.
+#include "qvf/gui.h"
 #include "skimtile.h"
+#include "state.h"
 #include "data.h"
 #include "message.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "music.h"
 #include "text.h"
-#include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/qvnet.h"
 #include "qvf/rng.h"
-#include "qvf/windows.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -59,8 +59,8 @@ int sk_startup_flags(int argc, char **argv)
 
 static void set_copyright_message(void)
 {
-	// The Latin-1 to UTF-8 conversion of the framework is not linked in yet;
-	// the notice is plain ASCII apart from the sign, which is left out meanwhile.
+	// stand-in: the notice leaves out the copyright sign; sk_copyright_text
+	// turned into UTF-8 by qvf_windows_text_to_utf8 replaces it.
 	snprintf(sk_copyright_message, sizeof(sk_copyright_message), "%s", "Copyright 2026 qvsoft");
 	(void)sk_copyright_text;
 }
@@ -151,6 +151,8 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data)
 // Closing the window from a screen that has a menu opens the quit or pause menu;
 // while a menu that should answer is missing, the program ends instead, so a
 // closed window always ends a program that offers no way to answer.
+// stand-in: the pause-exit and overlay menus are not built, so those states
+// end the program; opening those menus replaces the qvf_exit calls below.
 void sk_close(void)
 {
 	switch(sk_state)

@@ -211,10 +211,8 @@ void *sk_download_proc(ALLEGRO_THREAD *thread, void *arg)
 
 static SK_PROFILE *job_profile(const SK_LEADERBOARD_JOB *job)
 {
-	if(!sk_profiles || job->profile < 0 || job->profile >= sk_profiles->count)
-		return NULL;
-	SK_PROFILE *profile = &sk_profiles->profile[job->profile];
-	return strcmp(profile->name, job->name) ? NULL : profile;
+	SK_PROFILE *profile = sk_get_profile(job->profile);
+	return !profile || strcmp(profile->name, job->name) ? NULL : profile;
 }
 
 // What the upload sends, copied from the game and the profile.
@@ -222,10 +220,9 @@ static void fill_upload(SK_LEADERBOARD_JOB *job, bool manual)
 {
 	const SK_PLAYER *player = &sk_game.player[0];
 	int mode = sk_game.mode;
-	if(mode < 0 || mode >= SK_LEADERBOARD_MODES || !sk_profiles || player->profile < 0
-		|| player->profile >= sk_profiles->count)
+	const SK_PROFILE *profile = sk_get_profile(player->profile);
+	if(mode < 0 || mode >= SK_LEADERBOARD_MODES || !profile)
 		return;
-	const SK_PROFILE *profile = &sk_profiles->profile[player->profile];
 	job->mode = mode;
 	job->profile = player->profile;
 	snprintf(job->name, sizeof(job->name), "%s", profile->name);

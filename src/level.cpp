@@ -1,18 +1,16 @@
 // Levels: the level list, the shapes files and the two level slots.
 #include "level.h"
-#include "game.h"
-#include "music.h"
-#include "qvf/animation.h"
-#include "qvf/font.h"
-#include "skimtile.h"
-#include "qvf/qvf.h"
-#include "qvf/resource.h"
 
 #include <locale.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "music.h"
+#include "qvf/animation.h"
+#include "qvf/qvf.h"
+#include "qvf/resource.h"
 
 SK_LEVEL sk_level[2];
 
@@ -79,6 +77,18 @@ static void resume_timer(bool paused)
 int sk_get_level_slot(int n)
 {
 	return n & 1;
+}
+
+void sk_get_level_name(int level, char *buffer)
+{
+	ALLEGRO_CONFIG *list = al_load_config_file(SK_LEVEL_LIST_FILE);
+	if(!list)
+		return;
+	char section[32];
+	level_section(section, sizeof(section), level);
+	const char *name = al_get_config_value(list, section, "name");
+	copy_text(buffer, SK_LEVEL_NAME_SIZE, name ? name : section);
+	al_destroy_config(list);
 }
 
 void sk_free_level(SK_LEVEL *slot)

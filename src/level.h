@@ -51,6 +51,11 @@ bool sk_load_level_shapes(SK_LEVEL *slot, bool low_res);
 void sk_free_level(SK_LEVEL *slot);
 int sk_get_level_slot(int n);
 
+// The name of a level from the level list into a buffer of
+// SK_LEVEL_NAME_SIZE bytes, "level %d" when it has none; the buffer is left
+// alone without the file.
+void sk_get_level_name(int level, char *buffer);
+
 // Fills the slot's sources from a loaded shapes file for a bitmap of the given
 // size; false when the file has no "shapes" count. Strips without a positive
 // size are left out and at most 16 are kept.

@@ -11,7 +11,7 @@
 #include "pause_menu.h"
 #include "skimtile.h"
 #include "title.h"
-#include "message.h"
+#include "color.h"
 #include "particle.h"
 #include "text.h"
 #include "qvf/qvf.h"
@@ -109,7 +109,7 @@ int sk_menu_get_element_characters_u(const ALLEGRO_USTR *ustr)
 
 static int tile_size(QVF_GUI_ELEMENT *e)
 {
-	return e->data == (void *)&sk_font[1] ? SK_MENU_SMALL_TILE : SK_MENU_BIG_TILE;
+	return e->data == (void *)&sk_font[SK_FONT_SMALL] ? SK_MENU_SMALL_TILE : SK_MENU_BIG_TILE;
 }
 
 static int element_tiles(QVF_GUI_ELEMENT *e)
@@ -175,14 +175,14 @@ void sk_menu_render_element(QVF_GUI *gui, int index, bool hover)
 	if(!hover && !(e->flags & QVF_GUI_STATIC))
 		tint = sk_darken_color(tint, 0.6f);
 	int size = tile_size(e);
-	ALLEGRO_FONT *font = size == SK_MENU_SMALL_TILE ? sk_font[1] : sk_font[0];
+	ALLEGRO_FONT *font = size == SK_MENU_SMALL_TILE ? sk_font[SK_FONT_SMALL] : sk_font[SK_FONT_MEDIUM];
 	int offset = size == SK_MENU_SMALL_TILE ? 4 : 2;
 	if(e->type != QVF_GUI_ELEMENT_TYPE_TEXT || !e->text || !e->text[0])
 		return;
 	int tiles = element_tiles(e);
 	int left = element_left(gui, e, tiles, size);
 	int y = e->oy + gui->oy;
-	ALLEGRO_BITMAP *tile = sk_bitmap[5];
+	ALLEGRO_BITMAP *tile = sk_bitmap[SK_BITMAP_TILE];
 	if(tile)
 	{
 		float w = al_get_bitmap_width(tile), h = al_get_bitmap_height(tile);
@@ -251,7 +251,7 @@ bool sk_replace_menu(int id, QVF_GUI *gui, bool built, float top)
 bool sk_add_menu_item(
 	QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, bool small, int y, int flags, const char *description)
 {
-	ALLEGRO_FONT **font = small ? &sk_font[1] : &sk_font[0];
+	ALLEGRO_FONT **font = small ? &sk_font[SK_FONT_SMALL] : &sk_font[SK_FONT_MEDIUM];
 	if(!qvf_add_gui_text_element(gui, proc, text, font, 320, y, al_map_rgba_f(0, 0, 0, 1), flags))
 		return false;
 	return !description || qvf_describe_last_gui_element(gui, description);
@@ -271,8 +271,8 @@ static void add_sparkles(QVF_GUI *gui)
 	if(e->flags & QVF_GUI_CENTRED)
 		left = (int)(e->ox + gui->ox - tiles * size * 0.5f);
 	for(int i = 0; i < tiles; i++)
-		sk_add_particle(SK_PARTICLE_LIST_MENU, 0, sk_animation[1], al_map_rgba_f(1, 1, 1, 1), left + i * size,
-			e->oy + gui->oy, 0, size, 10 + 2 * i, 0);
+		sk_add_particle(SK_PARTICLE_LIST_MENU, 0, sk_animation[SK_ANIMATION_PARTICLE], al_map_rgba_f(1, 1, 1, 1),
+			left + i * size, e->oy + gui->oy, 0, size, 10 + 2 * i, 0);
 }
 
 static bool take_key(int key)
@@ -330,8 +330,9 @@ void sk_title_render_menu(void)
 	sk_render_particles(SK_PARTICLE_LIST_MENU, 0);
 	int h = gui->hover_element;
 	if(h >= 0 && h < gui->element_count && gui->element[h].description)
-		sk_draw_text(sk_font[0], al_map_rgba_f(1, 1, 1, 1), al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0.75f),
-			323, 448, 3, 3, SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, gui->element[h].description);
+		sk_draw_text(sk_font[SK_FONT_MEDIUM], al_map_rgba_f(1, 1, 1, 1), al_map_rgba_f(0, 0, 0, 1),
+			al_map_rgba_f(0, 0, 0, 0.75f), 323, 448, 3, 3, SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE,
+			gui->element[h].description);
 }
 
 /* Start-up. */

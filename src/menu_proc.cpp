@@ -10,6 +10,7 @@
 
 #include "data.h"
 #include "game.h"
+#include "level.h"
 #include "menu.h"
 #include "skimtile.h"
 #include "award.h"
@@ -49,13 +50,6 @@ static int profile_count(void)
 	return sk_profiles ? sk_profiles->count : 0;
 }
 
-static SK_PROFILE *profile_at(int index)
-{
-	if(!sk_profiles || index < 0 || index >= sk_profiles->count || index >= SK_MAX_PROFILES)
-		return NULL;
-	return &sk_profiles->profile[index];
-}
-
 static bool profile_unlocked(const SK_PROFILE *profile)
 {
 	return profile && ((profile->awards & SK_AWARD_ENLIGHTENED) || (profile->flags & SK_PROFILE_FLAG_UNLOCKED));
@@ -63,7 +57,7 @@ static bool profile_unlocked(const SK_PROFILE *profile)
 
 static const char *profile_name(int index)
 {
-	SK_PROFILE *profile = profile_at(index);
+	SK_PROFILE *profile = sk_get_profile(index);
 	return profile ? profile->name : "";
 }
 
@@ -99,7 +93,8 @@ bool sk_create_game_menu(void)
 	QVF_GUI *gui = qvf_create_gui(0, 0);
 	bool ok = gui
 		&& sk_add_menu_item(gui, sk_menu_proc_game_play, "PLAY", false, 0, 18, "Play the Game")
-		// The profile pages and the leaderboards are still to come.
+		// stand-in: PROFILES and LEADERBOARDS lead nowhere; the profile and
+		// leaderboard menus' procedures replace the NULLs.
 		&& sk_add_menu_item(gui, NULL, "PROFILES", false, 48, 18, "View Profiles")
 		&& sk_add_menu_item(gui, NULL, "LEADERBOARDS", false, 96, 18, "View Leaderboards")
 		&& sk_add_menu_item(gui, sk_menu_proc_game_back, "BACK", false, 144, 18, NULL);
@@ -330,7 +325,7 @@ bool sk_create_play_menu(void)
 int sk_menu_proc_play_profile(void *, int element, QVF_GUI *)
 {
 	int profile = element - 1;
-	if(!profile_at(profile))
+	if(!sk_get_profile(profile))
 		return 1;
 	if(sk_multiplayer)
 	{
@@ -420,7 +415,7 @@ void sk_menu_proc_play_new_ok_finish(void)
 	profile->name[sizeof(profile->name) - 1] = '\0';
 	sk_profiles->count++;
 	char path[1024];
-	if(qvf_get_filename(qvf_data_path, "profiles.dat", path, sizeof(path)))
+	if(sk_get_profiles_path(path, sizeof(path)))
 		sk_save_profiles(sk_profiles, path);
 	if(sk_multiplayer)
 	{
@@ -496,7 +491,7 @@ bool sk_create_play_mode_menu(void)
 		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_puzzle, "PUZZLE", false, 144, 18, "Try to Clear the Board")
 		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_guru, "GURU", false, 192, 18, "Survive As Long As You Can");
 	int y = 240;
-	if(ok && profile_unlocked(profile_at(sk_game.player[0].profile)))
+	if(ok && profile_unlocked(sk_get_profile(sk_game.player[0].profile)))
 	{
 		ok = sk_add_menu_item(gui, sk_menu_proc_play_mode_music, "SCENE", false, y, 18, "Enjoy the Sights and Sounds");
 		y += 48;
@@ -541,20 +536,6 @@ int sk_menu_proc_play_mode_back(void *, int, QVF_GUI *)
 	return 1;
 }
 
-void sk_get_level_name(int level, char *buffer)
-{
-	ALLEGRO_CONFIG *config = al_load_config_file("data/levels/levels.ini");
-	if(!config)
-		return;
-	char section[64];
-	snprintf(section, sizeof(section), "level %d", level);
-	snprintf(buffer, 256, "%s", section);
-	const char *name = al_get_config_value(config, section, "name");
-	if(name)
-		snprintf(buffer, 256, "%s", name);
-	al_destroy_config(config);
-}
-
 // Whether the level list is open and the STORY progress it is opened by: in a
 // party the furthest of the later players who are ahead of the first one.
 static void level_list_source(bool *unlocked, int *progress)
@@ -562,13 +543,13 @@ static void level_list_source(bool *unlocked, int *progress)
 	int count = sk_game.party_count < 1 ? 1 : sk_game.party_count;
 	if(count > SK_MAX_PLAYERS)
 		count = SK_MAX_PLAYERS;
-	SK_PROFILE *first = profile_at(sk_game.player[0].profile);
+	SK_PROFILE *first = sk_get_profile(sk_game.player[0].profile);
 	int first_progress = first ? first->highest_progress : 0;
 	*unlocked = false;
 	*progress = first_progress;
 	for(int i = 0; i < count; i++)
 	{
-		SK_PROFILE *profile = profile_at(sk_game.player[i].profile);
+		SK_PROFILE *profile = sk_get_profile(sk_game.player[i].profile);
 		if(profile_unlocked(profile))
 			*unlocked = true;
 		if(i > 0 && profile && profile->highest_progress > first_progress)
@@ -663,7 +644,7 @@ static const char *option_name(const char *const *names, int count, int value)
 
 static bool add_arrow(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, int x, int y)
 {
-	return qvf_add_gui_text_element(gui, proc, text, &sk_font[1], x, y, al_map_rgba_f(0, 0, 0, 1), 26);
+	return qvf_add_gui_text_element(gui, proc, text, &sk_font[SK_FONT_SMALL], x, y, al_map_rgba_f(0, 0, 0, 1), 26);
 }
 
 // One setting: its label, its value below and the arrows beside the value.
@@ -736,14 +717,14 @@ static int clamp_volume(int value)
 static int step_music(int step)
 {
 	sk_option[SK_OPTION_MUSIC_VOLUME] = clamp_volume(sk_option[SK_OPTION_MUSIC_VOLUME] + step);
-	qvf_set_music_volume(sk_option[SK_OPTION_MUSIC_VOLUME] / 100.0f);
+	qvf_set_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
 	return refresh_options();
 }
 
 static int step_sound(int step)
 {
 	sk_option[SK_OPTION_SOUND_VOLUME] = clamp_volume(sk_option[SK_OPTION_SOUND_VOLUME] + step);
-	qvf_set_sound_volume(sk_option[SK_OPTION_SOUND_VOLUME] / 100.0f);
+	qvf_set_sound_volume(sk_option_volume(SK_OPTION_SOUND_VOLUME));
 	return refresh_options();
 }
 

@@ -36,9 +36,6 @@ bool sk_create_play_select_menu(void);
 void sk_create_options_menu(const char *title, const char *done);
 bool sk_create_party_play_menu(void);
 
-// The name of a level from "data/levels/levels.ini" into a 256-byte buffer,
-// "level %d" when it has none; the buffer is left alone without the file.
-void sk_get_level_name(int level, char *buffer);
 void sk_enter_text(void);
 bool sk_is_string_empty(void);
 

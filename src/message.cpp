@@ -1,16 +1,17 @@
-// Floating messages, the screen fade and the colour procedures.
+// Floating messages and the screen fade.
 #include "message.h"
-#include "game.h"
-#include "music.h"
-#include "qvf/animation.h"
-#include "qvf/font.h"
-#include "skimtile.h"
-#include "text.h"
 
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 #include <stdio.h>
 #include <string.h>
+
+#include "board.h"
+#include "color.h"
+#include "game.h"
+#include "qvf/font.h"
+#include "sprite.h"
+#include "text.h"
 
 SK_MESSAGE_LIST sk_game_messages;
 SK_MESSAGE_LIST sk_word_messages;
@@ -59,8 +60,8 @@ static void add_popup(SK_MESSAGE *m, QVF_FONT *font, int lines)
 {
 	const SK_SPRITE *avatar = &sk_game.player[0].avatar;
 	float line_height = font ? qvf_get_font_line_height(font) : 0.0f;
-	m->x = avatar->x + 96.0f;
-	m->y = avatar->y + 72.0f - lines * line_height;
+	m->x = avatar->x + (SK_BOARD_CORNER + SK_SPACE_SIZE / 2);
+	m->y = avatar->y + SK_BOARD_CORNER - lines * line_height;
 }
 
 void sk_add_message(SK_MESSAGE_LIST *list, int type, const char *text, void *font, int value)
@@ -259,31 +260,4 @@ void sk_render_effects(void)
 	al_unmap_rgba(sk_fade_current_color, &r, &g, &b, &a);
 	if(a != 0)
 		al_draw_filled_rectangle(0.0f, 0.0f, 640.0f, 480.0f, sk_fade_current_color);
-}
-
-ALLEGRO_COLOR sk_fade_color(ALLEGRO_COLOR from, ALLEGRO_COLOR to, float t)
-{
-	ALLEGRO_COLOR c;
-	c.r = from.r + t * (to.r - from.r);
-	c.g = from.g + t * (to.g - from.g);
-	c.b = from.b + t * (to.b - from.b);
-	c.a = from.a + t * (to.a - from.a);
-	return c;
-}
-
-ALLEGRO_COLOR sk_darken_color(ALLEGRO_COLOR color, float factor)
-{
-	color.r *= factor;
-	color.g *= factor;
-	color.b *= factor;
-	return color;
-}
-
-ALLEGRO_COLOR sk_alpha_color(ALLEGRO_COLOR color, float factor)
-{
-	color.r *= factor;
-	color.g *= factor;
-	color.b *= factor;
-	color.a *= factor;
-	return color;
 }

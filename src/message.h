@@ -1,5 +1,5 @@
-// Floating messages (sliding banners, award notices, word and points pop-ups),
-// the whole-screen colour fade, and the colour mixing procedures.
+// Floating messages (sliding banners, award notices, word and points pop-ups)
+// and the whole-screen colour fade.
 #ifndef SK_MESSAGE_H
 #define SK_MESSAGE_H
 
@@ -57,9 +57,5 @@ void sk_fade_to(ALLEGRO_COLOR from, ALLEGRO_COLOR to, int ticks);
 void sk_stop_fade(void);
 void sk_process_effects(void);
 void sk_render_effects(void);
-
-ALLEGRO_COLOR sk_fade_color(ALLEGRO_COLOR from, ALLEGRO_COLOR to, float t);
-ALLEGRO_COLOR sk_darken_color(ALLEGRO_COLOR color, float factor);
-ALLEGRO_COLOR sk_alpha_color(ALLEGRO_COLOR color, float factor);
 
 #endif

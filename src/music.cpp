@@ -15,18 +15,12 @@ float sk_music_fade_speed = 1.0f / 240.0f;
 // 1 / n summed in floats leave a rounding rest that would add one more tick.
 #define FADE_END_LEVEL 0.0001f
 
-// The player's music volume as a factor (the "Music Volume" option / 100).
-static float music_option_volume(void)
-{
-	return sk_option[SK_OPTION_MUSIC_VOLUME] / 100.0f;
-}
-
 // Leaving a fade early: the next song must not start at the faded volume.
 static void leave_fade(void)
 {
 	if(sk_music_queue_state == SK_MUSIC_QUEUE_FADING)
 	{
-		qvf_set_new_music_volume(music_option_volume());
+		qvf_set_new_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
 	}
 }
 
@@ -71,7 +65,7 @@ bool sk_play_queued_music(void)
 	{
 		return false;
 	}
-	qvf_set_new_music_volume(music_option_volume());
+	qvf_set_new_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
 	qvf_play_music(sk_music_queue_fn[0]);
 	for(i = 1; i < sk_music_queue_size; i++)
 	{
@@ -86,7 +80,7 @@ static void fade_logic(void)
 	sk_music_fade_level -= sk_music_fade_speed;
 	if(sk_music_fade_level > FADE_END_LEVEL)
 	{
-		qvf_set_music_volume(sk_music_fade_level * music_option_volume());
+		qvf_set_music_volume(sk_music_fade_level * sk_option_volume(SK_OPTION_MUSIC_VOLUME));
 		return;
 	}
 	if(sk_music_queue_size > 0)
@@ -97,7 +91,7 @@ static void fade_logic(void)
 	}
 	qvf_stop_music();
 	// The faded volume would otherwise carry over to the next song started.
-	qvf_set_music_volume(music_option_volume());
+	qvf_set_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
 	sk_music_queue_state = SK_MUSIC_QUEUE_IDLE;
 }
 

@@ -6,6 +6,7 @@
 #include <allegro5/allegro_primitives.h>
 #include <math.h>
 
+#include "color.h"
 #include "data.h"
 #include "game.h"
 #include "level.h"
@@ -14,6 +15,7 @@
 #include "music.h"
 #include "particle.h"
 #include "player.h"
+#include "profile.h"
 #include "qvf/font.h"
 #include "qvf/gui.h"
 #include "qvf/music.h"
@@ -223,7 +225,7 @@ void sk_game_music_logic(void)
 		sk_game.fast_forward = false;
 	for(int i = 0; i < steps; i++)
 		sk_game_process_bg();
-	sk_game_count_statistic(0, SK_STATISTIC_PLAY_TICKS);
+	sk_count_profile_statistic(sk_game_player_profile(0), SK_STATISTIC_PLAY_TICKS);
 	if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
 	{
 		sk_menu_proc_overlay_menu(NULL, 0, sk_menu[SK_MENU_OVERLAY_MUSIC]);
@@ -246,7 +248,7 @@ void sk_game_music_logic(void)
 void sk_game_music_quit_logic(void)
 {
 	sk_game_process_bg();
-	sk_game_count_statistic(0, SK_STATISTIC_PLAY_TICKS);
+	sk_count_profile_statistic(sk_game_player_profile(0), SK_STATISTIC_PLAY_TICKS);
 	if(sk_game.level_transition_timer > 0)
 		sk_game.level_transition_timer--;
 	if(!sk_fading)
@@ -269,7 +271,7 @@ static float value_x(QVF_FONT *font, float x)
 void sk_game_render_music_static_info(float x, float y, ALLEGRO_COLOR colour)
 {
 	static const char *const label[4] = { "Title: ", "Artist: ", "Music: ", "Musician: " };
-	QVF_FONT *font = sk_ascii_font[0];
+	QVF_FONT *font = sk_ascii_font[SK_ASCII_FONT_OUTLINE];
 	if(!font)
 		return;
 	float right = value_x(font, x);
@@ -279,7 +281,7 @@ void sk_game_render_music_static_info(float x, float y, ALLEGRO_COLOR colour)
 
 void sk_game_render_music_info(int slot, float x, float y, ALLEGRO_COLOR colour, float alpha)
 {
-	QVF_FONT *font = sk_ascii_font[0];
+	QVF_FONT *font = sk_ascii_font[SK_ASCII_FONT_OUTLINE];
 	if(!font || slot < 0 || slot > 1)
 		return;
 	const SK_LEVEL *level = &sk_level[slot];
@@ -333,7 +335,8 @@ void sk_game_music_render(void)
 
 static bool add_button(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, int x, int flags)
 {
-	return qvf_add_gui_text_element(gui, proc, text, &sk_font[0], x, 432, al_map_rgba_f(0, 0, 0, 1), flags);
+	return qvf_add_gui_text_element(
+		gui, proc, text, &sk_font[SK_FONT_MEDIUM], x, 432, al_map_rgba_f(0, 0, 0, 1), flags);
 }
 
 bool sk_create_overlay_music_menu(void)

@@ -3,6 +3,7 @@
 #include "game.h"
 #include "menu.h"
 #include "music.h"
+#include "qvf/gui.h"
 #include "qvf/music.h"
 #include "skimtile.h"
 

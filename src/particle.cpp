@@ -1,13 +1,15 @@
-// Particles and scenery strips.
+// Particles, the meters' effects made of them, and scenery strips.
 #include "particle.h"
-#include "game.h"
-#include "music.h"
-#include "qvf/animation.h"
-#include "qvf/font.h"
-#include "skimtile.h"
-#include "qvf/view.h"
 
 #include <stddef.h>
+#include <stdlib.h>
+
+#include "board.h"
+#include "data.h"
+#include "qvf/animation.h"
+#include "qvf/rng.h"
+#include "qvf/view.h"
+#include "skimtile.h"
 
 SK_PARTICLE sk_particle[SK_PARTICLE_LISTS][SK_MAX_PARTICLES];
 int sk_current_particle[SK_PARTICLE_LISTS];
@@ -177,7 +179,8 @@ void sk_render_particle(SK_PARTICLE *p)
 		qvf_draw_animation(p->animation, faded(p->color, f, f), 0, p->x, p->y, p->z, 0);
 		break;
 	case 2:
-		qvf_draw_animation(p->animation, faded(p->color, f, f * f), 0, 72.0f + p->x, 72.0f + p->y + p->z, 0.0f, 0);
+		qvf_draw_animation(
+			p->animation, faded(p->color, f, f * f), 0, SK_BOARD_CORNER + p->x, SK_BOARD_CORNER + p->y + p->z, 0.0f, 0);
 		break;
 	case 4:
 	case 5: qvf_draw_animation(p->animation, faded(p->color, f, f * f), 0, p->x, p->y, p->z, 0); break;
@@ -194,6 +197,73 @@ void sk_render_particles(int list, int type)
 		SK_PARTICLE *p = &sk_particle[list][i];
 		if(type < 0 || p->type == type)
 			sk_render_particle(p);
+	}
+}
+
+/* The meters' effects. */
+
+static float bitmap_width(int index)
+{
+	return sk_bitmap[index] ? (float)al_get_bitmap_width(sk_bitmap[index]) : 0.0f;
+}
+
+static float bitmap_height(int index)
+{
+	return sk_bitmap[index] ? (float)al_get_bitmap_height(sk_bitmap[index]) : 0.0f;
+}
+
+void sk_add_meter_frost(bool freeze)
+{
+	float left = 36.0f - bitmap_width(SK_BITMAP_LIFE) / 2;
+	ALLEGRO_COLOR colour = freeze ? al_map_rgba_f(0.9f, 0.9f, 1.0f, 0.75f) : al_map_rgba_f(1.0f, 1.0f, 1.0f, 0.75f);
+	for(int i = 0; i < SK_METER_FROST_PARTICLES; i++)
+	{
+		float x = left + (float)qvf_drand(&sk_rng_state) * bitmap_width(SK_BITMAP_LIFE_FILL);
+		float y = 72.0f + (float)qvf_drand(&sk_rng_state) * bitmap_height(SK_BITMAP_LIFE_FILL);
+		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, freeze ? 4 : 5,
+			sk_animation[freeze ? SK_ANIMATION_PARTICLE_3 : SK_ANIMATION_PARTICLE_4], colour, x, y, 0.0f, 1.0f, 60, 0);
+		if(index < 0 || index >= SK_MAX_PARTICLES)
+		{
+			continue;
+		}
+		SK_PARTICLE *particle = &sk_particle[SK_PARTICLE_LIST_GAME][index];
+		particle->vx = (float)qvf_drand(&sk_rng_state) - 0.5f;
+		particle->vy = freeze ? 0.0f : -(float)qvf_drand(&sk_rng_state);
+		particle->vz = freeze ? -0.5f : -2.5f;
+	}
+}
+
+void sk_add_meter_shards(void)
+{
+	QVF_ANIMATION *animation = sk_animation[SK_ANIMATION_PARTICLE_2];
+	if(!animation || !animation->bitmaps || animation->bitmaps->count < 1 || !animation->bitmaps->bitmap[0])
+	{
+		return;
+	}
+	int w = al_get_bitmap_width(animation->bitmaps->bitmap[0]);
+	int h = al_get_bitmap_height(animation->bitmaps->bitmap[0]);
+	if(w <= 0 || h <= 0)
+	{
+		return;
+	}
+	int columns = (int)bitmap_width(SK_BITMAP_LEVEL_FILL) / w;
+	int rows = (int)bitmap_height(SK_BITMAP_LEVEL_FILL) / h;
+	float top = 444.0f - bitmap_height(SK_BITMAP_LEVEL) / 2;
+	for(int i = 0; i < columns; i++)
+	{
+		for(int j = 0; j < rows; j++)
+		{
+			int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 1, animation, al_map_rgba(172, 212, 255, 141),
+				72.0f + i * w, top + j * h, 0.0f, 48.0f, 20 + rand() % 20, 0);
+			if(index < 0 || index >= SK_MAX_PARTICLES)
+			{
+				continue;
+			}
+			SK_PARTICLE *particle = &sk_particle[SK_PARTICLE_LIST_GAME][index];
+			particle->vx = 0.0f;
+			particle->vy = -4.0f * (float)qvf_drand(&sk_rng_state);
+			particle->vz = -(10.0f * (float)qvf_drand(&sk_rng_state) + 1.0f);
+		}
 	}
 }
 

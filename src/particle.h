@@ -1,6 +1,7 @@
 // Particles and scenery strips: two rings of 512 particles with six kinds of
-// motion and fading, and textured strips cut from a level's shapes bitmap,
-// projected with depth and drawn in batches through two cache lists.
+// motion and fading, the meters' effects made of them, and textured strips cut
+// from a level's shapes bitmap, projected with depth and drawn in batches
+// through two cache lists.
 #ifndef SK_PARTICLE_H
 #define SK_PARTICLE_H
 
@@ -43,6 +44,13 @@ void sk_process_particles(int list);
 void sk_render_particles(int list, int type);
 void sk_process_particle(SK_PARTICLE *particle);
 void sk_render_particle(SK_PARTICLE *particle);
+
+// The meters' effects in the game list: frost over the life meter when the
+// Hourglass takes hold of it (kind 4, falling) or lets it go (kind 5,
+// rising), and the progress meter bursting into shards (kind 1) when full.
+#define SK_METER_FROST_PARTICLES 32
+void sk_add_meter_frost(bool freeze);
+void sk_add_meter_shards(void);
 
 #define SK_SHAPE_VERTICES    6
 #define SK_SHAPE_LISTS       2

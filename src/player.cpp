@@ -8,13 +8,21 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "award.h"
 #include "board.h"
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"
-#include "play_pending.h"
+#include "level.h"
+#include "message.h"
+#include "particle.h"
+#include "profile.h"
 #include "qvf/qvf.h"
+#include "qvf/sound.h"
+#include "screen.h"
 #include "skimtile.h"
+#include "sprite.h"
+#include "tutorial.h"
 
 const float sk_life_chart[11] = { 1.8f, 2.0f, 2.2f, 2.4f, 2.6f, 2.8f, 3.2f, 3.4f, 3.6f, 3.8f, 4.0f };
 const int sk_end_level = 10;
@@ -25,22 +33,6 @@ const int sk_end_level = 10;
 #define DROP_SPEED       14.0f
 #define SWOOSH_HEIGHT    -280.0f
 #define TRANSITION_TICKS 240
-
-#define SAMPLE_JUMP      0
-#define SAMPLE_LAND      1
-#define SAMPLE_BAD_WORD  2
-#define SAMPLE_WORD      3
-#define SAMPLE_GOOD      4
-#define SAMPLE_AMAZING   6
-#define SAMPLE_SHATTER   7
-#define SAMPLE_LIFE_UP   11
-#define SAMPLE_LIFE_LOW  12
-#define SAMPLE_GURU      13
-#define SAMPLE_HOURGLASS 14
-#define SAMPLE_SWOOSH    15
-#define SAMPLE_BEST      20
-#define SAMPLE_FREEZE    21
-#define SAMPLE_THAW      22
 
 static SK_PLAYER *first(void)
 {
@@ -63,47 +55,24 @@ static void play(int sample, float gain)
 	qvf_play_sample(sk_sample[sample], gain, 0.0f, 1.0f);
 }
 
-static bool on_board(int column, int row)
-{
-	return column >= 0 && column < 7 && row >= 0 && row < 7;
-}
-
 static ALLEGRO_COLOR rgb(float r, float g, float b)
 {
 	return al_map_rgba_f(r, g, b, 1.0f);
 }
 
-/* Profile statistics: the one place that knows the profile record's fields. */
-
+// The profile of a player of the game.
 SK_PROFILE *sk_game_player_profile(int player)
 {
-	if(!sk_profiles || player < 0 || player >= SK_MAX_PLAYERS)
+	if(player < 0 || player >= SK_MAX_PLAYERS)
 	{
 		return NULL;
 	}
-	int index = sk_game.player[player].profile;
-	if(index < 0 || index >= sk_profiles->count || index >= 32)
-	{
-		return NULL;
-	}
-	return &sk_profiles->profile[index];
+	return sk_get_profile(sk_game.player[player].profile);
 }
 
-void sk_game_count_statistic(int player, int statistic)
+static void count(int player, int statistic)
 {
-	SK_PROFILE *profile = sk_game_player_profile(player);
-	if(!profile)
-	{
-		return;
-	}
-	switch(statistic)
-	{
-	case SK_STATISTIC_PLAY_TICKS: profile->play_ticks++; break;
-	case SK_STATISTIC_MOVES: profile->moves++; break;
-	case SK_STATISTIC_UNDOS: profile->undos++; break;
-	case SK_STATISTIC_INVALID_WORDS: profile->invalid_words++; break;
-	case SK_STATISTIC_GAMES_PLAYED: profile->games_played++; break;
-	}
+	sk_count_profile_statistic(sk_game_player_profile(player), statistic);
 }
 
 static void test_award(int player, int award)
@@ -119,41 +88,6 @@ static int profile_flags(int player)
 {
 	SK_PROFILE *profile = sk_game_player_profile(player);
 	return profile ? profile->flags : 0;
-}
-
-static void note_highest_progress(int player, int progress)
-{
-	SK_PROFILE *profile = sk_game_player_profile(player);
-	if(profile && progress > profile->highest_progress)
-	{
-		profile->highest_progress = progress;
-	}
-}
-
-static void note_profile_word(int player, int entry)
-{
-	SK_PROFILE *profile = sk_game_player_profile(player);
-	if(profile && profile->words)
-	{
-		sk_append_entry(profile->words, &profile->count, profile->capacity, entry);
-	}
-}
-
-static void note_high_score(int player, int score)
-{
-	static const int pending[4] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
-		SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
-	SK_PROFILE *profile = sk_game_player_profile(player);
-	int mode = sk_game.mode;
-	if(!profile || mode < 0 || mode >= 64 || score <= profile->high_score[mode])
-	{
-		return;
-	}
-	profile->high_score[mode] = score;
-	if(mode < 4)
-	{
-		profile->flags |= pending[mode];
-	}
 }
 
 /* Small pure helpers. */
@@ -214,17 +148,17 @@ int sk_game_player_moves_left(float life, float drain)
 
 int sk_game_player_pos_to_move(int x, int y)
 {
-	return x + 7 * y;
+	return x + SK_BOARD_SPACES * y;
 }
 
 int sk_game_player_move_to_x(int m)
 {
-	return m % 7;
+	return m % SK_BOARD_SPACES;
 }
 
 int sk_game_player_move_to_y(int m)
 {
-	return m / 7;
+	return m / SK_BOARD_SPACES;
 }
 
 void sk_game_player_add_life(float amount)
@@ -324,7 +258,7 @@ static void keyboard_cursor(SK_PLAYER *player)
 		qvf_key[ALLEGRO_KEY_SPACE] = false;
 		// A cursor half off the board (one key pressed while the pointer was
 		// away) names no space.
-		if(on_board(player->cursor_x, player->cursor_y))
+		if(sk_on_board(player->cursor_x, player->cursor_y))
 		{
 			queue_move(player, 0, 0, player->cursor_x, player->cursor_y);
 		}
@@ -333,7 +267,9 @@ static void keyboard_cursor(SK_PLAYER *player)
 
 static bool over_board(float x, float y)
 {
-	return x - 72.0f >= 0.0f && x - 72.0f < 336.0f && y - 72.0f >= 0.0f && y - 72.0f < 336.0f;
+	const float size = SK_BOARD_SPACES * SK_SPACE_SIZE;
+	return x - SK_BOARD_CORNER >= 0.0f && x - SK_BOARD_CORNER < size && y - SK_BOARD_CORNER >= 0.0f
+		&& y - SK_BOARD_CORNER < size;
 }
 
 enum
@@ -409,8 +345,8 @@ static void pointer_control(SK_PLAYER *player)
 	bool board = over_board(x, y);
 	if(!sk_mouse_off)
 	{
-		int column = board ? (int)((x - 72.0f) / 48.0f) : -1;
-		int row = board ? (int)((y - 72.0f) / 48.0f) : -1;
+		int column = board ? (int)((x - SK_BOARD_CORNER) / SK_SPACE_SIZE) : -1;
+		int row = board ? (int)((y - SK_BOARD_CORNER) / SK_SPACE_SIZE) : -1;
 		player->cursor_x = player->hover_x = column;
 		player->cursor_y = player->hover_y = row;
 		if(pointer == POINTER_RELEASED && board && !player->latch)
@@ -426,7 +362,7 @@ static void pointer_control(SK_PLAYER *player)
 
 static void update_highlight(SK_PLAYER *player)
 {
-	player->highlight = on_board(player->cursor_x, player->cursor_y)
+	player->highlight = sk_on_board(player->cursor_x, player->cursor_y)
 		&& abs(player->cursor_x - player->x) < player->reach && abs(player->cursor_y - player->y) < player->reach;
 }
 
@@ -456,7 +392,7 @@ static void put_back(SK_PLAYER *player, SK_BOARD_SPACE *left)
 		left->letter = ' ';
 		left->display_state = 3;
 	}
-	sk_game_count_statistic(0, SK_STATISTIC_UNDOS);
+	count(0, SK_STATISTIC_UNDOS);
 }
 
 static void start_hop(SK_PLAYER *player, int tx, int ty)
@@ -466,12 +402,12 @@ static void start_hop(SK_PLAYER *player, int tx, int ty)
 	player->x = tx;
 	player->y = ty;
 	player->avatar.vz = -5.0f;
-	player->avatar.vx = 48.0f * dx / HOP_TICKS;
-	player->avatar.vy = 48.0f * dy / HOP_TICKS;
+	player->avatar.vx = (float)(SK_SPACE_SIZE * dx) / HOP_TICKS;
+	player->avatar.vy = (float)(SK_SPACE_SIZE * dy) / HOP_TICKS;
 	player->avatar.state = 0;
 	player->avatar.tick = 0;
 	player->move_state = SK_PLAYER_STATE_HOP;
-	play(SAMPLE_JUMP, 1.0f);
+	play(SK_SAMPLE_JUMP, 1.0f);
 	if(sk_game.rule_life && !(player->power_flags & SK_POWER_HOURGLASS))
 	{
 		if(player->life > 0.0f)
@@ -495,7 +431,7 @@ static void start_move(SK_PLAYER *player)
 	}
 	int tx = player->move_queue[0].column;
 	int ty = player->move_queue[0].row;
-	if(!on_board(tx, ty) || abs(player->x - tx) >= player->reach || abs(player->y - ty) >= player->reach
+	if(!sk_on_board(tx, ty) || abs(player->x - tx) >= player->reach || abs(player->y - ty) >= player->reach
 		|| (sk_game.board[ty][tx].flags & SK_SPACE_FLAG_BLOCKED))
 	{
 		player->move_count = 0;
@@ -560,8 +496,8 @@ void sk_game_player_use_invalid_word(void)
 	}
 	clear_word(player);
 	player->power_flags = 0;
-	play(SAMPLE_BAD_WORD, 1.0f);
-	sk_game_count_statistic(current_index(), SK_STATISTIC_INVALID_WORDS);
+	play(SK_SAMPLE_BAD_WORD, 1.0f);
+	count(current_index(), SK_STATISTIC_INVALID_WORDS);
 }
 
 // Rating of a word's points: sound, message and the band that multiplies its
@@ -570,24 +506,25 @@ static int rate_word(SK_PLAYER *player, int points)
 {
 	if(points > 2999)
 	{
-		play(SAMPLE_AMAZING, 1.0f);
-		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, "Amazing Word!", sk_ascii_font[0], 0);
+		play(SK_SAMPLE_AMAZING_WORD, 1.0f);
+		sk_add_message(
+			&sk_word_messages, SK_MESSAGE_TYPE_WORD, "Amazing Word!", sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
 		player->avatar.state = 2;
 		player->avatar.tick = 0;
 		return 5;
 	}
 	if(points > 1999)
 	{
-		play(SAMPLE_GOOD, 1.0f);
-		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, "Great Word!", sk_ascii_font[0], 0);
+		play(SK_SAMPLE_GOOD_WORD, 1.0f);
+		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, "Great Word!", sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
 		return 3;
 	}
 	if(points >= 1000)
 	{
-		play(SAMPLE_GOOD, 1.0f);
+		play(SK_SAMPLE_GOOD_WORD, 1.0f);
 		return 2;
 	}
-	play(SAMPLE_WORD, 1.0f);
+	play(SK_SAMPLE_WORD, 1.0f);
 	return 1;
 }
 
@@ -602,7 +539,7 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 	int band = rate_word(player, points);
 	char text[32];
 	snprintf(text, sizeof(text), "%d", points);
-	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[0], 0);
+	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
 	current()->score += points;
 
 	int gain = player->word_length * band;
@@ -617,11 +554,11 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 		player->progress += gain;
 		if(before % METER > (unsigned)player->progress % METER)
 		{
-			play(SAMPLE_LIFE_UP, 1.0f);
+			play(SK_SAMPLE_LIFE_UP, 1.0f);
 			player->life = fminf(player->life + 25.0f, 100.0f);
 			player->dead = false;
 		}
-		note_highest_progress(who, player->progress);
+		sk_note_profile_progress(sk_game_player_profile(who), player->progress);
 	}
 	else if(sk_game.mode == SK_GAME_TYPE_CASUAL)
 	{
@@ -638,8 +575,8 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 	test_award(who, SK_AWARD_BIG_FAN);
 	test_award(who, SK_AWARD_FOUL_MOUTH);
 	test_award(who, SK_AWARD_STRIDE);
-	note_profile_word(who, entry);
-	note_high_score(who, current()->score);
+	sk_note_profile_word(sk_game_player_profile(who), entry);
+	sk_note_profile_score(sk_game_player_profile(who), sk_game.mode, current()->score);
 }
 
 static void pass_party_turn(void)
@@ -659,7 +596,7 @@ static void pass_party_turn(void)
 	SK_PROFILE *profile = sk_game_player_profile(next);
 	if((unsigned)first()->progress <= 149u && profile)
 	{
-		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[2], 0);
+		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[SK_FONT_LARGE], 0);
 	}
 }
 
@@ -727,7 +664,7 @@ void sk_game_player_add_word_to_list(int entry, int points)
 	player->top_inserted_word = entry;
 	if(position == 0)
 	{
-		play(SAMPLE_BEST, 1.0f);
+		play(SK_SAMPLE_BEST_WORD, 1.0f);
 	}
 	bool full = count == 6;
 	if(!full)
@@ -791,7 +728,7 @@ static void reach_logic(SK_PLAYER *player)
 	int target = 0;
 	if(sk_game.mode == SK_GAME_TYPE_PUZZLE || (player->power_flags & SK_POWER_GURU))
 	{
-		target = 7;
+		target = SK_BOARD_SPACES;
 	}
 	else if(sk_state == SK_STATE_GAME || sk_state == SK_STATE_GAME_TUTORIAL)
 	{
@@ -832,17 +769,17 @@ static void take(SK_PLAYER *player, char c)
 		sk_append_letters(player->word, &player->word_length, (int)sizeof(player->word), letters);
 		break;
 	case '?':
-		play(SAMPLE_GURU, 1.0f);
+		play(SK_SAMPLE_GURU, 1.0f);
 		player->power_flags |= SK_POWER_GURU;
 		start_guru_overlay(player);
 		break;
 	case '!':
-		play(SAMPLE_LIFE_UP, 1.0f);
+		play(SK_SAMPLE_LIFE_UP, 1.0f);
 		player->life = 100.0f;
 		player->dead = false;
 		break;
 	case '_':
-		play(SAMPLE_HOURGLASS, 1.0f);
+		play(SK_SAMPLE_HOURGLASS, 1.0f);
 		player->power_flags |= SK_POWER_HOURGLASS;
 		break;
 	case '@':
@@ -863,14 +800,14 @@ static void take(SK_PLAYER *player, char c)
 
 static void land(SK_PLAYER *player)
 {
-	play(SAMPLE_LAND, 1.0f);
-	if(on_board(player->x, player->y))
+	play(SK_SAMPLE_LAND, 1.0f);
+	if(sk_on_board(player->x, player->y))
 	{
 		SK_BOARD_SPACE *space = &sk_game.board[player->y][player->x];
 		take(player, space->letter);
 		space->letter = ' ';
 	}
-	sk_game_count_statistic(0, SK_STATISTIC_MOVES);
+	count(0, SK_STATISTIC_MOVES);
 	player->move_state = SK_PLAYER_STATE_IDLE;
 	player->valid = word_entry(player) >= 0;
 }
@@ -911,12 +848,12 @@ static void motion(SK_PLAYER *player)
 		z = a->z + a->vz;
 		if(a->z < SWOOSH_HEIGHT && z >= SWOOSH_HEIGHT)
 		{
-			play(SAMPLE_SWOOSH, 1.0f);
+			play(SK_SAMPLE_SWOOSH, 1.0f);
 		}
 		a->z = z;
 		if(z >= 0.0f)
 		{
-			play(SAMPLE_LAND, 1.0f);
+			play(SK_SAMPLE_LAND, 1.0f);
 			player->move_state = SK_PLAYER_STATE_IDLE;
 			a->z = 0.0f;
 			if(sk_player_needs_tutorial())
@@ -929,14 +866,14 @@ static void motion(SK_PLAYER *player)
 		z = a->z - DROP_SPEED;
 		if(a->z >= SWOOSH_HEIGHT && z < SWOOSH_HEIGHT)
 		{
-			play(SAMPLE_SWOOSH, 1.0f);
+			play(SK_SAMPLE_SWOOSH, 1.0f);
 		}
 		a->z = z;
 		break;
 	default:
 		a->z = 0.0f;
-		a->x = 48.0f * player->x;
-		a->y = 48.0f * player->y;
+		a->x = SK_SPACE_SIZE * player->x;
+		a->y = SK_SPACE_SIZE * player->y;
 		break;
 	}
 }
@@ -962,37 +899,15 @@ static void follow_meters(SK_PLAYER *player)
 	}
 }
 
-static float bitmap_width(int index)
-{
-	return sk_bitmap[index] ? (float)al_get_bitmap_width(sk_bitmap[index]) : 0.0f;
-}
-
-static float bitmap_height(int index)
-{
-	return sk_bitmap[index] ? (float)al_get_bitmap_height(sk_bitmap[index]) : 0.0f;
-}
-
-// 32 ice particles over the life meter: frozen (type 4) or thawing (type 5).
+// The Hourglass taking hold of the life meter or letting it go: frost, with
+// one sound for each of its particles.
 static void ice_burst(bool freeze)
 {
-	float left = 36.0f - bitmap_width(0) / 2;
-	ALLEGRO_COLOR colour = freeze ? al_map_rgba_f(0.9f, 0.9f, 1.0f, 0.75f) : al_map_rgba_f(1.0f, 1.0f, 1.0f, 0.75f);
-	for(int i = 0; i < 32; i++)
+	for(int i = 0; i < SK_METER_FROST_PARTICLES; i++)
 	{
-		play(freeze ? SAMPLE_FREEZE : SAMPLE_THAW, 1.0f);
-		float x = left + (float)qvf_drand(&sk_rng_state) * bitmap_width(3);
-		float y = 72.0f + (float)qvf_drand(&sk_rng_state) * bitmap_height(3);
-		int index = sk_add_particle(
-			SK_PARTICLE_LIST_GAME, freeze ? 4 : 5, sk_animation[freeze ? 11 : 28], colour, x, y, 0.0f, 1.0f, 60, 0);
-		if(index < 0 || index >= 512)
-		{
-			continue;
-		}
-		SK_PARTICLE *particle = &sk_particle[SK_PARTICLE_LIST_GAME][index];
-		particle->vx = (float)qvf_drand(&sk_rng_state) - 0.5f;
-		particle->vy = freeze ? 0.0f : -(float)qvf_drand(&sk_rng_state);
-		particle->vz = freeze ? -0.5f : -2.5f;
+		play(freeze ? SK_SAMPLE_FREEZE : SK_SAMPLE_THAW, 1.0f);
 	}
+	sk_add_meter_frost(freeze);
 }
 
 static void hourglass_overlay(SK_PLAYER *player)
@@ -1037,7 +952,7 @@ void sk_game_player_logic(void)
 	if(sk_game.rule_life && sk_state == SK_STATE_GAME && player->life <= 10.0f
 		&& !(player->power_flags & SK_POWER_HOURGLASS) && sk_tick % 60 == 0)
 	{
-		play(SAMPLE_LIFE_LOW, 1.0f);
+		play(SK_SAMPLE_LIFE_LOW, 1.0f);
 	}
 }
 
@@ -1045,37 +960,8 @@ void sk_game_player_logic(void)
 
 static void shatter_meter(void)
 {
-	play(SAMPLE_SHATTER, 1.0f);
-	QVF_ANIMATION *animation = sk_animation[3];
-	if(!animation || !animation->bitmaps || animation->bitmaps->count < 1 || !animation->bitmaps->bitmap[0])
-	{
-		return;
-	}
-	int w = al_get_bitmap_width(animation->bitmaps->bitmap[0]);
-	int h = al_get_bitmap_height(animation->bitmaps->bitmap[0]);
-	if(w <= 0 || h <= 0)
-	{
-		return;
-	}
-	int columns = (int)bitmap_width(2) / w;
-	int rows = (int)bitmap_height(2) / h;
-	float top = 444.0f - bitmap_height(1) / 2;
-	for(int i = 0; i < columns; i++)
-	{
-		for(int j = 0; j < rows; j++)
-		{
-			int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 1, animation, al_map_rgba(172, 212, 255, 141),
-				72.0f + i * w, top + j * h, 0.0f, 48.0f, 20 + rand() % 20, 0);
-			if(index < 0 || index >= 512)
-			{
-				continue;
-			}
-			SK_PARTICLE *particle = &sk_particle[SK_PARTICLE_LIST_GAME][index];
-			particle->vx = 0.0f;
-			particle->vy = -4.0f * (float)qvf_drand(&sk_rng_state);
-			particle->vz = -(10.0f * (float)qvf_drand(&sk_rng_state) + 1.0f);
-		}
-	}
+	play(SK_SAMPLE_SHATTER, 1.0f);
+	sk_add_meter_shards();
 }
 
 static void meter_full(SK_PLAYER *player)
@@ -1143,7 +1029,7 @@ static void advance_level(SK_PLAYER *player)
 	}
 	SK_LEVEL *next = &sk_level[sk_get_level_slot(player->level - 1)];
 	sk_load_level(next, player->level, 0, true, sk_option[SK_OPTION_LOW_RESOLUTION] != 0);
-	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, next->name, sk_font[2], 0);
+	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, next->name, sk_font[SK_FONT_LARGE], 0);
 	if(qvf_timer)
 	{
 		al_start_timer(qvf_timer);

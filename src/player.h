@@ -39,15 +39,7 @@ int sk_game_player_moves_left(float life, float drain);
 bool sk_append_entry(int *list, int *count, int capacity, int entry);
 bool sk_append_letters(char *word, int *length, int size, const char *letters);
 
-// Profile statistics of play, counted on a player's profile.
-#define SK_STATISTIC_PLAY_TICKS    0
-#define SK_STATISTIC_MOVES         1
-#define SK_STATISTIC_UNDOS         2
-#define SK_STATISTIC_INVALID_WORDS 3
-#define SK_STATISTIC_GAMES_PLAYED  4
-
 // The profile of a player of the game; NULL when the player has none.
 struct SK_PROFILE *sk_game_player_profile(int player);
-void sk_game_count_statistic(int player, int statistic);
 
 #endif

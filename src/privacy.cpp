@@ -58,10 +58,10 @@ void sk_privacy_render(void)
 {
 	al_clear_to_color(al_map_rgba_f(0.125f, 0.125f, 0.375f, 1.0f));
 	al_hold_bitmap_drawing(true);
-	sk_title_word_render(sk_font[1], 0.125f);
+	sk_title_word_render(sk_font[SK_FONT_SMALL], 0.125f);
 	al_hold_bitmap_drawing(false);
-	sk_draw_text_box(sk_font[1], al_map_rgba_f(0.85f, 0.85f, 0.85f, 0.85f), al_map_rgba_f(0, 0, 0, 1), 32, 240, 576, 0,
-		sk_privacy_notice);
+	sk_draw_text_box(sk_font[SK_FONT_SMALL], al_map_rgba_f(0.85f, 0.85f, 0.85f, 0.85f), al_map_rgba_f(0, 0, 0, 1), 32,
+		240, 576, 0, sk_privacy_notice);
 }
 
 int sk_menu_proc_main_privacy(void *, int, QVF_GUI *)

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "dictionary.h"
+#include "qvf/qvf.h"
 
 SK_PROFILES *sk_profiles = NULL;
 
@@ -56,6 +57,25 @@ void sk_clear_profile(SK_PROFILE *profile)
 	{
 		profile->best_word[i] = -1;
 	}
+}
+
+bool sk_get_profiles_path(char *buffer, int size)
+{
+	if(!buffer || size <= 0)
+	{
+		return false;
+	}
+	buffer[0] = '\0';
+	return qvf_get_filename(qvf_data_path, SK_PROFILES_FILE, buffer, size) && buffer[0];
+}
+
+SK_PROFILE *sk_get_profile(int index)
+{
+	if(!sk_profiles || index < 0 || index >= sk_profiles->count || index >= SK_MAX_PROFILES)
+	{
+		return NULL;
+	}
+	return &sk_profiles->profile[index];
 }
 
 static int sk_profile_table_count(const SK_PROFILES *table)
@@ -126,6 +146,57 @@ void sk_delete_profile(SK_PROFILES *table, int index)
 	memset(&table->profile[count - 1], 0, sizeof(SK_PROFILE));
 	table->count = count - 1;
 }
+
+/* What play records. */
+
+void sk_count_profile_statistic(SK_PROFILE *profile, int statistic)
+{
+	if(!profile)
+	{
+		return;
+	}
+	switch(statistic)
+	{
+	case SK_STATISTIC_PLAY_TICKS: profile->play_ticks++; break;
+	case SK_STATISTIC_MOVES: profile->moves++; break;
+	case SK_STATISTIC_UNDOS: profile->undos++; break;
+	case SK_STATISTIC_INVALID_WORDS: profile->invalid_words++; break;
+	case SK_STATISTIC_GAMES_PLAYED: profile->games_played++; break;
+	}
+}
+
+void sk_note_profile_progress(SK_PROFILE *profile, int progress)
+{
+	if(profile && progress > profile->highest_progress)
+	{
+		profile->highest_progress = progress;
+	}
+}
+
+void sk_note_profile_word(SK_PROFILE *profile, int entry)
+{
+	if(profile && profile->words && profile->count >= 0 && profile->count < profile->capacity)
+	{
+		profile->words[profile->count++] = entry;
+	}
+}
+
+void sk_note_profile_score(SK_PROFILE *profile, int mode, int score)
+{
+	static const int pending[4] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
+		SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
+	if(!profile || mode < 0 || mode >= SK_PROFILE_MODES || score <= profile->high_score[mode])
+	{
+		return;
+	}
+	profile->high_score[mode] = score;
+	if(mode < 4)
+	{
+		profile->flags |= pending[mode];
+	}
+}
+
+/* The profiles file. */
 
 static uint32_t sk_get_u32(const unsigned char *b)
 {

@@ -60,6 +60,17 @@ typedef struct SK_PROFILES
 // The table the game loaded at start-up.
 extern SK_PROFILES *sk_profiles;
 
+// The profiles file's name in the framework's per-user data folder.
+#define SK_PROFILES_FILE "profiles.dat"
+
+// The path of the profiles file; false, with an empty buffer, when the
+// per-user data folder is unknown or the path does not fit.
+bool sk_get_profiles_path(char *buffer, int size);
+
+// The loaded table's profile at index; NULL when no table is loaded or the
+// index names none of its profiles.
+SK_PROFILE *sk_get_profile(int index);
+
 SK_PROFILES *sk_create_profiles(void);
 void sk_clear_profile(SK_PROFILE *profile);
 void sk_destroy_profiles(SK_PROFILES *table);
@@ -80,5 +91,20 @@ bool sk_save_profiles_f(SK_PROFILES *table, ALLEGRO_FILE *file);
 
 bool sk_expand_profile(SK_PROFILES *table, int index, int extra);
 void sk_delete_profile(SK_PROFILES *table, int index);
+
+// Statistics of play, counted on a profile.
+#define SK_STATISTIC_PLAY_TICKS    0
+#define SK_STATISTIC_MOVES         1
+#define SK_STATISTIC_UNDOS         2
+#define SK_STATISTIC_INVALID_WORDS 3
+#define SK_STATISTIC_GAMES_PLAYED  4
+
+// What play records on a profile; a NULL profile records nothing. A word goes
+// into the profile's word list while it has room; a score above the mode's
+// high score replaces it and, in the four rule sets, waits for upload.
+void sk_count_profile_statistic(SK_PROFILE *profile, int statistic);
+void sk_note_profile_progress(SK_PROFILE *profile, int progress);
+void sk_note_profile_word(SK_PROFILE *profile, int entry);
+void sk_note_profile_score(SK_PROFILE *profile, int mode, int score);
 
 #endif

@@ -8,9 +8,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "board.h"
 #include "data.h"
 #include "dictionary.h"
 #include "level.h"
+#include "color.h"
 #include "message.h"
 #include "player.h"
 #include "qvf/animation.h"
@@ -27,40 +29,10 @@ SK_SHAPE sk_fg_shape[SK_SHAPE_RING];
 int sk_current_bg_shape = 0;
 int sk_current_fg_shape = 0;
 
-// Asset table entries the screen draws (see the data module's tables).
-enum
-{
-	BITMAP_LIFE = 0,
-	BITMAP_LEVEL = 1,
-	BITMAP_LEVEL_FILL = 2,
-	BITMAP_LIFE_FILL = 3,
-	BITMAP_LIFE_OVERLAY = 4,
-	BITMAP_TILE = 5,
-	BITMAP_POPUP = 7
-};
-enum
-{
-	ANIMATION_PARTICLE = 1,
-	ANIMATION_PLAYER_SHADOW = 2,
-	ANIMATION_GURU = 4,
-	ANIMATION_BOMB = 5,
-	ANIMATION_LASER = 6,
-	ANIMATION_HEALTH = 7,
-	ANIMATION_SPIKE = 8,
-	ANIMATION_SELECTOR = 9,
-	ANIMATION_LIGHT_BULB = 10,
-	ANIMATION_SPIKE_DOWN = 12,
-	ANIMATION_BOMB_SHADOW = 21,
-	ANIMATION_LASER_SHADOW = 22,
-	ANIMATION_HEALTH_SHADOW = 23,
-	ANIMATION_SPIKE_SHADOW = 24,
-	ANIMATION_LIGHT_BULB_SHADOW = 25,
-	ANIMATION_HOURGLASS = 26,
-	ANIMATION_HOURGLASS_SHADOW = 27
-};
-
 // The avatar's animation for each pose 0-7.
-static const int pose_animation[8] = { 13, 16, 14, 15, 17, 18, 19, 20 };
+static const int pose_animation[8] = { SK_ANIMATION_PLAYER_0, SK_ANIMATION_PLAYER_1, SK_ANIMATION_PLAYER_2,
+	SK_ANIMATION_PLAYER_4, SK_ANIMATION_PLAYER_3U, SK_ANIMATION_PLAYER_3D, SK_ANIMATION_PLAYER_3L,
+	SK_ANIMATION_PLAYER_3R };
 
 static const float transition_ticks = 240.0f;
 
@@ -86,10 +58,20 @@ static SK_LEVEL *level_slot(int n)
 	return &sk_level[sk_get_level_slot(n - 1) & 1];
 }
 
-static bool on_board(int x, int y)
+// The screen x (or y) of the left (or top) edge of board column (or row) n,
+// and of its middle.
+static int space_edge(int n)
 {
-	return x >= 0 && x < 7 && y >= 0 && y < 7;
+	return SK_BOARD_CORNER + SK_SPACE_SIZE * n;
 }
+
+static int space_middle(int n)
+{
+	return space_edge(n) + SK_SPACE_SIZE / 2;
+}
+
+// Sprite pictures stand 8 pixels above their board pixel.
+#define SPRITE_TOP (SK_BOARD_CORNER - 8)
 
 static ALLEGRO_COLOR grey(float a)
 {
@@ -271,22 +253,22 @@ void sk_game_render_backdrop(void)
 
 void sk_board_render(void)
 {
-	ALLEGRO_BITMAP *tile = sk_bitmap[BITMAP_TILE];
+	ALLEGRO_BITMAP *tile = sk_bitmap[SK_BITMAP_TILE];
 	if(tile)
 	{
 		float tw = al_get_bitmap_width(tile), th = al_get_bitmap_height(tile);
-		for(int y = 0; y < 7; y++)
-			for(int x = 0; x < 7; x++)
-				al_draw_tinted_scaled_bitmap(
-					tile, sk_game.board[y][x].tint, 0, 0, tw, th, 72 + 48 * x, 72 + 48 * y, 48, 48, 0);
+		for(int y = 0; y < SK_BOARD_SPACES; y++)
+			for(int x = 0; x < SK_BOARD_SPACES; x++)
+				al_draw_tinted_scaled_bitmap(tile, sk_game.board[y][x].tint, 0, 0, tw, th, space_edge(x), space_edge(y),
+					SK_SPACE_SIZE, SK_SPACE_SIZE, 0);
 	}
-	ALLEGRO_FONT *font = sk_font[2];
+	ALLEGRO_FONT *font = sk_font[SK_FONT_LARGE];
 	if(!font)
 		return;
 	ALLEGRO_COLOR black = al_map_rgba_f(0.0f, 0.0f, 0.0f, 1.0f);
-	for(int y = 0; y < 7; y++)
+	for(int y = 0; y < SK_BOARD_SPACES; y++)
 	{
-		for(int x = 0; x < 7; x++)
+		for(int x = 0; x < SK_BOARD_SPACES; x++)
 		{
 			char text[3] = { sk_game.board[y][x].letter, '\0', '\0' };
 			switch(text[0])
@@ -299,7 +281,7 @@ void sk_board_render(void)
 			case '\0': continue;
 			case 'Q': text[1] = 'u'; break;
 			}
-			al_draw_text(font, black, 96 + 48 * x, 73 + 48 * y, ALLEGRO_ALIGN_CENTRE, text);
+			al_draw_text(font, black, space_middle(x), space_edge(y) + 1, ALLEGRO_ALIGN_CENTRE, text);
 		}
 	}
 }
@@ -327,37 +309,42 @@ void sk_sprite_shadow_render(SK_SPRITE *sprite)
 	switch(sprite->type)
 	{
 	case SK_SPRITE_TYPE_PLAYER:
-		qvf_draw_animation(animation(ANIMATION_PLAYER_SHADOW), grey(shade(sprite)), 0, 72 + x, 64 + y, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_PLAYER_SHADOW), grey(shade(sprite)), 0, SK_BOARD_CORNER + x, SPRITE_TOP + y, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_BOMB:
 	{
 		float v = bomb_scale(sprite);
-		qvf_draw_scaled_animation(animation(ANIMATION_BOMB_SHADOW), grey(shade(sprite)), sprite->tick, 88 + x - 16 * v,
-			82 + y + z - 16 * v, 0, v, 0);
+		qvf_draw_scaled_animation(animation(SK_ANIMATION_BOMB_SHADOW), grey(shade(sprite)), sprite->tick,
+			SK_BOARD_CORNER + 16 + x - 16 * v, SPRITE_TOP + 18 + y + z - 16 * v, 0, v, 0);
 		break;
 	}
 	case SK_SPRITE_TYPE_LASER:
 	{
 		int bw, bh;
-		first_bitmap_size(animation(ANIMATION_LASER_SHADOW), &bw, &bh);
+		first_bitmap_size(animation(SK_ANIMATION_LASER_SHADOW), &bw, &bh);
 		bw /= 2;
 		bh /= 2;
-		qvf_draw_rotated_animation(animation(ANIMATION_LASER_SHADOW), qvf_color_white, 0, bw, bh, 72 + x + bw,
-			72 + y + bw, 0, laser_angle(sprite), 0);
+		qvf_draw_rotated_animation(animation(SK_ANIMATION_LASER_SHADOW), qvf_color_white, 0, bw, bh,
+			SK_BOARD_CORNER + x + bw, SK_BOARD_CORNER + y + bw, 0, laser_angle(sprite), 0);
 		break;
 	}
 	case SK_SPRITE_TYPE_POWERUP_HEALTH:
-		qvf_draw_animation(animation(ANIMATION_HEALTH_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_HEALTH_SHADOW), qvf_color_white, 0, SK_BOARD_CORNER + x, SPRITE_TOP + y, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_POWERUP_GURU:
-		qvf_draw_animation(animation(ANIMATION_LIGHT_BULB_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_LIGHT_BULB_SHADOW), qvf_color_white, 0, SK_BOARD_CORNER + x, SPRITE_TOP + y, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
-		qvf_draw_animation(animation(ANIMATION_HOURGLASS_SHADOW), qvf_color_white, 0, 72 + x, 64 + y, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_HOURGLASS_SHADOW), qvf_color_white, 0, SK_BOARD_CORNER + x, SPRITE_TOP + y, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_SPIKE:
 		if(sprite->state == 0)
-			qvf_draw_animation(animation(ANIMATION_SPIKE_SHADOW), grey(shade(sprite)), 0, 72 + x, 59 + y, 0, 0);
+			qvf_draw_animation(animation(SK_ANIMATION_SPIKE_SHADOW), grey(shade(sprite)), 0, SK_BOARD_CORNER + x,
+				SPRITE_TOP - 5 + y, 0, 0);
 		break;
 	}
 }
@@ -365,31 +352,32 @@ void sk_sprite_shadow_render(SK_SPRITE *sprite)
 // The blinking "!" beside the board where a laser is about to come in.
 static void render_laser_warning(const SK_SPRITE *sprite)
 {
-	ALLEGRO_FONT *font = sk_font[2];
+	ALLEGRO_FONT *font = sk_font[SK_FONT_LARGE];
 	if(!font)
 		return;
 	float w, h;
-	first_frame_size(animation(ANIMATION_LASER), &w, &h, 0.0f, 0.0f);
+	first_frame_size(animation(SK_ANIMATION_LASER), &w, &h, 0.0f, 0.0f);
 	float x, y;
+	const int board = SK_BOARD_SPACES * SK_SPACE_SIZE;
 	if(sprite->x < -36 - w)
 	{
-		x = 60;
-		y = 64 + sprite->y;
+		x = SK_BOARD_CORNER - 12;
+		y = SPRITE_TOP + sprite->y;
 	}
-	else if(sprite->x > 372)
+	else if(sprite->x > board + 36)
 	{
-		x = 420;
-		y = 64 + sprite->y;
+		x = SK_BOARD_CORNER + board + 12;
+		y = SPRITE_TOP + sprite->y;
 	}
 	else if(sprite->y < -36 - h)
 	{
-		x = 96 + sprite->x;
-		y = 76 - al_get_font_line_height(font);
+		x = SK_BOARD_CORNER + SK_SPACE_SIZE / 2 + sprite->x;
+		y = SK_BOARD_CORNER + 4 - al_get_font_line_height(font);
 	}
-	else if(sprite->y > 372)
+	else if(sprite->y > board + 36)
 	{
-		x = 96 + sprite->x;
-		y = 404;
+		x = SK_BOARD_CORNER + SK_SPACE_SIZE / 2 + sprite->x;
+		y = SK_BOARD_CORNER + board - 4;
 	}
 	else
 		return;
@@ -413,51 +401,56 @@ void sk_sprite_render(SK_SPRITE *sprite)
 			float k = sprite->aux / 30.0f;
 			colour = al_map_rgba_f(1.0f, 1.0f - k, 1.0f - k, 1.0f);
 		}
-		qvf_draw_animation(animation(pose_animation[sprite->state]), colour, sprite->tick, 72 + x, 64 + y + z, 0, 0);
+		qvf_draw_animation(animation(pose_animation[sprite->state]), colour, sprite->tick, SK_BOARD_CORNER + x,
+			SPRITE_TOP + y + z, 0, 0);
 		break;
 	}
 	case SK_SPRITE_TYPE_BOMB:
 	{
 		float v = bomb_scale(sprite);
-		qvf_draw_scaled_animation(
-			animation(ANIMATION_BOMB), qvf_color_white, sprite->tick, 88 + x - 16 * v, 80 + y + z - 16 * v, 0, v, 0);
+		qvf_draw_scaled_animation(animation(SK_ANIMATION_BOMB), qvf_color_white, sprite->tick,
+			SK_BOARD_CORNER + 16 + x - 16 * v, SPRITE_TOP + 16 + y + z - 16 * v, 0, v, 0);
 		break;
 	}
 	case SK_SPRITE_TYPE_LASER:
 	{
 		int bw, bh;
-		first_bitmap_size(animation(ANIMATION_LASER), &bw, &bh);
+		first_bitmap_size(animation(SK_ANIMATION_LASER), &bw, &bh);
 		bw /= 2;
 		bh /= 2;
-		qvf_draw_rotated_animation(animation(ANIMATION_LASER), qvf_color_white, 0, bw, bh, 72 + x + bw, 64 + y + z + bw,
-			0, laser_angle(sprite), 0);
+		qvf_draw_rotated_animation(animation(SK_ANIMATION_LASER), qvf_color_white, 0, bw, bh, SK_BOARD_CORNER + x + bw,
+			SPRITE_TOP + y + z + bw, 0, laser_angle(sprite), 0);
 		render_laser_warning(sprite);
 		break;
 	}
 	case SK_SPRITE_TYPE_POWERUP_HEALTH:
-		qvf_draw_animation(animation(ANIMATION_HEALTH), qvf_color_white, 0, 72 + x, 64 + y + z, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_HEALTH), qvf_color_white, 0, SK_BOARD_CORNER + x, SPRITE_TOP + y + z, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_POWERUP_GURU:
-		qvf_draw_animation(animation(ANIMATION_LIGHT_BULB), qvf_color_white, sprite->tick, 72 + x, 60 + y + z, 0, 0);
+		qvf_draw_animation(animation(SK_ANIMATION_LIGHT_BULB), qvf_color_white, sprite->tick, SK_BOARD_CORNER + x,
+			SPRITE_TOP - 4 + y + z, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_POWERUP_HOURGLASS:
 	{
 		float fw, fh;
-		first_frame_size(animation(ANIMATION_HOURGLASS), &fw, &fh, 0.0f, 0.0f);
-		qvf_draw_rotated_animation(animation(ANIMATION_HOURGLASS), qvf_color_white, 0, fw / 2, fh / 2, 72 + x + fw / 2,
-			64 + y + z + fh / 2, 0, sprite->angle, 0);
+		first_frame_size(animation(SK_ANIMATION_HOURGLASS), &fw, &fh, 0.0f, 0.0f);
+		qvf_draw_rotated_animation(animation(SK_ANIMATION_HOURGLASS), qvf_color_white, 0, fw / 2, fh / 2,
+			SK_BOARD_CORNER + x + fw / 2, SPRITE_TOP + y + z + fh / 2, 0, sprite->angle, 0);
 		break;
 	}
 	case SK_SPRITE_TYPE_SPIKE:
 		if(sprite->state == 0)
-			qvf_draw_animation(animation(ANIMATION_SPIKE), qvf_color_white, 0, 72 + x, 64 + y + z, 0, 0);
+			qvf_draw_animation(
+				animation(SK_ANIMATION_SPIKE), qvf_color_white, 0, SK_BOARD_CORNER + x, SPRITE_TOP + y + z, 0, 0);
 		else
-			qvf_draw_animation(animation(ANIMATION_SPIKE_DOWN), qvf_color_white, 0, 72 + x, 75 + y + z, 0, 0);
+			qvf_draw_animation(animation(SK_ANIMATION_SPIKE_DOWN), qvf_color_white, 0, SK_BOARD_CORNER + x,
+				SPRITE_TOP + 11 + y + z, 0, 0);
 		break;
 	case SK_SPRITE_TYPE_TEXT:
-		if(sk_ascii_font[0])
-			qvf_draw_text(sk_ascii_font[0], grey(1.0f - sprite->tick / 30.0f), 88 + x, 64 + y + z, 0, 0, 0,
-				QVF_FONT_ALIGN_CENTER, "-100");
+		if(sk_ascii_font[SK_ASCII_FONT_OUTLINE])
+			qvf_draw_text(sk_ascii_font[SK_ASCII_FONT_OUTLINE], grey(1.0f - sprite->tick / 30.0f),
+				SK_BOARD_CORNER + 16 + x, SPRITE_TOP + y + z, 0, 0, 0, QVF_FONT_ALIGN_CENTER, "-100");
 		break;
 	}
 }
@@ -469,7 +462,7 @@ static void render_selector(const SK_PLAYER *player)
 	int cx = player->cursor_x, cy = player->cursor_y;
 	if(player->move_state != SK_PLAYER_STATE_IDLE && player->move_state != SK_PLAYER_STATE_HOP)
 		return;
-	if(!on_board(cx, cy) || player->latch)
+	if(!sk_on_board(cx, cy) || player->latch)
 		return;
 	ALLEGRO_COLOR tint;
 	if(player->move_state == SK_PLAYER_STATE_IDLE && cx == player->x && cy == player->y)
@@ -479,7 +472,7 @@ static void render_selector(const SK_PLAYER *player)
 	else
 		tint = grey(0.8f);
 	qvf_draw_animation(
-		animation(ANIMATION_SELECTOR), tint, sk_game.level_transition_timer, 72 + 48 * cx, 72 + 48 * cy, 0, 0);
+		animation(SK_ANIMATION_SELECTOR), tint, sk_game.level_transition_timer, space_edge(cx), space_edge(cy), 0, 0);
 }
 
 static void render_sprites(void)
@@ -504,17 +497,10 @@ static int tick_in_second(void)
 
 static void render_moves_left(const SK_PLAYER *player, float x0, float fill_height)
 {
-	ALLEGRO_FONT *font = sk_font[0];
+	ALLEGRO_FONT *font = sk_font[SK_FONT_MEDIUM];
 	if(!font || !sk_game.rule_life || (player->power_flags & SK_POWER_HOURGLASS) || player->life <= 0)
 		return;
-	int entry = player->level - 1;
-	if(sk_game.mode == SK_GAME_TYPE_GURU)
-		entry = 9;
-	if(entry < 0)
-		entry = 0;
-	if(entry > 10)
-		entry = 10;
-	int n = sk_game_moves_left(player->life, sk_life_chart[entry]);
+	int n = sk_game_moves_left(player->life, sk_game_player_life_drain(sk_game.mode, player->level));
 	if(n < 1)
 		return;
 	float life = player->life;
@@ -535,8 +521,8 @@ static void render_meters(const SK_PLAYER *player)
 	if(player->life <= 0 && !player->dead && sk_state == SK_STATE_GAME)
 		back = sk_fade_color(a, qvf_color_white, 1.0f - tick_in_second() / 50.0f);
 
-	ALLEGRO_BITMAP *life = sk_bitmap[BITMAP_LIFE];
-	ALLEGRO_BITMAP *life_fill = sk_bitmap[BITMAP_LIFE_FILL];
+	ALLEGRO_BITMAP *life = sk_bitmap[SK_BITMAP_LIFE];
+	ALLEGRO_BITMAP *life_fill = sk_bitmap[SK_BITMAP_LIFE_FILL];
 	float x0 = 36 - (life ? al_get_bitmap_width(life) : 0) / 2;
 	if(life)
 		al_draw_tinted_bitmap(life, back, x0, 72, 0);
@@ -551,11 +537,11 @@ static void render_meters(const SK_PLAYER *player)
 				life_fill, fill, 0, top, al_get_bitmap_width(life_fill), h - top, x0, 72 + top, 0);
 	}
 	render_moves_left(player, x0, h);
-	if(sk_bitmap[BITMAP_LIFE_OVERLAY])
-		al_draw_bitmap(sk_bitmap[BITMAP_LIFE_OVERLAY], x0, 72, 0);
+	if(sk_bitmap[SK_BITMAP_LIFE_OVERLAY])
+		al_draw_bitmap(sk_bitmap[SK_BITMAP_LIFE_OVERLAY], x0, 72, 0);
 
-	ALLEGRO_BITMAP *level = sk_bitmap[BITMAP_LEVEL];
-	ALLEGRO_BITMAP *level_fill = sk_bitmap[BITMAP_LEVEL_FILL];
+	ALLEGRO_BITMAP *level = sk_bitmap[SK_BITMAP_LEVEL];
+	ALLEGRO_BITMAP *level_fill = sk_bitmap[SK_BITMAP_LEVEL_FILL];
 	float y1 = 444 - (level ? al_get_bitmap_height(level) : 0) / 2;
 	if(level)
 		al_draw_bitmap(level, 72, y1, 0);
@@ -570,7 +556,7 @@ static void render_meters(const SK_PLAYER *player)
 
 static void render_word_in_hand(const SK_PLAYER *player)
 {
-	QVF_FONT *font = sk_ascii_font[0];
+	QVF_FONT *font = sk_ascii_font[SK_ASCII_FONT_OUTLINE];
 	if(!font)
 		return;
 	qvf_draw_textf(font, shadow_colour(0.75f), 242, 22, 0, 0, 0, QVF_FONT_ALIGN_CENTER, "( %.255s )", player->word);
@@ -583,7 +569,7 @@ static void render_word_in_hand(const SK_PLAYER *player)
 
 static void render_score(const SK_PLAYER *player)
 {
-	QVF_FONT *font = sk_ascii_font[0];
+	QVF_FONT *font = sk_ascii_font[SK_ASCII_FONT_OUTLINE];
 	if(!font)
 		return;
 	float x = 624 - qvf_get_text_width(font, "Score: 000000");
@@ -599,38 +585,38 @@ static void render_letter_preview(const SK_PLAYER *player)
 	int cx = player->cursor_x, cy = player->cursor_y;
 	if(player->move_state != SK_PLAYER_STATE_IDLE && player->move_state != SK_PLAYER_STATE_HOP)
 		return;
-	if(!on_board(cx, cy) || !player->touch_held || player->touch_index == 0 || player->latch)
+	if(!sk_on_board(cx, cy) || !player->touch_held || player->touch_index == 0 || player->latch)
 		return;
 	char letter = sk_game.board[cy][cx].letter;
-	ALLEGRO_BITMAP *popup = sk_bitmap[BITMAP_POPUP];
+	ALLEGRO_BITMAP *popup = sk_bitmap[SK_BITMAP_POPUP];
 	if(letter == ' ' || !popup)
 		return;
 	int pw = al_get_bitmap_width(popup), ph = al_get_bitmap_height(popup);
-	al_draw_bitmap(popup, 96 + 48 * cx - pw / 2, 72 + 48 * cy - ph, 0);
-	int picture = letter == '?' ? ANIMATION_LIGHT_BULB
-		: letter == '!'         ? ANIMATION_HEALTH
-		: letter == '_'         ? ANIMATION_HOURGLASS
+	al_draw_bitmap(popup, space_middle(cx) - pw / 2, space_edge(cy) - ph, 0);
+	int picture = letter == '?' ? SK_ANIMATION_LIGHT_BULB
+		: letter == '!'         ? SK_ANIMATION_HEALTH
+		: letter == '_'         ? SK_ANIMATION_HOURGLASS
 								: -1;
 	if(picture >= 0)
 	{
 		int bw, bh;
 		first_bitmap_size(animation(picture), &bw, &bh);
-		qvf_draw_animation(animation(picture), qvf_color_white, 0, 96 + 48 * cx - bw / 2, 16 + 48 * cy, 0, 0);
+		qvf_draw_animation(
+			animation(picture), qvf_color_white, 0, space_middle(cx) - bw / 2, space_edge(cy) - 56, 0, 0);
 	}
-	else if(sk_font[2])
+	else if(sk_font[SK_FONT_LARGE])
 	{
 		char text[3] = { letter, letter == 'Q' ? 'u' : '\0', '\0' };
-		al_draw_text(sk_font[2], al_map_rgba_f(0, 0, 0, 1), 96 + 48 * cx, 18 + 48 * cy, ALLEGRO_ALIGN_CENTRE, text);
+		al_draw_text(sk_font[SK_FONT_LARGE], al_map_rgba_f(0, 0, 0, 1), space_middle(cx), space_edge(cy) - 54,
+			ALLEGRO_ALIGN_CENTRE, text);
 	}
 }
 
-// The pause button, unless the tally is on; the menu table may not be linked
-// in yet.
+// The pause button, unless the tally is on.
 static void render_pause_button(void)
 {
-	QVF_GUI **menu = sk_menu;
-	if(sk_state != SK_STATE_GAME_TALLY && menu && menu[SK_MENU_OVERLAY])
-		qvf_render_gui(menu[SK_MENU_OVERLAY]);
+	if(sk_state != SK_STATE_GAME_TALLY && sk_menu[SK_MENU_OVERLAY])
+		qvf_render_gui(sk_menu[SK_MENU_OVERLAY]);
 }
 
 /* ---- drawing only the scenery that shows ---- */
@@ -1387,7 +1373,8 @@ void sk_game_render(void)
 	qvf_set_clipping_rectangle(0, 0, 0, 0);
 
 	if(sk_game.guru_shown)
-		qvf_draw_animation(animation(ANIMATION_GURU), sk_game.guru_color, 0, 72, 88 - sk_game.guru_angle, 0, 0);
+		qvf_draw_animation(
+			animation(SK_ANIMATION_GURU), sk_game.guru_color, 0, SK_BOARD_CORNER, 88 - sk_game.guru_angle, 0, 0);
 
 	al_hold_bitmap_drawing(true);
 	render_meters(player);
@@ -1514,7 +1501,7 @@ int sk_game_layout_recent_words(const SK_PLAYER *player, SK_WORD_LIST_ROW row[SK
 
 void sk_game_render_word_list_header(const char *text, float x, float y, bool shadow)
 {
-	QVF_FONT *font = sk_ascii_font[0];
+	QVF_FONT *font = sk_ascii_font[SK_ASCII_FONT_OUTLINE];
 	if(!font)
 		return;
 	if(shadow)
@@ -1525,7 +1512,7 @@ void sk_game_render_word_list_header(const char *text, float x, float y, bool sh
 
 void sk_game_render_word_list_word(int word, float x, float y, float alpha, bool shadow)
 {
-	QVF_FONT *font = sk_ascii_font[0];
+	QVF_FONT *font = sk_ascii_font[SK_ASCII_FONT_OUTLINE];
 	if(!font || !sk_dictionary || word < 0 || word >= sk_dictionary->count || !sk_dictionary->entries[word].word)
 		return;
 	const char *text = sk_dictionary->entries[word].word;

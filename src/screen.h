@@ -12,6 +12,7 @@
 #include "game.h"
 #include "particle.h"
 #include "qvf/font.h"
+#include "sprite.h"
 
 #define SK_SHAPE_RING 32
 

@@ -1,5 +1,5 @@
-// The game's spine: start-up, the state machine that the framework's logic and
-// render procedures dispatch through, window closing and shut-down.
+// The game's spine: start-up, the state numbers and the globals every state
+// shares, window closing and shut-down.
 #ifndef SKIMTILE_H
 #define SKIMTILE_H
 
@@ -31,8 +31,6 @@
 #define SK_STATE_PRIVACY         24
 #define SK_STATES                25
 
-typedef void (*SK_STATE_PROC)(void);
-
 extern int sk_state;
 extern int sk_pause_state;
 extern int sk_exit_state;
@@ -44,11 +42,6 @@ extern ALLEGRO_USTR *sk_entered_text_ustr;
 extern ALLEGRO_EVENT_QUEUE *sk_async_queue;
 extern ALLEGRO_EVENT_SOURCE sk_async_source;
 extern QVF_RNG_STATE sk_rng_state;
-extern int old_display_width, old_display_height;
-
-// Logic and render procedure of each state; NULL entries idle.
-extern SK_STATE_PROC sk_state_logic_table[SK_STATES];
-extern SK_STATE_PROC sk_state_render_table[SK_STATES];
 
 // Framework flags asked for by the command line ("-opengl" adds OpenGL).
 int sk_startup_flags(int argc, char **argv);
@@ -56,12 +49,6 @@ bool sk_initialize(int argc, char **argv);
 void sk_event_handler(ALLEGRO_EVENT *event, void *data);
 void sk_close(void);
 
-void sk_logic(void *data);
-void sk_render(void *data);
-void sk_state_logic(int state);
-void sk_state_render(int state);
-
 void sk_exit(void);
-void sk_free_data(void);
 
 #endif

@@ -7,9 +7,12 @@
 #include "board.h"
 #include "data.h"
 #include "game.h"
-#include "play_pending.h"
+#include "particle.h"
 #include "player.h"
+#include "qvf/animation.h"
 #include "qvf/collision.h"
+#include "qvf/rng.h"
+#include "qvf/sound.h"
 #include "skimtile.h"
 
 const int sk_hazard_time[16] = { 30, 28, 26, 24, 22, 20, 18, 16, 14, 10, 0, 0, 0, 0, 0, 0 };
@@ -27,14 +30,6 @@ const int sk_hazard_chart[10][10] = {
 	{ 2, 2, 1, 1, 1, 1, 1, 7, 7, 7 },
 };
 
-#define SAMPLE_LAND    1
-#define SAMPLE_BOMB    8
-#define SAMPLE_SPIKE   9
-#define SAMPLE_LASER   10
-#define SAMPLE_SWOOSH  15
-#define SAMPLE_HURT    16
-#define SAMPLE_DESTROY 17
-
 static SK_SPRITE *avatar(void)
 {
 	return &sk_game.player[0].avatar;
@@ -51,24 +46,19 @@ static float pan_from_avatar(float x, float y)
 	return qvf_get_sound_position(avatar()->x, avatar()->y, x, y);
 }
 
-static bool on_board(int column, int row)
-{
-	return column >= 0 && column < 7 && row >= 0 && row < 7;
-}
-
 static int sprite_column(const SK_SPRITE *sprite)
 {
-	return (int)sprite->x / 48;
+	return (int)sprite->x / SK_SPACE_SIZE;
 }
 
 static int sprite_row(const SK_SPRITE *sprite)
 {
-	return (int)sprite->y / 48;
+	return (int)sprite->y / SK_SPACE_SIZE;
 }
 
 static void flag_space(int column, int row, int flags)
 {
-	if(on_board(column, row))
+	if(sk_on_board(column, row))
 	{
 		sk_game.board[row][column].flags |= flags;
 	}
@@ -76,7 +66,7 @@ static void flag_space(int column, int row, int flags)
 
 static void aim_space(int column, int row)
 {
-	if(on_board(column, row))
+	if(sk_on_board(column, row))
 	{
 		sk_game.board[row][column].hazard_aimed = true;
 	}
@@ -98,7 +88,7 @@ static void laser_size(float *w, float *h)
 {
 	*w = 0.0f;
 	*h = 0.0f;
-	QVF_ANIMATION *animation = sk_animation[6];
+	QVF_ANIMATION *animation = sk_animation[SK_ANIMATION_LASER];
 	if(animation && animation->frame_count > 0 && animation->frame[0])
 	{
 		*w = animation->frame[0]->width;
@@ -110,7 +100,7 @@ static void laser_size(float *w, float *h)
 static void hurt_avatar(float damage)
 {
 	SK_PLAYER *player = &sk_game.player[0];
-	play(SAMPLE_HURT, 1.0f, 0.0f);
+	play(SK_SAMPLE_HURT, 1.0f, 0.0f);
 	sk_game_player_subtract_life(damage);
 	if(player->life < 0.0f)
 	{
@@ -269,27 +259,27 @@ static void initialize_laser(SK_SPRITE *sprite, int px, int py)
 	{
 	case 0:
 		sprite->x = -420.0f;
-		sprite->y = py * 48.0f;
+		sprite->y = py * SK_SPACE_SIZE;
 		sprite->vx = 4.0f;
 		sprite->vy = 0.0f;
 		sprite->state = 0;
 		break;
 	case 1:
 		sprite->x = 708.0f;
-		sprite->y = py * 48.0f;
+		sprite->y = py * SK_SPACE_SIZE;
 		sprite->vx = -4.0f;
 		sprite->vy = 0.0f;
 		sprite->state = 0;
 		break;
 	case 2:
-		sprite->x = px * 48.0f;
+		sprite->x = px * SK_SPACE_SIZE;
 		sprite->y = -420.0f;
 		sprite->vx = 0.0f;
 		sprite->vy = 4.0f;
 		sprite->state = 1;
 		break;
 	default:
-		sprite->x = px * 48.0f;
+		sprite->x = px * SK_SPACE_SIZE;
 		sprite->y = 708.0f;
 		sprite->vx = 0.0f;
 		sprite->vy = -4.0f;
@@ -301,7 +291,7 @@ static void initialize_laser(SK_SPRITE *sprite, int px, int py)
 	sprite->hold = 0;
 	sprite->depth_offset = 24.0f;
 	sprite->active = true;
-	play(SAMPLE_LASER, 1.0f, pan_from_avatar(sprite->x, sprite->y));
+	play(SK_SAMPLE_LASER, 1.0f, pan_from_avatar(sprite->x, sprite->y));
 }
 
 // The spaces of the 5 by 5 square around (px, py), row by row, that a bomb or
@@ -313,11 +303,11 @@ static int hazard_candidates(int px, int py, int *candidate)
 	{
 		for(int column = px - 2; column <= px + 2; column++)
 		{
-			if(!on_board(column, row) || (column == px && row == py) || sk_game.board[row][column].hazard_aimed)
+			if(!sk_on_board(column, row) || (column == px && row == py) || sk_game.board[row][column].hazard_aimed)
 			{
 				continue;
 			}
-			candidate[count++] = column + 7 * row;
+			candidate[count++] = column + SK_BOARD_SPACES * row;
 		}
 	}
 	return count;
@@ -330,8 +320,8 @@ static void initialize_bomb(SK_SPRITE *sprite, const int *candidate, int count)
 	{
 		return;
 	}
-	sprite->x = (space % 7) * 48.0f;
-	sprite->y = (space / 7) * 48.0f;
+	sprite->x = (space % SK_BOARD_SPACES) * SK_SPACE_SIZE;
+	sprite->y = (space / SK_BOARD_SPACES) * SK_SPACE_SIZE;
 	sprite->z = -1032.0f;
 	sprite->vz = 14.0f;
 	sprite->state = 0;
@@ -364,8 +354,8 @@ static void initialize_spikes(int *candidate, int count)
 		SK_SPRITE *spike = &sk_game.sprite[slot];
 		spike->type = SK_SPRITE_TYPE_SPIKE;
 		spike->state = 0;
-		spike->x = (space % 7) * 48.0f;
-		spike->y = (space / 7) * 48.0f;
+		spike->x = (space % SK_BOARD_SPACES) * SK_SPACE_SIZE;
+		spike->y = (space / SK_BOARD_SPACES) * SK_SPACE_SIZE;
 		spike->z = h;
 		spike->vz = 14.0f;
 		spike->depth_offset = 24.0f;
@@ -420,8 +410,8 @@ void sk_explode_sprite(SK_SPRITE *sprite)
 	{
 		float u1 = (float)qvf_drand(&sk_rng_state);
 		float u2 = (float)qvf_drand(&sk_rng_state);
-		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 2, sk_animation[11], colour, sprite->x + 20 + 8 * u2,
-			sprite->y + 20 + 8 * u1, -8.0f, 0.0f, 60, 0);
+		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 2, sk_animation[SK_ANIMATION_PARTICLE_3], colour,
+			sprite->x + 20 + 8 * u2, sprite->y + 20 + 8 * u1, -8.0f, 0.0f, 60, 0);
 		float u3 = (float)qvf_drand(&sk_rng_state);
 		float u4 = (float)qvf_drand(&sk_rng_state);
 		if(index >= 0 && index < 512)
@@ -487,12 +477,12 @@ static void laser_logic(SK_SPRITE *sprite)
 		else
 			qvf_recreate_collision_object(sprite->collision, 12, 4, 20, 28, 32, 32, 0);
 	}
-	for(int i = 0; i < 7; i++)
+	for(int i = 0; i < SK_BOARD_SPACES; i++)
 	{
 		if(sprite->state == 0)
-			flag_space(i, (int)sprite->y / 48, SK_SPACE_FLAG_DANGER);
+			flag_space(i, sprite_row(sprite), SK_SPACE_FLAG_DANGER);
 		else
-			flag_space((int)sprite->x / 48, i, SK_SPACE_FLAG_DANGER);
+			flag_space(sprite_column(sprite), i, SK_SPACE_FLAG_DANGER);
 	}
 	if(sprite->hold)
 	{
@@ -525,7 +515,7 @@ static float fall_step(SK_SPRITE *sprite)
 	float z = sprite->z + sprite->vz;
 	if(sprite->z < -280.0f && z >= -280.0f)
 	{
-		play(SAMPLE_SWOOSH, 1.0f, pan_from_avatar(sprite->x, sprite->y));
+		play(SK_SAMPLE_SWOOSH, 1.0f, pan_from_avatar(sprite->x, sprite->y));
 	}
 	return z;
 }
@@ -535,7 +525,7 @@ static void bomb_explode(SK_SPRITE *bomb)
 	int column = sprite_column(bomb);
 	int row = sprite_row(bomb);
 	const SK_PLAYER *player = &sk_game.player[0];
-	play(SAMPLE_BOMB, 1.0f, pan_from_avatar(bomb->x, bomb->y));
+	play(SK_SAMPLE_BOMB, 1.0f, pan_from_avatar(bomb->x, bomb->y));
 	if(abs(player->x - column) <= 2 && abs(player->y - row) <= 2)
 	{
 		hurt_avatar(20.0f);
@@ -544,7 +534,7 @@ static void bomb_explode(SK_SPRITE *bomb)
 	{
 		for(int c = column - 2; c <= column + 2; c++)
 		{
-			if(on_board(c, r) && sk_game.board[r][c].letter != ' ')
+			if(sk_on_board(c, r) && sk_game.board[r][c].letter != ' ')
 			{
 				sk_game.board[r][c].letter = sk_board_generate_letter(false);
 			}
@@ -559,7 +549,7 @@ static void bomb_explode(SK_SPRITE *bomb)
 		{
 			if(first)
 			{
-				play(SAMPLE_DESTROY, 1.0f, 0.0f);
+				play(SK_SAMPLE_DESTROY, 1.0f, 0.0f);
 				first = false;
 			}
 			sk_explode_sprite(spike);
@@ -584,12 +574,12 @@ static void bomb_logic(SK_SPRITE *sprite)
 			sprite->z = 0.0f;
 			if(sprite->vz >= 14.0f)
 			{
-				play(SAMPLE_LAND, 1.0f, 0.0f);
+				play(SK_SAMPLE_LAND, 1.0f, 0.0f);
 				sprite->vz = -2.5f;
 			}
 			else
 			{
-				play(SAMPLE_LAND, 0.5f, 0.0f);
+				play(SK_SAMPLE_LAND, 0.5f, 0.0f);
 				sprite->state = 1;
 				sprite->vz += 0.5f;
 			}
@@ -603,7 +593,7 @@ static void bomb_logic(SK_SPRITE *sprite)
 	{
 		int column = sprite_column(sprite);
 		int row = sprite_row(sprite);
-		if(on_board(column, row))
+		if(sk_on_board(column, row))
 		{
 			sk_game.board[row][column].letter = '0';
 		}
@@ -642,13 +632,13 @@ static void spike_logic(SK_SPRITE *sprite)
 	{
 		if(sprite->state == 0)
 		{
-			play(SAMPLE_SPIKE, 1.0f, pan_from_avatar(sprite->x, sprite->y));
+			play(SK_SAMPLE_SPIKE, 1.0f, pan_from_avatar(sprite->x, sprite->y));
 		}
 		sprite->state = 1;
 		sprite->z = 0.0f;
 		int column = sprite_column(sprite);
 		int row = sprite_row(sprite);
-		if(on_board(column, row) && sk_game.board[row][column].letter != ' ')
+		if(sk_on_board(column, row) && sk_game.board[row][column].letter != ' ')
 		{
 			sk_game.board[row][column].letter = '0';
 		}
@@ -724,7 +714,8 @@ static void powerup_logic(SK_SPRITE *sprite, char letter)
 	}
 	// The power-up lasts while its space still holds its character.
 	int space = sprite->aux;
-	if(space < 0 || space >= 49 || sk_game.board[space / 7][space % 7].letter != letter)
+	if(space < 0 || space >= SK_BOARD_SPACES * SK_BOARD_SPACES
+		|| sk_game.board[space / SK_BOARD_SPACES][space % SK_BOARD_SPACES].letter != letter)
 	{
 		sprite->active = false;
 	}

@@ -1,4 +1,8 @@
 // The state machine: one tick and one frame of the game, dispatched on sk_state.
+#include "state.h"
+
+#include <allegro5/allegro_primitives.h>
+
 #include "skimtile.h"
 #include "cinema.h"
 #include "cinema_state.h"
@@ -18,8 +22,6 @@
 #include "music_mode.h"
 #include "privacy.h"
 
-#include <allegro5/allegro_primitives.h>
-
 int old_display_width = 0, old_display_height = 0;
 
 // The maker's logo hands over to the title once it is done.
@@ -35,8 +37,8 @@ static void logo_state_logic(void)
 	qvf_clear_touch_data();
 }
 
-// The screens' procedures are entered here as their modules arrive; an empty
-// entry idles, and the window can still be closed.
+// stand-in: the end-of-game states (3, 7, 10, 13 and 17) have NULL entries and
+// idle (the window can still be closed); their procedures replace the NULLs.
 SK_STATE_PROC sk_state_logic_table[SK_STATES] = {
 	logo_state_logic,         // 0 maker's logo
 	sk_title_logic,           // 1 title
@@ -100,7 +102,10 @@ enum
 	CONTROLS_KEYBOARD_ONLY = 2
 };
 
-// The player's control setting; mouse and keyboard until the configuration is in.
+// The player's control setting.
+// stand-in: arrow keys take keyboard control whatever the controls option says;
+// reading sk_option[SK_OPTION_CONTROLS], as the event hook in init.cpp does,
+// replaces it.
 static int controls_setting(void)
 {
 	return CONTROLS_BOTH;

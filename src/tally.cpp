@@ -13,7 +13,6 @@
 #include "profile.h"
 #include "qvf/sound.h"
 #include "screen.h"
-#include "skimtile.h"
 #include "sprite.h"
 
 int sk_tally_tick = 0;
@@ -25,22 +24,15 @@ static const int best_word_flag[4] = {
 	SK_PROFILE_FLAG_WORD_GURU,
 };
 
-static SK_PROFILE *first_profile(void)
-{
-	int index = sk_game.player[0].profile;
-	if(!sk_profiles || index < 0 || index >= sk_profiles->count)
-		return NULL;
-	return &sk_profiles->profile[index];
-}
-
 static void fly_off(SK_PLAYER *player)
 {
 	player->move_state = SK_PLAYER_STATE_FLY_OFF;
-	if(player->x >= 0 && player->x < 7 && player->y >= 0 && player->y < 7)
+	if(sk_on_board(player->x, player->y))
 		sk_game.board[player->y][player->x].letter = ' ';
 }
 
-// Without the end-of-game screens the game is left at once for the title.
+// stand-in: a finished game goes straight back to the title; the game-over,
+// tally and game-done states with their scenes and menus replace this path.
 static void leave_to_title(void)
 {
 	sk_game_exit();
@@ -66,7 +58,7 @@ void sk_game_end_story(void)
 			continue;
 		if(!sounded)
 		{
-			qvf_play_sample(sk_sample[17], 1.0f, 0.0f, 1.0f);
+			qvf_play_sample(sk_sample[SK_SAMPLE_DESTROY], 1.0f, 0.0f, 1.0f);
 			sounded = true;
 		}
 		sk_explode_sprite(sprite);
@@ -80,7 +72,7 @@ void sk_game_update_best_flags(void)
 	sk_game.best_word = sk_get_best_word();
 	if(sk_game.best_word >= 0 && sk_game_figure_total_points(sk_game.best_word) <= 0)
 		sk_game.best_word = -1;
-	SK_PROFILE *profile = first_profile();
+	SK_PROFILE *profile = sk_game_player_profile(0);
 	int mode = sk_game.mode;
 	if(!profile || sk_game.best_word < 0 || mode < 0 || mode > 3)
 		return;
@@ -100,8 +92,8 @@ void sk_game_tally_score(void)
 	int count = player->word_length;
 	player->word[0] = '\0';
 	player->word_length = 0;
-	for(int row = 0; row < 7; row++)
-		for(int column = 0; column < 7; column++)
+	for(int row = 0; row < SK_BOARD_SPACES; row++)
+		for(int column = 0; column < SK_BOARD_SPACES; column++)
 		{
 			char letter = sk_game.board[row][column].letter;
 			if(letter >= 'A' && letter <= 'Z')
@@ -112,9 +104,9 @@ void sk_game_tally_score(void)
 		return;
 	char text[64];
 	snprintf(text, sizeof(text), "Unused Tiles: %d", count);
-	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, text, sk_ascii_font[0], 0);
+	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
 	snprintf(text, sizeof(text), "Penalty: %d", count * 100);
-	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[0], 0);
+	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
 	player->score -= count * 100;
 	if(player->score < 0)
 		player->score = 0;

@@ -1,6 +1,7 @@
 // The end of a game: the PUZZLE tally, the game's best word in the profile,
-// and the tally state. The game-over and ending scenes and the end menus that
-// follow a game are not played yet, so a finished game returns to the title.
+// and the tally state. A finished game returns to the title until the
+// game-over and ending scenes and the end menus are played (see the stand-in
+// in tally.cpp).
 #ifndef SK_TALLY_H
 #define SK_TALLY_H
 

@@ -1,17 +1,14 @@
 // Outlined text, rendered once per string and then blitted, and the
 // word-wrapped text box.
 #include "text.h"
-#include "data.h"
-#include "game.h"
-#include "music.h"
-#include "qvf/animation.h"
-#include "qvf/font.h"
-#include "skimtile.h"
-#include "qvf/qvf.h"
 
 #include <allegro5/allegro_primitives.h>
 #include <stdio.h>
 #include <string.h>
+
+#include "data.h"
+#include "qvf/qvf.h"
+#include "skimtile.h"
 
 /* Outlined text. */
 

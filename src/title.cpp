@@ -10,6 +10,7 @@
 #include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
+#include "qvf/gui.h"
 #include "skimtile.h"
 #include "cinema.h"
 #include "cinema_state.h"
@@ -172,8 +173,9 @@ static void render_logo(void)
 		if(sk_title_tile[i].bitmap)
 			al_draw_bitmap(sk_title_tile[i].bitmap, sk_title_tile[i].x, sk_title_tile[i].y, 0);
 	}
-	sk_draw_text(sk_font[1], al_map_rgba_f(1, 1, 1, 1), al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0.75f), 323,
-		120, 2, 2, SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, sk_copyright_message);
+	sk_draw_text(sk_font[SK_FONT_SMALL], al_map_rgba_f(1, 1, 1, 1), al_map_rgba_f(0, 0, 0, 1),
+		al_map_rgba_f(0, 0, 0, 0.75f), 323, 120, 2, 2, SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE,
+		sk_copyright_message);
 }
 
 void sk_title_render(void)
@@ -188,7 +190,7 @@ void sk_title_render(void)
 	}
 	al_clear_to_color(al_map_rgba_f(0.125f, 0.125f, 0.375f, 1));
 	al_hold_bitmap_drawing(true);
-	sk_title_word_render(sk_font[1], 0.125f);
+	sk_title_word_render(sk_font[SK_FONT_SMALL], 0.125f);
 	if(menu_below_logo(sk_current_menu))
 		render_logo();
 	sk_title_render_menu();

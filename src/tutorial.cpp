@@ -7,6 +7,8 @@
 
 int sk_tutorial_step = -1;
 
+// stand-in: no lesson is given; the board goes back to play at once with the
+// mode's own rules. The tutorials' lessons and their steps replace this.
 void sk_game_tutorial_logic(void)
 {
 	sk_tutorial_step = -1;

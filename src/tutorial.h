@@ -1,5 +1,5 @@
-// The tutorial state. The lessons themselves are not part of the program yet:
-// the state hands the board straight back to play with the mode's own rules.
+// The tutorial state. The lessons are not built yet: the state's stand-in in
+// tutorial.cpp hands the board straight back to play with the mode's own rules.
 #ifndef SK_TUTORIAL_H
 #define SK_TUTORIAL_H
 

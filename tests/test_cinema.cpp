@@ -18,6 +18,7 @@
 #include "qvf/animation.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
+#include "support/files.h"
 #include "support/cinema_fixtures.h"
 #include "support/program.h"
 

@@ -27,7 +27,7 @@
 #include "screen.h"
 #include "skimtile.h"
 #include "support/screen_world.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 #include "title.h"
 
 namespace

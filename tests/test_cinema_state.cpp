@@ -17,6 +17,7 @@
 #include "particle.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
+#include "state.h"
 #include "title.h"
 #include "support/cinema_fixtures.h"
 #include "support/play_fakes.h"

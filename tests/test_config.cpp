@@ -16,7 +16,7 @@
 #include "qvf/sound.h"
 #include "skimtile.h"
 #include "qvf/qvf.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 
 static ALLEGRO_CONFIG *config_of(const char *text)
 {

@@ -16,6 +16,7 @@
 #include "particle.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
+#include "state.h"
 #include "title.h"
 #include "support/front_fakes.h"
 

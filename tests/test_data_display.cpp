@@ -14,10 +14,11 @@
 #include "dictionary.h"
 #include "profile.h"
 #include "skimtile.h"
+#include "state.h"
 #include "qvf/atlas.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT;
 
@@ -189,23 +190,23 @@ TEST_F(DataOnDisplay, StartUpLoadsTheTitlesShareFirstAndTheRestAfter)
 	sk_start_reading_dictionary();
 	ASSERT_TRUE(sk_start_loading_data());
 	EXPECT_TRUE(sk_data_loading());
-	EXPECT_NE(sk_bitmap[5], nullptr);
-	EXPECT_NE(sk_animation[1], nullptr);
+	EXPECT_NE(sk_bitmap[SK_BITMAP_TILE], nullptr);
+	EXPECT_NE(sk_animation[SK_ANIMATION_PARTICLE], nullptr);
 	EXPECT_NE(sk_bitmap[SK_SCRATCH_BITMAP], nullptr);
 	for(int i = 0; i < SK_TTF_FONTS; i++)
 		EXPECT_NE(sk_font[i], nullptr) << i;
 	ASSERT_NE(sk_dictionary, nullptr);
 	EXPECT_NE(sk_dictionary_checksum, 0u);
 	EXPECT_NE(sk_profiles, nullptr);
-	EXPECT_EQ(sk_animation[13], nullptr);
-	EXPECT_EQ(sk_bitmap[0], nullptr);
-	EXPECT_EQ(sk_ascii_font[0], nullptr);
-	EXPECT_EQ(sk_atlas[0], nullptr);
+	EXPECT_EQ(sk_animation[SK_ANIMATION_PLAYER_0], nullptr);
+	EXPECT_EQ(sk_bitmap[SK_BITMAP_LIFE], nullptr);
+	EXPECT_EQ(sk_ascii_font[SK_ASCII_FONT_OUTLINE], nullptr);
+	EXPECT_EQ(sk_atlas[SK_ATLAS_SPRITES], nullptr);
 
 	// One part at a time: the play's pictures first, the sounds last.
 	sk_continue_loading_data();
-	EXPECT_NE(sk_animation[13], nullptr);
-	EXPECT_EQ(sk_bitmap[0], nullptr);
+	EXPECT_NE(sk_animation[SK_ANIMATION_PLAYER_0], nullptr);
+	EXPECT_EQ(sk_bitmap[SK_BITMAP_LIFE], nullptr);
 	int calls = 1;
 	while(sk_data_loading() && calls < 100)
 	{
@@ -220,9 +221,9 @@ TEST_F(DataOnDisplay, StartUpLoadsTheTitlesShareFirstAndTheRestAfter)
 		EXPECT_NE(sk_bitmap[asset.index], nullptr) << asset.index;
 	for(const SK_ASSET_FILE &asset : sk_sample_file)
 		EXPECT_NE(sk_sample[asset.index], nullptr) << asset.index;
-	EXPECT_NE(sk_ascii_font[0], nullptr);
-	ASSERT_NE(sk_atlas[0], nullptr);
-	EXPECT_EQ(al_get_parent_bitmap(sk_bitmap[5]), sk_atlas[0]->page);
+	EXPECT_NE(sk_ascii_font[SK_ASCII_FONT_OUTLINE], nullptr);
+	ASSERT_NE(sk_atlas[SK_ATLAS_SPRITES], nullptr);
+	EXPECT_EQ(al_get_parent_bitmap(sk_bitmap[SK_BITMAP_TILE]), sk_atlas[SK_ATLAS_SPRITES]->page);
 	sk_continue_loading_data(); // nothing left: nothing happens
 	sk_finish_loading_data();
 	EXPECT_FALSE(sk_data_loading());
@@ -242,7 +243,7 @@ TEST_F(DataOnDisplay, AnyOtherStateFinishesTheLoadingAtOnce)
 	sk_state = SK_STATE_TITLE_CREDITS;
 	sk_logic(NULL);
 	EXPECT_FALSE(sk_data_loading());
-	EXPECT_NE(sk_sample[22], nullptr);
+	EXPECT_NE(sk_sample[SK_SAMPLE_THAW], nullptr);
 	sk_state = state;
 	sk_tick = tick;
 }

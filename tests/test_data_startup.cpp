@@ -16,6 +16,7 @@
 #include "data.h"
 #include "qvf/font.h"
 #include "qvf/resource.h"
+#include "support/files.h"
 #include "support/program.h"
 
 static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
@@ -92,7 +93,7 @@ TEST_P(StartWithout, PrintsTheAssetsLineAndFails)
 	int status = wait_program(pid, 120.0);
 	EXPECT_NE(status, -1) << "the program crashed or hung";
 	EXPECT_EQ(status, 255);
-	EXPECT_EQ(read_file(out), asset.line);
+	EXPECT_EQ(slurp(out), asset.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, StartWithout,

@@ -29,6 +29,7 @@
 #include "qvf/view.h"
 #include "screen.h"
 #include "skimtile.h"
+#include "state.h"
 #include "support/front_fakes.h"
 #include "support/screen_world.h"
 #include "text.h"
@@ -229,10 +230,10 @@ void add_notices(void)
 {
 	sk_game_messages.count = 0;
 	sk_award_messages.count = 0;
-	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, "Sunny Meadow", sk_font[2], 0);
+	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, "Sunny Meadow", sk_font[SK_FONT_LARGE], 0);
 	while(sk_game_messages.message[0].state == SK_MESSAGE_STATE_SLIDE_IN)
 		sk_message_logic(&sk_game_messages, false);
-	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, "Hundred Award", sk_font[0], 0);
+	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, "Hundred Award", sk_font[SK_FONT_MEDIUM], 0);
 	for(int i = 0; i < 45; i++)
 		sk_message_logic(&sk_award_messages, false);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "profile.h"
+#include "support/files.h"
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
 #include "support/x11_window.h"
@@ -85,7 +86,7 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 	unsigned long window = x11_find_window(pid, 30.0);
 	ASSERT_NE(window, 0u) << "no window appeared";
 	int width = 0, height = 0;
-	ASSERT_TRUE(e2e_window_size(window, &width, &height));
+	ASSERT_TRUE(x11_window_size(window, &width, &height));
 	// The pointer rests in a corner where no menu item lies, so that the
 	// keyboard alone chooses; keys go to the window under the pointer.
 	ASSERT_TRUE(e2e_point(window, 4, 4));
@@ -155,7 +156,7 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 		status = wait_program(pid, 5.0);
 	pid = -1;
 	EXPECT_EQ(status, 0);
-	EXPECT_EQ(read_file(out), "");
+	EXPECT_EQ(slurp(out), "");
 
 	EXPECT_TRUE(file_exists(config_file()));
 	EXPECT_TRUE(file_exists(profiles_file()));

@@ -7,6 +7,7 @@
 
 #include "qvf/qvf.h"
 #include "skimtile.h"
+#include "state.h"
 
 static int calls[SK_STATES];
 static int last_logic = -1, last_render = -1;

@@ -8,7 +8,8 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "skimtile.h"
-#include "support/temp_home.h"
+#include "state.h"
+#include "support/files.h"
 
 static int paused_renders;
 static void paused_render(void)

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <string>
 
+#include "support/files.h"
 #include "support/program.h"
 #include "support/x11_window.h"
 
@@ -119,9 +120,9 @@ TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)
 	if(status == -2)
 		status = wait_program(pid, 1.0);
 	EXPECT_EQ(status, 0);
-	EXPECT_EQ(read_file(out), "");
+	EXPECT_EQ(slurp(out), "");
 
-	std::string settings = read_file(home + "/.config/qvsoft/Skimtile/settings.ini");
+	std::string settings = slurp(home + "/.config/qvsoft/Skimtile/settings.ini");
 	EXPECT_NE(settings.find("[QVF]"), std::string::npos) << settings;
 	EXPECT_NE(settings.find("window_pos_x"), std::string::npos) << settings;
 	EXPECT_NE(settings.find("window_pos_y"), std::string::npos) << settings;
@@ -137,5 +138,5 @@ TEST_F(ProgramRun, WithoutADisplayReportsTheFailureOnStandardOutput)
 	int status = wait_program(pid, 60.0);
 	EXPECT_NE(status, 0);
 	EXPECT_NE(status, -1) << "the program crashed or hung";
-	EXPECT_EQ(read_file(out), "Failed to create display!\nFailed to initialize program!\n");
+	EXPECT_EQ(slurp(out), "Failed to create display!\nFailed to initialize program!\n");
 }

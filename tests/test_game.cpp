@@ -10,17 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "award.h"
 #include "board.h"
 #include "game.h"
+#include "level.h"
 #include "menu.h"
+#include "message.h"
 #include "music.h"
-#include "play_pending.h"
+#include "particle.h"
 #include "player.h"
 #include "profile.h"
+#include "qvf/gui.h"
 #include "qvf/qvf.h"
+#include "screen.h"
 #include "skimtile.h"
+#include "state.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"
+#include "tally.h"
 
 namespace
 {

@@ -9,7 +9,6 @@
 
 #include "board.h"
 #include "game.h"
-#include "play_pending.h"
 #include "sprite.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"

@@ -18,6 +18,8 @@
 #include "message.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
+#include "state.h"
+#include "support/files.h"
 #include "support/audio.h"
 
 namespace
@@ -32,7 +34,7 @@ class Logo : public ::testing::Test
 		ASSERT_TRUE(al_init());
 		ASSERT_TRUE(al_init_image_addon());
 		al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-		dir = test_make_temp_dir();
+		dir = make_temp_dir();
 		ASSERT_FALSE(dir.empty());
 		memset(qvf_touch, 0, sizeof(qvf_touch));
 		qv_logo_tick = qv_logo_fade = 0;
@@ -42,7 +44,7 @@ class Logo : public ::testing::Test
 	void TearDown() override
 	{
 		qv_logo_finish();
-		test_remove_dir(dir);
+		remove_tree(dir);
 		memset(qvf_touch, 0, sizeof(qvf_touch));
 	}
 	// A picture of the given size: opaque inside the rectangle, clear outside.

@@ -14,6 +14,7 @@
 #include "award.h"
 #include "data.h"
 #include "game.h"
+#include "level.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "message.h"
@@ -23,7 +24,7 @@
 #include "qvf/qvf.h"
 #include "qvf/sound.h"
 #include "support/front_fakes.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 
 class PlayMenus : public ::testing::Test
 {

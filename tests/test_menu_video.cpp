@@ -14,7 +14,7 @@
 #include "qvf/gui.h"
 #include "qvf/qvf.h"
 #include "support/front_fakes.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT;
 

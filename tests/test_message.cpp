@@ -7,6 +7,7 @@
 #include <string.h>
 #include <string>
 
+#include "color.h"
 #include "message.h"
 #include "game.h"
 #include "music.h"

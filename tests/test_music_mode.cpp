@@ -24,6 +24,7 @@
 #include "qvf/qvf.h"
 #include "screen.h"
 #include "skimtile.h"
+#include "state.h"
 #include "title.h"
 #include "support/front_fakes.h"
 

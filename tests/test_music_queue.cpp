@@ -3,6 +3,7 @@
 #include "music.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
+#include "support/files.h"
 #include "support/audio.h"
 
 #include <allegro5/allegro.h>
@@ -193,7 +194,7 @@ class MusicQueuePlayback : public MusicQueue
 		{
 			GTEST_SKIP() << "audio unavailable: " << why;
 		}
-		dir = test_make_temp_dir();
+		dir = make_temp_dir();
 		ASSERT_FALSE(dir.empty());
 	}
 
@@ -206,7 +207,7 @@ class MusicQueuePlayback : public MusicQueue
 		}
 		if(!dir.empty())
 		{
-			test_remove_dir(dir);
+			remove_tree(dir);
 		}
 	}
 

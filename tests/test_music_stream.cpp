@@ -2,6 +2,7 @@
 // pause, stop, fade-out, tracker modules, many restarts and shut-down.
 #include "qvf/music.h"
 #include "qvf/qvf.h"
+#include "support/files.h"
 #include "support/audio.h"
 #include "support/gated_files.h"
 
@@ -88,7 +89,7 @@ class MusicStream : public ::testing::Test
 		{
 			GTEST_SKIP() << "audio unavailable: " << why;
 		}
-		dir = test_make_temp_dir();
+		dir = make_temp_dir();
 		ASSERT_FALSE(dir.empty());
 		qvf_set_music_volume(1.0f);
 		alarm(300); // a deadlock ends the test instead of hanging it
@@ -106,7 +107,7 @@ class MusicStream : public ::testing::Test
 		qvf_set_music_volume(1.0f);
 		if(!dir.empty())
 		{
-			test_remove_dir(dir);
+			remove_tree(dir);
 		}
 	}
 
@@ -116,7 +117,7 @@ class MusicStream : public ::testing::Test
 		EXPECT_TRUE(test_write_wav(path, seconds, 440));
 		if(ini)
 		{
-			EXPECT_TRUE(test_write_text(dir + "/" + name + ".ini", ini));
+			EXPECT_TRUE(spit(dir + "/" + name + ".ini", ini));
 		}
 		return path;
 	}
@@ -127,7 +128,7 @@ class MusicStream : public ::testing::Test
 		EXPECT_TRUE(test_write_ogg(path, seconds));
 		if(ini)
 		{
-			EXPECT_TRUE(test_write_text(dir + "/" + name + ".ini", ini));
+			EXPECT_TRUE(spit(dir + "/" + name + ".ini", ini));
 		}
 		return path;
 	}

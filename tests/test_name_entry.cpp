@@ -17,7 +17,7 @@
 #include "title.h"
 #include "qvf/qvf.h"
 #include "support/front_fakes.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 
 class NameEntry : public ::testing::Test
 {

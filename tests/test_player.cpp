@@ -11,15 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "award.h"
 #include "board.h"
 #include "dictionary.h"
 #include "game.h"
-#include "play_pending.h"
+#include "message.h"
 #include "player.h"
+#include "profile.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"
+#include "tutorial.h"
 
 namespace
 {

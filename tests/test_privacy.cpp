@@ -16,6 +16,7 @@
 #include "privacy.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
+#include "state.h"
 #include "text.h"
 #include "title.h"
 #include "support/front_fakes.h"

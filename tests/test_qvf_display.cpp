@@ -11,7 +11,7 @@
 
 #include "qvf/qvf.h"
 #include "qvf/view.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 #include "support/x11_window.h"
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT | QVF_FLAG_TOUCH;

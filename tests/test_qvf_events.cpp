@@ -7,7 +7,7 @@
 #include <string>
 
 #include "qvf/qvf.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 
 static int logic_calls, render_calls, handler_calls;
 static void *last_data;

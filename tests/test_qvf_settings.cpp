@@ -9,7 +9,7 @@
 #include <string>
 
 #include "qvf/qvf.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 
 static bool is_directory(const std::string &path)
 {

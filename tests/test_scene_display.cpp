@@ -27,6 +27,7 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "skimtile.h"
+#include "state.h"
 #include "title.h"
 #include "support/front_fakes.h"
 #include "support/screen_world.h"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "profile.h"
+#include "support/files.h"
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
 #include "support/x11_window.h"
@@ -123,7 +124,7 @@ TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
 		status = wait_program(pid, 5.0);
 	pid = -1;
 	EXPECT_EQ(status, 0);
-	EXPECT_EQ(read_file(out), "");
+	EXPECT_EQ(slurp(out), "");
 
 	// Leaving the SCENE run saved the profile: one game, several seconds of it.
 	SK_PROFILES *table = sk_load_profiles(profiles_file().c_str());

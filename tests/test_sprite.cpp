@@ -8,7 +8,7 @@
 #include "board.h"
 #include "data.h"
 #include "game.h"
-#include "play_pending.h"
+#include "particle.h"
 #include "sprite.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"

@@ -1,5 +1,8 @@
-// Start-up, display modes, settings, main loop and input state.
+// Start-up and shut-down, display modes, the settings file and folders, the
+// main loop and the dispatch of events.
 #include "qvf/qvf.h"
+#include "qvf/gfx_mode.h"
+#include "qvf/input.h"
 #include "qvf/view.h"
 #include "qvf/windows.h"
 #include "qvf/file_utils.h"
@@ -44,23 +47,9 @@ QVF_RENDER_PROC qvf_render_proc = NULL;
 void *qvf_user_data = NULL;
 ALLEGRO_COLOR qvf_color_white = { 1.0f, 1.0f, 1.0f, 1.0f };
 ALLEGRO_COLOR qvf_color_black = { 0.0f, 0.0f, 0.0f, 1.0f };
-ALLEGRO_JOYSTICK *qvf_joystick[QVF_MAX_JOYSTICKS];
 char *qvf_developer_name = NULL;
 char *qvf_package_name = NULL;
 bool qvf_quit = false;
-
-QVF_TOUCH qvf_touch[QVF_MAX_TOUCHES];
-bool qvf_key[ALLEGRO_KEY_MAX];
-int qvf_key_buffer[QVF_KEY_BUFFER_SIZE];
-int qvf_key_buffer_keys = 0;
-int qvf_real_mouse_x = 0, qvf_real_mouse_y = 0;
-int qvf_mouse_z = 0;
-float qvf_mouse_x = 0.0f, qvf_mouse_y = 0.0f;
-bool qvf_mouse_button[QVF_MAX_MOUSE_BUTTONS];
-bool qvf_mouse_hidden = false;
-bool qvf_mouse_moved = false;
-int qvf_mouse_dx = 0, qvf_mouse_dy = 0, qvf_mouse_dz = 0;
-ALLEGRO_JOYSTICK_STATE qvf_joystick_state[QVF_MAX_JOYSTICKS];
 
 QVF_EVENT_HANDLER qvf_event_handler_proc = NULL;
 void (*qvf_queued_call_proc)(void *data) = NULL;
@@ -69,7 +58,6 @@ bool qvf_need_redraw = false;
 int qvf_halted = 0;
 
 static double qvf_ticks_per_second = 60.0;
-static int qvf_joysticks = 0;
 
 static const char *const QVF_SECTION = "QVF";
 static const char *const QVF_OPTIONS_SECTION = "Options";
@@ -166,118 +154,6 @@ void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *setti
 		settings->window_pos_x = config_number(al_get_config_value(config, QVF_SECTION, "window_pos_x"));
 		settings->window_pos_y = config_number(al_get_config_value(config, QVF_SECTION, "window_pos_y"));
 	}
-}
-
-/* ---- display-mode decision ---- */
-
-// A window whose top-left 32 by 32 pixels (or all of it, when smaller) touch no
-// screen could not be reached by the user.
-static bool window_on_a_screen(const QVF_GFX_REQUEST *request, int x, int y, int width, int height)
-{
-	int need_w = width < 32 ? width : 32;
-	int need_h = height < 32 ? height : 32;
-	for(int i = 0; i < request->monitors && i < QVF_GFX_MAX_MONITORS; i++)
-	{
-		const int *m = request->monitor[i];
-		long left = x > m[0] ? x : m[0];
-		long top = y > m[1] ? y : m[1];
-		long right = (long)x + need_w < m[2] ? (long)x + need_w : m[2];
-		long bottom = (long)y + need_h < m[3] ? (long)y + need_h : m[3];
-		if(right - left >= need_w && bottom - top >= need_h)
-			return true;
-	}
-	return false;
-}
-
-static void plan_live_change(const QVF_GFX_REQUEST *request, bool resizable, QVF_GFX_PLAN *plan)
-{
-	bool fullscreen_now = request->current_flags & QVF_FLAG_FULLSCREEN;
-	bool want_fullscreen = request->flags & QVF_FLAG_FULLSCREEN;
-	if(resizable != ((request->current_flags & QVF_FLAG_RESIZABLE) != 0))
-		plan->action = QVF_GFX_REFUSE;
-	else if(!want_fullscreen)
-		plan->action = fullscreen_now ? QVF_GFX_TO_WINDOW : QVF_GFX_RESIZE;
-	else
-		plan->action = fullscreen_now ? QVF_GFX_KEEP : QVF_GFX_TO_FULLSCREEN;
-	plan->flags = request->current_flags;
-}
-
-static void plan_creation(const QVF_GFX_REQUEST *request, bool resizable, QVF_GFX_PLAN *plan)
-{
-	const QVF_GFX_SETTINGS *s = &request->settings;
-	int flags = request->current_flags;
-	int display_flags = 0;
-
-	plan->action = QVF_GFX_CREATE;
-	plan->orientation =
-		request->width > request->height ? ALLEGRO_DISPLAY_ORIENTATION_LANDSCAPE : ALLEGRO_DISPLAY_ORIENTATION_PORTRAIT;
-
-	bool fullscreen = ((request->flags & QVF_FLAG_FULLSCREEN) || s->force_fullscreen) && !s->force_window;
-	if(fullscreen)
-	{
-		display_flags |= s->real_fullscreen ? ALLEGRO_FULLSCREEN : ALLEGRO_FULLSCREEN_WINDOW;
-		flags |= QVF_FLAG_FULLSCREEN;
-	}
-	else
-		flags &= ~QVF_FLAG_FULLSCREEN;
-
-	if(resizable)
-	{
-		display_flags |= ALLEGRO_RESIZABLE;
-		flags |= QVF_FLAG_RESIZABLE;
-	}
-	else
-		flags &= ~QVF_FLAG_RESIZABLE;
-
-	if(s->force_opengl || (request->flags & QVF_FLAG_OPENGL))
-	{
-		display_flags |= ALLEGRO_OPENGL;
-		flags |= QVF_FLAG_OPENGL;
-	}
-
-	bool keep_aspect = s->has_force_aspect_ratio ? s->force_aspect_ratio : (request->flags & QVF_FLAG_KEEP_ASPECT) != 0;
-	if(keep_aspect)
-		flags |= QVF_FLAG_KEEP_ASPECT;
-	else
-		flags &= ~QVF_FLAG_KEEP_ASPECT;
-	if(request->flags & QVF_FLAG_FILL)
-		flags |= QVF_FLAG_FILL;
-	if(s->force_letterbox)
-		flags &= ~QVF_FLAG_FILL;
-
-	plan->display_flags = display_flags;
-	plan->retry_flags = resizable ? ALLEGRO_RESIZABLE : 0;
-	plan->flags = flags;
-	plan->retry_result_flags = flags & ~QVF_FLAG_FULLSCREEN;
-
-	if(s->has_display_size)
-	{
-		plan->width = s->display_width;
-		plan->height = s->display_height;
-	}
-
-	if(s->save_window_pos && s->has_window_pos
-		&& window_on_a_screen(request, s->window_pos_x, s->window_pos_y, plan->width, plan->height))
-	{
-		plan->set_position = true;
-		plan->x = s->window_pos_x;
-		plan->y = s->window_pos_y;
-	}
-}
-
-void qvf_plan_gfx_mode(const QVF_GFX_REQUEST *request, QVF_GFX_PLAN *plan)
-{
-	memset(plan, 0, sizeof(*plan));
-	plan->width = request->width;
-	plan->height = request->height;
-	int flags = request->flags;
-	if(request->settings.force_resizable)
-		flags |= QVF_FLAG_RESIZABLE;
-	bool resizable = flags & QVF_FLAG_RESIZABLE;
-	if(request->live)
-		plan_live_change(request, resizable, plan);
-	else
-		plan_creation(request, resizable, plan);
 }
 
 /* ---- display modes ---- */
@@ -580,14 +456,9 @@ static void register_sources(void)
 		al_register_event_source(qvf_queue, al_get_keyboard_event_source());
 	if(qvf_flags & QVF_FLAG_MOUSE)
 		al_register_event_source(qvf_queue, al_get_mouse_event_source());
-	qvf_joysticks = 0;
 	if(qvf_flags & QVF_FLAG_JOYSTICK)
-	{
 		al_register_event_source(qvf_queue, al_get_joystick_event_source());
-		int count = al_get_num_joysticks();
-		for(int i = 0; i < count && i < QVF_MAX_JOYSTICKS; i++)
-			qvf_joystick[qvf_joysticks++] = al_get_joystick(i);
-	}
+	qvf_collect_joysticks((qvf_flags & QVF_FLAG_JOYSTICK) != 0);
 	if(qvf_flags & QVF_FLAG_TOUCH)
 		al_register_event_source(qvf_queue, al_get_touch_input_event_source());
 	al_register_event_source(qvf_queue, al_get_timer_event_source(qvf_timer));
@@ -712,8 +583,7 @@ void qvf_finish(void)
 	al_destroy_path(qvf_data_path);
 	al_destroy_path(qvf_temp_path);
 	qvf_config_path = qvf_data_path = qvf_temp_path = NULL;
-	qvf_joysticks = 0;
-	memset(qvf_joystick, 0, sizeof(qvf_joystick));
+	qvf_forget_joysticks();
 }
 
 /* ---- main loop ---- */
@@ -803,166 +673,7 @@ bool qvf_queue_call(void (*proc)(void *data), void *data)
 	return true;
 }
 
-/* ---- typed characters: oldest first ---- */
-
-bool qvf_add_key(int character)
-{
-	if(qvf_key_buffer_keys < 0)
-		qvf_key_buffer_keys = 0;
-	if(qvf_key_buffer_keys >= QVF_KEY_BUFFER_SIZE)
-		return false;
-	qvf_key_buffer[qvf_key_buffer_keys++] = character;
-	return true;
-}
-
-int qvf_read_key(int flags)
-{
-	if(qvf_key_buffer_keys <= 0 || qvf_key_buffer_keys > QVF_KEY_BUFFER_SIZE)
-	{
-		qvf_key_buffer_keys = 0;
-		return 0;
-	}
-	int character = qvf_key_buffer[0];
-	qvf_key_buffer_keys--;
-	memmove(qvf_key_buffer, qvf_key_buffer + 1, qvf_key_buffer_keys * sizeof(qvf_key_buffer[0]));
-	if(flags & 1)
-	{
-		if(character >= 'A' && character <= 'Z')
-			character += 'a' - 'A';
-	}
-	else if(flags & 2)
-	{
-		if(character >= 'a' && character <= 'z')
-			character -= 'a' - 'A';
-	}
-	return character;
-}
-
-void qvf_clear_keys(void)
-{
-	qvf_key_buffer_keys = 0;
-}
-
-bool qvf_key_pressed(void)
-{
-	return qvf_key_buffer_keys > 0;
-}
-
-/* ---- pointers and joysticks ---- */
-
-void qvf_clear_touch_data(void)
-{
-	for(int i = 0; i < QVF_MAX_TOUCHES; i++)
-	{
-		qvf_touch[i].active = false;
-		qvf_touch[i].released = false;
-	}
-}
-
-bool qvf_get_mouse_mickeys(int *dx, int *dy, int *dz)
-{
-	if(!qvf_mouse_moved)
-		return false;
-	if(dx)
-	{
-		*dx = (int)(qvf_mouse_dx - qvf_mouse_x);
-		qvf_mouse_dx = (int)qvf_mouse_x;
-	}
-	if(dy)
-	{
-		*dy = (int)(qvf_mouse_dy - qvf_mouse_y);
-		qvf_mouse_dy = (int)qvf_mouse_y;
-	}
-	if(dz)
-	{
-		*dz = qvf_mouse_dz - qvf_mouse_z;
-		qvf_mouse_dz = qvf_mouse_z;
-	}
-	qvf_mouse_moved = false;
-	return true;
-}
-
-void qvf_set_mouse_xy(float x, float y)
-{
-	if(!qvf_display)
-		return;
-	al_transform_coordinates(&qvf_current_transform, &x, &y);
-	al_set_mouse_xy(qvf_display, (int)x, (int)y);
-}
-
-int qvf_get_joystick_number(ALLEGRO_JOYSTICK *joystick)
-{
-	if(!joystick)
-		return -1;
-	for(int i = 0; i < qvf_joysticks && i < QVF_MAX_JOYSTICKS; i++)
-	{
-		if(qvf_joystick[i] == joystick)
-			return i;
-	}
-	return -1;
-}
-
 /* ---- built-in event handling ---- */
-
-static void set_key(int keycode, bool down)
-{
-	if(keycode > 0 && keycode < ALLEGRO_KEY_MAX)
-		qvf_key[keycode] = down;
-}
-
-static void set_mouse_button(unsigned int button, bool down)
-{
-	if(button >= 1 && button <= QVF_MAX_MOUSE_BUTTONS)
-		qvf_mouse_button[button - 1] = down;
-}
-
-static void mouse_button_event(const ALLEGRO_MOUSE_EVENT *mouse, bool down)
-{
-	QVF_TOUCH *slot = &qvf_touch[0];
-	if(down)
-	{
-		slot->active = true;
-		slot->primary = true;
-	}
-	else
-	{
-		slot->active = false;
-		slot->released = true;
-	}
-	set_mouse_button(mouse->button, down);
-	qvf_real_mouse_x = mouse->x;
-	qvf_real_mouse_y = mouse->y;
-	qvf_mouse_z = mouse->z;
-	slot->real_x = mouse->x;
-	slot->real_y = mouse->y;
-}
-
-// Touch ids without a slot (negative, or 63 and above) are ignored.
-static QVF_TOUCH *touch_slot(int id)
-{
-	if(id < 0 || id > QVF_MAX_TOUCH_ID)
-		return NULL;
-	return &qvf_touch[id + 1];
-}
-
-static void touch_event(const ALLEGRO_TOUCH_EVENT *touch, int kind)
-{
-	QVF_TOUCH *slot = touch_slot(touch->id);
-	if(!slot)
-		return;
-	slot->real_x = touch->x;
-	slot->real_y = touch->y;
-	if(kind == ALLEGRO_EVENT_TOUCH_BEGIN)
-	{
-		slot->active = true;
-		slot->primary = touch->primary;
-	}
-	else if(kind != ALLEGRO_EVENT_TOUCH_MOVE)
-	{
-		slot->active = false;
-		slot->released = true;
-	}
-}
 
 static void timer_event(void)
 {
@@ -1014,52 +725,12 @@ static void resume_event(ALLEGRO_DISPLAY *source)
 		al_start_timer(qvf_timer);
 }
 
-static void joystick_event(ALLEGRO_JOYSTICK *joystick)
-{
-	int index = qvf_get_joystick_number(joystick);
-	if(index >= 0)
-		al_get_joystick_state(joystick, &qvf_joystick_state[index]);
-}
-
 void qvf_event_handler(ALLEGRO_EVENT *event)
 {
+	if(qvf_handle_input_event(event))
+		return;
 	switch(event->type)
 	{
-	case ALLEGRO_EVENT_JOYSTICK_AXIS:
-	case ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN:
-	case ALLEGRO_EVENT_JOYSTICK_BUTTON_UP: joystick_event(event->joystick.id); break;
-	case ALLEGRO_EVENT_KEY_DOWN: set_key(event->keyboard.keycode, true); break;
-	case ALLEGRO_EVENT_KEY_CHAR:
-		if(event->keyboard.unichar != -1 && qvf_key_buffer_keys < QVF_KEY_BUFFER_SIZE)
-			qvf_add_key(event->keyboard.unichar);
-		if(event->keyboard.repeat)
-			set_key(event->keyboard.keycode, true);
-		break;
-	case ALLEGRO_EVENT_KEY_UP: set_key(event->keyboard.keycode, false); break;
-	case ALLEGRO_EVENT_MOUSE_AXES:
-		qvf_real_mouse_x = event->mouse.x;
-		qvf_real_mouse_y = event->mouse.y;
-		qvf_mouse_z = event->mouse.z;
-		if(qvf_touch[0].active)
-		{
-			qvf_touch[0].real_x = event->mouse.x;
-			qvf_touch[0].real_y = event->mouse.y;
-		}
-		qvf_mouse_moved = true;
-		break;
-	case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN: mouse_button_event(&event->mouse, true); break;
-	case ALLEGRO_EVENT_MOUSE_BUTTON_UP: mouse_button_event(&event->mouse, false); break;
-	case ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY: qvf_mouse_hidden = false; break;
-	case ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY: qvf_mouse_hidden = true; break;
-	case ALLEGRO_EVENT_MOUSE_WARPED:
-		qvf_real_mouse_x = event->mouse.x;
-		qvf_real_mouse_y = event->mouse.y;
-		if(qvf_touch[0].active)
-		{
-			qvf_touch[0].real_x = event->mouse.x;
-			qvf_touch[0].real_y = event->mouse.y;
-		}
-		break;
 	case ALLEGRO_EVENT_TIMER: timer_event(); break;
 	case ALLEGRO_EVENT_DISPLAY_RESIZE: resize_event(event->display.source); break;
 	case ALLEGRO_EVENT_DISPLAY_CLOSE:
@@ -1074,10 +745,6 @@ void qvf_event_handler(ALLEGRO_EVENT *event)
 		break;
 	case ALLEGRO_EVENT_DISPLAY_HALT_DRAWING: halt_event(); break;
 	case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING: resume_event(event->display.source); break;
-	case ALLEGRO_EVENT_TOUCH_BEGIN:
-	case ALLEGRO_EVENT_TOUCH_END:
-	case ALLEGRO_EVENT_TOUCH_CANCEL:
-	case ALLEGRO_EVENT_TOUCH_MOVE: touch_event(&event->touch, event->type); break;
 	case ALLEGRO_EVENT_MENU_CLICK: qvf_process_menu_click((int)event->user.data1, qvf_user_data); break;
 	default: break;
 	}

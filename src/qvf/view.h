@@ -5,8 +5,8 @@
 #define QVF_VIEW_H
 
 #include <allegro5/allegro.h>
-#include "qvf/draw.h"
-#include "qvf/bitmap.h"
+#include "qvf/draw.h"   // IWYU pragma: export
+#include "qvf/bitmap.h" // IWYU pragma: export
 
 typedef struct QVF_VIEW
 {

@@ -9,7 +9,6 @@
 #include <allegro5/allegro_audio.h>
 #include <vorbis/vorbisenc.h>
 
-#include <dirent.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -69,53 +68,6 @@ void test_audio_uninstall(void)
 	qvf_clear_sample_queue();
 	qvf_flags &= ~QVF_FLAG_SOUND;
 	al_uninstall_audio();
-}
-
-std::string test_make_temp_dir(void)
-{
-	const char *tmp = getenv("TMPDIR");
-	std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/skimtile-test-XXXXXX";
-	std::vector<char> buffer(pattern.begin(), pattern.end());
-
-	buffer.push_back('\0');
-	if(!mkdtemp(buffer.data()))
-	{
-		return "";
-	}
-	return buffer.data();
-}
-
-void test_remove_dir(const std::string &dir)
-{
-	DIR *d = opendir(dir.c_str());
-	struct dirent *entry;
-
-	if(!d)
-	{
-		return;
-	}
-	while((entry = readdir(d)) != NULL)
-	{
-		if(strcmp(entry->d_name, ".") && strcmp(entry->d_name, ".."))
-		{
-			unlink((dir + "/" + entry->d_name).c_str());
-		}
-	}
-	closedir(d);
-	rmdir(dir.c_str());
-}
-
-bool test_write_text(const std::string &path, const char *text)
-{
-	FILE *f = fopen(path.c_str(), "w");
-	bool ok;
-
-	if(!f)
-	{
-		return false;
-	}
-	ok = fputs(text, f) >= 0;
-	return fclose(f) == 0 && ok;
 }
 
 static void put_le(std::vector<unsigned char> &out, unsigned value, int bytes)

@@ -11,11 +11,6 @@ bool test_audio_install(std::string *why);
 // Ends the music threads, clears the sample queue and uninstalls audio.
 void test_audio_uninstall(void);
 
-// A fresh folder under the temporary folder, removed with test_remove_dir.
-std::string test_make_temp_dir(void);
-void test_remove_dir(const std::string &dir);
-
-bool test_write_text(const std::string &path, const char *text);
 // A mono 16-bit sine tone.
 bool test_write_wav(const std::string &path, double seconds, int frequency);
 // A mono Ogg Vorbis sine tone.

@@ -2,41 +2,30 @@
 #include "support/cinema_fixtures.h"
 
 #include <allegro5/allegro.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
-
-#include <set>
 
 #include "cinema.h"
-#include "support/temp_home.h"
+#include "support/files.h"
 
 static std::string folder;
-static std::set<std::string> written;
 
 // The folder goes with the test program.
 static void remove_folder(void)
 {
-	for(const std::string &path : written)
-		remove(path.c_str());
-	rmdir(folder.c_str());
+	remove_tree(folder);
 }
 
 std::string cinema_script_file(const std::string &name, const std::string &text)
 {
 	if(folder.empty())
 	{
-		char pattern[] = "/tmp/skimtile-scripts-XXXXXX";
-		if(!mkdtemp(pattern))
+		folder = make_temp_dir();
+		if(folder.empty())
 			return "";
-		folder = pattern;
 		atexit(remove_folder);
 	}
 	std::string path = folder + "/" + name;
-	if(!spit(path, text))
-		return "";
-	written.insert(path);
-	return path;
+	return spit(path, text) ? path : "";
 }
 
 static void *refusing_malloc(size_t n, int, const char *, const char *)

@@ -10,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "support/x11_window.h"
+
 extern char **environ;
 
 void e2e_sleep(double seconds)
@@ -93,19 +95,10 @@ bool e2e_type(const std::string &text)
 	return e2e_run({ "xdotool", "type", "--delay", "80", text }) == 0;
 }
 
-bool e2e_window_size(unsigned long window, int *width, int *height)
-{
-	std::string out;
-	if(e2e_run({ "xdotool", "getwindowgeometry", std::to_string(window) }, &out) != 0)
-		return false;
-	const char *geometry = strstr(out.c_str(), "Geometry:");
-	return geometry && sscanf(geometry, "Geometry: %dx%d", width, height) == 2 && *width > 0 && *height > 0;
-}
-
 bool e2e_point(unsigned long window, float x, float y)
 {
 	int width, height;
-	if(!e2e_window_size(window, &width, &height))
+	if(!x11_window_size(window, &width, &height) || width <= 0 || height <= 0)
 		return false;
 	float sx = width / 640.0f, sy = height / 480.0f;
 	float scale = sx < sy ? sx : sy;

@@ -1,4 +1,5 @@
 // Driving a real window through xdotool, and screenshots of the whole screen.
+// The window itself is found and measured with support/x11_window.h.
 #ifndef TESTS_SUPPORT_E2E_XDOTOOL_H
 #define TESTS_SUPPORT_E2E_XDOTOOL_H
 
@@ -14,8 +15,6 @@ int e2e_run(const std::vector<std::string> &args, std::string *out = NULL);
 bool e2e_press(const std::string &key);
 // Types `text` as key-char events.
 bool e2e_type(const std::string &text);
-// The window's size as xdotool reports it; false when it cannot be read.
-bool e2e_window_size(unsigned long window, int *width, int *height);
 // Moves the pointer to virtual screen point (x, y) of the 640x480 view,
 // scaled and centred into the window as the program does.
 bool e2e_point(unsigned long window, float x, float y);

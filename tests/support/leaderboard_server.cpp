@@ -1,5 +1,6 @@
 // Our leaderboard server run as a child process, and the misbehaving fake.
 #include "support/leaderboard_server.h"
+#include "support/files.h"
 #include "support/program.h"
 
 #include <arpa/inet.h>
@@ -48,10 +49,9 @@ static int read_port(int pipe_fd, double timeout)
 
 bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &script)
 {
-	char pattern[] = "/tmp/skimtile-boards-XXXXXX";
-	if(!mkdtemp(pattern))
+	server->folder = make_temp_dir();
+	if(server->folder.empty())
 		return false;
-	server->folder = pattern;
 	std::string db = server->folder + "/boards.db";
 	int out[2];
 	if(pipe(out))

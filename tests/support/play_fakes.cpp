@@ -1,7 +1,5 @@
-// STAND-INS FOR TESTS ONLY. Minimal versions of the modules that play calls
-// and that are not merged yet (sound, options, end of game, tutorial, menus),
-// recording what play asked of them.
-// They go once those modules are in; see src/play_pending.h.
+// FOR TESTS ONLY. Recorders in place of the sound output, the end of a game and
+// the pause procedure, which note what play asked of them.
 #include "play_fakes.h"
 
 #include <math.h>
@@ -11,9 +9,17 @@
 
 #include "data.h"
 #include "game.h"
+#include "level.h"
+#include "menu.h"
+#include "message.h"
 #include "music.h"
-#include "play_pending.h"
+#include "particle.h"
+#include "profile.h"
+#include "qvf/gui.h"
+#include "screen.h"
 #include "skimtile.h"
+#include "tally.h"
+#include "tutorial.h"
 
 PlayFakes play_fakes;
 
@@ -38,8 +44,7 @@ extern "C" bool __wrap__Z15qvf_play_sampleP14ALLEGRO_SAMPLEfff(
 	return true;
 }
 
-/* Options, end of game, tutorial. */
-
+/* End of game: the play tests link with --wrap for these two. */
 
 extern "C" void __wrap__Z17sk_game_end_storyv(void)
 {
@@ -52,7 +57,8 @@ extern "C" void __wrap__Z19sk_game_tally_scorev(void)
 	play_fakes.tally_calls++;
 }
 
-/* The pause menus. */
+/* The pause procedure: this definition takes the place of the program's own
+   (src/overlay_menu.cpp), which the linker then leaves out. */
 
 int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui)
 {

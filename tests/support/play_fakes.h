@@ -1,7 +1,7 @@
-// STAND-INS FOR TESTS ONLY: what play's tests can read back from the stand-ins
-// of the modules that play calls and that are not merged yet (sound, options,
-// the end of a game, the tutorial and the menus; see src/play_pending.h).
-// Goes together with play_fakes.cpp.
+// FOR TESTS ONLY: what play's tests can read back from the recorders that
+// stand in for the sound output, the end of a game and the pause procedure,
+// and the fresh state each play test starts from. Goes together with
+// play_fakes.cpp.
 #ifndef PLAY_FAKES_H
 #define PLAY_FAKES_H
 

@@ -12,12 +12,13 @@
 #include <string>
 
 #include "dictionary.h"
-#include "play_pending.h"
 #include "player.h"
 #include "qvf/collision.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
+#include "qvf/rng.h"
 #include "skimtile.h"
+#include "support/files.h"
 #include "support/play_fakes.h"
 
 const char *const play_world_words = "CAT 9\nDOG 9\nJUMBO 0\nQUIT 9\nTEA 9\nZEBRA 0\nZEBRAS 0\n";
@@ -41,7 +42,7 @@ static void load_words(void)
 	unlink(path);
 }
 
-static char levels_folder[256];
+static std::string levels_folder;
 
 static bool write_text(const char *path, const char *text)
 {
@@ -74,32 +75,13 @@ static bool write_png(const char *path, int width, int height)
 	return saved;
 }
 
-static const char *const fixture_files[] = {
-	"data/levels/levels.ini",
-	"data/levels/shapes.ini",
-	"data/levels/bg.png",
-	"data/levels/shapes.png",
-};
-
+// The folder goes with the test program.
 static void remove_levels(void)
 {
-	if(!levels_folder[0])
+	if(!levels_folder.empty())
 	{
-		return;
+		remove_tree(levels_folder);
 	}
-	char path[512];
-	for(const char *file : fixture_files)
-	{
-		snprintf(path, sizeof(path), "%s/%s", levels_folder, file);
-		unlink(path);
-	}
-	snprintf(path, sizeof(path), "%s/profiles.dat", levels_folder);
-	unlink(path);
-	snprintf(path, sizeof(path), "%s/data/levels", levels_folder);
-	rmdir(path);
-	snprintf(path, sizeof(path), "%s/data", levels_folder);
-	rmdir(path);
-	rmdir(levels_folder);
 }
 
 static void write_levels(void)
@@ -122,23 +104,23 @@ static void write_levels(void)
 
 const char *play_world_enter_levels(void)
 {
-	if(levels_folder[0])
+	if(!levels_folder.empty())
 	{
-		return levels_folder;
+		return levels_folder.c_str();
 	}
 	al_init();
 	al_init_image_addon();
-	snprintf(levels_folder, sizeof(levels_folder), "/tmp/skimtile_play_levels_XXXXXX");
-	if(!mkdtemp(levels_folder) || chdir(levels_folder) != 0)
+	levels_folder = make_temp_dir();
+	if(levels_folder.empty() || chdir(levels_folder.c_str()) != 0)
 	{
-		levels_folder[0] = '\0';
+		levels_folder.clear();
 		return NULL;
 	}
 	mkdir("data", 0700);
 	mkdir("data/levels", 0700);
 	write_levels();
 	atexit(remove_levels);
-	return levels_folder;
+	return levels_folder.c_str();
 }
 
 bool play_world_bitmaps(void)

@@ -1,6 +1,5 @@
 // Spawns the program with a clean environment: its own home and XDG folders.
 #include "support/program.h"
-#include "support/temp_home.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,48 +7,25 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
 
+#include "support/files.h"
+
 extern char **environ;
-
-std::string read_file(const std::string &name)
-{
-	return slurp(name);
-}
-
-bool file_exists(const std::string &name)
-{
-	struct stat info;
-	return stat(name.c_str(), &info) == 0;
-}
-
-void remove_tree(const std::string &path)
-{
-	if(path.size() < 8 || path.compare(0, 5, "/tmp/") != 0)
-		return;
-	std::string command = "rm -rf '" + path + "'";
-	if(system(command.c_str()) != 0)
-		fprintf(stderr, "could not remove %s\n", path.c_str());
-}
 
 std::string make_test_home(const std::string &suppressions_file)
 {
-	char pattern[] = "/tmp/skimtile-home-XXXXXX";
-	if(!mkdtemp(pattern))
+	std::string home = make_temp_dir();
+	if(home.empty())
 		return "";
-	std::string home = pattern;
-	mkdir((home + "/.config").c_str(), 0700);
-	mkdir((home + "/.local").c_str(), 0700);
-	mkdir((home + "/.local/share").c_str(), 0700);
-	mkdir((home + "/.cache").c_str(), 0700);
+	make_home_folders(home);
 	spit(home + "/.asoundrc", "pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
 	// The project's leak suppressions, plus the audio add-on's voice thread,
 	// which the library never frees.
-	std::string suppressions = read_file(suppressions_file);
+	std::string suppressions = slurp(suppressions_file);
 	spit(home + "/lsan.supp", suppressions + "\nleak:liballegro_audio\n");
 	return home;
 }

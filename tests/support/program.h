@@ -1,4 +1,5 @@
-// Running the built program in a fresh home folder of its own.
+// Running the built program in a fresh home folder of its own (made with the
+// folders of support/files.h, and removed with its remove_tree).
 #ifndef TESTS_SUPPORT_PROGRAM_H
 #define TESTS_SUPPORT_PROGRAM_H
 
@@ -20,8 +21,5 @@ pid_t start_program_in(const std::string &program, const std::string &home, cons
 int wait_program(pid_t pid, double timeout);
 // As wait_program, but returns -2 and leaves the child running on time-out.
 int wait_program_or_running(pid_t pid, double timeout);
-std::string read_file(const std::string &name);
-bool file_exists(const std::string &name);
-void remove_tree(const std::string &path);
 
 #endif

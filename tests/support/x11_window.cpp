@@ -1,12 +1,14 @@
 // X11 is opened at run time, so the tests need no extra link libraries.
 #include "support/x11_window.h"
 
-#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
+#include <X11/Xlib.h>
+
+#include "support/e2e_xdotool.h"
 
 typedef struct X11_API
 {
@@ -47,20 +49,13 @@ static double now(void)
 
 unsigned long x11_find_window(pid_t pid, double timeout)
 {
-	char command[128];
-	snprintf(command, sizeof(command), "xdotool search --onlyvisible --pid %d 2>/dev/null", (int)pid);
 	double end = now() + timeout;
 	while(now() < end)
 	{
-		FILE *pipe = popen(command, "r");
+		std::string out;
 		unsigned long window = 0;
-		if(pipe)
-		{
-			if(fscanf(pipe, "%lu", &window) != 1)
-				window = 0;
-			pclose(pipe);
-		}
-		if(window)
+		if(e2e_run({ "xdotool", "search", "--onlyvisible", "--pid", std::to_string((int)pid) }, &out) == 0
+			&& sscanf(out.c_str(), "%lu", &window) == 1 && window)
 			return window;
 		usleep(100000);
 	}

@@ -1,5 +1,6 @@
 // X11 helpers for tests that drive a real window: find a program's window, read
-// its size and ask it to close the way a window manager does.
+// its size (the one way the tests measure a window) and ask it to close the
+// way a window manager does.
 #ifndef TESTS_SUPPORT_X11_WINDOW_H
 #define TESTS_SUPPORT_X11_WINDOW_H
 

@@ -1,0 +1,60 @@
+// Input state: the keys held, the typed characters, the pointer slots of the
+// mouse and touches, and the joysticks, all set by the platform's input
+// events as the framework's event handler passes them on.
+#ifndef QVF_INPUT_H
+#define QVF_INPUT_H
+
+#include <allegro5/allegro.h>
+#include <stdbool.h>
+
+#define QVF_MAX_TOUCHES       64
+#define QVF_MAX_JOYSTICKS     16
+#define QVF_MAX_MOUSE_BUTTONS 16
+#define QVF_KEY_BUFFER_SIZE   256
+#define QVF_MAX_TOUCH_ID      62 // touch ids 0 to 62 have slots 1 to 63
+
+// One pointer slot: slot 0 is the mouse, slot id + 1 the touch of that id.
+typedef struct QVF_TOUCH
+{
+	bool active;
+	bool released;
+	float real_x, real_y;
+	float x, y;
+	bool primary;
+} QVF_TOUCH;
+
+extern QVF_TOUCH qvf_touch[QVF_MAX_TOUCHES];
+extern bool qvf_key[ALLEGRO_KEY_MAX];
+extern int qvf_key_buffer[QVF_KEY_BUFFER_SIZE];
+extern int qvf_key_buffer_keys;
+extern int qvf_real_mouse_x, qvf_real_mouse_y;
+extern int qvf_mouse_z;
+extern float qvf_mouse_x, qvf_mouse_y;
+extern bool qvf_mouse_button[QVF_MAX_MOUSE_BUTTONS];
+extern bool qvf_mouse_hidden;
+extern bool qvf_mouse_moved;
+extern int qvf_mouse_dx, qvf_mouse_dy, qvf_mouse_dz;
+extern ALLEGRO_JOYSTICK_STATE qvf_joystick_state[QVF_MAX_JOYSTICKS];
+extern ALLEGRO_JOYSTICK *qvf_joystick[QVF_MAX_JOYSTICKS];
+
+// Typed characters.
+bool qvf_add_key(int character);
+int qvf_read_key(int flags);
+void qvf_clear_keys(void);
+bool qvf_key_pressed(void);
+
+// Pointers and joysticks.
+void qvf_clear_touch_data(void);
+bool qvf_get_mouse_mickeys(int *dx, int *dy, int *dz);
+void qvf_set_mouse_xy(float x, float y);
+int qvf_get_joystick_number(ALLEGRO_JOYSTICK *joystick);
+// Records the joysticks the platform knows (none unless installed), and
+// forgets them.
+void qvf_collect_joysticks(bool installed);
+void qvf_forget_joysticks(void);
+
+// Sets the input state from a key, mouse, touch or joystick event; false for
+// any other event, which is left alone.
+bool qvf_handle_input_event(const ALLEGRO_EVENT *event);
+
+#endif

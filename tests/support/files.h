@@ -1,0 +1,25 @@
+// Temporary folders and whole-file reading and writing for tests, and a
+// temporary home for the test process itself.
+#ifndef TESTS_SUPPORT_FILES_H
+#define TESTS_SUPPORT_FILES_H
+
+#include <string>
+
+// Points HOME and the XDG folders of this test process at a fresh temporary
+// folder, so the framework's per-user folders land there; returns the folder
+// (made once per process).
+const std::string &use_temp_home(void);
+// A fresh folder under TMPDIR (or /tmp); empty when none could be made.
+std::string make_temp_dir(void);
+// Makes the XDG folders a home needs under `home`: .config, .local/share and .cache.
+void make_home_folders(const std::string &home);
+// Removes a folder under the temporary folder with everything in it.
+void remove_tree(const std::string &path);
+
+// The whole file; empty when it cannot be read.
+std::string slurp(const std::string &file_name);
+// Writes the whole file; false when it cannot be written.
+bool spit(const std::string &file_name, const std::string &text);
+bool file_exists(const std::string &name);
+
+#endif
