@@ -534,7 +534,7 @@ void sk_start_reading_dictionary(void)
 	early_read_started = true;
 }
 
-static bool load_data(bool everything)
+static bool load_data(bool everything, void (*meanwhile)(void))
 {
 	DICTIONARY_LOAD own, *load = early_read_started ? &early_read : &own;
 	if(!early_read_started)
@@ -543,6 +543,8 @@ static bool load_data(bool everything)
 	bool ok = everything
 		? load_animations() && load_bitmaps() && load_scratch() && load_atlases() && load_fonts() && load_samples()
 		: load_title_assets();
+	if(ok && meanwhile)
+		meanwhile();
 	finish_dictionary(load);
 	if(!ok)
 	{
@@ -563,13 +565,13 @@ static bool load_data(bool everything)
 bool sk_load_data(void)
 {
 	next_later_step = LATER_STEPS;
-	return load_data(true);
+	return load_data(true, NULL);
 }
 
-bool sk_start_loading_data(void)
+bool sk_start_loading_data(void (*meanwhile)(void))
 {
 	next_later_step = 0;
-	if(load_data(false))
+	if(load_data(false, meanwhile))
 		return true;
 	next_later_step = LATER_STEPS;
 	return false;
@@ -785,6 +787,20 @@ bool sk_set_video_mode(int width, int height, int flags)
 	return result != 0 && qvf_display != NULL;
 }
 
+// Whether the live display already is what a request asks for, so that
+// applying it would change nothing (a full-screen display takes no size).
+static bool display_has_mode(const SK_VIDEO_REQUEST *request)
+{
+	if(!qvf_display)
+		return false;
+	const int kind = QVF_FLAG_FULLSCREEN | QVF_FLAG_RESIZABLE;
+	if((qvf_flags & kind) != (request->flags & kind))
+		return false;
+	return (qvf_flags & QVF_FLAG_FULLSCREEN)
+		|| (al_get_display_width(qvf_display) == request->width
+			&& al_get_display_height(qvf_display) == request->height);
+}
+
 bool sk_initialize_video_mode(void)
 {
 	int monitor_width, monitor_height;
@@ -793,7 +809,8 @@ bool sk_initialize_video_mode(void)
 	int display_height = qvf_display ? al_get_display_height(qvf_display) : 0;
 	SK_VIDEO_REQUEST request;
 	if(sk_plan_video_mode(sk_option[SK_OPTION_VIDEO_MODE], qvf_config, monitor_width, monitor_height, qvf_flags,
-		   display_width, display_height, &request))
+		   display_width, display_height, &request)
+		&& !display_has_mode(&request))
 		sk_set_video_mode(request.width, request.height, request.flags);
 	if(!qvf_display)
 	{

@@ -181,7 +181,9 @@ bool sk_load_data(void);
 // one part a call, or sk_finish_loading_data, all of it; a file that fails
 // then prints its line and ends the program with a failure status, as a
 // failed start-up does. sk_data_loading: some of it is still to come.
-bool sk_start_loading_data(void);
+// `meanwhile` (may be NULL) runs once the title's share has loaded, while the
+// word list is still being read.
+bool sk_start_loading_data(void (*meanwhile)(void));
 // Starts reading the word list on a worker thread ahead of the loading, which
 // takes it from there (without it, the loading reads the list itself).
 void sk_start_reading_dictionary(void);

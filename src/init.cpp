@@ -9,6 +9,7 @@
 #include "menu_proc.h"
 #include "music.h"
 #include "text.h"
+#include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/qvnet.h"
 #include "qvf/rng.h"
@@ -95,7 +96,9 @@ bool sk_initialize(int argc, char **argv)
 	srand((unsigned)time(NULL));
 	qvf_srand(&sk_rng_state, (unsigned)time(NULL));
 
-	if(!sk_start_loading_data())
+	// The renderer prepares the title's kinds of drawing while the word list
+	// is still being read.
+	if(!sk_start_loading_data(sk_title_warm_up))
 	{
 		fflush(stdout);
 		return false;

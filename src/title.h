@@ -48,6 +48,10 @@ void sk_title_load_tiles(void);
 // Packs the logo tiles onto the title atlas; sk_title_load_tiles leaves that
 // for after the first frame (the tiles draw the same from their own bitmaps).
 void sk_title_build_atlas(void);
+// Draws one of each kind of drawing the title screen's first frame does into
+// the backbuffer and clears it again, so that the renderer has them ready for
+// that frame: run during start-up, before any frame is shown.
+void sk_title_warm_up(void);
 
 void sk_title_render(void);
 void sk_title_logic(void);

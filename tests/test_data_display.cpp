@@ -159,6 +159,33 @@ TEST_F(DataOnDisplay, EveryVideoModeKeepsTheAssetsAndTheDisplay)
 	EXPECT_EQ(sk_profiles, nullptr);
 }
 
+// A mode the display already has is not applied again: the window is not
+// resized or cleared; another mode is, and writes its keys as before.
+TEST_F(DataOnDisplay, TheModeTheDisplayHasIsLeftAsItIs)
+{
+	ALLEGRO_DISPLAY *display = qvf_display;
+	ASSERT_EQ(al_get_display_width(display), 640);
+	al_set_target_backbuffer(display);
+	al_set_clipping_rectangle(0, 0, 640, 480);
+	al_clear_to_color(al_map_rgb(255, 0, 0));
+	sk_option[SK_OPTION_VIDEO_MODE] = SK_VIDEO_MODE_SMALL_WINDOW;
+	ASSERT_TRUE(sk_initialize_video_mode());
+	EXPECT_EQ(qvf_display, display);
+	unsigned char r, g, b;
+	al_unmap_rgb(al_get_pixel(al_get_backbuffer(qvf_display), 10, 10), &r, &g, &b);
+	EXPECT_EQ(r, 255) << "the frame was cleared";
+	EXPECT_STREQ(al_get_config_value(qvf_config, "QVF", "display_width"), "640");
+	EXPECT_STREQ(al_get_config_value(qvf_config, "QVF", "force_fullscreen"), "false");
+
+	sk_option[SK_OPTION_VIDEO_MODE] = SK_VIDEO_MODE_MEDIUM_WINDOW;
+	ASSERT_TRUE(sk_initialize_video_mode());
+	ASSERT_NE(qvf_display, nullptr);
+	EXPECT_EQ(al_get_display_width(qvf_display), 960);
+	EXPECT_STREQ(al_get_config_value(qvf_config, "QVF", "display_width"), "960");
+	al_unmap_rgb(al_get_pixel(al_get_backbuffer(qvf_display), 10, 10), &r, &g, &b);
+	EXPECT_EQ(r, 0) << "a resized window starts black";
+}
+
 TEST_F(DataOnDisplay, LoadsEverythingAndFreesItOnce)
 {
 	if(!resources_load())
@@ -188,7 +215,7 @@ TEST_F(DataOnDisplay, StartUpLoadsTheTitlesShareFirstAndTheRestAfter)
 	if(!resources_load())
 		GTEST_SKIP() << "the resource manager of this build does not load files yet";
 	sk_start_reading_dictionary();
-	ASSERT_TRUE(sk_start_loading_data());
+	ASSERT_TRUE(sk_start_loading_data(NULL));
 	EXPECT_TRUE(sk_data_loading());
 	EXPECT_NE(sk_bitmap[SK_BITMAP_TILE], nullptr);
 	EXPECT_NE(sk_animation[SK_ANIMATION_PARTICLE], nullptr);
@@ -234,7 +261,7 @@ TEST_F(DataOnDisplay, AnyOtherStateFinishesTheLoadingAtOnce)
 {
 	if(!resources_load())
 		GTEST_SKIP() << "the resource manager of this build does not load files yet";
-	ASSERT_TRUE(sk_start_loading_data());
+	ASSERT_TRUE(sk_start_loading_data(NULL));
 	int state = sk_state, tick = sk_tick;
 	sk_state = SK_STATE_TITLE;
 	sk_tick = 0;

@@ -323,3 +323,39 @@ TEST_F(DrawingPaths, TextPicturesGoWithTheScratchBitmap)
 	EXPECT_EQ(d.over_one, 0) << "largest " << d.largest << ", over one " << d.over_one;
 	EXPECT_GT(compare(before, without).over_two, 1000) << "outlined text is drawn without its scratch bitmap";
 }
+
+// The warm-up before the first frame draws nothing that stays: the frame is
+// left black with its clipping as it was, and the title's frame drawn after it
+// is the frame drawn without it.
+TEST_F(DrawingPaths, TitleWarmUpLeavesNoTrace)
+{
+	ASSERT_TRUE(titled);
+	title_with_description();
+	sk_clear_text_cache();
+	Picture fresh = frame();
+
+	sk_clear_text_cache();
+	al_set_target_backbuffer(qvf_display);
+	qvf_select_view(qvf_default_view);
+	al_clear_to_color(al_map_rgb(255, 0, 255));
+	int clip[4];
+	al_get_clipping_rectangle(&clip[0], &clip[1], &clip[2], &clip[3]);
+	sk_title_warm_up();
+	int after[4];
+	al_get_clipping_rectangle(&after[0], &after[1], &after[2], &after[3]);
+	EXPECT_EQ(std::vector<int>(clip, clip + 4), std::vector<int>(after, after + 4));
+	EXPECT_FALSE(al_is_bitmap_drawing_held());
+	ALLEGRO_BITMAP *backbuffer = al_get_backbuffer(qvf_display);
+	int lit = 0;
+	for(int y = 0; y < HEIGHT; y += 3)
+		for(int x = 0; x < WIDTH; x += 3)
+		{
+			unsigned char r, g, b;
+			al_unmap_rgb(al_get_pixel(backbuffer, x, y), &r, &g, &b);
+			lit += r || g || b;
+		}
+	EXPECT_EQ(lit, 0) << "the warm-up left pixels drawn";
+	Picture warmed = frame();
+	Difference d = compare(fresh, warmed);
+	EXPECT_EQ(d.over_one, 0) << "largest difference " << d.largest;
+}
