@@ -9,6 +9,7 @@
 
 #include "dictionary.h"
 #include "profile.h"
+#include "screen.h"
 #include "skimtile.h"
 #include "text.h"
 #include "qvf/atlas.h"
@@ -327,6 +328,7 @@ bool sk_create_scratch_bitmap(void)
 void sk_destroy_scratch_bitmap(void)
 {
 	sk_clear_text_cache();
+	sk_forget_scenery_pictures();
 	if(sk_bitmap[SK_SCRATCH_BITMAP])
 		al_destroy_bitmap(sk_bitmap[SK_SCRATCH_BITMAP]);
 	sk_bitmap[SK_SCRATCH_BITMAP] = NULL;

@@ -3,6 +3,7 @@
 #include "qvf/gui.h"
 #include "skimtile.h"
 #include "state.h"
+#include "screen.h"
 #include "data.h"
 #include "message.h"
 #include "menu.h"
@@ -143,8 +144,9 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data)
 		sk_create_scratch_bitmap();
 		break;
 	case ALLEGRO_EVENT_DISPLAY_FOUND:
-		// Kept pictures of outlined text did not survive the loss.
+		// Kept pictures of outlined text and of the backdrop did not survive the loss.
 		sk_clear_text_cache();
+		sk_forget_scenery_pictures();
 		qvf_event_handler(event);
 		break;
 	default: qvf_event_handler(event); break;

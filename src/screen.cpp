@@ -2,6 +2,7 @@
 #include "screen.h"
 
 #include <allegro5/allegro_font.h>
+#include <limits.h>
 #include <math.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -819,6 +820,116 @@ static bool backdrop_opaque(int slot)
 	return opaque[slot];
 }
 
+/* The backdrop's picture at the display's size. */
+
+typedef struct BACKDROP_PICTURE
+{
+	ALLEGRO_BITMAP *bitmap;
+	ALLEGRO_DISPLAY *display;
+	QVF_ANIMATION *background;
+	int number, width, height;
+	float transform[4]; // scale and offset, x and y
+	int clip[4];
+	float cx, cy, ox, oy, zoom, angle;
+} BACKDROP_PICTURE;
+
+static BACKDROP_PICTURE backdrop_picture;
+
+void sk_forget_scenery_pictures(void)
+{
+	if(backdrop_picture.bitmap)
+		al_destroy_bitmap(backdrop_picture.bitmap);
+	memset(&backdrop_picture, 0, sizeof(backdrop_picture));
+}
+
+// What the picture must have been made with: the level's backdrop as it is,
+// the display, its transform and clipping.
+static void backdrop_key(BACKDROP_PICTURE *key)
+{
+	const SK_LEVEL *level = level_slot(first_player()->level);
+	const ALLEGRO_TRANSFORM *t = al_get_current_transform();
+	memset(key, 0, sizeof(*key));
+	key->display = qvf_display;
+	key->background = level->background;
+	key->number = level->number;
+	key->width = qvf_display ? al_get_display_width(qvf_display) : 0;
+	key->height = qvf_display ? al_get_display_height(qvf_display) : 0;
+	key->transform[0] = t->m[0][0];
+	key->transform[1] = t->m[3][0];
+	key->transform[2] = t->m[1][1];
+	key->transform[3] = t->m[3][1];
+	al_get_clipping_rectangle(&key->clip[0], &key->clip[1], &key->clip[2], &key->clip[3]);
+	key->cx = level->cx;
+	key->cy = level->cy;
+	key->ox = level->ox;
+	key->oy = level->oy;
+	key->zoom = level->current_zoom;
+	key->angle = level->current_angle;
+}
+
+static bool same_backdrop(const BACKDROP_PICTURE *a, const BACKDROP_PICTURE *b)
+{
+	return a->display == b->display && a->background == b->background && a->number == b->number && a->width == b->width
+		&& a->height == b->height && !memcmp(a->transform, b->transform, sizeof(a->transform))
+		&& !memcmp(a->clip, b->clip, sizeof(a->clip)) && a->cx == b->cx && a->cy == b->cy && a->ox == b->ox
+		&& a->oy == b->oy && a->zoom == b->zoom && a->angle == b->angle;
+}
+
+// Whether the drawing goes straight to the display through the default view
+// at whole device pixels, where a picture of the display's size can stand
+// for the backdrop. (Scenes that show the game through views of their own
+// move them, and would need a new picture every frame.)
+static bool backdrop_picture_fits(void)
+{
+	ALLEGRO_BITMAP *target = al_get_target_bitmap();
+	const ALLEGRO_TRANSFORM *t = al_get_current_transform();
+	return qvf_display && target == al_get_backbuffer(qvf_display) && qvf_current_view
+		&& qvf_current_view == qvf_default_view && t->m[3][0] == floorf(t->m[3][0]) && t->m[3][1] == floorf(t->m[3][1]);
+}
+
+// Reads the backbuffer, where the backdrop has just been drawn without
+// blending, into the picture. Its pixels are copied, not drawn, so that the
+// picture is exactly what the screen got.
+static void read_backdrop_picture(const BACKDROP_PICTURE *key)
+{
+	sk_forget_scenery_pictures();
+	ALLEGRO_BITMAP *backbuffer = al_get_backbuffer(qvf_display);
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
+	al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_NO_PRESERVE_TEXTURE);
+	al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ABGR_8888);
+	ALLEGRO_BITMAP *picture = al_create_bitmap(key->width, key->height);
+	al_restore_state(&state);
+	if(!picture)
+		return;
+	bool held = al_is_bitmap_drawing_held();
+	al_hold_bitmap_drawing(false);
+	ALLEGRO_LOCKED_REGION *from = al_lock_bitmap(backbuffer, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+	ALLEGRO_LOCKED_REGION *to =
+		from ? al_lock_bitmap(picture, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_WRITEONLY) : NULL;
+	if(to)
+	{
+		for(int y = 0; y < key->height; y++)
+		{
+			unsigned char *row = (unsigned char *)to->data + y * to->pitch;
+			memcpy(row, (const unsigned char *)from->data + y * from->pitch, (size_t)key->width * 4);
+			for(int x = 0; x < key->width; x++)
+				row[4 * x + 3] = 255;
+		}
+		al_unlock_bitmap(picture);
+	}
+	if(from)
+		al_unlock_bitmap(backbuffer);
+	al_hold_bitmap_drawing(held);
+	if(!to)
+	{
+		al_destroy_bitmap(picture);
+		return;
+	}
+	backdrop_picture = *key;
+	backdrop_picture.bitmap = picture;
+}
+
 /* Where each strip's rows fall on screen. */
 
 struct STRIP_PLACE
@@ -1293,13 +1404,162 @@ static int to_device_down(float v)
 	return (int)floorf(fmaxf(fminf(v * t->m[1][1] + t->m[3][1], 1.0e6f), -1.0e6f));
 }
 
+// The software renderer shades blocks of this many pixels a side.
+#define BLOCK 4
+
+// The device spans of a column that the backdrop shows in: up to two, what
+// the rings leave of the clipping.
+static int column_spans(const COVER_COLUMN *column, int cy, int ch, int span[2][2])
+{
+	span[0][0] = cy;
+	span[0][1] = cy + ch;
+	int spans = 1;
+	const COVER_BAND *hide = &column->hide;
+	if(hide->whole)
+	{
+		span[0][1] = to_device_up(fmaxf(hide->top0, hide->top1));
+		span[1][0] = to_device_down(fminf(hide->bottom0, hide->bottom1));
+		span[1][1] = cy + ch;
+		spans = 2;
+		if(span[1][0] <= span[0][1])
+		{
+			span[0][1] = cy + ch;
+			spans = 1;
+		}
+	}
+	return spans;
+}
+
+// The backdrop's picture copied into one device rectangle: a triangle over
+// the whole display, cut by the clipping, so that no edge crosses the
+// rectangle.
+static void copy_backdrop(int x, int y, int w, int h)
+{
+	if(w <= 0 || h <= 0)
+		return;
+	float W = (float)al_get_bitmap_width(backdrop_picture.bitmap),
+		  H = (float)al_get_bitmap_height(backdrop_picture.bitmap);
+	ALLEGRO_VERTEX v[3];
+	float xs[3] = { 0.0f, 2.0f * W, 0.0f }, ys[3] = { 0.0f, 0.0f, 2.0f * H };
+	for(int i = 0; i < 3; i++)
+	{
+		v[i].x = v[i].u = xs[i];
+		v[i].y = v[i].v = ys[i];
+		v[i].z = 0.0f;
+		v[i].color = qvf_color_white;
+	}
+	al_set_clipping_rectangle(x, y, w, h);
+	al_draw_prim(v, NULL, backdrop_picture.bitmap, 0, 3, ALLEGRO_PRIM_TRIANGLE_LIST);
+}
+
+// From the picture, in bands one tile of the software renderer wide: what
+// every column over the band leaves hidden, less its part of a block, is
+// left out; neighbouring bands that leave out the same are copied as one.
+#define TILE 64
+
+static void band_hidden(int x0, int x1, int *h0, int *h1)
+{
+	*h0 = INT_MIN;
+	*h1 = INT_MAX;
+	bool any = false;
+	for(int c = 0; c < cover.columns; c++)
+	{
+		const COVER_COLUMN *column = &cover.column[c];
+		int a = to_device(column->x0, true), b = to_device(column->x1, true);
+		if(b <= x0 || a >= x1)
+			continue;
+		const COVER_BAND *hide = &column->hide;
+		if(!hide->whole)
+		{
+			*h0 = *h1 = 0;
+			return;
+		}
+		int top = to_device_up(fmaxf(hide->top0, hide->top1)),
+			bottom = to_device_down(fminf(hide->bottom0, hide->bottom1));
+		*h0 = top > *h0 ? top : *h0;
+		*h1 = bottom < *h1 ? bottom : *h1;
+		any = true;
+	}
+	if(!any)
+		*h0 = *h1 = 0;
+}
+
+// Multiples of BLOCK: the next one up, the next one down.
+static int block_up(int v)
+{
+	return v >= 0 ? (v + BLOCK - 1) / BLOCK * BLOCK : -(-v / BLOCK * BLOCK);
+}
+
+static int block_down(int v)
+{
+	return v >= 0 ? v / BLOCK * BLOCK : -((-v + BLOCK - 1) / BLOCK * BLOCK);
+}
+
+static void copy_backdrop_pieces(int cx, int cy, int cw, int ch)
+{
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_BLENDER | ALLEGRO_STATE_TRANSFORM);
+	al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+	ALLEGRO_TRANSFORM screen = *al_get_current_transform(), identity;
+	al_identity_transform(&identity);
+	int run_x0 = cx, run_h0 = 0, run_h1 = 0;
+	for(int x = cx; x < cx + cw;)
+	{
+		int next = (x / TILE + 1) * TILE;
+		next = next > cx + cw ? cx + cw : next;
+		int h0, h1;
+		al_use_transform(&screen);
+		band_hidden(x, next, &h0, &h1);
+		// Whole blocks only, the hidden part shrinking.
+		h0 = h0 == INT_MIN ? h0 : block_up(h0);
+		h1 = h1 == INT_MAX ? h1 : block_down(h1);
+		h0 = h0 < cy ? cy : h0;
+		h1 = h1 > cy + ch ? cy + ch : h1;
+		if(h1 <= h0)
+			h0 = h1 = cy + ch;
+		if(x > run_x0 && (h0 != run_h0 || h1 != run_h1))
+		{
+			al_use_transform(&identity);
+			copy_backdrop(run_x0, cy, x - run_x0, run_h0 - cy);
+			copy_backdrop(run_x0, run_h1, x - run_x0, cy + ch - run_h1);
+			run_x0 = x;
+		}
+		run_h0 = h0;
+		run_h1 = h1;
+		x = next;
+	}
+	al_use_transform(&identity);
+	copy_backdrop(run_x0, cy, cx + cw - run_x0, run_h0 - cy);
+	copy_backdrop(run_x0, run_h1, cx + cw - run_x0, cy + ch - run_h1);
+	al_restore_state(&state);
+}
+
 // The backdrops drawn once for every column, clipped to what the rings leave
-// of it.
+// of it; when the backdrop stands still, copied from its picture (made on
+// the first frame that draws it in full).
 static void draw_backdrop_pieces(void)
 {
-	bool opaque = backdrop_opaque(sk_get_level_slot(first_player()->level - 1) & 1);
+	int level = first_player()->level;
+	SK_LEVEL *current = level_slot(level);
+	bool opaque = backdrop_opaque(sk_get_level_slot(level - 1) & 1);
+	bool fading = level > 1 && sk_game.level_transition_timer > 0 && level_slot(level - 1)->background;
+	bool still = current->zoom_speed == 0.0f && current->rotate_speed == 0.0f;
 	int cx, cy, cw, ch;
 	al_get_clipping_rectangle(&cx, &cy, &cw, &ch);
+	if(current->background && opaque && still && !fading && backdrop_picture_fits())
+	{
+		BACKDROP_PICTURE key;
+		backdrop_key(&key);
+		if(!backdrop_picture.bitmap || !same_backdrop(&backdrop_picture, &key))
+		{
+			render_backdrop(true);
+			read_backdrop_picture(&key);
+			return;
+		}
+		copy_backdrop_pieces(cx, cy, cw, ch);
+		al_set_clipping_rectangle(cx, cy, cw, ch);
+		return;
+	}
 	for(int c = 0; c < cover.columns; c++)
 	{
 		const COVER_COLUMN *column = &cover.column[c];
@@ -1308,20 +1568,9 @@ static void draw_backdrop_pieces(void)
 		x1 = x1 > cx + cw ? cx + cw : x1;
 		if(x1 <= x0)
 			continue;
-		int span[2][2] = { { cy, cy + ch }, { 0, 0 } };
-		const COVER_BAND *hide = &column->hide;
-		if(hide->whole)
-		{
-			span[0][1] = to_device_up(fmaxf(hide->top0, hide->top1));
-			span[1][0] = to_device_down(fminf(hide->bottom0, hide->bottom1));
-			span[1][1] = cy + ch;
-			if(span[1][0] <= span[0][1])
-			{
-				span[0][1] = cy + ch;
-				span[1][1] = span[1][0];
-			}
-		}
-		for(int j = 0; j < 2; j++)
+		int span[2][2];
+		int spans = column_spans(column, cy, ch, span);
+		for(int j = 0; j < spans; j++)
 		{
 			int a = span[j][0] < cy ? cy : span[j][0], b = span[j][1] > cy + ch ? cy + ch : span[j][1];
 			if(b <= a)

@@ -258,6 +258,14 @@ void level_change(void)
 	sk_game.level_transition_timer = 120;
 }
 
+// Level 2 after its change is over: its backdrop alone, which the picture of
+// level 1's backdrop kept from before must not stand for.
+void level_two(void)
+{
+	level_change();
+	sk_game.level_transition_timer = 0;
+}
+
 void busy_sprites(void)
 {
 	story_with_notices();
@@ -290,6 +298,14 @@ TEST_F(DrawingPaths, PlayScreenWithBannerAwardAndWarning)
 TEST_F(DrawingPaths, PlayScreenDuringALevelChange)
 {
 	expect_same_picture("play_level_change", level_change);
+}
+
+TEST_F(DrawingPaths, PlayScreenOfTheNextLevel)
+{
+	story_with_notices();
+	frame(); // level 1's backdrop is kept for the frames to come
+	frame();
+	expect_same_picture("play_level_two", level_two);
 }
 
 TEST_F(DrawingPaths, PlayScreenWithEverySpriteBusy)
