@@ -8,6 +8,8 @@
 #include "dictionary.h"
 #include "game.h"
 #include "color.h"
+#include "data.h"
+#include "particle.h"
 #include "qvf/rng.h"
 #include "sprite.h"
 
@@ -264,15 +266,11 @@ int sk_game_use_powerup_randomness(void)
 	return m;
 }
 
-// One sparkle over space (x, y).
-// stand-in: the sparkle is not shown; one game-list particle of kind 0 with the
-// particle animation at the space's screen corner, size 48, replaces it.
+// One sparkle over space (x, y): a glow of the space's size in the game list.
 void sk_add_board_particle(ALLEGRO_COLOR colour, int x, int y, int life)
 {
-	(void)colour;
-	(void)x;
-	(void)y;
-	(void)life;
+	sk_add_particle(SK_PARTICLE_LIST_GAME, 0, sk_animation[SK_ANIMATION_PARTICLE], colour,
+		SK_BOARD_CORNER + SK_SPACE_SIZE * x, SK_BOARD_CORNER + SK_SPACE_SIZE * y, 0, SK_SPACE_SIZE, life, 0);
 }
 
 void sk_generate_board_particles(ALLEGRO_COLOR colour, int x, int y, int rings)

@@ -10,6 +10,7 @@
 #include "music.h"
 #include "qvf/animation.h"
 #include "qvf/qvf.h"
+#include "qvf/safe_file.h"
 #include "qvf/view.h"
 
 SK_CINEMA *sk_cinema = NULL;
@@ -299,6 +300,15 @@ static int default_length(const SK_CINEMA *cinema)
 	return length;
 }
 
+void sk_read_cinema_script(SK_CINEMA *cinema, const ALLEGRO_CONFIG *config, const char *path)
+{
+	if(!cinema)
+		return;
+	bool ended = config && read_script(cinema, config, path);
+	if(!ended)
+		cinema->length = default_length(cinema);
+}
+
 // The timer is stopped while files are read, and runs again afterwards if it
 // ran before.
 static bool pause_timer(void)
@@ -322,15 +332,11 @@ SK_CINEMA *sk_load_cinema_script(const char *path)
 		return NULL;
 	bool timer = pause_timer();
 	cinema->entity_count = 0;
-	ALLEGRO_CONFIG *config = path ? al_load_config_file(path) : NULL;
-	bool ended = false;
+	// A damaged script reads as a missing one: a scene without events.
+	ALLEGRO_CONFIG *config = path ? qvf_load_config_file(path, NULL) : NULL;
+	sk_read_cinema_script(cinema, config, path);
 	if(config)
-	{
-		ended = read_script(cinema, config, path);
 		al_destroy_config(config);
-	}
-	if(!ended)
-		cinema->length = default_length(cinema);
 	resume_timer(timer);
 	// The first frame can be drawn before the first tick; the music waits.
 	cinema->tick = 0;
@@ -582,7 +588,7 @@ static struct QVF_ANIMATION *load_scene_image(const char *file)
 static void load_scene(SK_CINEMA *cinema, const SK_CINEMA_SCENE *scene)
 {
 	bool timer = pause_timer();
-	ALLEGRO_CONFIG *config = scene->path ? al_load_config_file(scene->path) : NULL;
+	ALLEGRO_CONFIG *config = scene->path ? qvf_load_config_file(scene->path, NULL) : NULL;
 	if(config)
 	{
 		destroy_images(cinema);

@@ -157,6 +157,10 @@ extern SK_CINEMA *sk_cinema;
 // cinema without events. NULL only when the record cannot be allocated. The
 // path must live as long as the cinema (scene events read it again).
 SK_CINEMA *sk_load_cinema_script(const char *path);
+// The loader's reading step: the events of a script already read (NULL: none)
+// into a fresh cinema, and the scene's length; `path` is what its scene events
+// read their pictures from again.
+void sk_read_cinema_script(SK_CINEMA *cinema, const ALLEGRO_CONFIG *config, const char *path);
 void sk_set_cinema_view_callbacks(SK_CINEMA *cinema, SK_CINEMA_PROC logic, SK_CINEMA_PROC render);
 // One scene tick; true when the end has been reached or a break point ran.
 bool sk_process_cinema(SK_CINEMA *cinema);

@@ -3,11 +3,16 @@
 #include "data.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <allegro5/allegro_acodec.h>
+#include <allegro5/allegro_audio.h>
+
 #include "dictionary.h"
+#include "message.h"
 #include "profile.h"
 #include "screen.h"
 #include "skimtile.h"
@@ -20,6 +25,7 @@
 
 #include "qvf/animation.h"
 #include "qvf/file_utils.h"
+#include "qvf/safe_file.h"
 #include "qvf/music.h"
 #include "qvf/sound.h"
 
@@ -160,13 +166,15 @@ static char *config_file_path(char *buffer, int size)
 	return buffer;
 }
 
-// A key's value when present; unsigned so that negative values fall out of range.
+// A key's value when present. A number too large for an int reads as out of
+// range (UINT_MAX); unsigned, so that negative values fall out of range too.
 static bool read_key(const ALLEGRO_CONFIG *config, const char *key, unsigned int *value)
 {
 	const char *text = al_get_config_value(config, NULL, key);
 	if(!text)
 		return false;
-	*value = (unsigned int)atoi(text);
+	int number;
+	*value = qvf_parse_int(text, &number) ? (unsigned int)number : UINT_MAX;
 	return true;
 }
 
@@ -206,8 +214,9 @@ void sk_read_config(const ALLEGRO_CONFIG *config, int monitor_width, int monitor
 	}
 	read_ranged(config, "Upload Scores", SK_OPTION_UPLOAD_SCORES, 2, SK_UPLOAD_ASK);
 	const char *first_run = al_get_config_value(config, NULL, "First Run");
-	if(first_run)
-		sk_option[SK_OPTION_FIRST_RUN] = atoi(first_run);
+	int number;
+	if(first_run && qvf_parse_int(first_run, &number))
+		sk_option[SK_OPTION_FIRST_RUN] = number;
 }
 
 // Monitor 0's size; 0 by 0 when it cannot be queried (no system, no screen).
@@ -230,6 +239,12 @@ float sk_option_volume(int slot)
 	return sk_option[slot] / 100.0f;
 }
 
+int sk_controls_setting(void)
+{
+	int value = sk_option[SK_OPTION_CONTROLS];
+	return value == SK_CONTROLS_MOUSE || value == SK_CONTROLS_KEYBOARD ? value : SK_CONTROLS_AUTO;
+}
+
 void sk_load_config(void)
 {
 	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
@@ -237,8 +252,12 @@ void sk_load_config(void)
 	int monitor_width, monitor_height;
 	monitor_size(&monitor_width, &monitor_height);
 
+	// A damaged file is kept aside and every option starts from its default.
 	char path[1024];
-	ALLEGRO_CONFIG *config = config_file_path(path, sizeof(path)) ? al_load_config_file(path) : NULL;
+	int status = QVF_FILE_MISSING;
+	ALLEGRO_CONFIG *config = config_file_path(path, sizeof(path)) ? qvf_load_config_file(path, &status) : NULL;
+	if(status == QVF_FILE_DAMAGED)
+		qvf_keep_damaged_file(path);
 	sk_read_config(config, monitor_width, monitor_height);
 	if(config)
 		al_destroy_config(config);
@@ -246,7 +265,7 @@ void sk_load_config(void)
 	qvf_set_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
 	qvf_set_new_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
 	qvf_set_sound_volume(sk_option_volume(SK_OPTION_SOUND_VOLUME));
-	if(sk_option[SK_OPTION_CONTROLS] == SK_CONTROLS_KEYBOARD)
+	if(sk_controls_setting() == SK_CONTROLS_KEYBOARD)
 		sk_mouse_off = true;
 	al_set_new_file_interface(interface);
 }
@@ -270,6 +289,8 @@ bool sk_save_config(void)
 		al_destroy_config(config);
 	}
 	al_set_new_file_interface(interface);
+	if(!ok)
+		sk_add_save_failure_message(SK_SETTINGS_NOT_SAVED_TEXT);
 	return ok;
 }
 
@@ -301,8 +322,15 @@ bool sk_load_bitmap(int index, const char *file)
 	return true;
 }
 
+// Without audio there is nothing to play a sample on: the entry stays empty and
+// the game plays silently.
 bool sk_load_sample(int index, const char *file)
 {
+	if(index >= 0 && index < SK_MAX_SAMPLES && (!al_is_audio_installed() || !al_is_acodec_addon_initialized()))
+	{
+		sk_sample[index] = NULL;
+		return true;
+	}
 	if(index < 0 || index >= SK_MAX_SAMPLES || !(sk_sample[index] = al_load_sample(file)))
 	{
 		printf("Failed to load sample %d!\n", index);

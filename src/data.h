@@ -164,6 +164,9 @@ void sk_load_config(void);
 // The framework volume (1 is full) that a volume option slot's value (100 is
 // full) stands for.
 float sk_option_volume(int slot);
+// The controls option (SK_CONTROLS_*), the one reading of it for start-up,
+// the event hook and the tick; a value out of range counts as AUTO.
+int sk_controls_setting(void);
 // Fills the option slots from a loaded configuration (NULL: no file), with the
 // defaults and ranges, for a monitor of the given size (0 by 0: unknown).
 void sk_read_config(const ALLEGRO_CONFIG *config, int monitor_width, int monitor_height);

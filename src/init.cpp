@@ -14,6 +14,7 @@
 #include "qvf/qvf.h"
 #include "qvf/qvnet.h"
 #include "qvf/rng.h"
+#include "qvf/windows.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -35,19 +36,6 @@ QVF_RNG_STATE sk_rng_state = 0;
 // The rights notice, in Latin-1.
 static const char sk_copyright_text[] = "Copyright \xA9 2026 qvsoft";
 
-// Control setting values of the options.
-enum
-{
-	CONTROLS_BOTH = SK_CONTROLS_AUTO,
-	CONTROLS_MOUSE_ONLY = SK_CONTROLS_MOUSE,
-	CONTROLS_KEYBOARD_ONLY = SK_CONTROLS_KEYBOARD
-};
-
-static int controls_setting(void)
-{
-	return sk_option[SK_OPTION_CONTROLS];
-}
-
 int sk_startup_flags(int argc, char **argv)
 {
 	int flags = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_SOUND | QVF_FLAG_KEEP_ASPECT | QVF_FLAG_TOUCH;
@@ -59,14 +47,6 @@ int sk_startup_flags(int argc, char **argv)
 	return flags;
 }
 
-static void set_copyright_message(void)
-{
-	// stand-in: the notice leaves out the copyright sign; sk_copyright_text
-	// turned into UTF-8 by qvf_windows_text_to_utf8 replaces it.
-	snprintf(sk_copyright_message, sizeof(sk_copyright_message), "%s", "Copyright 2026 qvsoft");
-	(void)sk_copyright_text;
-}
-
 bool sk_initialize(int argc, char **argv)
 {
 	int flags = sk_startup_flags(argc, argv);
@@ -76,7 +56,7 @@ bool sk_initialize(int argc, char **argv)
 		fflush(stdout);
 		return false;
 	}
-	set_copyright_message();
+	qvf_windows_text_to_utf8(sk_copyright_text, sk_copyright_message, sizeof(sk_copyright_message));
 	qvf_set_event_handler(sk_event_handler);
 	// The word list needs no display: it is read while the rest starts.
 	sk_start_reading_dictionary();
@@ -130,7 +110,7 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data)
 	switch(event->type)
 	{
 	case ALLEGRO_EVENT_MOUSE_AXES:
-		if(controls_setting() != CONTROLS_KEYBOARD_ONLY)
+		if(sk_controls_setting() != SK_CONTROLS_KEYBOARD)
 			sk_mouse_off = false;
 		qvf_event_handler(event);
 		break;

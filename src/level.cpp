@@ -11,6 +11,7 @@
 #include "qvf/animation.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
+#include "qvf/safe_file.h"
 
 SK_LEVEL sk_level[2];
 
@@ -81,7 +82,7 @@ int sk_get_level_slot(int n)
 
 void sk_get_level_name(int level, char *buffer)
 {
-	ALLEGRO_CONFIG *list = al_load_config_file(SK_LEVEL_LIST_FILE);
+	ALLEGRO_CONFIG *list = qvf_load_config_file(SK_LEVEL_LIST_FILE, NULL);
 	if(!list)
 		return;
 	char section[32];
@@ -183,13 +184,13 @@ bool sk_load_level_shapes(SK_LEVEL *slot, bool low_res)
 	if(!slot)
 		return false;
 	slot->source_count = 0;
-	ALLEGRO_CONFIG *list = al_load_config_file(SK_LEVEL_LIST_FILE);
+	ALLEGRO_CONFIG *list = qvf_load_config_file(SK_LEVEL_LIST_FILE, NULL);
 	if(!list)
 		return false;
 	char section[32];
 	level_section(section, sizeof(section), slot->number);
 	const char *file = al_get_config_value(list, section, "shapes");
-	ALLEGRO_CONFIG *shapes = file ? al_load_config_file(file) : NULL;
+	ALLEGRO_CONFIG *shapes = file ? qvf_load_config_file(file, NULL) : NULL;
 	al_destroy_config(list);
 	if(!shapes)
 		return false;
@@ -229,6 +230,13 @@ static void read_level_values(SK_LEVEL *slot, const ALLEGRO_CONFIG *list, const 
 	copy_text(slot->music_title, sizeof(slot->music_title), al_get_config_value(list, section, "music title"));
 }
 
+void sk_read_level_section(SK_LEVEL *slot, const ALLEGRO_CONFIG *list, int number)
+{
+	char section[32];
+	level_section(section, sizeof(section), number);
+	read_level_values(slot, list, section);
+}
+
 static bool load_level_data(SK_LEVEL *slot, int number, const ALLEGRO_CONFIG *list, const char *section, bool low_res)
 {
 	sk_free_level(slot);
@@ -247,7 +255,7 @@ static bool load_level_data(SK_LEVEL *slot, int number, const ALLEGRO_CONFIG *li
 
 static bool load_level(SK_LEVEL *slot, int number, int how, bool start_music, bool low_res)
 {
-	ALLEGRO_CONFIG *list = al_load_config_file(SK_LEVEL_LIST_FILE);
+	ALLEGRO_CONFIG *list = qvf_load_config_file(SK_LEVEL_LIST_FILE, NULL);
 	if(!list)
 		return false;
 	char section[32];

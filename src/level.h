@@ -56,6 +56,10 @@ int sk_get_level_slot(int n);
 // alone without the file.
 void sk_get_level_name(int level, char *buffer);
 
+// The values of the level list's section for `number` (name, colour, speeds,
+// pivot, credits) into the slot, with their defaults; the backdrop already in
+// the slot gives the pivot's default.
+void sk_read_level_section(SK_LEVEL *slot, const ALLEGRO_CONFIG *list, int number);
 // Fills the slot's sources from a loaded shapes file for a bitmap of the given
 // size; false when the file has no "shapes" count. Strips without a positive
 // size are left out and at most 16 are kept.

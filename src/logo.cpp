@@ -7,6 +7,7 @@
 
 #include "qvf/draw.h"
 #include "qvf/qvf.h"
+#include "qvf/safe_file.h"
 #include "qvf/sound.h"
 #include "qvf/view.h"
 
@@ -92,10 +93,10 @@ bool qv_logo_setup(const char *logo_file, const char *sample_file)
 	qv_logo_finish();
 	qv_logo_pixels = 0;
 	qv_logo_pixel_list_size = 0;
-	qv_logo_bitmap = logo_file ? al_load_bitmap(logo_file) : NULL;
+	qv_logo_bitmap = logo_file ? qvf_load_picture(logo_file) : NULL;
 	if(!qv_logo_bitmap)
 		return false;
-	qv_logo_pixel_parent_bitmap = al_load_bitmap(QV_LOGO_PIXEL_FILE);
+	qv_logo_pixel_parent_bitmap = qvf_load_picture(QV_LOGO_PIXEL_FILE);
 	if(!qv_logo_pixel_parent_bitmap)
 		return false;
 	qv_logo_pixel_bitmap = al_create_sub_bitmap(qv_logo_pixel_parent_bitmap, 1, 1, BLOCK, BLOCK);

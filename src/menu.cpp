@@ -11,6 +11,7 @@
 #include "pause_menu.h"
 #include "skimtile.h"
 #include "title.h"
+#include "tutorial_menu.h"
 #include "color.h"
 #include "particle.h"
 #include "text.h"
@@ -351,6 +352,7 @@ bool sk_title_init(void)
 	ok = sk_create_play_menu() && ok;
 	ok = sk_create_main_quit_menu() && ok;
 	ok = sk_create_overlay_paused_menu() && ok;
+	ok = sk_create_tutorial_skip_menu() && ok;
 	ok = sk_create_overlay_music_menu() && ok;
 
 	for(int i = 0; i < SK_TITLE_WORDS; i++)

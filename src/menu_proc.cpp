@@ -448,10 +448,27 @@ static bool name_character(int c)
 
 void sk_enter_text(void)
 {
-	// Typing waits while another menu (the quit prompt of a closed window) is
-	// shown over the name entry.
-	if(!sk_entering_text || !sk_entered_text_ustr || sk_current_menu != SK_MENU_PLAY_NEW)
+	// Typing stops while another menu (the quit prompt of a closed window) is
+	// shown over the name entry: what is typed at the prompt is dropped, and
+	// so is a character still waiting on the first tick back, such as the
+	// Return that answered it.
+	static bool behind_prompt = false;
+	if(!sk_entering_text || !sk_entered_text_ustr)
+	{
+		behind_prompt = false;
 		return;
+	}
+	if(sk_current_menu != SK_MENU_PLAY_NEW)
+	{
+		qvf_clear_keys();
+		behind_prompt = true;
+		return;
+	}
+	if(behind_prompt)
+	{
+		qvf_clear_keys();
+		behind_prompt = false;
+	}
 	// While a name is typed, Space and Return belong to it, not to the menu.
 	qvf_key[ALLEGRO_KEY_SPACE] = false;
 	qvf_key[ALLEGRO_KEY_ENTER] = false;

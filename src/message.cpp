@@ -8,6 +8,7 @@
 
 #include "board.h"
 #include "color.h"
+#include "data.h"
 #include "game.h"
 #include "qvf/font.h"
 #include "sprite.h"
@@ -90,6 +91,17 @@ void sk_add_message(SK_MESSAGE_LIST *list, int type, const char *text, void *fon
 	default: break;
 	}
 	list->count++;
+}
+
+void sk_add_save_failure_message(const char *text)
+{
+	SK_MESSAGE_LIST *list = &sk_award_messages;
+	for(int i = 0; i < list->count && i < SK_MAX_MESSAGES; i++)
+	{
+		if(list->message[i].type == SK_MESSAGE_TYPE_AWARD && !strcmp(list->message[i].text, text))
+			return;
+	}
+	sk_add_message(list, SK_MESSAGE_TYPE_AWARD, text, sk_font[SK_FONT_MEDIUM], 0);
 }
 
 // One tick of a banner; true once it has left the screen.

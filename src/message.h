@@ -53,6 +53,15 @@ void sk_add_message(SK_MESSAGE_LIST *list, int type, const char *text, void *fon
 void sk_message_logic(SK_MESSAGE_LIST *list, bool all);
 void sk_render_messages(SK_MESSAGE_LIST *list, bool all);
 
+// What the player is told when a save fails.
+#define SK_PROFILES_NOT_SAVED_TEXT "Profiles could not be saved"
+#define SK_SETTINGS_NOT_SAVED_TEXT "Settings could not be saved"
+
+// Tells the player that a file could not be saved: a message that drops in on
+// whatever screen is shown, as an award's does. It is not queued a second
+// time while the same text still waits or shows.
+void sk_add_save_failure_message(const char *text);
+
 void sk_fade_to(ALLEGRO_COLOR from, ALLEGRO_COLOR to, int ticks);
 void sk_stop_fade(void);
 void sk_process_effects(void);

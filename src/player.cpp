@@ -353,10 +353,12 @@ static void pointer_control(SK_PLAYER *player)
 		{
 			queue_move(player, (int)x, (int)y, column, row);
 		}
-		if(pointer != POINTER_HELD)
-		{
-			player->latch = false;
-		}
+	}
+	// The latch only swallows the release of a click still down, whoever
+	// steers; left set under keyboard control it would hide the cursor.
+	if(pointer != POINTER_HELD)
+	{
+		player->latch = false;
 	}
 }
 
@@ -531,7 +533,7 @@ static int rate_word(SK_PLAYER *player, int points)
 static void use_valid_word(SK_PLAYER *player, int entry)
 {
 	int who = current_index();
-	player->words_this_level++;
+	player->words_this_level = sk_add_to_counter(player->words_this_level, 1);
 	sk_generate_board_particles(rgb(1, 1, 1), player->x, player->y, 10);
 	player->power_flags &= ~SK_POWER_HOURGLASS;
 
@@ -540,7 +542,7 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 	char text[32];
 	snprintf(text, sizeof(text), "%d", points);
 	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
-	current()->score += points;
+	current()->score = sk_add_to_counter(current()->score, points);
 
 	int gain = player->word_length * band;
 	if(sk_game.rule_life)
@@ -568,7 +570,7 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 	{
 		sk_board_generate_new_letters();
 	}
-	player->words_exchanged++;
+	player->words_exchanged = sk_add_to_counter(player->words_exchanged, 1);
 	clear_word(player);
 	sk_game_player_add_word_to_list(entry, points);
 	test_award(who, SK_AWARD_HUNDRED);

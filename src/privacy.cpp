@@ -56,7 +56,7 @@ void sk_privacy_logic(void)
 
 void sk_privacy_render(void)
 {
-	al_clear_to_color(al_map_rgba_f(0.125f, 0.125f, 0.375f, 1.0f));
+	al_clear_to_color(sk_title_backdrop_color());
 	al_hold_bitmap_drawing(true);
 	sk_title_word_render(sk_font[SK_FONT_SMALL], 0.125f);
 	al_hold_bitmap_drawing(false);

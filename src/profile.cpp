@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include "dictionary.h"
+#include "message.h"
 #include "qvf/qvf.h"
+#include "qvf/safe_file.h"
 
 SK_PROFILES *sk_profiles = NULL;
 
@@ -149,20 +151,36 @@ void sk_delete_profile(SK_PROFILES *table, int index)
 
 /* What play records. */
 
+int sk_add_to_counter(int counter, int amount)
+{
+	if(amount > 0 && counter > INT_MAX - amount)
+	{
+		return INT_MAX;
+	}
+	if(amount < 0 && counter < INT_MIN - amount)
+	{
+		return INT_MIN;
+	}
+	return counter + amount;
+}
+
 void sk_count_profile_statistic(SK_PROFILE *profile, int statistic)
 {
 	if(!profile)
 	{
 		return;
 	}
+	int *counter;
 	switch(statistic)
 	{
-	case SK_STATISTIC_PLAY_TICKS: profile->play_ticks++; break;
-	case SK_STATISTIC_MOVES: profile->moves++; break;
-	case SK_STATISTIC_UNDOS: profile->undos++; break;
-	case SK_STATISTIC_INVALID_WORDS: profile->invalid_words++; break;
-	case SK_STATISTIC_GAMES_PLAYED: profile->games_played++; break;
+	case SK_STATISTIC_PLAY_TICKS: counter = &profile->play_ticks; break;
+	case SK_STATISTIC_MOVES: counter = &profile->moves; break;
+	case SK_STATISTIC_UNDOS: counter = &profile->undos; break;
+	case SK_STATISTIC_INVALID_WORDS: counter = &profile->invalid_words; break;
+	case SK_STATISTIC_GAMES_PLAYED: counter = &profile->games_played; break;
+	default: return;
 	}
+	*counter = sk_add_to_counter(*counter, 1);
 }
 
 void sk_note_profile_progress(SK_PROFILE *profile, int progress)
@@ -248,6 +266,12 @@ static bool sk_word_entry_fits(int entry)
 	return entry >= 0 && (!sk_dictionary || entry < sk_dictionary->count);
 }
 
+// A counter is a u32 in the file; one past the largest int has stopped there.
+static int sk_counter_from_file(int stored)
+{
+	return stored < 0 ? INT_MAX : stored;
+}
+
 // Reads profile index of the table; the table owns whatever list was made.
 static bool sk_read_profile(SK_PROFILES *table, int index, ALLEGRO_FILE *file, int version)
 {
@@ -291,12 +315,12 @@ static bool sk_read_profile(SK_PROFILES *table, int index, ALLEGRO_FILE *file, i
 		return false;
 	}
 	const int *field = tail;
-	profile->play_ticks = *field++;
-	profile->moves = *field++;
-	profile->undos = *field++;
-	profile->invalid_words = *field++;
+	profile->play_ticks = sk_counter_from_file(*field++);
+	profile->moves = sk_counter_from_file(*field++);
+	profile->undos = sk_counter_from_file(*field++);
+	profile->invalid_words = sk_counter_from_file(*field++);
 	profile->highest_progress = *field++;
-	profile->games_played = *field++;
+	profile->games_played = sk_counter_from_file(*field++);
 	memcpy(profile->high_score, field, sizeof(profile->high_score));
 	field += SK_PROFILE_MODES;
 	memcpy(profile->best_word, field, sizeof(profile->best_word));
@@ -487,37 +511,6 @@ static bool sk_file_exists(const char *path)
 	return access(path, F_OK) == 0;
 }
 
-// Moves an unreadable profiles file aside under the first free name of
-// "<path>.bad", "<path>.bad.2" ... "<path>.bad.99" (the last is reused when
-// all are taken), so that the player's data survives the next save.
-static void sk_keep_unreadable_profiles(const char *path)
-{
-	char *kept = NULL;
-	for(int i = 1; i <= 99; i++)
-	{
-		char suffix[16];
-		if(i == 1)
-		{
-			snprintf(suffix, sizeof(suffix), ".bad");
-		}
-		else
-		{
-			snprintf(suffix, sizeof(suffix), ".bad.%d", i);
-		}
-		free(kept);
-		kept = sk_path_with(path, suffix);
-		if(!kept || !sk_file_exists(kept))
-		{
-			break;
-		}
-	}
-	if(kept)
-	{
-		rename(path, kept);
-	}
-	free(kept);
-}
-
 SK_PROFILES *sk_load_profiles(const char *path)
 {
 	if(!path)
@@ -534,9 +527,11 @@ SK_PROFILES *sk_load_profiles(const char *path)
 		table = sk_load_profiles_f(file);
 		al_fclose(file);
 	}
+	// An unreadable file is moved aside, so that the player's data survives
+	// the next save.
 	if(!table && sk_file_exists(path))
 	{
-		sk_keep_unreadable_profiles(path);
+		qvf_keep_damaged_file(path);
 	}
 
 	al_set_new_file_interface(interface);
@@ -599,5 +594,9 @@ bool sk_save_profiles(SK_PROFILES *table, const char *path)
 
 	al_set_new_file_interface(interface);
 	free(temp);
+	if(!ok)
+	{
+		sk_add_save_failure_message(SK_PROFILES_NOT_SAVED_TEXT);
+	}
 	return ok;
 }

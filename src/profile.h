@@ -80,7 +80,8 @@ void sk_destroy_profiles(SK_PROFILES *table);
 // cannot be read is moved aside to "<path>.bad" (or "<path>.bad.2" and on,
 // when that name is taken) so that no later save replaces it. Saving writes a
 // temporary file beside the path and renames it over the old one; on failure
-// the old file stays and false is returned.
+// the old file stays, the player is told ("Profiles could not be saved") and
+// false is returned.
 SK_PROFILES *sk_load_profiles(const char *path);
 bool sk_save_profiles(SK_PROFILES *table, const char *path);
 
@@ -92,7 +93,12 @@ bool sk_save_profiles_f(SK_PROFILES *table, ALLEGRO_FILE *file);
 bool sk_expand_profile(SK_PROFILES *table, int index, int extra);
 void sk_delete_profile(SK_PROFILES *table, int index);
 
-// Statistics of play, counted on a profile.
+// A counter plus an amount, stopping at INT_MAX (and INT_MIN) instead of
+// overflowing.
+int sk_add_to_counter(int counter, int amount);
+
+// Statistics of play, counted on a profile; each stops at its maximum. A
+// counter stored above the largest int reads as that maximum.
 #define SK_STATISTIC_PLAY_TICKS    0
 #define SK_STATISTIC_MOVES         1
 #define SK_STATISTIC_UNDOS         2

@@ -6,6 +6,7 @@
 #include "skimtile.h"
 #include "cinema.h"
 #include "cinema_state.h"
+#include "data.h"
 #include "menu.h"
 #include "message.h"
 #include "music.h"
@@ -95,22 +96,6 @@ SK_STATE_PROC sk_state_render_table[SK_STATES] = {
 	sk_privacy_render,       // 24 privacy page
 };
 
-enum
-{
-	CONTROLS_BOTH = 0,
-	CONTROLS_MOUSE_ONLY = 1,
-	CONTROLS_KEYBOARD_ONLY = 2
-};
-
-// The player's control setting.
-// stand-in: arrow keys take keyboard control whatever the controls option says;
-// reading sk_option[SK_OPTION_CONTROLS], as the event hook in init.cpp does,
-// replaces it.
-static int controls_setting(void)
-{
-	return CONTROLS_BOTH;
-}
-
 void sk_state_logic(int state)
 {
 	if(qvf_display && qvf_default_view)
@@ -173,7 +158,7 @@ void sk_logic(void *data)
 	(void)data;
 	continue_loading();
 	if((qvf_key[ALLEGRO_KEY_UP] || qvf_key[ALLEGRO_KEY_DOWN] || qvf_key[ALLEGRO_KEY_LEFT] || qvf_key[ALLEGRO_KEY_RIGHT])
-		&& controls_setting() != CONTROLS_MOUSE_ONLY)
+		&& sk_controls_setting() != SK_CONTROLS_MOUSE)
 		sk_mouse_off = true;
 	sk_process_music_queue();
 	sk_state_logic(sk_state);

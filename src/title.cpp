@@ -79,6 +79,11 @@ void sk_title_word_logic(void)
 	}
 }
 
+ALLEGRO_COLOR sk_title_backdrop_color(void)
+{
+	return al_map_rgb(32, 32, 96);
+}
+
 void sk_title_word_render(ALLEGRO_FONT *font, float factor)
 {
 	int count = word_count();
@@ -225,7 +230,7 @@ void sk_title_render(void)
 		al_clear_to_color(al_map_rgba_f(0, 0, 0, 1));
 		qvf_select_view(qvf_default_view);
 	}
-	al_clear_to_color(al_map_rgba_f(0.125f, 0.125f, 0.375f, 1));
+	al_clear_to_color(sk_title_backdrop_color());
 	al_hold_bitmap_drawing(true);
 	sk_title_word_render(sk_font[SK_FONT_SMALL], 0.125f);
 	if(menu_below_logo(sk_current_menu))

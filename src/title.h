@@ -38,6 +38,11 @@ void sk_generate_title_word(SK_TITLE_WORD *word);
 void sk_title_tile_logic(SK_TITLE_TILE *tile);
 void sk_title_word_logic(void);
 void sk_title_word_render(ALLEGRO_FONT *font, float factor);
+// The backdrop behind the title words (title, credits and privacy page). Its
+// channels are whole 8-bit levels, so every path of a renderer stores it
+// alike: a value between two levels may round one way in one part of the
+// screen and the other way in another, which shows as faint boxes.
+ALLEGRO_COLOR sk_title_backdrop_color(void);
 // What every state over the title background moves once per tick: the
 // bouncing tiles and the drifting words.
 void sk_title_animation_step(void);

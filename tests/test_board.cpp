@@ -7,9 +7,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "board.h"
+#include "data.h"
+#include "particle.h"
 #include "dictionary.h"
 #include "game.h"
 #include "qvf/rng.h"
@@ -543,6 +547,63 @@ TEST_F(Board, SparkleRingsStayOnTheBoard)
 			sk_generate_board_particles(al_map_rgb_f(1, 1, 1), x, 6 - x, rings);
 		}
 	}
+}
+
+// The game list's active particles.
+static std::vector<SK_PARTICLE> game_particles(void)
+{
+	std::vector<SK_PARTICLE> found;
+	for(const SK_PARTICLE &particle : sk_particle[SK_PARTICLE_LIST_GAME])
+	{
+		if(particle.active)
+		{
+			found.push_back(particle);
+		}
+	}
+	return found;
+}
+
+TEST_F(Board, SparklesGlowOverTheSpacesOfEachRing)
+{
+	struct
+	{
+		int x, y, rings;
+		int count;      // sparkles put on the board
+		int outer_life; // life of the outermost ring's sparkles
+	} cases[] = {
+		{ 3, 3, 10, 48, 16 },                  // a word: rings 1 to 3 fill the board, the rest fall off it
+		{ 3, 3, 3, 24, 14 },                   // a bomb: two rings
+		{ 0, 0, 3, 8, 14 },                    // a corner keeps the quarter of each ring on the board
+		{ 6, 3, 2, 5, 12 }, { 3, 3, 1, 0, 0 }, // fewer than two rings: nothing
+	};
+	const ALLEGRO_COLOR orange = al_map_rgba_f(1.0f, 0.5f, 0.0f, 1.0f);
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " rings " + std::to_string(c.rings));
+		sk_reset_particles(SK_PARTICLE_LIST_GAME);
+		sk_generate_board_particles(orange, c.x, c.y, c.rings);
+		std::vector<SK_PARTICLE> found = game_particles();
+		ASSERT_EQ((int)found.size(), c.count);
+		int outer = 0;
+		for(const SK_PARTICLE &particle : found)
+		{
+			EXPECT_EQ(particle.type, 0);
+			EXPECT_EQ(particle.animation, sk_animation[SK_ANIMATION_PARTICLE]);
+			EXPECT_EQ(memcmp(&particle.color, &orange, sizeof(orange)), 0);
+			EXPECT_EQ(particle.size, 48.0f);
+			EXPECT_EQ(particle.z, 0.0f);
+			// On a space's top-left corner, k spaces from the centre for life 10 + 2k.
+			int column = ((int)particle.x - 72) / 48, row = ((int)particle.y - 72) / 48;
+			EXPECT_EQ(particle.x, 72.0f + 48 * column);
+			EXPECT_EQ(particle.y, 72.0f + 48 * row);
+			EXPECT_TRUE(column >= 0 && column < 7 && row >= 0 && row < 7);
+			int k = std::max(abs(column - c.x), abs(row - c.y));
+			EXPECT_EQ(particle.life, 10 + 2 * k);
+			outer = std::max(outer, particle.life);
+		}
+		EXPECT_EQ(outer, c.outer_life);
+	}
+	sk_reset_particles(SK_PARTICLE_LIST_GAME);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data.h"
+#include "message.h"
 #include "qvf/animation.h"
 #include "qvf/file_utils.h"
 #include "qvf/music.h"
@@ -145,6 +146,13 @@ TEST_F(Config, ValuesInRangeAreKeptOthersGiveTheirDefault)
 		{ "Music Volume=loud\n", SK_OPTION_MUSIC_VOLUME, 0 },
 		{ "Sound Volume=150\n", SK_OPTION_SOUND_VOLUME, 150 },
 		{ "Sound Volume=999999999999\n", SK_OPTION_SOUND_VOLUME, 100 },
+		// Too large for an int: out of range, not the 0 (mute) it would wrap to.
+		{ "Sound Volume=4294967296\n", SK_OPTION_SOUND_VOLUME, 100 },
+		{ "Music Volume=4294967396\n", SK_OPTION_MUSIC_VOLUME, 100 },
+		{ "Controls=4294967298\n", SK_OPTION_CONTROLS, 0 },
+		{ "Video Mode=4294967299\n", SK_OPTION_VIDEO_MODE, 0 },
+		{ "Upload Scores=-4294967296\n", SK_OPTION_UPLOAD_SCORES, 1 },
+		{ "First Run=4294967296\n", SK_OPTION_FIRST_RUN, 1 },
 		{ "Upload Scores=0\n", SK_OPTION_UPLOAD_SCORES, 0 },
 		{ "Upload Scores=2\n", SK_OPTION_UPLOAD_SCORES, 2 },
 		{ "Upload Scores=7\n", SK_OPTION_UPLOAD_SCORES, 1 },
@@ -266,6 +274,35 @@ TEST_F(Config, FailedSaveKeepsTheOldFileAndSaysSo)
 	EXPECT_FALSE(sk_save_config());
 	EXPECT_EQ(slurp(file), old_text);
 	rmdir((file + ".tmp").c_str());
+}
+
+// The player is told once per failed save, and a save that works is silent.
+TEST_F(Config, FailedSaveTellsThePlayer)
+{
+	sk_award_messages.count = 0;
+	ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0700), 0);
+	EXPECT_FALSE(sk_save_config());
+	ASSERT_EQ(sk_award_messages.count, 1);
+	EXPECT_STREQ(sk_award_messages.message[0].text, "Settings could not be saved");
+	EXPECT_FALSE(sk_save_config());
+	EXPECT_EQ(sk_award_messages.count, 1) << "not stacked while it shows";
+	sk_award_messages.count = 0;
+	rmdir((file + ".tmp").c_str());
+	EXPECT_TRUE(sk_save_config());
+	EXPECT_EQ(sk_award_messages.count, 0);
+}
+
+// A damaged file is moved aside and every option starts from its default.
+TEST_F(Config, DamagedFileIsKeptAsideAndGivesTheDefaults)
+{
+	const std::string damaged = "[\xF4\x90\x80\x80]\nControls=2";
+	ASSERT_TRUE(spit(file, damaged));
+	sk_load_config();
+	EXPECT_EQ(sk_option[SK_OPTION_CONTROLS], SK_CONTROLS_AUTO);
+	EXPECT_EQ(sk_option[SK_OPTION_FIRST_RUN], 1);
+	EXPECT_FALSE(file_exists(file));
+	EXPECT_EQ(slurp(file + ".bad"), damaged);
+	unlink((file + ".bad").c_str());
 }
 
 TEST_F(Config, SaveIntoAMissingFolderFails)

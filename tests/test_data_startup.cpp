@@ -1,5 +1,6 @@
 // The built program started on a copy of the data tree with one asset taken
-// away: it prints that asset's line and ends with a failure status.
+// away, or damaged: it prints that asset's line and ends with a failure status
+// in good time (a damaged picture must not hold up the display's end).
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 #include <fcntl.h>
@@ -57,15 +58,16 @@ struct MissingAsset
 	bool needs_resources;
 };
 
-class StartWithout : public ::testing::TestWithParam<MissingAsset>
+// A copy of the data tree in a run folder of the program's own home.
+class DataTreeRun : public ::testing::Test
 {
   protected:
 	std::string home, run;
-	void SetUp() override
+	void prepare(bool needs_resources)
 	{
 		if(!getenv("DISPLAY"))
 			GTEST_SKIP() << "needs an X display";
-		if(GetParam().needs_resources && !framework_loads_resources())
+		if(needs_resources && !framework_loads_resources())
 			GTEST_SKIP() << "the framework of this build does not load managed resources yet";
 		home = make_test_home(SUPPRESSIONS);
 		ASSERT_FALSE(home.empty());
@@ -78,6 +80,12 @@ class StartWithout : public ::testing::TestWithParam<MissingAsset>
 		if(!home.empty())
 			remove_tree(home);
 	}
+};
+
+class StartWithout : public DataTreeRun, public ::testing::WithParamInterface<MissingAsset>
+{
+  protected:
+	void SetUp() override { prepare(GetParam().needs_resources); }
 };
 
 TEST_P(StartWithout, PrintsTheAssetsLineAndFails)
@@ -106,3 +114,41 @@ INSTANTIATE_TEST_SUITE_P(Assets, StartWithout,
 		MissingAsset{ "data/fonts/teen_outline.png", "Failed to load font 4!\n", true },
 		MissingAsset{ "data/sounds/thaw.wav", "Failed to load sample 22!\n", true },
 		MissingAsset{ "data/misc/dictionary.txt", "Unable to load dictionary!\n", true }));
+
+struct DamagedAsset
+{
+	const char *file;
+	const char *line;
+	long keep;               // bytes of the file kept; 0 for the replacement below
+	const char *replacement; // the file's new bytes when nothing is kept
+};
+
+class StartWithDamaged : public DataTreeRun, public ::testing::WithParamInterface<DamagedAsset>
+{
+  protected:
+	void SetUp() override { prepare(true); }
+};
+
+TEST_P(StartWithDamaged, PrintsTheAssetsLineAndFails)
+{
+	const DamagedAsset &asset = GetParam();
+	std::string path = run + "/" + asset.file;
+	std::string bytes = slurp(path);
+	ASSERT_GT((long)bytes.size(), asset.keep) << asset.file;
+	ASSERT_TRUE(spit(path, asset.keep ? bytes.substr(0, (size_t)asset.keep) : std::string(asset.replacement)));
+	std::string out = home + "/stdout.txt";
+	pid_t pid = start_in(run, home, out);
+	ASSERT_GT(pid, 0);
+	int status = wait_program(pid, 120.0);
+	EXPECT_NE(status, -1) << "the program crashed or hung";
+	EXPECT_EQ(status, 255);
+	EXPECT_EQ(slurp(out), asset.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, StartWithDamaged,
+	::testing::Values(DamagedAsset{ "data/graphics/guru.png", "Failed to load animation 4!\n", 300, NULL },
+		DamagedAsset{ "data/graphics/life.png", "Failed to load bitmap 0!\n", 200, NULL },
+		DamagedAsset{ "data/graphics/popup.png", "Failed to load bitmap 7!\n", 40, NULL },
+		DamagedAsset{ "data/fonts/teen_outline.png", "Failed to load font 4!\n", 500, NULL },
+		DamagedAsset{ "data/fonts/teen_outline.ini", "Failed to load font 4!\n", 0, "[\xF4\x98\x8C\xA2\na" },
+		DamagedAsset{ "data/sounds/thaw.wav", "Failed to load sample 22!\n", 20, NULL }));

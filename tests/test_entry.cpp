@@ -5,6 +5,7 @@
 #include <string.h>
 #include <vector>
 
+#include "data.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "state.h"
@@ -155,6 +156,37 @@ TEST_F(Entry, ArrowKeysSwitchToKeyboardControl)
 	qvf_key[ALLEGRO_KEY_ENTER] = 1;
 	sk_logic(NULL);
 	EXPECT_FALSE(sk_mouse_off);
+}
+
+TEST_F(Entry, TheControlsOptionDecidesWhoSteers)
+{
+	struct
+	{
+		int controls;
+		bool off_after_arrow; // an arrow key takes keyboard control
+		bool off_after_mouse; // then mouse motion leaves it on
+	} cases[] = {
+		{ SK_CONTROLS_AUTO, true, false }, { SK_CONTROLS_MOUSE, false, false }, { SK_CONTROLS_KEYBOARD, true, true },
+		{ 7, true, false }, // out of range counts as AUTO
+	};
+	int saved = sk_option[SK_OPTION_CONTROLS];
+	for(const auto &c : cases)
+	{
+		sk_option[SK_OPTION_CONTROLS] = c.controls;
+		sk_mouse_off = false;
+		qvf_key[ALLEGRO_KEY_LEFT] = 1;
+		sk_logic(NULL);
+		qvf_key[ALLEGRO_KEY_LEFT] = 0;
+		EXPECT_EQ(sk_mouse_off, c.off_after_arrow) << c.controls;
+		ALLEGRO_EVENT event;
+		memset(&event, 0, sizeof(event));
+		event.type = ALLEGRO_EVENT_MOUSE_AXES;
+		sk_event_handler(&event, NULL);
+		EXPECT_EQ(sk_mouse_off, c.off_after_mouse) << c.controls;
+		EXPECT_EQ(sk_controls_setting(), c.controls == 7 ? SK_CONTROLS_AUTO : c.controls);
+	}
+	sk_option[SK_OPTION_CONTROLS] = saved;
+	sk_mouse_off = false;
 }
 
 TEST_F(Entry, MouseMotionSwitchesBackAndReachesTheFramework)

@@ -3,9 +3,6 @@
 // the keyboard, leaving its settings behind; without a display it reports the
 // failure and ends with a failure status.
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,45 +15,6 @@
 
 static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
 static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
-
-// Presses and releases a key in the window, held long enough for the game's
-// ticks to see it. X11 is opened at run time, as the other window helpers do.
-static bool press_key(unsigned long window, KeySym key)
-{
-	void *library = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-	if(!library)
-		return false;
-	auto open_display = (Display * (*)(const char *)) dlsym(library, "XOpenDisplay");
-	auto close_display = (int (*)(Display *))dlsym(library, "XCloseDisplay");
-	auto keycode_of = (KeyCode(*)(Display *, KeySym))dlsym(library, "XKeysymToKeycode");
-	auto root_of = (Window(*)(Display *))dlsym(library, "XDefaultRootWindow");
-	auto send_event = (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(library, "XSendEvent");
-	auto sync = (int (*)(Display *, Bool))dlsym(library, "XSync");
-	if(!open_display || !close_display || !keycode_of || !root_of || !send_event || !sync)
-		return false;
-	Display *display = open_display(NULL);
-	if(!display)
-		return false;
-	XEvent event;
-	memset(&event, 0, sizeof(event));
-	event.xkey.display = display;
-	event.xkey.window = (Window)window;
-	event.xkey.root = root_of(display);
-	event.xkey.time = CurrentTime;
-	event.xkey.same_screen = True;
-	event.xkey.keycode = keycode_of(display, key);
-	bool ok = event.xkey.keycode != 0;
-	event.type = KeyPress;
-	ok = ok && send_event(display, (Window)window, True, KeyPressMask, &event) != 0;
-	sync(display, False);
-	usleep(150000);
-	event.type = KeyRelease;
-	ok = ok && send_event(display, (Window)window, True, KeyReleaseMask, &event) != 0;
-	sync(display, False);
-	usleep(100000);
-	close_display(display);
-	return ok;
-}
 
 class ProgramRun : public ::testing::Test
 {
@@ -103,22 +61,8 @@ TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)
 	usleep(2000000);
 
 	// Closing the window opens "REALLY QUIT?"; Down selects YES and Return
-	// chooses it, and the program ends after its fade out. A request that
-	// arrives while the window is still being set up may be lost, as it would
-	// be for a user's click, so the whole answer is repeated until the program
-	// ends (a repeated close finds the prompt with the last choice selected,
-	// and Down wraps round to YES again).
-	int status = -2;
-	for(int attempt = 0; attempt < 15 && status == -2; attempt++)
-	{
-		ASSERT_TRUE(x11_request_close(window));
-		usleep(300000);
-		ASSERT_TRUE(press_key(window, XK_Down));
-		ASSERT_TRUE(press_key(window, XK_Return));
-		status = wait_program_or_running(pid, 4.0);
-	}
-	if(status == -2)
-		status = wait_program(pid, 1.0);
+	// chooses it, and the program ends after its fade out.
+	int status = x11_quit_through_prompt(pid, window);
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(slurp(out), "");
 

@@ -254,18 +254,54 @@ TEST_F(NameEntry, SpaceAndReturnDoNotAlsoActivateTheItemUnderThePointer)
 	EXPECT_EQ(front_profiles.count, 1);
 }
 
-TEST_F(NameEntry, TypingWaitsWhileTheQuitPromptIsShown)
+TEST_F(NameEntry, TypingBehindTheQuitPromptIsDropped)
 {
-	type("AL");
-	sk_close();
-	ASSERT_EQ(sk_current_menu, SK_MENU_MAIN_QUIT);
-	qvf_add_key('X');
-	qvf_key[ALLEGRO_KEY_ESCAPE] = true; // NO
-	sk_title_logic();
-	EXPECT_EQ(sk_current_menu, SK_MENU_PLAY_NEW);
-	EXPECT_EQ(typed(), "AL");
-	type("");
-	EXPECT_EQ(typed(), "ALX");
+	struct
+	{
+		const char *name;
+		std::vector<int> answer_keys; // pressed one per tick at the prompt
+		bool return_char;             // the Return's typed character comes too
+	} cases[] = {
+		{ "Escape", { ALLEGRO_KEY_ESCAPE }, false },
+		{ "Down, Down, Return", { ALLEGRO_KEY_DOWN, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_ENTER }, true },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		sk_select_menu(SK_MENU_PLAY);
+		new_player();
+		type("Bob");
+		sk_close();
+		ASSERT_EQ(sk_current_menu, SK_MENU_MAIN_QUIT);
+		qvf_add_key('x');
+		qvf_add_key('y');
+		sk_title_logic();
+		for(int key : c.answer_keys)
+		{
+			qvf_key[key] = true;
+			if(key == ALLEGRO_KEY_ENTER && c.return_char)
+				qvf_add_key('\r');
+			sk_title_logic();
+		}
+		ASSERT_EQ(sk_current_menu, SK_MENU_PLAY_NEW) << "NO leads back to the name";
+		EXPECT_EQ(typed(), "Bob");
+		EXPECT_TRUE(sk_entering_text) << "the Return that answered is not the name's";
+		EXPECT_EQ(front_profiles.count, 0);
+
+		// The Return's character arriving a tick late is dropped as well.
+		qvf_add_key('\r');
+		sk_title_logic();
+		EXPECT_TRUE(sk_entering_text);
+		EXPECT_EQ(front_profiles.count, 0);
+
+		// Typing goes on from there.
+		type("by");
+		EXPECT_EQ(typed(), "Bobby");
+		type("\r");
+		ASSERT_EQ(front_profiles.count, 1);
+		EXPECT_STREQ(front_profiles.profile[0].name, "Bobby");
+		front_profiles.count = 0;
+	}
 }
 
 TEST_F(NameEntry, NoNewProfileBeyondThirtyTwo)

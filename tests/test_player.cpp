@@ -2,6 +2,7 @@
 // back letters, reach, the move queue and pointer input, exchanging words,
 // the drawn meters, and the bounded lists and buffers.
 #include <gtest/gtest.h>
+#include <limits.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,6 +17,7 @@
 #include "dictionary.h"
 #include "game.h"
 #include "message.h"
+#include "particle.h"
 #include "player.h"
 #include "profile.h"
 #include "qvf/qvf.h"
@@ -289,6 +291,42 @@ TEST_F(Player, ValidExchangeScoresAndRewards)
 	EXPECT_EQ(sk_word_messages.message[0].type, SK_MESSAGE_TYPE_POINTS);
 	EXPECT_EQ(profile()->awards, 0) << "one word brings none of the word awards";
 	EXPECT_EQ(sk_award_messages.count, 0);
+}
+
+TEST_F(Player, ExchangesSparkleOverTheBoard)
+{
+	struct
+	{
+		const char *hand;
+		ALLEGRO_COLOR colour; // white for a valid word, red for an invalid one
+	} cases[] = {
+		{ "ZEBRA", { 1, 1, 1, 1 } },
+		{ "XYZ", { 1, 0, 0, 1 } },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.hand);
+		start(SK_GAME_TYPE_STORY);
+		p->life = 50.0f;
+		sk_reset_particles(SK_PARTICLE_LIST_GAME);
+		play_world_hand(c.hand);
+		play_world_click(3, 3);
+		int glows = 0;
+		for(const SK_PARTICLE &particle : sk_particle[SK_PARTICLE_LIST_GAME])
+		{
+			if(!particle.active || particle.type != 0)
+			{
+				continue;
+			}
+			glows++;
+			EXPECT_EQ(memcmp(&particle.color, &c.colour, sizeof(c.colour)), 0);
+			EXPECT_GE(particle.x, 72.0f);
+			EXPECT_LE(particle.x, 72.0f + 48 * 6);
+			EXPECT_GE(particle.y, 72.0f);
+			EXPECT_LE(particle.y, 72.0f + 48 * 6);
+		}
+		EXPECT_EQ(glows, 48) << "three rings fill the board around its centre";
+	}
 }
 
 // A word list that holds the words two awards count.
@@ -579,6 +617,41 @@ TEST_F(Player, KeysSteerTheCursorAndSpaceQueuesItsSpace)
 	EXPECT_EQ(p->move_count, 1);
 }
 
+TEST_F(Player, TheLatchClearsUnderKeyboardControlAsUnderTheMouse)
+{
+	for(bool keyboard : { false, true })
+	{
+		SCOPED_TRACE(keyboard ? "keyboard" : "mouse");
+		start(SK_GAME_TYPE_CASUAL);
+		p->latch = true; // as set-up or a menu leaves it
+		sk_mouse_off = keyboard;
+		qvf_mouse_x = qvf_mouse_y = 72.0f + 48 * 3 + 24; // over the player's space
+		qvf_touch[0].x = qvf_mouse_x;
+		qvf_touch[0].y = qvf_mouse_y;
+		qvf_touch[0].active = true; // a click still down
+		sk_game_player_control();
+		EXPECT_TRUE(p->latch) << "held: the latch stays";
+		qvf_touch[0].active = false;
+		sk_game_player_control();
+		EXPECT_FALSE(p->latch) << "nothing held: the cursor may show";
+		EXPECT_EQ(p->cursor_x, 3);
+		EXPECT_EQ(p->cursor_y, 3);
+
+		// An exchange sets the latch; the next tick with nothing held clears it.
+		play_world_hand("CAT");
+		if(keyboard)
+			qvf_key[ALLEGRO_KEY_SPACE] = true;
+		else
+			qvf_touch[0].released = true;
+		sk_game_player_control();
+		EXPECT_EQ(p->words_exchanged, 1);
+		EXPECT_TRUE(p->latch);
+		sk_game_player_control();
+		EXPECT_FALSE(p->latch);
+	}
+	sk_mouse_off = false;
+}
+
 TEST_F(Player, BestSixWords)
 {
 	start(SK_GAME_TYPE_CASUAL);
@@ -651,6 +724,23 @@ TEST_F(Player, GameAndProfileWordListsAreBounded)
 	play_world_click(3, 3);
 	EXPECT_EQ(profile()->count, profile()->capacity);
 	EXPECT_EQ(p->score, 50) << "the word itself still counts";
+}
+
+// Counters that reached their maximum stay there instead of overflowing.
+TEST_F(Player, CountersOfPlayStopAtTheirMaximum)
+{
+	start(SK_GAME_TYPE_CASUAL);
+	p->score = INT_MAX - 10;
+	p->words_exchanged = INT_MAX;
+	p->words_this_level = INT_MAX;
+	profile()->moves = INT_MAX;
+	play_world_hand("CAT");
+	play_world_click(3, 3);
+	EXPECT_EQ(p->score, INT_MAX);
+	EXPECT_EQ(p->words_exchanged, INT_MAX);
+	EXPECT_EQ(p->words_this_level, INT_MAX);
+	sk_count_profile_statistic(profile(), SK_STATISTIC_MOVES);
+	EXPECT_EQ(profile()->moves, INT_MAX);
 }
 
 TEST_F(Player, BoundedAppends)

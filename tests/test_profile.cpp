@@ -3,6 +3,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_memfile.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "dictionary.h"
+#include "message.h"
 #include "profile.h"
 
 typedef std::vector<unsigned char> Bytes;
@@ -294,6 +296,48 @@ TEST_F(ProfileTest, FieldOffsetsFollowTheWordCount)
 			EXPECT_EQ((uint32_t)(500 + i), u32_at(bytes, 280 + 4 * (size_t)i));
 		}
 	}
+}
+
+// A stored counter above the largest int has reached its maximum: it reads as
+// INT_MAX and counting on stops there.
+TEST_F(ProfileTest, CountersStopAtTheirMaximum)
+{
+	SK_PROFILES *table = sk_create_profiles();
+	Bytes bytes = save_to_memory(table);
+	sk_destroy_profiles(table);
+	static const size_t counters[] = { 280, 284, 288, 292, 300 }; // ticks, moves, undos, invalid, games
+	for(size_t offset : counters)
+	{
+		put_u32_at(bytes, offset, 0xFFFFFFFFu);
+	}
+	put_u32_at(bytes, 296, 0x80000000u); // the highest progress is no counter: as stored
+	table = load_from_memory(bytes);
+	ASSERT_NE(nullptr, table);
+	SK_PROFILE *profile = &table->profile[0];
+	EXPECT_EQ(INT_MAX, profile->play_ticks);
+	EXPECT_EQ(INT_MAX, profile->moves);
+	EXPECT_EQ(INT_MAX, profile->undos);
+	EXPECT_EQ(INT_MAX, profile->invalid_words);
+	EXPECT_EQ(INT_MAX, profile->games_played);
+	EXPECT_EQ(INT_MIN, profile->highest_progress);
+	static const int statistics[] = { SK_STATISTIC_PLAY_TICKS, SK_STATISTIC_MOVES, SK_STATISTIC_UNDOS,
+		SK_STATISTIC_INVALID_WORDS, SK_STATISTIC_GAMES_PLAYED };
+	for(int statistic : statistics)
+	{
+		sk_count_profile_statistic(profile, statistic);
+	}
+	EXPECT_EQ(INT_MAX, profile->play_ticks);
+	EXPECT_EQ(INT_MAX, profile->moves);
+	EXPECT_EQ(INT_MAX, profile->undos);
+	EXPECT_EQ(INT_MAX, profile->invalid_words);
+	EXPECT_EQ(INT_MAX, profile->games_played);
+	sk_destroy_profiles(table);
+
+	EXPECT_EQ(INT_MAX, sk_add_to_counter(INT_MAX - 3, 5));
+	EXPECT_EQ(INT_MAX, sk_add_to_counter(INT_MAX, 1));
+	EXPECT_EQ(7, sk_add_to_counter(2, 5));
+	EXPECT_EQ(-3, sk_add_to_counter(2, -5));
+	EXPECT_EQ(INT_MIN, sk_add_to_counter(INT_MIN + 1, -5));
 }
 
 TEST_F(ProfileTest, FullTableRoundTrips)
@@ -601,6 +645,33 @@ TEST_F(ProfileTest, FailedSaveLeavesTheOldFileAndSaysSo)
 	EXPECT_EQ(before, read_file(path));
 	table->count = 2;
 	EXPECT_FALSE(sk_save_profiles(NULL, path.c_str()));
+	sk_destroy_profiles(table);
+}
+
+// Each failed save tells the player once; the message is not stacked while it
+// still shows, comes again for a later failure, and a save that works is silent.
+TEST_F(ProfileTest, FailedSaveTellsThePlayer)
+{
+	sk_award_messages.count = 0;
+	SK_PROFILES *table = make_full_table(1);
+	ASSERT_EQ(0, mkdir((path + ".tmp").c_str(), 0700));
+	EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
+	ASSERT_EQ(1, sk_award_messages.count);
+	EXPECT_STREQ("Profiles could not be saved", sk_award_messages.message[0].text);
+	EXPECT_EQ(SK_MESSAGE_TYPE_AWARD, sk_award_messages.message[0].type);
+	EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
+	EXPECT_EQ(1, sk_award_messages.count);
+
+	sk_award_messages.count = 0;
+	EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
+	EXPECT_EQ(1, sk_award_messages.count);
+
+	// The next save tries again, and works.
+	sk_award_messages.count = 0;
+	ASSERT_EQ(0, rmdir((path + ".tmp").c_str()));
+	EXPECT_TRUE(sk_save_profiles(table, path.c_str()));
+	EXPECT_EQ(0, sk_award_messages.count);
+	EXPECT_TRUE(exists(path));
 	sk_destroy_profiles(table);
 }
 

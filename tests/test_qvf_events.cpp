@@ -6,6 +6,9 @@
 #include <unistd.h>
 #include <string>
 
+#include <vector>
+
+#include "qvf/gui.h"
 #include "qvf/qvf.h"
 #include "support/files.h"
 
@@ -96,6 +99,12 @@ class Events : public ::testing::Test
 		event.touch.primary = primary;
 		qvf_event_handler(&event);
 	}
+	// One logic tick, as the timer brings it.
+	static void tick()
+	{
+		ALLEGRO_EVENT event = event_of(ALLEGRO_EVENT_TIMER);
+		qvf_event_handler(&event);
+	}
 };
 
 TEST_F(Events, KeyDownRepeatAndUp)
@@ -108,6 +117,7 @@ TEST_F(Events, KeyDownRepeatAndUp)
 	key(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_LEFT, -1, true);
 	EXPECT_TRUE(qvf_key[ALLEGRO_KEY_LEFT]);
 	EXPECT_EQ(qvf_key_buffer_keys, 0) << "no character for -1";
+	tick(); // a tick has seen the key down: its release takes effect at once
 	key(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_LEFT);
 	EXPECT_FALSE(qvf_key[ALLEGRO_KEY_LEFT]);
 
@@ -192,6 +202,7 @@ TEST_F(Events, MouseGoesIntoSlotZero)
 	mouse(ALLEGRO_EVENT_MOUSE_AXES, 110, 125);
 	EXPECT_EQ(qvf_touch[0].real_x, 110.0f) << "dragging moves the slot";
 
+	tick(); // a slow click: a tick sees the button down
 	mouse(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 111, 126, 3, 1);
 	EXPECT_FALSE(qvf_touch[0].active);
 	EXPECT_TRUE(qvf_touch[0].released);
@@ -201,6 +212,8 @@ TEST_F(Events, MouseGoesIntoSlotZero)
 	mouse(ALLEGRO_EVENT_MOUSE_AXES, 5, 5);
 	mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 6, 6, 0, 2);
 	mouse(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 6, 6, 0, 2);
+	tick();
+	tick();
 	EXPECT_TRUE(qvf_touch[0].released) << "released stays until someone clears it";
 	qvf_clear_touch_data();
 	EXPECT_FALSE(qvf_touch[0].released);
@@ -242,6 +255,7 @@ TEST_F(Events, TouchesGoIntoTheirSlots)
 	touch(ALLEGRO_EVENT_TOUCH_MOVE, 0, 15, 25);
 	EXPECT_EQ(qvf_touch[1].real_y, 25.0f);
 	EXPECT_TRUE(qvf_touch[1].active);
+	tick();
 	touch(ALLEGRO_EVENT_TOUCH_END, 0, 16, 26);
 	EXPECT_FALSE(qvf_touch[1].active);
 	EXPECT_TRUE(qvf_touch[1].released);
@@ -250,6 +264,7 @@ TEST_F(Events, TouchesGoIntoTheirSlots)
 	touch(ALLEGRO_EVENT_TOUCH_BEGIN, 62, 1, 2, false);
 	EXPECT_TRUE(qvf_touch[63].active);
 	EXPECT_FALSE(qvf_touch[63].primary);
+	tick();
 	touch(ALLEGRO_EVENT_TOUCH_CANCEL, 62, 3, 4);
 	EXPECT_FALSE(qvf_touch[63].active);
 	EXPECT_TRUE(qvf_touch[63].released);
@@ -406,4 +421,223 @@ TEST_F(Events, MouseMickeys)
 	EXPECT_FALSE(qvf_mouse_moved);
 	mouse(ALLEGRO_EVENT_MOUSE_AXES, 0, 0, 4);
 	EXPECT_TRUE(qvf_get_mouse_mickeys(NULL, NULL, NULL));
+}
+
+/* Presses shorter than a tick. */
+
+// A menu of one 100 by 20 element at (0, 0), processed at every tick as the
+// game processes its menus, with pointer positions taken one to one.
+static int activations;
+static QVF_GUI *tick_menu;
+
+static float menu_width(QVF_GUI_ELEMENT *)
+{
+	return 100;
+}
+
+static float menu_height(QVF_GUI_ELEMENT *)
+{
+	return 20;
+}
+
+static QVF_GUI_DRIVER menu_driver = { menu_width, menu_height, NULL };
+
+static int count_activation(void *, int, QVF_GUI *)
+{
+	activations++;
+	return 1;
+}
+
+static void menu_logic(void *)
+{
+	qvf_mouse_x = (float)qvf_real_mouse_x;
+	qvf_mouse_y = (float)qvf_real_mouse_y;
+	for(int i = 0; i < QVF_MAX_TOUCHES; i++)
+	{
+		qvf_touch[i].x = qvf_touch[i].real_x;
+		qvf_touch[i].y = qvf_touch[i].real_y;
+	}
+	qvf_process_gui(tick_menu, NULL);
+}
+
+class QuickPresses : public Events
+{
+  protected:
+	void SetUp() override
+	{
+		Events::SetUp();
+		activations = 0;
+		qvf_gui_left_clicked = false;
+		qvf_gui_mouse_x = qvf_gui_mouse_y = 0;
+		qvf_set_gui_driver(&menu_driver);
+		tick_menu = qvf_create_gui(0, 0);
+		ASSERT_TRUE(tick_menu);
+		static ALLEGRO_FONT *no_font = NULL;
+		ASSERT_TRUE(qvf_add_gui_text_element(
+			tick_menu, count_activation, "ITEM", &no_font, 0, 0, al_map_rgba_f(0, 0, 0, 1), 0));
+		qvf_logic_proc = menu_logic;
+	}
+	void TearDown() override
+	{
+		qvf_destroy_gui(tick_menu);
+		tick_menu = NULL;
+		Events::TearDown();
+	}
+	static void press(int x = 50, int y = 10) { mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, 0, 1); }
+	static void release(int x = 50, int y = 10) { mouse(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, 0, 1); }
+};
+
+TEST_F(QuickPresses, ClicksBetweenTwoTicksActivateOnce)
+{
+	enum Step
+	{
+		PRESS,
+		RELEASE,
+		TICK
+	};
+	struct
+	{
+		const char *name;
+		std::vector<Step> before; // events (and ticks) before the tick watched
+		int activated;            // activations by the watched tick
+		bool down_after;          // first button still down after that tick
+		int activated_later;      // after four more ticks (and a release if still down)
+	} cases[] = {
+		{ "press and release", { PRESS, RELEASE }, 1, false, 1 },
+		{ "press only", { PRESS }, 1, true, 1 },
+		{ "release of a press already seen", { PRESS, TICK, RELEASE }, 1, false, 1 },
+		{ "two quick clicks", { PRESS, RELEASE, PRESS, RELEASE }, 1, false, 1 },
+		{ "nothing", {}, 0, false, 0 },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		activations = 0;
+		for(Step step : c.before)
+		{
+			if(step == PRESS)
+				press();
+			else if(step == RELEASE)
+				release();
+			else
+				tick();
+		}
+		tick();
+		EXPECT_EQ(activations, c.activated);
+		EXPECT_EQ(qvf_mouse_button[0], c.down_after);
+		EXPECT_EQ(qvf_touch[0].active, c.down_after);
+		if(c.down_after)
+			release();
+		for(int i = 0; i < 4; i++)
+			tick();
+		EXPECT_EQ(activations, c.activated_later) << "a held or quick click activates only once";
+		EXPECT_FALSE(qvf_mouse_button[0]) << "never a stuck button";
+		EXPECT_FALSE(qvf_touch[0].active);
+		EXPECT_FALSE(qvf_gui_left_clicked);
+
+		// The next slow click acts again.
+		press();
+		tick();
+		tick();
+		release();
+		tick();
+		EXPECT_EQ(activations, c.activated_later + 1);
+		qvf_touch[0].released = false;
+	}
+}
+
+TEST_F(QuickPresses, AQuickClickLooksLikeASlowOneToEveryTick)
+{
+	// Tick by tick, slot 0 and the button read as for a click held over one
+	// tick: down at the first, released at the second.
+	mouse(ALLEGRO_EVENT_MOUSE_AXES, 50, 10);
+	press(60, 12);
+	release(61, 13);
+	EXPECT_TRUE(qvf_mouse_button[0]) << "held for the coming tick";
+	EXPECT_TRUE(qvf_touch[0].active);
+	EXPECT_FALSE(qvf_touch[0].released);
+	EXPECT_EQ(qvf_touch[0].real_x, 61.0f) << "positions follow at once";
+	tick();
+	EXPECT_EQ(activations, 1);
+	EXPECT_FALSE(qvf_mouse_button[0]);
+	EXPECT_FALSE(qvf_touch[0].active);
+	EXPECT_TRUE(qvf_touch[0].released) << "the release, set right after the tick";
+	// Clearing the slots forgets nothing more is due.
+	press();
+	release();
+	qvf_clear_touch_data();
+	tick();
+	EXPECT_FALSE(qvf_touch[0].released) << "a cleared slot is not released again";
+}
+
+TEST_F(QuickPresses, ATouchTappedWithinATickActivatesOnRelease)
+{
+	touch(ALLEGRO_EVENT_TOUCH_BEGIN, 2, 40, 5, true);
+	touch(ALLEGRO_EVENT_TOUCH_END, 2, 40, 5);
+	EXPECT_TRUE(qvf_touch[3].active);
+	tick();
+	EXPECT_EQ(activations, 0) << "held for one tick: hovered only";
+	EXPECT_EQ(tick_menu->hover_element, 0);
+	EXPECT_TRUE(qvf_touch[3].released);
+	tick();
+	EXPECT_EQ(activations, 1);
+	tick();
+	EXPECT_EQ(activations, 1);
+	EXPECT_FALSE(qvf_touch[3].released) << "used up by the menu";
+}
+
+static int enter_seen, left_seen;
+
+// Reads the keys as the game's menus and board do: acts once, then clears.
+static void key_logic(void *)
+{
+	if(qvf_key[ALLEGRO_KEY_ENTER])
+	{
+		enter_seen++;
+		qvf_key[ALLEGRO_KEY_ENTER] = false;
+	}
+	if(qvf_key[ALLEGRO_KEY_LEFT])
+		left_seen++; // held-key reader: counts every tick the key is down
+}
+
+TEST_F(Events, AKeyTappedWithinATickCountsOnce)
+{
+	qvf_logic_proc = key_logic;
+	enter_seen = left_seen = 0;
+	key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ENTER);
+	key(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_ENTER, 13);
+	key(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_ENTER);
+	EXPECT_TRUE(qvf_key[ALLEGRO_KEY_ENTER]) << "kept for the coming tick";
+	key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_LEFT);
+	key(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_LEFT);
+	tick();
+	EXPECT_EQ(enter_seen, 1);
+	EXPECT_EQ(left_seen, 1);
+	EXPECT_FALSE(qvf_key[ALLEGRO_KEY_LEFT]) << "released right after the tick";
+	tick();
+	EXPECT_EQ(enter_seen, 1);
+	EXPECT_EQ(left_seen, 1);
+	EXPECT_EQ(qvf_read_key(0), 13) << "the typed character is there as before";
+
+	// Twice within one tick: seen once, and up afterwards.
+	for(int i = 0; i < 2; i++)
+	{
+		key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ENTER);
+		key(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_ENTER);
+	}
+	tick();
+	tick();
+	EXPECT_EQ(enter_seen, 2);
+	EXPECT_FALSE(qvf_key[ALLEGRO_KEY_ENTER]);
+
+	// A held key is unchanged: down for every tick until its release, which
+	// takes effect at once.
+	key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_LEFT);
+	tick();
+	tick();
+	tick();
+	key(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_LEFT);
+	EXPECT_FALSE(qvf_key[ALLEGRO_KEY_LEFT]);
+	tick();
+	EXPECT_EQ(left_seen, 4);
 }

@@ -139,7 +139,11 @@ static const SizeCase size_cases[] = {
 	{ "[QVF]\ndisplay_width=0\ndisplay_height=600\n", 640, 480, false, 0, 0 },
 	{ "[QVF]\ndisplay_width=-800\ndisplay_height=600\n", 640, 480, false, 0, 0 },
 	{ "[QVF]\ndisplay_width=16385\ndisplay_height=600\n", 640, 480, false, 0, 0 },
-	{ "[QVF]\ndisplay_width=16384\ndisplay_height=1\n", 16384, 1, false, 0, 0 },
+	// A saved size larger than the 1280 by 1024 screen is fitted to it.
+	{ "[QVF]\ndisplay_width=16384\ndisplay_height=1\n", 1280, 1, false, 0, 0 },
+	{ "[QVF]\ndisplay_width=16384\ndisplay_height=16384\n", 1280, 1024, false, 0, 0 },
+	{ "[QVF]\ndisplay_width=1280\ndisplay_height=1025\n", 1280, 1024, false, 0, 0 },
+	{ "[QVF]\ndisplay_width=1280\ndisplay_height=1024\n", 1280, 1024, false, 0, 0 },
 	{ "[QVF]\ndisplay_width=800px\ndisplay_height=600\n", 640, 480, false, 0, 0 },
 	{ "[QVF]\ndisplay_width=abc\ndisplay_height=600\n", 640, 480, false, 0, 0 },
 	{ "[QVF]\ndisplay_width=99999999999999999999\ndisplay_height=600\n", 640, 480, false, 0, 0 },

@@ -15,6 +15,7 @@
 #include "game.h"
 #include "message.h"
 #include "particle.h"
+#include "player.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "screen.h"
@@ -435,6 +436,19 @@ TEST_F(PlayScreen, SelectorGreenOnOwnSpaceWithAWordToExchange)
 	player->latch = true;
 	render();
 	EXPECT_EQ(count(216, 216, 264, 264, [](Pixel p) { return p.g > 150 && p.r < 60; }), none);
+
+	// Under keyboard control the next tick with nothing held shows the
+	// selector on the keyboard cursor, green on the player's own space.
+	memset(qvf_touch, 0, sizeof(qvf_touch));
+	memset(qvf_key, 0, sizeof(qvf_key));
+	sk_mouse_off = true;
+	player->cursor_x = player->cursor_y = -1;
+	sk_game_player_control();
+	render();
+	save("screen_keyboard_selector.png");
+	sk_mouse_off = false;
+	EXPECT_EQ(player->cursor_x, 3);
+	EXPECT_GT(count(216, 216, 264, 264, [](Pixel p) { return p.g > 150 && p.r < 60; }), none + 20);
 }
 
 TEST_F(PlayScreen, WordListsRightAlignedAtTheListX)

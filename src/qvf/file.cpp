@@ -1,5 +1,6 @@
 // Binary file helpers: float text fields, length-prefixed strings and PNG bitmaps.
 #include "qvf/file.h"
+#include "qvf/safe_file.h"
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
 #include <locale.h>
@@ -209,12 +210,7 @@ ALLEGRO_BITMAP *qvf_load_bitmap_f(ALLEGRO_FILE *file)
 	ALLEGRO_BITMAP *bitmap = NULL;
 	if(al_fread(file, buffer, length) == (size_t)length)
 	{
-		ALLEGRO_FILE *memory = al_open_memfile(buffer, length, "rb");
-		if(memory)
-		{
-			bitmap = al_load_bitmap_f(memory, ".png");
-			al_fclose(memory);
-		}
+		bitmap = qvf_load_picture_memory(buffer, (size_t)length, ".png");
 	}
 	free(buffer);
 	return bitmap;

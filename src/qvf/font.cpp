@@ -2,6 +2,7 @@
 // measuring, word wrapping and projected text drawing.
 #include "qvf/font.h"
 #include "qvf/file.h"
+#include "qvf/safe_file.h"
 #include "qvf/view.h"
 #include <allegro5/allegro_ttf.h>
 #include <math.h>
@@ -19,7 +20,7 @@ ALLEGRO_FONT *qvf_load_bitmap_font(const char *file_name)
 	ALLEGRO_STATE state;
 	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
 	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-	ALLEGRO_BITMAP *image = al_load_bitmap(file_name);
+	ALLEGRO_BITMAP *image = qvf_load_picture(file_name);
 	al_restore_state(&state);
 	if(!image)
 		return NULL;
@@ -275,14 +276,14 @@ static ALLEGRO_CONFIG *load_companion(const char *file_name)
 	if(!path)
 		return NULL;
 	al_set_path_extension(path, ".ini");
-	ALLEGRO_CONFIG *config = al_load_config_file(al_path_cstr(path, ALLEGRO_NATIVE_PATH_SEP));
+	ALLEGRO_CONFIG *config = qvf_load_config_file(al_path_cstr(path, ALLEGRO_NATIVE_PATH_SEP), NULL);
 	al_destroy_path(path);
 	return config;
 }
 
 QVF_FONT *qvf_load_font(const char *file_name)
 {
-	ALLEGRO_BITMAP *page = al_load_bitmap(file_name);
+	ALLEGRO_BITMAP *page = qvf_load_picture(file_name);
 	if(!page)
 		return NULL;
 	ALLEGRO_CONFIG *config = load_companion(file_name);

@@ -23,6 +23,20 @@ static bool window_on_a_screen(const QVF_GFX_REQUEST *request, int x, int y, int
 	return false;
 }
 
+// A saved size larger than the first screen is fitted to it: such a window
+// could not be seen whole, and making one can take the driver many seconds.
+static void fit_to_screen(const QVF_GFX_REQUEST *request, int *width, int *height)
+{
+	if(request->monitors < 1)
+		return;
+	const int *m = request->monitor[0];
+	long screen_width = (long)m[2] - m[0], screen_height = (long)m[3] - m[1];
+	if(screen_width > 0 && *width > screen_width)
+		*width = (int)screen_width;
+	if(screen_height > 0 && *height > screen_height)
+		*height = (int)screen_height;
+}
+
 static void plan_live_change(const QVF_GFX_REQUEST *request, bool resizable, QVF_GFX_PLAN *plan)
 {
 	bool fullscreen_now = request->current_flags & QVF_FLAG_FULLSCREEN;
@@ -88,6 +102,7 @@ static void plan_creation(const QVF_GFX_REQUEST *request, bool resizable, QVF_GF
 	{
 		plan->width = s->display_width;
 		plan->height = s->display_height;
+		fit_to_screen(request, &plan->width, &plan->height);
 	}
 
 	if(s->save_window_pos && s->has_window_pos

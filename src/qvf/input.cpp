@@ -24,6 +24,15 @@ ALLEGRO_JOYSTICK *qvf_joystick[QVF_MAX_JOYSTICKS];
 
 static int joysticks = 0;
 
+// A press and its release can both arrive between two ticks. So that every
+// tick-reading procedure still sees such a press once, a release that comes
+// before any tick has seen the press is held back: the key, button or slot
+// stays down for the coming tick, and the release is applied right after that
+// tick's logic (qvf_finish_input_tick).
+static bool key_unseen[ALLEGRO_KEY_MAX], key_release_due[ALLEGRO_KEY_MAX];
+static bool button_unseen[QVF_MAX_MOUSE_BUTTONS], button_release_due[QVF_MAX_MOUSE_BUTTONS];
+static bool slot_unseen[QVF_MAX_TOUCHES], slot_release_due[QVF_MAX_TOUCHES];
+
 /* Typed characters: oldest first. */
 
 bool qvf_add_key(int character)
@@ -77,6 +86,7 @@ void qvf_clear_touch_data(void)
 	{
 		qvf_touch[i].active = false;
 		qvf_touch[i].released = false;
+		slot_unseen[i] = slot_release_due[i] = false;
 	}
 }
 
@@ -141,31 +151,72 @@ int qvf_get_joystick_number(ALLEGRO_JOYSTICK *joystick)
 
 /* Input events. */
 
+// Records a press as not yet seen by a tick, or answers whether a release must
+// wait for the coming tick (then marking it due).
+static void press(bool *unseen, bool *release_due)
+{
+	*unseen = true;
+	*release_due = false;
+}
+
+static bool release_waits(bool *unseen, bool *release_due)
+{
+	if(!*unseen)
+		return false;
+	*release_due = true;
+	return true;
+}
+
 static void set_key(int keycode, bool down)
 {
-	if(keycode > 0 && keycode < ALLEGRO_KEY_MAX)
-		qvf_key[keycode] = down;
+	if(keycode <= 0 || keycode >= ALLEGRO_KEY_MAX)
+		return;
+	if(down)
+	{
+		press(&key_unseen[keycode], &key_release_due[keycode]);
+		qvf_key[keycode] = true;
+	}
+	else if(!release_waits(&key_unseen[keycode], &key_release_due[keycode]))
+		qvf_key[keycode] = false;
 }
 
 static void set_mouse_button(unsigned int button, bool down)
 {
-	if(button >= 1 && button <= QVF_MAX_MOUSE_BUTTONS)
-		qvf_mouse_button[button - 1] = down;
+	if(button < 1 || button > QVF_MAX_MOUSE_BUTTONS)
+		return;
+	int b = button - 1;
+	if(down)
+	{
+		press(&button_unseen[b], &button_release_due[b]);
+		qvf_mouse_button[b] = true;
+	}
+	else if(!release_waits(&button_unseen[b], &button_release_due[b]))
+		qvf_mouse_button[b] = false;
+}
+
+// A pointer slot goes down, or up (active cleared, released set) unless its
+// press is still unseen.
+static void set_slot(int index, bool down)
+{
+	QVF_TOUCH *slot = &qvf_touch[index];
+	if(down)
+	{
+		press(&slot_unseen[index], &slot_release_due[index]);
+		slot->active = true;
+	}
+	else if(!release_waits(&slot_unseen[index], &slot_release_due[index]))
+	{
+		slot->active = false;
+		slot->released = true;
+	}
 }
 
 static void mouse_button_event(const ALLEGRO_MOUSE_EVENT *mouse, bool down)
 {
 	QVF_TOUCH *slot = &qvf_touch[0];
+	set_slot(0, down);
 	if(down)
-	{
-		slot->active = true;
 		slot->primary = true;
-	}
-	else
-	{
-		slot->active = false;
-		slot->released = true;
-	}
 	set_mouse_button(mouse->button, down);
 	qvf_real_mouse_x = mouse->x;
 	qvf_real_mouse_y = mouse->y;
@@ -175,30 +226,21 @@ static void mouse_button_event(const ALLEGRO_MOUSE_EVENT *mouse, bool down)
 }
 
 // Touch ids without a slot (negative, or 63 and above) are ignored.
-static QVF_TOUCH *touch_slot(int id)
-{
-	if(id < 0 || id > QVF_MAX_TOUCH_ID)
-		return NULL;
-	return &qvf_touch[id + 1];
-}
-
 static void touch_event(const ALLEGRO_TOUCH_EVENT *touch, int kind)
 {
-	QVF_TOUCH *slot = touch_slot(touch->id);
-	if(!slot)
+	if(touch->id < 0 || touch->id > QVF_MAX_TOUCH_ID)
 		return;
+	int index = touch->id + 1;
+	QVF_TOUCH *slot = &qvf_touch[index];
 	slot->real_x = touch->x;
 	slot->real_y = touch->y;
 	if(kind == ALLEGRO_EVENT_TOUCH_BEGIN)
 	{
-		slot->active = true;
+		set_slot(index, true);
 		slot->primary = touch->primary;
 	}
 	else if(kind != ALLEGRO_EVENT_TOUCH_MOVE)
-	{
-		slot->active = false;
-		slot->released = true;
-	}
+		set_slot(index, false);
 }
 
 static void joystick_event(ALLEGRO_JOYSTICK *joystick)
@@ -219,8 +261,10 @@ bool qvf_handle_input_event(const ALLEGRO_EVENT *event)
 	case ALLEGRO_EVENT_KEY_CHAR:
 		if(event->keyboard.unichar != -1 && qvf_key_buffer_keys < QVF_KEY_BUFFER_SIZE)
 			qvf_add_key(event->keyboard.unichar);
-		if(event->keyboard.repeat)
-			set_key(event->keyboard.keycode, true);
+		// A repeat sets the key again for readers that cleared it; unlike a
+		// press it is not held back past a release.
+		if(event->keyboard.repeat && event->keyboard.keycode > 0 && event->keyboard.keycode < ALLEGRO_KEY_MAX)
+			qvf_key[event->keyboard.keycode] = true;
 		break;
 	case ALLEGRO_EVENT_KEY_UP: set_key(event->keyboard.keycode, false); break;
 	case ALLEGRO_EVENT_MOUSE_AXES:
@@ -254,4 +298,39 @@ bool qvf_handle_input_event(const ALLEGRO_EVENT *event)
 	default: return false;
 	}
 	return true;
+}
+
+void qvf_finish_input_tick(void)
+{
+	for(int k = 0; k < ALLEGRO_KEY_MAX; k++)
+	{
+		if(key_release_due[k])
+			qvf_key[k] = false;
+		key_unseen[k] = key_release_due[k] = false;
+	}
+	for(int b = 0; b < QVF_MAX_MOUSE_BUTTONS; b++)
+	{
+		if(button_release_due[b])
+			qvf_mouse_button[b] = false;
+		button_unseen[b] = button_release_due[b] = false;
+	}
+	for(int i = 0; i < QVF_MAX_TOUCHES; i++)
+	{
+		if(slot_release_due[i])
+		{
+			qvf_touch[i].active = false;
+			qvf_touch[i].released = true;
+		}
+		slot_unseen[i] = slot_release_due[i] = false;
+	}
+}
+
+void qvf_reset_input(void)
+{
+	memset(key_unseen, 0, sizeof(key_unseen));
+	memset(key_release_due, 0, sizeof(key_release_due));
+	memset(button_unseen, 0, sizeof(button_unseen));
+	memset(button_release_due, 0, sizeof(button_release_due));
+	memset(slot_unseen, 0, sizeof(slot_unseen));
+	memset(slot_release_due, 0, sizeof(slot_release_due));
 }

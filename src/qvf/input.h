@@ -54,7 +54,15 @@ void qvf_collect_joysticks(bool installed);
 void qvf_forget_joysticks(void);
 
 // Sets the input state from a key, mouse, touch or joystick event; false for
-// any other event, which is left alone.
+// any other event, which is left alone. A key, mouse button or pointer slot
+// released before any tick has seen it down stays down for the coming tick,
+// so that a press and release between two ticks still counts once.
 bool qvf_handle_input_event(const ALLEGRO_EVENT *event);
+// Called right after each tick's logic: applies the releases held back for it
+// (qvf_key and qvf_mouse_button entries cleared; slots inactive and released)
+// and counts every press as seen.
+void qvf_finish_input_tick(void);
+// Forgets the releases held back and the presses not yet seen.
+void qvf_reset_input(void);
 
 #endif

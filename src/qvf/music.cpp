@@ -8,7 +8,9 @@
 // The music mutex is not recursive: code that already holds it stops the
 // stream through stop_stream_locked(), never through qvf_stop_music().
 #include "qvf/music.h"
+#include "qvf/file.h"
 #include "qvf/qvf.h"
+#include "qvf/safe_file.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -140,7 +142,7 @@ void qvf_get_music_settings(
 	}
 	settings->start = 0.0;
 	settings->end = 0.0;
-	settings->gain = gain ? clamp_gain(atof(gain)) : 1.0f;
+	settings->gain = gain ? clamp_gain((float)qvf_atof(gain)) : 1.0f;
 	if(looping_disabled || (disabled && strcasecmp(disabled, "true") == 0))
 	{
 		settings->loop = QVF_MUSIC_LOOP_ONCE;
@@ -148,8 +150,8 @@ void qvf_get_music_settings(
 	else if(start && end)
 	{
 		settings->loop = QVF_MUSIC_LOOP_POINTS;
-		settings->start = atof(start);
-		settings->end = atof(end);
+		settings->start = qvf_atof(start);
+		settings->end = qvf_atof(end);
 	}
 	else if(is_tracker_module(file_name))
 	{
@@ -170,7 +172,7 @@ static ALLEGRO_CONFIG *load_song_ini(const char *file_name)
 	if(path)
 	{
 		al_set_path_extension(path, ".ini");
-		ini = al_load_config_file(al_path_cstr(path, '/'));
+		ini = qvf_load_config_file(al_path_cstr(path, '/'), NULL);
 		al_destroy_path(path);
 	}
 	return ini;

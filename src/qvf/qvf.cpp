@@ -11,6 +11,7 @@
 #include "qvf/atlas.h"
 #include "qvf/menu.h"
 #include "qvf/android.h"
+#include "qvf/safe_file.h"
 
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_font.h>
@@ -317,22 +318,31 @@ bool qvf_save_config(void)
 	return qvf_save_config_file_atomically(qvf_config, qvf_config_filename);
 }
 
-static void load_settings(void)
+void qvf_read_settings(const ALLEGRO_CONFIG *config)
 {
-	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
-	al_set_standard_file_interface();
-	qvf_config = al_load_config_file(qvf_config_filename);
-	al_set_new_file_interface(interface);
-	if(!qvf_config)
-		qvf_config = al_create_config();
-
 	for(int slot = 0; slot < QVF_MAX_OPTIONS; slot++)
 	{
 		char key[32];
 		snprintf(key, sizeof(key), "Key %d", slot);
-		const char *value = qvf_config ? al_get_config_value(qvf_config, QVF_OPTIONS_SECTION, key) : NULL;
+		const char *value = config ? al_get_config_value(config, QVF_OPTIONS_SECTION, key) : NULL;
 		qvf_option[slot] = value ? config_number(value) : 0;
 	}
+}
+
+// A damaged settings file is kept aside and the settings start empty, so the
+// next save neither fails on it nor silently replaces it.
+static void load_settings(void)
+{
+	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
+	al_set_standard_file_interface();
+	int status;
+	qvf_config = qvf_load_config_file(qvf_config_filename, &status);
+	if(status == QVF_FILE_DAMAGED)
+		qvf_keep_damaged_file(qvf_config_filename);
+	al_set_new_file_interface(interface);
+	if(!qvf_config)
+		qvf_config = al_create_config();
+	qvf_read_settings(qvf_config);
 }
 
 /* ---- folders and files ---- */
@@ -482,6 +492,7 @@ static void register_sources(void)
 	if(qvf_flags & QVF_FLAG_JOYSTICK)
 		al_register_event_source(qvf_queue, al_get_joystick_event_source());
 	qvf_collect_joysticks((qvf_flags & QVF_FLAG_JOYSTICK) != 0);
+	qvf_reset_input();
 	if(qvf_flags & QVF_FLAG_TOUCH)
 		al_register_event_source(qvf_queue, al_get_touch_input_event_source());
 	al_register_event_source(qvf_queue, al_get_timer_event_source(qvf_timer));
@@ -709,6 +720,7 @@ static void timer_event(void)
 		qvf_select_input_view(qvf_default_view);
 	if(qvf_logic_proc)
 		qvf_logic_proc(qvf_user_data);
+	qvf_finish_input_tick();
 	qvf_need_redraw = true;
 }
 

@@ -51,6 +51,9 @@ extern int qvf_halted;
 
 // The display-creation keys of the settings file, as qvf_plan_gfx_mode reads them.
 void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *settings);
+// The option slots of the settings file's "Options" section into `qvf_option`
+// (0 for a slot without a key).
+void qvf_read_settings(const ALLEGRO_CONFIG *config);
 
 // Start-up, display modes, settings and shut-down.
 bool qvf_initialize(const char *name, int width, int height, double ticks_per_second, QVF_LOGIC_PROC logic,

@@ -5,6 +5,7 @@
 #include "qvf/atlas.h"
 #include "qvf/file.h"
 #include "qvf/font.h"
+#include "qvf/safe_file.h"
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_ttf.h>
@@ -50,7 +51,7 @@ static ALLEGRO_BITMAP *read_bitmap(ALLEGRO_FILE *file, int option)
 {
 	if(option)
 	{
-		return al_load_bitmap_f(file, ".png");
+		return qvf_load_picture_f(file, ".png");
 	}
 	return qvf_load_bitmap_f(file);
 }
@@ -75,7 +76,7 @@ static void *load_bitmap(ALLEGRO_FILE *file, const char *file_name, int option, 
 	}
 	else
 	{
-		bitmap = al_load_bitmap(file_name);
+		bitmap = qvf_load_picture(file_name);
 	}
 	end_preset_load(saved);
 	return bitmap;
@@ -113,6 +114,23 @@ static void *load_ttf_font(ALLEGRO_FILE *file, const char *file_name, int option
 	return font;
 }
 
+// The platform's bitmap-font loader decodes its picture straight onto the
+// display; it is only handed a picture that has decoded whole in memory.
+static bool picture_decodes(const char *file_name)
+{
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_BITMAP *trial = qvf_load_picture(file_name);
+	al_restore_state(&state);
+	if(!trial)
+	{
+		return false;
+	}
+	al_destroy_bitmap(trial);
+	return true;
+}
+
 static void *load_bitmap_font(ALLEGRO_FILE *file, const char *file_name, int option, int flags, int offset)
 {
 	(void)file;
@@ -123,9 +141,13 @@ static void *load_bitmap_font(ALLEGRO_FILE *file, const char *file_name, int opt
 	{
 		font = qvf_load_bitmap_font(file_name);
 	}
-	else
+	else if(picture_decodes(file_name))
 	{
 		font = al_load_bitmap_font_flags(file_name, flags);
+	}
+	else
+	{
+		font = NULL;
 	}
 	end_preset_load(saved);
 	return font;

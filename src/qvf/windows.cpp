@@ -1,6 +1,7 @@
 // The window icon and Latin-1 to UTF-8 conversion.
 #include "qvf/windows.h"
 #include "qvf/qvf.h"
+#include "qvf/safe_file.h"
 
 // The platform has no icon resources in the program itself: every icon name
 // maps to the one picture of the data tree.
@@ -14,7 +15,7 @@ void qvf_set_windows_icon(const char *resource_name)
 		return;
 	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
 	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-	icon = al_load_bitmap(QVF_ICON_FILE);
+	icon = qvf_load_picture(QVF_ICON_FILE);
 	al_restore_state(&state);
 	if(!icon)
 		return;

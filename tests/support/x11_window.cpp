@@ -8,7 +8,10 @@
 #include <unistd.h>
 #include <X11/Xlib.h>
 
+#include <X11/keysym.h>
+
 #include "support/e2e_xdotool.h"
+#include "support/program.h"
 
 typedef struct X11_API
 {
@@ -19,6 +22,7 @@ typedef struct X11_API
 	int (*flush)(Display *);
 	Status (*get_window_attributes)(Display *, Window, XWindowAttributes *);
 	int (*sync)(Display *, Bool);
+	XImage *(*get_image)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
 } X11_API;
 
 static bool load_x11(X11_API *api)
@@ -36,8 +40,10 @@ static bool load_x11(X11_API *api)
 	api->get_window_attributes =
 		(Status(*)(Display *, Window, XWindowAttributes *))dlsym(library, "XGetWindowAttributes");
 	api->sync = (int (*)(Display *, Bool))dlsym(library, "XSync");
+	api->get_image = (XImage * (*)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int))
+		dlsym(library, "XGetImage");
 	return api->open_display && api->close_display && api->intern_atom && api->send_event && api->flush
-		&& api->get_window_attributes && api->sync;
+		&& api->get_window_attributes && api->sync && api->get_image;
 }
 
 static double now(void)
@@ -101,4 +107,103 @@ bool x11_request_close(unsigned long window)
 	api.sync(display, False);
 	api.close_display(display);
 	return ok;
+}
+
+bool x11_window_pixels(unsigned long window, int *width, int *height, std::vector<unsigned> *pixels)
+{
+	X11_API api;
+	if(!load_x11(&api))
+		return false;
+	Display *display = api.open_display(NULL);
+	if(!display)
+		return false;
+	XWindowAttributes attributes;
+	XImage *image = NULL;
+	if(api.get_window_attributes(display, (Window)window, &attributes) && attributes.width > 0 && attributes.height > 0)
+		image = api.get_image(display, (Window)window, 0, 0, attributes.width, attributes.height, ~0UL, ZPixmap);
+	if(image)
+	{
+		*width = attributes.width;
+		*height = attributes.height;
+		pixels->resize((size_t)attributes.width * attributes.height);
+		for(int y = 0; y < attributes.height; y++)
+		{
+			for(int x = 0; x < attributes.width; x++)
+				(*pixels)[(size_t)y * attributes.width + x] = (unsigned)(image->f.get_pixel(image, x, y) & 0xFFFFFF);
+		}
+		image->f.destroy_image(image);
+	}
+	api.close_display(display);
+	return image != NULL;
+}
+
+bool x11_press_key(unsigned long window, unsigned long keysym)
+{
+	X11_API api;
+	if(!load_x11(&api))
+		return false;
+	void *library = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+	auto keycode_of = library ? (KeyCode(*)(Display *, KeySym))dlsym(library, "XKeysymToKeycode") : NULL;
+	auto root_of = library ? (Window(*)(Display *))dlsym(library, "XDefaultRootWindow") : NULL;
+	if(!keycode_of || !root_of)
+		return false;
+	Display *display = api.open_display(NULL);
+	if(!display)
+		return false;
+	XEvent event;
+	memset(&event, 0, sizeof(event));
+	event.xkey.display = display;
+	event.xkey.window = (Window)window;
+	event.xkey.root = root_of(display);
+	event.xkey.time = CurrentTime;
+	event.xkey.same_screen = True;
+	event.xkey.keycode = keycode_of(display, (KeySym)keysym);
+	bool ok = event.xkey.keycode != 0;
+	event.type = KeyPress;
+	ok = ok && api.send_event(display, (Window)window, True, KeyPressMask, &event) != 0;
+	api.sync(display, False);
+	usleep(150000);
+	event.type = KeyRelease;
+	ok = ok && api.send_event(display, (Window)window, True, KeyReleaseMask, &event) != 0;
+	api.sync(display, False);
+	usleep(100000);
+	api.close_display(display);
+	return ok;
+}
+
+// A repeated close finds the prompt with the last choice selected, and Down
+// wraps round to YES again.
+int x11_quit_through_prompt(pid_t pid, unsigned long window)
+{
+	int status = -2;
+	for(int attempt = 0; attempt < 15 && status == -2; attempt++)
+	{
+		if(!x11_request_close(window))
+			break;
+		usleep(300000);
+		x11_press_key(window, XK_Down);
+		x11_press_key(window, XK_Return);
+		status = wait_program_or_running(pid, 4.0);
+	}
+	return status == -2 ? wait_program(pid, 1.0) : status;
+}
+
+bool x11_keep_window_contents(unsigned long window)
+{
+	X11_API api;
+	if(!load_x11(&api))
+		return false;
+	void *library = dlopen("libXcomposite.so.1", RTLD_NOW);
+	if(!library)
+		return false;
+	void (*redirect)(Display *, Window, int) =
+		(void (*)(Display *, Window, int))dlsym(library, "XCompositeRedirectWindow");
+	Display *display = redirect ? api.open_display(NULL) : NULL;
+	if(!display)
+		return false;
+	redirect(display, (Window)window, 0); // CompositeRedirectAutomatic
+	api.sync(display, False);
+	// The redirection ends with the connection that asked for it; it is left
+	// open for the rest of the test run.
+	return true;
 }

@@ -1,16 +1,33 @@
 // X11 helpers for tests that drive a real window: find a program's window, read
-// its size (the one way the tests measure a window) and ask it to close the
-// way a window manager does.
+// its size (the one way the tests measure a window) and its pixels, ask it to
+// close the way a window manager does and press keys in it.
 #ifndef TESTS_SUPPORT_X11_WINDOW_H
 #define TESTS_SUPPORT_X11_WINDOW_H
 
 #include <sys/types.h>
+#include <vector>
 
 // The visible window of process `pid`, waiting up to `timeout` seconds; 0 if none.
 unsigned long x11_find_window(pid_t pid, double timeout);
 // The window's inner size; false when it cannot be read.
 bool x11_window_size(unsigned long window, int *width, int *height);
+// The window's pixels as 0xRRGGBB, row by row, and its size; false when they
+// cannot be read.
+bool x11_window_pixels(unsigned long window, int *width, int *height, std::vector<unsigned> *pixels);
 // Sends WM_DELETE_WINDOW to the window, as a window manager's close button does.
 bool x11_request_close(unsigned long window);
+// Keeps the window's contents off screen from now on (when the server has the
+// Composite extension), so that other windows over it do not spoil what
+// x11_window_pixels reads; false when that cannot be arranged.
+bool x11_keep_window_contents(unsigned long window);
+// Presses and releases key `keysym` in the window, held long enough for the
+// program's ticks to see it.
+bool x11_press_key(unsigned long window, unsigned long keysym);
+// Ends the game of process `pid` as a player does: closes its window, which
+// asks "REALLY QUIT?", and chooses YES with Down and Return. A request that
+// arrives while the window is still being set up may be lost, as a user's
+// click would be, so the whole answer is repeated until the program ends.
+// Returns its exit status, -1 when it crashed or did not end.
+int x11_quit_through_prompt(pid_t pid, unsigned long window);
 
 #endif

@@ -1,0 +1,414 @@
+// Reading outside files: bounded, checked INI text, pictures decoded in memory
+// first, range-checked numbers and keeping damaged files aside.
+#include "qvf/safe_file.h"
+
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_memfile.h>
+#include <ctype.h>
+#include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#define READ_BLOCK 65536
+
+/* ---- UTF-8 ---- */
+
+static bool continuation(unsigned char c)
+{
+	return (c & 0xC0) == 0x80;
+}
+
+bool qvf_is_valid_utf8(const void *text, size_t size)
+{
+	const unsigned char *p = (const unsigned char *)text;
+	size_t i = 0;
+	if(!p && size)
+		return false;
+	while(i < size)
+	{
+		unsigned char c = p[i];
+		if(c < 0x80)
+		{
+			i++;
+			continue;
+		}
+		// The lead byte gives the length and the range of the second byte,
+		// which rules out overlong forms, surrogates and values past U+10FFFF.
+		size_t length;
+		unsigned char low = 0x80, high = 0xBF;
+		if(c >= 0xC2 && c <= 0xDF)
+			length = 2;
+		else if(c >= 0xE0 && c <= 0xEF)
+		{
+			length = 3;
+			if(c == 0xE0)
+				low = 0xA0;
+			else if(c == 0xED)
+				high = 0x9F;
+		}
+		else if(c >= 0xF0 && c <= 0xF4)
+		{
+			length = 4;
+			if(c == 0xF0)
+				low = 0x90;
+			else if(c == 0xF4)
+				high = 0x8F;
+		}
+		else
+			return false;
+		if(size - i < length || p[i + 1] < low || p[i + 1] > high)
+			return false;
+		for(size_t k = 2; k < length; k++)
+		{
+			if(!continuation(p[i + k]))
+				return false;
+		}
+		i += length;
+	}
+	return true;
+}
+
+/* ---- reading whole files ---- */
+
+// Reads the rest of a file into a new buffer of at most `limit` bytes; false
+// when it is longer, a read fails or memory is short.
+static bool read_rest(ALLEGRO_FILE *file, size_t limit, unsigned char **data, size_t *size)
+{
+	size_t capacity = 0, used = 0;
+	unsigned char *buffer = NULL;
+	*data = NULL;
+	*size = 0;
+	for(;;)
+	{
+		if(used == capacity)
+		{
+			// One byte past the limit tells a file that is too long.
+			if(capacity > limit)
+				break;
+			size_t grown = capacity ? capacity * 2 : READ_BLOCK;
+			if(grown > limit + 1)
+				grown = limit + 1;
+			unsigned char *bigger = (unsigned char *)realloc(buffer, grown ? grown : 1);
+			if(!bigger)
+			{
+				free(buffer);
+				return false;
+			}
+			buffer = bigger;
+			capacity = grown;
+		}
+		size_t count = al_fread(file, buffer + used, capacity - used);
+		used += count;
+		if(count == 0 || al_feof(file))
+			break;
+	}
+	if(used > limit || al_ferror(file))
+	{
+		free(buffer);
+		return false;
+	}
+	*data = buffer;
+	*size = used;
+	return true;
+}
+
+/* ---- INI files ---- */
+
+// The platform's reader mixes up its C strings and its text positions at a
+// zero byte and can hand out keys cut inside a character, so text never holds one.
+ALLEGRO_CONFIG *qvf_parse_config_text(const void *text, size_t size)
+{
+	if(size > QVF_MAX_CONFIG_FILE_SIZE || (size && memchr(text, 0, size)) || !qvf_is_valid_utf8(text, size))
+		return NULL;
+	if(size == 0)
+		return al_create_config();
+	ALLEGRO_FILE *memory = al_open_memfile((void *)text, (int64_t)size, "rb");
+	if(!memory)
+		return NULL;
+	ALLEGRO_CONFIG *config = al_load_config_file_f(memory);
+	al_fclose(memory);
+	return config;
+}
+
+ALLEGRO_CONFIG *qvf_load_config_file_f(ALLEGRO_FILE *file, int *status)
+{
+	unsigned char *data = NULL;
+	size_t size = 0;
+	ALLEGRO_CONFIG *config = NULL;
+	if(file && read_rest(file, QVF_MAX_CONFIG_FILE_SIZE, &data, &size))
+		config = qvf_parse_config_text(data, size);
+	free(data);
+	if(status)
+		*status = config ? QVF_FILE_READ : QVF_FILE_DAMAGED;
+	return config;
+}
+
+static bool exists(const char *path)
+{
+	struct stat info;
+	return stat(path, &info) == 0;
+}
+
+ALLEGRO_CONFIG *qvf_load_config_file(const char *path, int *status)
+{
+	ALLEGRO_FILE *file = path && path[0] ? al_fopen(path, "rb") : NULL;
+	if(!file)
+	{
+		// A file that is there but cannot be opened is damaged for its reader.
+		if(status)
+			*status = path && path[0] && exists(path) ? QVF_FILE_DAMAGED : QVF_FILE_MISSING;
+		return NULL;
+	}
+	ALLEGRO_CONFIG *config = qvf_load_config_file_f(file, status);
+	al_fclose(file);
+	return config;
+}
+
+/* ---- keeping damaged files ---- */
+
+static char *path_with(const char *path, const char *suffix)
+{
+	size_t length = strlen(path) + strlen(suffix) + 1;
+	char *result = (char *)malloc(length);
+	if(result)
+		snprintf(result, length, "%s%s", path, suffix);
+	return result;
+}
+
+bool qvf_keep_damaged_file(const char *path)
+{
+	struct stat info;
+	if(!path || !path[0] || lstat(path, &info) != 0 || !S_ISREG(info.st_mode))
+		return false;
+	char *kept = NULL;
+	for(int i = 1; i <= 99; i++)
+	{
+		char suffix[16];
+		if(i == 1)
+			snprintf(suffix, sizeof(suffix), ".bad");
+		else
+			snprintf(suffix, sizeof(suffix), ".bad.%d", i);
+		free(kept);
+		kept = path_with(path, suffix);
+		if(!kept || !exists(kept))
+			break;
+	}
+	bool moved = kept && rename(path, kept) == 0;
+	free(kept);
+	return moved;
+}
+
+/* ---- numbers ---- */
+
+bool qvf_parse_int(const char *text, int *value)
+{
+	if(!text)
+		return false;
+	const char *p = text;
+	while(isspace((unsigned char)*p))
+		p++;
+	bool negative = *p == '-';
+	if(*p == '-' || *p == '+')
+		p++;
+	// Counted towards the negative end, which holds one more value.
+	long long number = 0;
+	for(; *p >= '0' && *p <= '9'; p++)
+	{
+		number = number * 10 - (*p - '0');
+		if(number < INT_MIN)
+			return false;
+	}
+	if(!negative)
+	{
+		if(-number > INT_MAX)
+			return false;
+		number = -number;
+	}
+	*value = (int)number;
+	return true;
+}
+
+/* ---- pictures ---- */
+
+// The PNG checksum (CRC-32, polynomial 0xEDB88320), its table made at compile time.
+struct CRC_TABLE
+{
+	uint32_t entry[256];
+};
+
+static constexpr CRC_TABLE make_crc_table(void)
+{
+	CRC_TABLE table = {};
+	for(uint32_t n = 0; n < 256; n++)
+	{
+		uint32_t c = n;
+		for(int k = 0; k < 8; k++)
+			c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+		table.entry[n] = c;
+	}
+	return table;
+}
+
+static constexpr CRC_TABLE crc_table = make_crc_table();
+
+static uint32_t crc32_of(const unsigned char *data, size_t size)
+{
+	uint32_t c = 0xFFFFFFFFu;
+	for(size_t i = 0; i < size; i++)
+		c = crc_table.entry[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+	return c ^ 0xFFFFFFFFu;
+}
+
+static uint32_t big_endian_32(const unsigned char *p)
+{
+	return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | (uint32_t)p[3];
+}
+
+static const unsigned char png_signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+#define PNG_MAX_CHUNK 0x7FFFFFFFu
+
+static bool ihdr_fits(const unsigned char *data)
+{
+	uint32_t width = big_endian_32(data), height = big_endian_32(data + 4);
+	return width >= 1 && height >= 1 && width <= QVF_MAX_PICTURE_SIDE && height <= QVF_MAX_PICTURE_SIDE
+		&& (uint64_t)width * height <= QVF_MAX_PICTURE_PIXELS;
+}
+
+bool qvf_png_is_whole(const void *data, size_t size)
+{
+	const unsigned char *p = (const unsigned char *)data;
+	if(!p || size < sizeof(png_signature) || memcmp(p, png_signature, sizeof(png_signature)) != 0)
+		return false;
+	size_t position = sizeof(png_signature);
+	bool first = true, image_data = false;
+	for(;;)
+	{
+		if(size - position < 12)
+			return false;
+		uint32_t length = big_endian_32(p + position);
+		const unsigned char *type = p + position + 4;
+		if(length > PNG_MAX_CHUNK || length > size - position - 12)
+			return false;
+		if(big_endian_32(type + 4 + length) != crc32_of(type, (size_t)length + 4))
+			return false;
+		if(first && (memcmp(type, "IHDR", 4) != 0 || length != 13 || !ihdr_fits(type + 4)))
+			return false;
+		first = false;
+		if(!memcmp(type, "IDAT", 4))
+			image_data = true;
+		position += 12 + (size_t)length;
+		if(!memcmp(type, "IEND", 4))
+			return image_data;
+	}
+}
+
+static bool is_png(const void *data, size_t size, const char *ident)
+{
+	if(ident && strcasecmp(ident, ".png") == 0)
+		return true;
+	return size >= sizeof(png_signature) && memcmp(data, png_signature, sizeof(png_signature)) == 0;
+}
+
+ALLEGRO_BITMAP *qvf_load_picture_memory(const void *data, size_t size, const char *ident)
+{
+	if(!data || size == 0 || size > QVF_MAX_PICTURE_FILE_SIZE)
+		return NULL;
+	if(is_png(data, size, ident) && !qvf_png_is_whole(data, size))
+		return NULL;
+	ALLEGRO_FILE *memory = al_open_memfile((void *)data, (int64_t)size, "rb");
+	if(!memory)
+		return NULL;
+	// A decoder that fails half-way leaves its bitmap behind; a memory bitmap is
+	// never tied to the display, so nothing can hold up the display's end.
+	int flags = al_get_new_bitmap_flags();
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
+	al_set_new_bitmap_flags((flags & ~(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP)) | ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_BITMAP *bitmap = al_load_bitmap_f(memory, ident && ident[0] ? ident : NULL);
+	al_restore_state(&state);
+	al_fclose(memory);
+	if(bitmap && !(flags & ALLEGRO_MEMORY_BITMAP))
+		al_convert_bitmap(bitmap);
+	return bitmap;
+}
+
+// Appends `count` bytes read from the file; false on a short read or when the
+// whole would pass the picture limit.
+static bool append(ALLEGRO_FILE *file, unsigned char **data, size_t *size, size_t *capacity, size_t count)
+{
+	if(count > QVF_MAX_PICTURE_FILE_SIZE - *size)
+		return false;
+	if(*size + count > *capacity)
+	{
+		size_t grown = *capacity ? *capacity : READ_BLOCK;
+		while(grown < *size + count)
+			grown *= 2;
+		unsigned char *bigger = (unsigned char *)realloc(*data, grown);
+		if(!bigger)
+			return false;
+		*data = bigger;
+		*capacity = grown;
+	}
+	if(al_fread(file, *data + *size, count) != count)
+		return false;
+	*size += count;
+	return true;
+}
+
+// A PNG read chunk by chunk; the file stays just after its IEND chunk.
+static bool read_png(ALLEGRO_FILE *file, unsigned char **data, size_t *size)
+{
+	size_t capacity = 0;
+	*data = NULL;
+	*size = 0;
+	if(!append(file, data, size, &capacity, sizeof(png_signature)))
+		return false;
+	for(;;)
+	{
+		if(!append(file, data, size, &capacity, 8))
+			return false;
+		const unsigned char *header = *data + *size - 8;
+		uint32_t length = big_endian_32(header);
+		bool end = !memcmp(header + 4, "IEND", 4);
+		if(length > PNG_MAX_CHUNK || !append(file, data, size, &capacity, (size_t)length + 4))
+			return false;
+		if(end)
+			return true;
+	}
+}
+
+ALLEGRO_BITMAP *qvf_load_picture_f(ALLEGRO_FILE *file, const char *ident)
+{
+	if(!file)
+		return NULL;
+	unsigned char *data = NULL;
+	size_t size = 0;
+	bool png = ident && strcasecmp(ident, ".png") == 0;
+	bool read = png ? read_png(file, &data, &size) : read_rest(file, QVF_MAX_PICTURE_FILE_SIZE, &data, &size);
+	ALLEGRO_BITMAP *bitmap = read ? qvf_load_picture_memory(data, size, ident) : NULL;
+	free(data);
+	return bitmap;
+}
+
+ALLEGRO_BITMAP *qvf_load_picture(const char *path)
+{
+	if(!path)
+		return NULL;
+	const char *dot = strrchr(path, '.');
+	const char *slash = strrchr(path, '/');
+	const char *ident = dot && (!slash || dot > slash) ? dot : NULL;
+	ALLEGRO_FILE *file = al_fopen(path, "rb");
+	if(!file)
+		return NULL;
+	unsigned char *data = NULL;
+	size_t size = 0;
+	bool read = read_rest(file, QVF_MAX_PICTURE_FILE_SIZE, &data, &size);
+	al_fclose(file);
+	ALLEGRO_BITMAP *bitmap = read ? qvf_load_picture_memory(data, size, ident) : NULL;
+	free(data);
+	return bitmap;
+}

@@ -1,0 +1,69 @@
+// Reading files that come from outside the program (a user's disk, a data
+// tree that may be damaged): every INI file is read with a size bound and
+// checked to be valid UTF-8 without zero bytes before the platform's reader
+// sees it (that reader never returns on some invalid bytes); pictures are decoded into memory first
+// and only a picture that decoded whole is moved to the display; numbers are
+// parsed with their range checked; and a damaged file can be kept aside, so
+// that no later save replaces it.
+#ifndef QVF_SAFE_FILE_H
+#define QVF_SAFE_FILE_H
+
+#include <allegro5/allegro.h>
+#include <stddef.h>
+
+// INI files longer than this are damaged (the program's own are a few KiB).
+#define QVF_MAX_CONFIG_FILE_SIZE (1 << 20)
+// Picture files longer than this are not read.
+#define QVF_MAX_PICTURE_FILE_SIZE (64 << 20)
+// Pictures wider or taller than this, or with more pixels, are not decoded.
+#define QVF_MAX_PICTURE_SIDE   16384
+#define QVF_MAX_PICTURE_PIXELS (1 << 26)
+
+// What reading a file found.
+#define QVF_FILE_READ    0 // read whole and valid
+#define QVF_FILE_MISSING 1 // no file of that name
+#define QVF_FILE_DAMAGED 2 // there, but unreadable, too long or not text
+
+// Whether the bytes are UTF-8 as the standard has it: no overlong forms, no
+// surrogates, nothing above U+10FFFF and no sequence cut short.
+bool qvf_is_valid_utf8(const void *text, size_t size);
+
+// A configuration from text in memory; NULL when the text is not valid UTF-8,
+// holds a zero byte, is longer than QVF_MAX_CONFIG_FILE_SIZE or cannot be held.
+ALLEGRO_CONFIG *qvf_parse_config_text(const void *text, size_t size);
+// Reads the rest of an open file (through whatever interface it has) as an INI
+// file; `status` (may be NULL) receives QVF_FILE_READ or QVF_FILE_DAMAGED.
+ALLEGRO_CONFIG *qvf_load_config_file_f(ALLEGRO_FILE *file, int *status);
+// Every INI file the program reads comes through here: opened through the
+// current file interface; NULL when it is missing or damaged, and `status`
+// (may be NULL) says which.
+ALLEGRO_CONFIG *qvf_load_config_file(const char *path, int *status);
+
+// Moves a damaged file aside under the first free name of "<path>.bad",
+// "<path>.bad.2" ... "<path>.bad.99" (the last is reused when all are taken).
+// Only a plain file is moved; false when nothing was moved.
+bool qvf_keep_damaged_file(const char *path);
+
+// A decimal integer as atoi reads it (leading blanks, a sign, digits, anything
+// after ignored; no digits reads as 0), into `value`; false, leaving `value`
+// alone, when it does not fit an int.
+bool qvf_parse_int(const char *text, int *value);
+
+// Whether the bytes are a whole PNG file: the signature, an IHDR chunk first
+// with a size within the limits above, every chunk inside the data with its
+// checksum right, image data, and the closing IEND chunk.
+bool qvf_png_is_whole(const void *data, size_t size);
+
+// Pictures, decoded into a memory bitmap first and then given the caller's
+// new-bitmap flags (a video bitmap when a display is current and the flags ask
+// for one). A picture that fails to decode leaves nothing on the display. A
+// PNG (`ident` ".png", or the PNG signature) must be whole. NULL on failure.
+ALLEGRO_BITMAP *qvf_load_picture_memory(const void *data, size_t size, const char *ident);
+// From an open file at its position: a PNG is read chunk by chunk up to its
+// IEND chunk (the file is left just after it); any other format to the end.
+ALLEGRO_BITMAP *qvf_load_picture_f(ALLEGRO_FILE *file, const char *ident);
+// A picture file through the current file interface; the format follows the
+// name's extension.
+ALLEGRO_BITMAP *qvf_load_picture(const char *path);
+
+#endif

@@ -1,0 +1,39 @@
+// The tutorial's skip question and its answers.
+#include "tutorial_menu.h"
+
+#include "board.h"
+#include "game.h"
+#include "menu.h"
+#include "skimtile.h"
+#include "tutorial.h"
+
+bool sk_create_tutorial_skip_menu(void)
+{
+	QVF_GUI *gui = qvf_create_gui(0, 0);
+	bool ok = gui && sk_add_menu_item(gui, NULL, "SKIP TUTORIAL?", false, 0, 19, NULL)
+		&& sk_add_menu_item(gui, sk_menu_proc_tutorial_skip_yes, "YES", false, 48, 18, "Skip to the Game")
+		&& sk_add_menu_item(gui, sk_menu_proc_tutorial_skip_no, "NO", false, 96, 18, "Continue Tutorial");
+	return sk_replace_menu(SK_MENU_TUTORIAL_SKIP, gui, ok, 0);
+}
+
+// The lessons count as seen at once; the tutorial's last step waits for the
+// avatar to leave and restarts the game.
+int sk_menu_proc_tutorial_skip_yes(void *, int, QVF_GUI *)
+{
+	SK_PLAYER *player = &sk_game.player[0];
+	sk_tutorial_mark_seen();
+	player->move_state = SK_PLAYER_STATE_FLY_OFF;
+	sk_tutorial_step = SK_TUTORIAL_STEP_FINISH;
+	sk_state = SK_STATE_GAME_TUTORIAL;
+	player->latch = true;
+	if(sk_on_board(player->x, player->y))
+		sk_game.board[player->y][player->x].letter = ' ';
+	return 1;
+}
+
+int sk_menu_proc_tutorial_skip_no(void *, int, QVF_GUI *)
+{
+	sk_state = SK_STATE_GAME_TUTORIAL;
+	sk_game.player[0].latch = true;
+	return 1;
+}

@@ -1,0 +1,106 @@
+// Feeds arbitrary bytes, as "profiles.dat" on disk, to the path-level profiles
+// loader: a table it accepts leaves the file where it was; a file it refuses
+// is kept aside whole under "<path>.bad", never lost and never left in place
+// for the next save to replace.
+#include <allegro5/allegro.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "profile.h"
+
+static void require(bool condition)
+{
+	if(!condition)
+		abort();
+}
+
+static bool write_file(const std::string &path, const uint8_t *data, size_t size)
+{
+	FILE *file = fopen(path.c_str(), "wb");
+	if(!file)
+		return false;
+	bool ok = fwrite(data, 1, size, file) == size;
+	return fclose(file) == 0 && ok;
+}
+
+static std::string read_file(const std::string &path)
+{
+	std::string text;
+	FILE *file = fopen(path.c_str(), "rb");
+	if(!file)
+		return text;
+	char block[65536];
+	size_t count;
+	while((count = fread(block, 1, sizeof(block), file)) > 0)
+		text.append(block, count);
+	fclose(file);
+	return text;
+}
+
+static bool exists(const std::string &path)
+{
+	return access(path.c_str(), F_OK) == 0;
+}
+
+static void check(const SK_PROFILES *table)
+{
+	require(table->count >= 0 && table->count <= SK_MAX_PROFILES);
+	for(int i = 0; i < table->count; i++)
+	{
+		const SK_PROFILE *profile = &table->profile[i];
+		require(memchr(profile->name, 0, sizeof(profile->name)) && profile->name[0]);
+		require(profile->count >= 0 && profile->count <= profile->capacity && (!profile->count || profile->words));
+		// Counters never read back below zero: they stop at their maximum.
+		require(profile->play_ticks >= 0 && profile->moves >= 0 && profile->undos >= 0);
+		require(profile->invalid_words >= 0 && profile->games_played >= 0);
+	}
+}
+
+static char folder_name[] = "/tmp/fuzz_profiles_file.XXXXXX";
+
+// The run's folder goes when the run ends (each case empties it).
+static void remove_folder(void)
+{
+	rmdir(folder_name);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	static bool started = al_init();
+	static std::string folder;
+	if(!started)
+		return 0;
+	if(folder.empty())
+	{
+		if(!mkdtemp(folder_name))
+			return 0;
+		folder = folder_name;
+		atexit(remove_folder);
+	}
+	const std::string path = folder + "/profiles.dat";
+	const std::string kept = path + ".bad";
+	if(!write_file(path, data, size))
+		return 0;
+
+	SK_PROFILES *table = sk_load_profiles(path.c_str());
+	if(table)
+	{
+		check(table);
+		require(exists(path) && !exists(kept));
+		sk_destroy_profiles(table);
+	}
+	else
+	{
+		require(!exists(path));
+		require(read_file(kept) == std::string((const char *)data, size));
+		require(!exists(kept + ".2"));
+	}
+	unlink(kept.c_str());
+	unlink(path.c_str());
+	return 0;
+}

@@ -1,0 +1,138 @@
+// The built program started on damaged files, as a user's disk can hold them:
+// on each damaged user file (settings, options, profiles), on a saved window
+// far larger than the screen, on a damaged title tile and without any audio
+// device it reaches the title screen, and it ends with status 0 when its
+// window is closed and the quit is confirmed. Damaged user files are found
+// kept aside afterwards.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+
+#include "support/files.h"
+#include "support/program.h"
+#include "support/x11_window.h"
+
+static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
+static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const std::string TREE = SKIMTILE_BINARY_DIR "/data";
+
+static const std::string HANG_1("[\xF4\x98\x8C\xA2\na", 7);
+static const std::string HANG_2("[\xF4\x90\x80\x80]\na=1", 10);
+
+class DamagedStart : public ::testing::Test
+{
+  protected:
+	std::string home, settings, data;
+	void SetUp() override
+	{
+		if(!getenv("DISPLAY"))
+			GTEST_SKIP() << "needs an X display";
+		home = make_test_home(SUPPRESSIONS);
+		ASSERT_FALSE(home.empty());
+		settings = home + "/.config/qvsoft/Skimtile";
+		data = home + "/.local/share/qvsoft/Skimtile";
+		ASSERT_EQ(system(("mkdir -p '" + settings + "' '" + data + "'").c_str()), 0);
+	}
+	void TearDown() override
+	{
+		if(!home.empty())
+			remove_tree(home);
+	}
+
+	// Runs the program (in `folder` when given) until its title shows, then
+	// closes it; returns its exit status. Standard output goes to `out`.
+	int run_to_title_and_quit(const std::string &folder = "")
+	{
+		out = home + "/stdout.txt";
+		pid_t pid = start_program_in(PROGRAM, home, folder, true, out);
+		if(pid <= 0)
+			return -3;
+		unsigned long window = x11_find_window(pid, 60.0);
+		if(!window)
+		{
+			wait_program(pid, 1.0);
+			return -4;
+		}
+		// The first run's video mode (the medium window on the test's screen)
+		// is set just before the data loads and the title starts.
+		int width = 0, height = 0;
+		for(int i = 0; i < 100 && !(width == 960 && height == 720); i++)
+		{
+			if(!x11_window_size(window, &width, &height))
+				break;
+			usleep(100000);
+		}
+		usleep(2000000);
+		return x11_quit_through_prompt(pid, window);
+	}
+	std::string out;
+};
+
+struct UserFile
+{
+	const char *name;
+	const char *folder; // "settings" or "data"
+	const char *file;
+	std::string bytes;
+};
+
+static void PrintTo(const UserFile &file, std::ostream *os)
+{
+	*os << file.name;
+}
+
+class DamagedUserFileStart : public DamagedStart, public ::testing::WithParamInterface<UserFile>
+{
+};
+
+TEST_P(DamagedUserFileStart, ReachesTheTitleAndEndsWhenClosed)
+{
+	const UserFile &damaged = GetParam();
+	std::string path = (strcmp(damaged.folder, "settings") ? data : settings) + "/" + damaged.file;
+	ASSERT_TRUE(spit(path, damaged.bytes));
+	EXPECT_EQ(run_to_title_and_quit(), 0);
+	EXPECT_EQ(slurp(out), "");
+	EXPECT_EQ(slurp(path + ".bad"), damaged.bytes) << "the damaged file was not kept aside";
+	// The settings and options are written afresh when the game ends.
+	EXPECT_NE(slurp(settings + "/settings.ini").find("[QVF]"), std::string::npos);
+	EXPECT_NE(slurp(settings + "/skimtile.cfg").find("Controls="), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFileStart,
+	::testing::Values(UserFile{ "SettingsFirstHang", "settings", "settings.ini", HANG_1 },
+		UserFile{ "SettingsSecondHang", "settings", "settings.ini", HANG_2 },
+		UserFile{ "OptionsFirstHang", "settings", "skimtile.cfg", HANG_1 },
+		UserFile{ "OptionsSecondHang", "settings", "skimtile.cfg", HANG_2 },
+		UserFile{ "Profiles", "data", "profiles.dat", HANG_2 }),
+	[](const ::testing::TestParamInfo<UserFile> &info) { return std::string(info.param.name); });
+
+TEST_F(DamagedStart, ASavedWindowLargerThanTheScreenIsFitted)
+{
+	ASSERT_TRUE(spit(settings + "/settings.ini", "[QVF]\ndisplay_width=16384\ndisplay_height=16384\n"));
+	EXPECT_EQ(run_to_title_and_quit(), 0);
+	EXPECT_EQ(slurp(out), "");
+}
+
+TEST_F(DamagedStart, ADamagedTitleTileFallsAway)
+{
+	const std::string run = home + "/run";
+	ASSERT_EQ(system(("mkdir -p '" + run + "' && cp -a '" + TREE + "' '" + run + "/data'").c_str()), 0);
+	std::string tile = slurp(run + "/data/graphics/logo_s.png");
+	ASSERT_GT(tile.size(), 100u);
+	ASSERT_TRUE(spit(run + "/data/graphics/logo_s.png", tile.substr(0, tile.size() / 2)));
+	EXPECT_EQ(run_to_title_and_quit(run), 0);
+	EXPECT_EQ(slurp(out), "");
+}
+
+// Allegro's own configuration picks a sound system the machine does not have.
+TEST_F(DamagedStart, WithoutAudioTheGamePlaysSilently)
+{
+	ASSERT_TRUE(spit(home + "/.allegro5rc", "[audio]\ndriver=oss\n"));
+	EXPECT_EQ(run_to_title_and_quit(), 0);
+	EXPECT_EQ(slurp(out), "");
+}

@@ -1,0 +1,289 @@
+// The reading path for outside files: which bytes count as UTF-8 text, INI
+// text refused before the platform's reader could hang on it, missing and
+// damaged files told apart, damaged files kept aside, range-checked numbers,
+// and pictures decoded only when whole.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_memfile.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "qvf/safe_file.h"
+#include "support/files.h"
+
+// The two files that made the platform's reader spin for ever.
+static const std::string HANG_1("[\xF4\x98\x8C\xA2\na", 7);
+static const std::string HANG_2("[\xF4\x90\x80\x80]\na=1", 10);
+
+TEST(Utf8, ValidAndInvalidSequences)
+{
+	static const struct
+	{
+		const char *name;
+		std::string bytes;
+		bool valid;
+	} cases[] = {
+		{ "empty", "", true },
+		{ "ascii", "[level 1]\nname=Meadow\n", true },
+		{ "two bytes", "\xC3\xA9", true },
+		{ "three bytes", "\xE2\x82\xAC", true },
+		{ "four bytes", "\xF0\x9F\x98\x80", true },
+		{ "last code point", "\xF4\x8F\xBF\xBF", true },
+		{ "zero byte", std::string("a\0b", 3), true },
+		{ "lone continuation", "\x80", false },
+		{ "overlong slash", "\xC0\xAF", false },
+		{ "overlong two", "\xC1\xBF", false },
+		{ "overlong three", "\xE0\x80\xAF", false },
+		{ "overlong four", "\xF0\x80\x80\xAF", false },
+		{ "surrogate", "\xED\xA0\x80", false },
+		{ "above U+10FFFF", "\xF4\x90\x80\x80", false },
+		{ "above U+10FFFF again", "\xF4\x98\x8C\xA2", false },
+		{ "lead F5", "\xF5\x80\x80\x80", false },
+		{ "byte FF", "\xFF", false },
+		{ "cut two", "\xC3", false },
+		{ "cut three", "\xE2\x82", false },
+		{ "cut four", "\xF0\x9F\x98", false },
+		{ "bad continuation", "\xE2\x28\xA1", false },
+	};
+	for(const auto &c : cases)
+		EXPECT_EQ(qvf_is_valid_utf8(c.bytes.data(), c.bytes.size()), c.valid) << c.name;
+}
+
+TEST(ConfigText, OnlyTextReachesThePlatformReader)
+{
+	ASSERT_TRUE(al_init());
+	static const struct
+	{
+		const char *name;
+		std::string text;
+		bool read;
+	} cases[] = {
+		{ "first hang", HANG_1, false },
+		{ "second hang", HANG_2, false },
+		{ "zero byte", std::string("[a]\n\0x=1\n", 9), false },
+		{ "too long", std::string(QVF_MAX_CONFIG_FILE_SIZE + 1, 'a'), false },
+		{ "longest", std::string(QVF_MAX_CONFIG_FILE_SIZE, '#'), true },
+		{ "empty", "", true },
+		{ "accents", "[\xC3\xA9t\xC3\xA9]\nk=v\n", true },
+	};
+	for(const auto &c : cases)
+	{
+		ALLEGRO_CONFIG *config = qvf_parse_config_text(c.text.data(), c.text.size());
+		EXPECT_EQ(config != NULL, c.read) << c.name;
+		if(config)
+			al_destroy_config(config);
+	}
+	const char *accents = "[\xC3\xA9t\xC3\xA9]\nk=v\n";
+	ALLEGRO_CONFIG *config = qvf_parse_config_text(accents, strlen(accents));
+	ASSERT_NE(config, nullptr);
+	EXPECT_STREQ(al_get_config_value(config, "\xC3\xA9t\xC3\xA9", "k"), "v");
+	al_destroy_config(config);
+}
+
+class ConfigFile : public ::testing::Test
+{
+  protected:
+	std::string folder;
+	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
+	void SetUp() override
+	{
+		folder = make_temp_dir();
+		ASSERT_FALSE(folder.empty());
+	}
+	void TearDown() override { remove_tree(folder); }
+};
+
+TEST_F(ConfigFile, MissingDamagedAndReadFilesAreToldApart)
+{
+	int status = -1;
+	EXPECT_EQ(qvf_load_config_file((folder + "/none.ini").c_str(), &status), nullptr);
+	EXPECT_EQ(status, QVF_FILE_MISSING);
+	EXPECT_EQ(qvf_load_config_file(NULL, &status), nullptr);
+	EXPECT_EQ(status, QVF_FILE_MISSING);
+
+	for(const std::string &text : { HANG_1, HANG_2, std::string(QVF_MAX_CONFIG_FILE_SIZE + 10, 'x') })
+	{
+		ASSERT_TRUE(spit(folder + "/damaged.ini", text));
+		status = -1;
+		EXPECT_EQ(qvf_load_config_file((folder + "/damaged.ini").c_str(), &status), nullptr);
+		EXPECT_EQ(status, QVF_FILE_DAMAGED);
+	}
+	// A folder in the file's place cannot be read.
+	ASSERT_EQ(mkdir((folder + "/folder.ini").c_str(), 0700), 0);
+	EXPECT_EQ(qvf_load_config_file((folder + "/folder.ini").c_str(), &status), nullptr);
+	EXPECT_EQ(status, QVF_FILE_DAMAGED);
+
+	ASSERT_TRUE(spit(folder + "/good.ini", "[QVF]\nforce_window=true\n"));
+	ALLEGRO_CONFIG *config = qvf_load_config_file((folder + "/good.ini").c_str(), &status);
+	ASSERT_NE(config, nullptr);
+	EXPECT_EQ(status, QVF_FILE_READ);
+	EXPECT_STREQ(al_get_config_value(config, "QVF", "force_window"), "true");
+	al_destroy_config(config);
+	// No status asked for.
+	config = qvf_load_config_file((folder + "/good.ini").c_str(), NULL);
+	ASSERT_NE(config, nullptr);
+	al_destroy_config(config);
+}
+
+TEST_F(ConfigFile, DamagedFilesAreKeptAsideUnderFreeNames)
+{
+	const std::string path = folder + "/settings.ini";
+	ASSERT_TRUE(spit(path, HANG_1));
+	EXPECT_TRUE(qvf_keep_damaged_file(path.c_str()));
+	EXPECT_FALSE(file_exists(path));
+	EXPECT_EQ(slurp(path + ".bad"), HANG_1);
+
+	ASSERT_TRUE(spit(path, HANG_2));
+	EXPECT_TRUE(qvf_keep_damaged_file(path.c_str()));
+	EXPECT_EQ(slurp(path + ".bad"), HANG_1);
+	EXPECT_EQ(slurp(path + ".bad.2"), HANG_2);
+
+	// Nothing to move, and a folder is never moved.
+	EXPECT_FALSE(qvf_keep_damaged_file(path.c_str()));
+	ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+	EXPECT_FALSE(qvf_keep_damaged_file(path.c_str()));
+	EXPECT_FALSE(file_exists(path + ".bad.3"));
+	EXPECT_FALSE(qvf_keep_damaged_file(NULL));
+}
+
+TEST(Numbers, ParsedAsAtoiWithTheRangeChecked)
+{
+	static const struct
+	{
+		const char *text;
+		bool fits;
+		int value;
+	} cases[] = {
+		{ "0", true, 0 },
+		{ "200", true, 200 },
+		{ "-5", true, -5 },
+		{ "+7", true, 7 },
+		{ "  42", true, 42 },
+		{ "12abc", true, 12 },
+		{ "loud", true, 0 },
+		{ "", true, 0 },
+		{ "-", true, 0 },
+		{ "2147483647", true, INT_MAX },
+		{ "-2147483648", true, INT_MIN },
+		{ "2147483648", false, 0 },
+		{ "-2147483649", false, 0 },
+		{ "4294967296", false, 0 },
+		{ "99999999999999999999999", false, 0 },
+	};
+	for(const auto &c : cases)
+	{
+		int value = 12345;
+		EXPECT_EQ(qvf_parse_int(c.text, &value), c.fits) << c.text;
+		EXPECT_EQ(value, c.fits ? c.value : 12345) << c.text;
+	}
+	int value = 1;
+	EXPECT_FALSE(qvf_parse_int(NULL, &value));
+}
+
+// A small PNG made here, with its bytes.
+static std::vector<unsigned char> png_bytes(int width, int height)
+{
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_BITMAP *bitmap = al_create_bitmap(width, height);
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP);
+	al_set_target_bitmap(bitmap);
+	al_clear_to_color(al_map_rgba(200, 100, 50, 255));
+	al_restore_state(&state);
+	std::vector<unsigned char> buffer(1 << 16);
+	ALLEGRO_FILE *file = al_open_memfile(buffer.data(), (int64_t)buffer.size(), "wb");
+	EXPECT_TRUE(al_save_bitmap_f(file, ".png", bitmap));
+	buffer.resize((size_t)al_ftell(file));
+	al_fclose(file);
+	al_destroy_bitmap(bitmap);
+	return buffer;
+}
+
+class Pictures : public ConfigFile
+{
+  protected:
+	static void SetUpTestSuite()
+	{
+		ASSERT_TRUE(al_init());
+		ASSERT_TRUE(al_init_image_addon());
+	}
+};
+
+TEST_F(Pictures, OnlyWholePngFilesAreDecoded)
+{
+	std::vector<unsigned char> png = png_bytes(24, 16);
+	ASSERT_GT(png.size(), 60u);
+	EXPECT_TRUE(qvf_png_is_whole(png.data(), png.size()));
+	// Trailing bytes after the end do no harm.
+	std::vector<unsigned char> longer = png;
+	longer.push_back(0);
+	EXPECT_TRUE(qvf_png_is_whole(longer.data(), longer.size()));
+	// Every cut and every flipped byte is refused.
+	for(size_t size = 0; size < png.size(); size++)
+		EXPECT_FALSE(qvf_png_is_whole(png.data(), size)) << size;
+	for(size_t i = 0; i < png.size(); i++)
+	{
+		std::vector<unsigned char> damaged = png;
+		damaged[i] ^= 0x40;
+		EXPECT_FALSE(qvf_png_is_whole(damaged.data(), damaged.size())) << i;
+	}
+	EXPECT_FALSE(qvf_png_is_whole(NULL, 0));
+
+	ALLEGRO_BITMAP *bitmap = qvf_load_picture_memory(png.data(), png.size(), ".png");
+	ASSERT_NE(bitmap, nullptr);
+	EXPECT_EQ(al_get_bitmap_width(bitmap), 24);
+	EXPECT_EQ(al_get_bitmap_height(bitmap), 16);
+	al_destroy_bitmap(bitmap);
+	EXPECT_EQ(qvf_load_picture_memory(png.data(), png.size() - 1, ".png"), nullptr);
+	// The signature makes it a PNG whatever the name says.
+	EXPECT_EQ(qvf_load_picture_memory(png.data(), png.size() - 1, NULL), nullptr);
+}
+
+TEST_F(Pictures, FilesKeepTheCallersBitmapFlags)
+{
+	std::vector<unsigned char> png = png_bytes(8, 4);
+	const std::string path = folder + "/picture.png";
+	ASSERT_TRUE(spit(path, std::string(png.begin(), png.end())));
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP | ALLEGRO_MIN_LINEAR);
+	ALLEGRO_BITMAP *bitmap = qvf_load_picture(path.c_str());
+	ASSERT_NE(bitmap, nullptr);
+	EXPECT_TRUE(al_get_bitmap_flags(bitmap) & ALLEGRO_MEMORY_BITMAP);
+	EXPECT_TRUE(al_get_bitmap_flags(bitmap) & ALLEGRO_MIN_LINEAR);
+	EXPECT_EQ(al_get_new_bitmap_flags(), ALLEGRO_MEMORY_BITMAP | ALLEGRO_MIN_LINEAR);
+	al_destroy_bitmap(bitmap);
+
+	ASSERT_TRUE(spit(path, std::string(png.begin(), png.begin() + (long)png.size() / 2)));
+	EXPECT_EQ(qvf_load_picture(path.c_str()), nullptr);
+	EXPECT_EQ(qvf_load_picture((folder + "/none.png").c_str()), nullptr);
+	EXPECT_EQ(qvf_load_picture(NULL), nullptr);
+}
+
+TEST_F(Pictures, AnOpenFileIsReadUpToTheEndOfItsPng)
+{
+	std::vector<unsigned char> first = png_bytes(3, 5), second = png_bytes(7, 2);
+	std::string both(first.begin(), first.end());
+	both.append(second.begin(), second.end());
+	const std::string path = folder + "/two.bin";
+	ASSERT_TRUE(spit(path, both));
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_FILE *file = al_fopen(path.c_str(), "rb");
+	ASSERT_NE(file, nullptr);
+	ALLEGRO_BITMAP *a = qvf_load_picture_f(file, ".png");
+	ASSERT_NE(a, nullptr);
+	EXPECT_EQ(al_ftell(file), (int64_t)first.size());
+	ALLEGRO_BITMAP *b = qvf_load_picture_f(file, ".png");
+	ASSERT_NE(b, nullptr);
+	EXPECT_EQ(al_get_bitmap_width(a), 3);
+	EXPECT_EQ(al_get_bitmap_width(b), 7);
+	// Nothing left: no picture.
+	EXPECT_EQ(qvf_load_picture_f(file, ".png"), nullptr);
+	al_fclose(file);
+	al_destroy_bitmap(a);
+	al_destroy_bitmap(b);
+}
