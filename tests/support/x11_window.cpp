@@ -23,7 +23,17 @@ typedef struct X11_API
 	Status (*get_window_attributes)(Display *, Window, XWindowAttributes *);
 	int (*sync)(Display *, Bool);
 	XImage *(*get_image)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
+	XErrorHandler (*set_error_handler)(XErrorHandler);
 } X11_API;
+
+// A window can go away between finding it and reading it (the program may
+// make its window again while it starts). Xlib's own handler would end the
+// test process there, leaving the program running; this one lets the call
+// that met the error report failure instead.
+static int ignore_x_error(Display *, XErrorEvent *)
+{
+	return 0;
+}
 
 static bool load_x11(X11_API *api)
 {
@@ -42,8 +52,11 @@ static bool load_x11(X11_API *api)
 	api->sync = (int (*)(Display *, Bool))dlsym(library, "XSync");
 	api->get_image = (XImage * (*)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int))
 		dlsym(library, "XGetImage");
-	return api->open_display && api->close_display && api->intern_atom && api->send_event && api->flush
-		&& api->get_window_attributes && api->sync && api->get_image;
+	api->set_error_handler = (XErrorHandler(*)(XErrorHandler))dlsym(library, "XSetErrorHandler");
+	if(api->set_error_handler)
+		api->set_error_handler(ignore_x_error);
+	return api->set_error_handler && api->open_display && api->close_display && api->intern_atom && api->send_event
+		&& api->flush && api->get_window_attributes && api->sync && api->get_image;
 }
 
 static double now(void)
@@ -53,17 +66,29 @@ static double now(void)
 	return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+static unsigned long visible_window_of(pid_t pid)
+{
+	std::string out;
+	unsigned long window = 0;
+	if(e2e_run({ "xdotool", "search", "--onlyvisible", "--pid", std::to_string((int)pid) }, &out) != 0
+		|| sscanf(out.c_str(), "%lu", &window) != 1)
+		return 0;
+	return window;
+}
+
 unsigned long x11_find_window(pid_t pid, double timeout)
 {
+	// The same window seen twice half a second apart: not one the program
+	// makes and replaces while it starts.
 	double end = now() + timeout;
+	unsigned long seen = 0;
 	while(now() < end)
 	{
-		std::string out;
-		unsigned long window = 0;
-		if(e2e_run({ "xdotool", "search", "--onlyvisible", "--pid", std::to_string((int)pid) }, &out) == 0
-			&& sscanf(out.c_str(), "%lu", &window) == 1 && window)
+		unsigned long window = visible_window_of(pid);
+		if(window && window == seen)
 			return window;
-		usleep(100000);
+		seen = window;
+		usleep(seen ? 500000 : 100000);
 	}
 	return 0;
 }
