@@ -44,34 +44,79 @@ static const char *sk_award_message(int award)
 	return NULL;
 }
 
+static bool sk_word_is_listed(int entry, const char *const *list, int list_count)
+{
+	if(!sk_dictionary || entry < 0 || entry >= sk_dictionary->count || !sk_dictionary->entries[entry].word)
+	{
+		return false;
+	}
+	for(int j = 0; j < list_count; j++)
+	{
+		if(strcasecmp(sk_dictionary->entries[entry].word, list[j]) == 0)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// A running count of the first player's words that are on one award's list,
+// so that the check after each word looks only at the words added since the
+// last one. It belongs to one game of one profile (every game set-up raises
+// the games played) and one word list; words that do not continue the ones it
+// counted start it again from the first word.
+typedef struct SK_WORD_TALLY
+{
+	const SK_PROFILE *profile;
+	int games_played;
+	const SK_DICTIONARY *dictionary;
+	int counted; // the game's words looked at so far
+	int first_entry, last_entry;
+	int found;
+} SK_WORD_TALLY;
+
+static SK_WORD_TALLY sk_big_fan_tally, sk_foul_mouth_tally;
+
+static bool sk_tally_continues(
+	const SK_WORD_TALLY *tally, const SK_PROFILE *profile, const SK_PLAYER *player, int count)
+{
+	if(tally->profile != profile || tally->games_played != profile->games_played || tally->dictionary != sk_dictionary
+		|| tally->counted > count)
+	{
+		return false;
+	}
+	return tally->counted == 0
+		|| (player->words[0] == tally->first_entry && player->words[tally->counted - 1] == tally->last_entry);
+}
+
 // How many of the first player's words this game are on the list; repeats
 // count each time.
-static int sk_count_listed_words(const char *const *list, int list_count)
+static int sk_count_listed_words(
+	SK_WORD_TALLY *tally, const SK_PROFILE *profile, const char *const *list, int list_count)
 {
 	const SK_PLAYER *player = &sk_game.player[0];
 	int count = player->words_count;
-	if(count > (int)(sizeof(player->words) / sizeof(player->words[0])))
+	int room = (int)(sizeof(player->words) / sizeof(player->words[0]));
+	count = count < 0 ? 0 : count > room ? room : count;
+	if(!sk_tally_continues(tally, profile, player, count))
 	{
-		count = (int)(sizeof(player->words) / sizeof(player->words[0]));
+		tally->profile = profile;
+		tally->games_played = profile->games_played;
+		tally->dictionary = sk_dictionary;
+		tally->counted = 0;
+		tally->found = 0;
 	}
-	int found = 0;
-	for(int i = 0; i < count && sk_dictionary; i++)
+	for(int i = tally->counted; i < count; i++)
 	{
-		int entry = player->words[i];
-		if(entry < 0 || entry >= sk_dictionary->count || !sk_dictionary->entries[entry].word)
-		{
-			continue;
-		}
-		for(int j = 0; j < list_count; j++)
-		{
-			if(strcasecmp(sk_dictionary->entries[entry].word, list[j]) == 0)
-			{
-				found++;
-				break;
-			}
-		}
+		tally->found += sk_word_is_listed(player->words[i], list, list_count);
 	}
-	return found;
+	tally->counted = count;
+	if(count > 0)
+	{
+		tally->first_entry = player->words[0];
+		tally->last_entry = player->words[count - 1];
+	}
+	return tally->found;
 }
 
 // The hand is empty and every space but the one the player stands on is empty.
@@ -108,8 +153,8 @@ static bool sk_award_rule(const SK_PROFILE *profile, int award)
 	case SK_AWARD_QUICKIE: return player->words_this_level <= 9;
 	case SK_AWARD_LOSER: return player->words_count <= 0;
 	case SK_AWARD_ALL_CLEAR: return sk_board_all_clear();
-	case SK_AWARD_BIG_FAN: return sk_count_listed_words(sk_big_fan_words, 6) > 5;
-	case SK_AWARD_FOUL_MOUTH: return sk_count_listed_words(sk_foul_mouth_words, 4) > 3;
+	case SK_AWARD_BIG_FAN: return sk_count_listed_words(&sk_big_fan_tally, profile, sk_big_fan_words, 6) > 5;
+	case SK_AWARD_FOUL_MOUTH: return sk_count_listed_words(&sk_foul_mouth_tally, profile, sk_foul_mouth_words, 4) > 3;
 	}
 	return false;
 }

@@ -14,7 +14,9 @@
 #include "dictionary.h"
 #include "message.h"
 #include "profile.h"
+#include "screen.h"
 #include "skimtile.h"
+#include "text.h"
 #include "qvf/atlas.h"
 #include "qvf/font.h"
 #include "qvf/qvf.h"
@@ -353,6 +355,8 @@ bool sk_create_scratch_bitmap(void)
 
 void sk_destroy_scratch_bitmap(void)
 {
+	sk_clear_text_cache();
+	sk_forget_scenery_pictures();
 	if(sk_bitmap[SK_SCRATCH_BITMAP])
 		al_destroy_bitmap(sk_bitmap[SK_SCRATCH_BITMAP]);
 	sk_bitmap[SK_SCRATCH_BITMAP] = NULL;
@@ -389,9 +393,8 @@ static void build_atlases(void)
 	}
 }
 
-// The four TrueType sizes and the outlined framework font. The framework font
-// is required too: text drawn with it must never go through an empty handle.
-static bool load_fonts(void)
+// The four TrueType sizes.
+static bool load_ttf_fonts(void)
 {
 	for(int i = 0; i < SK_TTF_FONTS; i++)
 	{
@@ -402,6 +405,13 @@ static bool load_fonts(void)
 			return false;
 		}
 	}
+	return true;
+}
+
+// The outlined framework font, required too: text drawn with it must never go
+// through an empty handle.
+static bool load_ascii_font(void)
+{
 	if(!qvf_load_resource((void **)&sk_ascii_font[SK_ASCII_FONT_OUTLINE], QVF_RESOURCE_TYPE_QVF_FONT_LOAD,
 		   sk_ascii_font_file, 0, 0, 0))
 	{
@@ -409,6 +419,11 @@ static bool load_fonts(void)
 		return false;
 	}
 	return true;
+}
+
+static bool load_fonts(void)
+{
+	return load_ttf_fonts() && load_ascii_font();
 }
 
 static bool load_profiles(void)
@@ -421,39 +436,202 @@ static bool load_profiles(void)
 	return sk_profiles != NULL;
 }
 
-bool sk_load_data(void)
+// The word list is read and summed on a worker thread while the rest loads:
+// it needs no display.
+typedef struct DICTIONARY_LOAD
+{
+	const ALLEGRO_FILE_INTERFACE *interface;
+	ALLEGRO_THREAD *thread;
+	SK_DICTIONARY *dictionary;
+	unsigned long checksum;
+} DICTIONARY_LOAD;
+
+static void read_dictionary(DICTIONARY_LOAD *load)
+{
+	load->dictionary = sk_load_dictionary(sk_dictionary_file);
+	if(load->dictionary)
+		load->checksum = (unsigned long)(unsigned int)qvf_checksum_file(sk_dictionary_file);
+}
+
+static void *dictionary_thread(ALLEGRO_THREAD *thread, void *data)
+{
+	(void)thread;
+	DICTIONARY_LOAD *load = (DICTIONARY_LOAD *)data;
+	al_set_new_file_interface(load->interface); // the loading thread's own
+	read_dictionary(load);
+	return NULL;
+}
+
+static void start_dictionary(DICTIONARY_LOAD *load)
+{
+	load->interface = al_get_new_file_interface();
+	load->dictionary = NULL;
+	load->checksum = 0;
+	load->thread = al_create_thread(dictionary_thread, load);
+	if(load->thread)
+		al_start_thread(load->thread);
+}
+
+// Waits for the worker; without one, reads the list here.
+static void finish_dictionary(DICTIONARY_LOAD *load)
+{
+	if(load->thread)
+	{
+		al_join_thread(load->thread, NULL);
+		al_destroy_thread(load->thread);
+		load->thread = NULL;
+	}
+	else
+		read_dictionary(load);
+}
+
+// The entries of the tables not loaded yet, in table order.
+static bool load_animations(void)
 {
 	for(int i = 0; i < SK_ANIMATION_FILES; i++)
 	{
-		if(!sk_load_animation(sk_animation_file[i].index, sk_animation_file[i].file))
+		int index = sk_animation_file[i].index;
+		if(!sk_animation[index] && !sk_load_animation(index, sk_animation_file[i].file))
 			return false;
 	}
+	return true;
+}
+
+static bool load_bitmaps(void)
+{
 	for(int i = 0; i < SK_BITMAP_FILES; i++)
 	{
-		if(!sk_load_bitmap(sk_bitmap_file[i].index, sk_bitmap_file[i].file))
+		int index = sk_bitmap_file[i].index;
+		if(!sk_bitmap[index] && !sk_load_bitmap(index, sk_bitmap_file[i].file))
 			return false;
 	}
-	if(!sk_create_scratch_bitmap())
-	{
-		printf("Failed to load bitmap %d!\n", SK_SCRATCH_BITMAP);
-		return false;
-	}
-	build_atlases();
-	if(!load_fonts())
-		return false;
+	return true;
+}
+
+static bool load_samples(void)
+{
 	for(int i = 0; i < SK_SAMPLE_FILES; i++)
 	{
 		if(!sk_load_sample(sk_sample_file[i].index, sk_sample_file[i].file))
 			return false;
 	}
-	sk_dictionary = sk_load_dictionary(sk_dictionary_file);
+	return true;
+}
+
+static bool load_scratch(void)
+{
+	if(sk_create_scratch_bitmap())
+		return true;
+	printf("Failed to load bitmap %d!\n", SK_SCRATCH_BITMAP);
+	return false;
+}
+
+static bool load_atlases(void)
+{
+	build_atlases();
+	return true;
+}
+
+// What the title screen draws: the menu tile, the sparkle, the scratch bitmap
+// and the TrueType fonts.
+static bool load_title_assets(void)
+{
+	for(int i = 0; i < SK_ANIMATION_FILES; i++)
+		if(sk_animation_file[i].index == SK_ANIMATION_PARTICLE
+			&& !sk_load_animation(SK_ANIMATION_PARTICLE, sk_animation_file[i].file))
+			return false;
+	for(int i = 0; i < SK_BITMAP_FILES; i++)
+		if(sk_bitmap_file[i].index == SK_BITMAP_TILE && !sk_load_bitmap(SK_BITMAP_TILE, sk_bitmap_file[i].file))
+			return false;
+	return load_scratch() && load_ttf_fonts();
+}
+
+// The loading that start-up leaves for after the first frame, in order.
+typedef bool (*LOAD_STEP)(void);
+static const LOAD_STEP later_step[] = { load_animations, load_bitmaps, load_atlases, load_ascii_font, load_samples };
+static const int LATER_STEPS = (int)(sizeof(later_step) / sizeof(later_step[0]));
+static int next_later_step = LATER_STEPS;
+
+// The word list's read, when one was started ahead of the loading.
+static DICTIONARY_LOAD early_read;
+static bool early_read_started = false;
+
+void sk_start_reading_dictionary(void)
+{
+	if(early_read_started)
+		return;
+	start_dictionary(&early_read);
+	early_read_started = true;
+}
+
+static bool load_data(bool everything, void (*meanwhile)(void))
+{
+	DICTIONARY_LOAD own, *load = early_read_started ? &early_read : &own;
+	if(!early_read_started)
+		start_dictionary(load);
+	early_read_started = false;
+	bool ok = everything
+		? load_animations() && load_bitmaps() && load_scratch() && load_atlases() && load_fonts() && load_samples()
+		: load_title_assets();
+	if(ok && meanwhile)
+		meanwhile();
+	finish_dictionary(load);
+	if(!ok)
+	{
+		if(load->dictionary)
+			sk_destroy_dictionary(load->dictionary);
+		return false;
+	}
+	sk_dictionary = load->dictionary;
 	if(!sk_dictionary)
 	{
 		printf("Unable to load dictionary!\n");
 		return false;
 	}
-	sk_dictionary_checksum = (unsigned long)(unsigned int)qvf_checksum_file(sk_dictionary_file);
+	sk_dictionary_checksum = load->checksum;
 	return load_profiles();
+}
+
+bool sk_load_data(void)
+{
+	next_later_step = LATER_STEPS;
+	return load_data(true, NULL);
+}
+
+bool sk_start_loading_data(void (*meanwhile)(void))
+{
+	next_later_step = 0;
+	if(load_data(false, meanwhile))
+		return true;
+	next_later_step = LATER_STEPS;
+	return false;
+}
+
+bool sk_data_loading(void)
+{
+	return next_later_step < LATER_STEPS;
+}
+
+// A file that fails now stops the program as a failed start-up does: its
+// line, and a failure status.
+static void run_later_step(void)
+{
+	if(later_step[next_later_step++]())
+		return;
+	fflush(stdout);
+	_exit(255);
+}
+
+void sk_continue_loading_data(void)
+{
+	if(sk_data_loading())
+		run_later_step();
+}
+
+void sk_finish_loading_data(void)
+{
+	while(sk_data_loading())
+		run_later_step();
 }
 
 // A managed object goes back through the resource manager; one it does not
@@ -639,6 +817,20 @@ bool sk_set_video_mode(int width, int height, int flags)
 	return result != 0 && qvf_display != NULL;
 }
 
+// Whether the live display already is what a request asks for, so that
+// applying it would change nothing (a full-screen display takes no size).
+static bool display_has_mode(const SK_VIDEO_REQUEST *request)
+{
+	if(!qvf_display)
+		return false;
+	const int kind = QVF_FLAG_FULLSCREEN | QVF_FLAG_RESIZABLE;
+	if((qvf_flags & kind) != (request->flags & kind))
+		return false;
+	return (qvf_flags & QVF_FLAG_FULLSCREEN)
+		|| (al_get_display_width(qvf_display) == request->width
+			&& al_get_display_height(qvf_display) == request->height);
+}
+
 bool sk_initialize_video_mode(void)
 {
 	int monitor_width, monitor_height;
@@ -647,7 +839,8 @@ bool sk_initialize_video_mode(void)
 	int display_height = qvf_display ? al_get_display_height(qvf_display) : 0;
 	SK_VIDEO_REQUEST request;
 	if(sk_plan_video_mode(sk_option[SK_OPTION_VIDEO_MODE], qvf_config, monitor_width, monitor_height, qvf_flags,
-		   display_width, display_height, &request))
+		   display_width, display_height, &request)
+		&& !display_has_mode(&request))
 		sk_set_video_mode(request.width, request.height, request.flags);
 	if(!qvf_display)
 	{

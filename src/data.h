@@ -177,6 +177,22 @@ bool sk_load_animation(int index, const char *file);
 bool sk_load_bitmap(int index, const char *file);
 bool sk_load_sample(int index, const char *file);
 bool sk_load_data(void);
+// Start-up's loading: what the title screen draws (the menu tile, the
+// sparkle, the TrueType fonts, the scratch bitmap), the word list and the
+// profiles. The rest of sk_load_data (the play's pictures, the framework
+// font, the sounds and the atlas pages) waits for sk_continue_loading_data,
+// one part a call, or sk_finish_loading_data, all of it; a file that fails
+// then prints its line and ends the program with a failure status, as a
+// failed start-up does. sk_data_loading: some of it is still to come.
+// `meanwhile` (may be NULL) runs once the title's share has loaded, while the
+// word list is still being read.
+bool sk_start_loading_data(void (*meanwhile)(void));
+// Starts reading the word list on a worker thread ahead of the loading, which
+// takes it from there (without it, the loading reads the list itself).
+void sk_start_reading_dictionary(void);
+bool sk_data_loading(void);
+void sk_continue_loading_data(void);
+void sk_finish_loading_data(void);
 // Frees every asset, the word list and the profile table that loading made.
 void sk_free_data(void);
 // The scratch bitmap for outlined text, outside the resource manager.

@@ -34,18 +34,15 @@ static bool read_text(SK_DICTIONARY *dictionary, const char *path, int *size)
 static int count_lines(const char *text, int size)
 {
 	int count = 0;
-	for(int i = 0; i < size; i++)
-	{
-		if(text[i] == '\n')
-		{
-			count++;
-		}
-	}
+	const char *end = text + size;
+	for(const char *p = text; p < end && (p = (const char *)memchr(p, '\n', (size_t)(end - p))) != NULL; p++)
+		count++;
 	return count;
 }
 
-// A value field as an int; out-of-range numbers are held at the int limits.
-static int parse_value(const char *buffer)
+// A number field as an int, as strtol reads it; out-of-range numbers are held
+// at the int limits.
+static int parse_number(const char *buffer)
 {
 	errno = 0;
 	long value = strtol(buffer, NULL, 10);
@@ -58,6 +55,28 @@ static int parse_value(const char *buffer)
 		return INT_MIN;
 	}
 	return (int)value;
+}
+
+// A value field as an int; out-of-range numbers are held at the int limits.
+// The common field, a few digits, is read directly.
+static int parse_value(const char *buffer)
+{
+	int value = 0, digits = 0;
+	while(digits < 9 && buffer[digits] >= '0' && buffer[digits] <= '9')
+		value = value * 10 + (buffer[digits++] - '0');
+	if(digits > 0 && !(buffer[digits] >= '0' && buffer[digits] <= '9'))
+		return value;
+	return parse_number(buffer);
+}
+
+// The byte in upper case; the letters a-z directly, whatever the locale.
+static char upper(char c)
+{
+	if(c >= 'a' && c <= 'z')
+		return (char)(c - 'a' + 'A');
+	if(c >= 'A' && c <= 'Z')
+		return c;
+	return (char)toupper((unsigned char)c);
 }
 
 // Cuts one "WORD value\n" line out of the text at the parse position. The
@@ -74,7 +93,7 @@ static bool parse_entry(SK_DICTIONARY *dictionary, int size, SK_DICTIONARY_ENTRY
 		{
 			return false;
 		}
-		text[pos] = (char)toupper((unsigned char)text[pos]);
+		text[pos] = upper(text[pos]);
 		pos++;
 	}
 	if(pos >= size || text[pos] != ' ' || pos == start)

@@ -8,11 +8,14 @@
 #include "screen.h"
 #include "qvf/music.h"
 #include "state.h"
+#include "screen.h"
 #include "data.h"
 #include "message.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "music.h"
+#include "text.h"
+#include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/qvnet.h"
 #include "qvf/rng.h"
@@ -60,6 +63,8 @@ bool sk_initialize(int argc, char **argv)
 	}
 	qvf_windows_text_to_utf8(sk_copyright_text, sk_copyright_message, sizeof(sk_copyright_message));
 	qvf_set_event_handler(sk_event_handler);
+	// The word list needs no display: it is read while the rest starts.
+	sk_start_reading_dictionary();
 
 	sk_async_queue = al_create_event_queue();
 	if(!sk_async_queue)
@@ -77,7 +82,9 @@ bool sk_initialize(int argc, char **argv)
 	srand((unsigned)time(NULL));
 	qvf_srand(&sk_rng_state, (unsigned)time(NULL));
 
-	if(!sk_load_data())
+	// The renderer prepares the title's kinds of drawing while the word list
+	// is still being read.
+	if(!sk_start_loading_data(sk_title_warm_up))
 	{
 		fflush(stdout);
 		return false;
@@ -120,6 +127,12 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data)
 	case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING:
 		qvf_event_handler(event);
 		sk_create_scratch_bitmap();
+		break;
+	case ALLEGRO_EVENT_DISPLAY_FOUND:
+		// Kept pictures of outlined text and of the backdrop did not survive the loss.
+		sk_clear_text_cache();
+		sk_forget_scenery_pictures();
+		qvf_event_handler(event);
 		break;
 	default: qvf_event_handler(event); break;
 	}

@@ -42,6 +42,9 @@ void sk_sprite_render(SK_SPRITE *sprite);
 // The level's backdrop, with the previous level's fading out over it during
 // a level change; the SCENE mode draws it the same way.
 void sk_game_render_backdrop(void);
+// Forgets the picture of the backdrop that the play screen copies from; it
+// is a display object, so it goes whenever the scratch bitmap goes.
+void sk_forget_scenery_pictures(void);
 
 // The moves the life can still pay for at this drain: the smallest n >= 1
 // with (100 - life) + n * drain >= 100; -1 when nothing drains.

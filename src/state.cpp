@@ -13,6 +13,7 @@
 #include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
+#include "data.h"
 #include "game.h"
 #include "game_over.h"
 #include "screen.h"
@@ -122,9 +123,39 @@ void sk_state_render(int state)
 		sk_state_render_table[state]();
 }
 
+// A key or a pointer waiting to be acted on.
+static bool input_waiting(void)
+{
+	for(int i = 0; i < ALLEGRO_KEY_MAX; i++)
+		if(qvf_key[i])
+			return true;
+	for(int i = 0; i < QVF_MAX_TOUCHES; i++)
+		if(qvf_touch[i].active || qvf_touch[i].released)
+			return true;
+	return false;
+}
+
+// Start-up left part of the data and the title's atlas page for the ticks
+// after the first frame: a part a tick while the title waits alone, all the
+// rest at once before any other state runs or any input is taken.
+static void continue_loading(void)
+{
+	bool alone = sk_state == SK_STATE_TITLE && !input_waiting();
+	if(sk_data_loading())
+	{
+		if(!alone)
+			sk_finish_loading_data();
+		else if(sk_tick >= 1)
+			sk_continue_loading_data();
+	}
+	if(sk_tick >= 1 || !alone)
+		sk_title_build_atlas();
+}
+
 void sk_logic(void *data)
 {
 	(void)data;
+	continue_loading();
 	if((qvf_key[ALLEGRO_KEY_UP] || qvf_key[ALLEGRO_KEY_DOWN] || qvf_key[ALLEGRO_KEY_LEFT] || qvf_key[ALLEGRO_KEY_RIGHT])
 		&& sk_controls_setting() != SK_CONTROLS_MOUSE)
 		sk_mouse_off = true;

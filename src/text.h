@@ -1,5 +1,5 @@
-// Outlined and shadowed text rendered once into the scratch bitmap and then
-// blitted, and word-wrapped text in a bordered box with a blinking caret.
+// Outlined and shadowed text rendered once per string and then blitted, and
+// word-wrapped text in a bordered box with a blinking caret.
 #ifndef SK_TEXT_H
 #define SK_TEXT_H
 
@@ -17,6 +17,15 @@
 
 void sk_draw_text(ALLEGRO_FONT *font, ALLEGRO_COLOR text_color, ALLEGRO_COLOR outline, ALLEGRO_COLOR shadow, float x,
 	float y, float shadow_dx, float shadow_dy, int flags, const char *text);
+// Whether drawing takes its shortcuts (on by default): outlined text kept as
+// pictures between frames, opaque layers drawn without blending, covered and
+// empty areas skipped. Off, every layer is drawn in full the plain way, which
+// gives the same picture; tests and benchmarks compare the two.
+extern bool sk_drawing_shortcuts;
+
+// Forgets the pictures of outlined text drawn so far; they are display
+// objects, so they go whenever the scratch bitmap goes.
+void sk_clear_text_cache(void);
 void sk_draw_text_box(ALLEGRO_FONT *font, ALLEGRO_COLOR box, ALLEGRO_COLOR text_color, float x, float centre_y,
 	float width, int flags, const char *text);
 

@@ -2,6 +2,7 @@
 // current menu on top, and the title states for quitting and starting a game.
 #include "title.h"
 
+#include <allegro5/allegro_primitives.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -32,6 +33,8 @@ SK_TITLE_TILE sk_title_tile[SK_TITLE_TILES];
 QVF_ATLAS *sk_title_atlas = NULL;
 
 static const char logo_letters[] = "skimtile";
+// The tiles wait for their atlas page until sk_title_build_atlas.
+static bool title_atlas_pending = false;
 
 /* Floating words. */
 
@@ -131,6 +134,17 @@ void sk_title_load_tiles(void)
 	}
 	if(sk_title_atlas)
 		qvf_destroy_atlas(sk_title_atlas);
+	sk_title_atlas = NULL;
+	title_atlas_pending = true;
+}
+
+void sk_title_build_atlas(void)
+{
+	if(!title_atlas_pending)
+		return;
+	title_atlas_pending = false;
+	if(sk_title_atlas)
+		qvf_destroy_atlas(sk_title_atlas);
 	sk_title_atlas = qvf_create_atlas(512, 512);
 	if(!sk_title_atlas)
 		return;
@@ -155,6 +169,14 @@ static bool menu_below_logo(int id)
 	return id == SK_MENU_MAIN || id == SK_MENU_GAME || id == SK_MENU_GAME_PLAYERS || id == SK_MENU_GAME_MULTIPLAYER;
 }
 
+// The copyright notice under the logo.
+static void render_notice(void)
+{
+	sk_draw_text(sk_font[SK_FONT_SMALL], al_map_rgba_f(1, 1, 1, 1), al_map_rgba_f(0, 0, 0, 1),
+		al_map_rgba_f(0, 0, 0, 0.75f), 323, 120, 2, 2, SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE,
+		sk_copyright_message);
+}
+
 static void render_logo(void)
 {
 	for(int i = 0; i < SK_TITLE_TILES; i++)
@@ -168,9 +190,37 @@ static void render_logo(void)
 		if(sk_title_tile[i].bitmap)
 			al_draw_bitmap(sk_title_tile[i].bitmap, sk_title_tile[i].x, sk_title_tile[i].y, 0);
 	}
-	sk_draw_text(sk_font[SK_FONT_SMALL], al_map_rgba_f(1, 1, 1, 1), al_map_rgba_f(0, 0, 0, 1),
-		al_map_rgba_f(0, 0, 0, 0.75f), 323, 120, 2, 2, SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE,
-		sk_copyright_message);
+	render_notice();
+}
+
+void sk_title_warm_up(void)
+{
+	ALLEGRO_BITMAP *target = al_get_target_bitmap();
+	ALLEGRO_BITMAP *tile = sk_bitmap[SK_BITMAP_TILE];
+	if(!qvf_display || !target || target != al_get_backbuffer(qvf_display))
+		return;
+	bool held = al_is_bitmap_drawing_held();
+	al_hold_bitmap_drawing(false);
+	// A tinted picture, the shape of the tiles and their shadows.
+	if(tile)
+		al_draw_tinted_scaled_bitmap(tile, al_map_rgba_f(0, 0, 0, 0.25f), 0, 0, al_get_bitmap_width(tile),
+			al_get_bitmap_height(tile), 0, 0, 1, 1, 0);
+	// Text in the title's two fonts, with the capitals the words and the
+	// menus are made of, and the notice, whose picture is kept for the frame.
+	static const char capitals[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+	for(int font = SK_FONT_MEDIUM; font <= SK_FONT_SMALL; font++)
+		if(sk_font[font])
+			al_draw_text(sk_font[font], al_map_rgba_f(0, 0, 0, 0), 0, 0, 0, capitals);
+	render_notice();
+	// A translucent shape without a picture: the fade.
+	al_draw_filled_rectangle(0, 0, 1, 1, al_map_rgba_f(0, 0, 0, 0.5f));
+	// The frame is left as the display started, black.
+	int cx, cy, cw, ch;
+	al_get_clipping_rectangle(&cx, &cy, &cw, &ch);
+	al_set_clipping_rectangle(0, 0, al_get_bitmap_width(target), al_get_bitmap_height(target));
+	al_clear_to_color(al_map_rgb(0, 0, 0));
+	al_set_clipping_rectangle(cx, cy, cw, ch);
+	al_hold_bitmap_drawing(held);
 }
 
 void sk_title_render(void)
@@ -363,4 +413,5 @@ void sk_title_exit(void)
 	if(sk_title_atlas)
 		qvf_destroy_atlas(sk_title_atlas);
 	sk_title_atlas = NULL;
+	title_atlas_pending = false;
 }

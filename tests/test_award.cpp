@@ -276,3 +276,35 @@ TEST_F(AwardTest, EachAwardKeepsItsOwnBit)
 	ASSERT_EQ(1, sk_award_messages.count);
 	EXPECT_STREQ("Loser Award", sk_award_messages.message[0].text);
 }
+
+// The word-list awards look only at the words added since the last check;
+// what they counted before still counts.
+TEST_F(AwardTest, WordListCountsGrowWordByWord)
+{
+	play_words({ FUCK, SHIT });
+	sk_award_logic(&profile, SK_AWARD_FOUL_MOUTH);
+	play_words({ CAT, DAMN });
+	sk_award_logic(&profile, SK_AWARD_FOUL_MOUTH);
+	EXPECT_EQ(0, profile.awards);
+	play_words({ HELL_MIXED });
+	sk_award_logic(&profile, SK_AWARD_FOUL_MOUTH);
+	EXPECT_EQ(SK_AWARD_FOUL_MOUTH, profile.awards);
+}
+
+// A new game of the same profile counts only its own words, even when they
+// begin and end like the last game's.
+TEST_F(AwardTest, WordListCountsStartAgainWithANewGame)
+{
+	play_words({ FUCK, SHIT, DAMN });
+	sk_award_logic(&profile, SK_AWARD_FOUL_MOUTH);
+	profile.games_played++;
+	sk_game.player[0].words_count = 0;
+	play_words({ FUCK, CAT, DAMN });
+	sk_award_logic(&profile, SK_AWARD_FOUL_MOUTH);
+	play_words({ HELL_MIXED });
+	sk_award_logic(&profile, SK_AWARD_FOUL_MOUTH);
+	EXPECT_EQ(0, profile.awards);
+	play_words({ SHIT });
+	sk_award_logic(&profile, SK_AWARD_FOUL_MOUTH);
+	EXPECT_EQ(SK_AWARD_FOUL_MOUTH, profile.awards);
+}

@@ -14,6 +14,7 @@
 #include "dictionary.h"
 #include "profile.h"
 #include "skimtile.h"
+#include "state.h"
 #include "qvf/atlas.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
@@ -158,6 +159,33 @@ TEST_F(DataOnDisplay, EveryVideoModeKeepsTheAssetsAndTheDisplay)
 	EXPECT_EQ(sk_profiles, nullptr);
 }
 
+// A mode the display already has is not applied again: the window is not
+// resized or cleared; another mode is, and writes its keys as before.
+TEST_F(DataOnDisplay, TheModeTheDisplayHasIsLeftAsItIs)
+{
+	ALLEGRO_DISPLAY *display = qvf_display;
+	ASSERT_EQ(al_get_display_width(display), 640);
+	al_set_target_backbuffer(display);
+	al_set_clipping_rectangle(0, 0, 640, 480);
+	al_clear_to_color(al_map_rgb(255, 0, 0));
+	sk_option[SK_OPTION_VIDEO_MODE] = SK_VIDEO_MODE_SMALL_WINDOW;
+	ASSERT_TRUE(sk_initialize_video_mode());
+	EXPECT_EQ(qvf_display, display);
+	unsigned char r, g, b;
+	al_unmap_rgb(al_get_pixel(al_get_backbuffer(qvf_display), 10, 10), &r, &g, &b);
+	EXPECT_EQ(r, 255) << "the frame was cleared";
+	EXPECT_STREQ(al_get_config_value(qvf_config, "QVF", "display_width"), "640");
+	EXPECT_STREQ(al_get_config_value(qvf_config, "QVF", "force_fullscreen"), "false");
+
+	sk_option[SK_OPTION_VIDEO_MODE] = SK_VIDEO_MODE_MEDIUM_WINDOW;
+	ASSERT_TRUE(sk_initialize_video_mode());
+	ASSERT_NE(qvf_display, nullptr);
+	EXPECT_EQ(al_get_display_width(qvf_display), 960);
+	EXPECT_STREQ(al_get_config_value(qvf_config, "QVF", "display_width"), "960");
+	al_unmap_rgb(al_get_pixel(al_get_backbuffer(qvf_display), 10, 10), &r, &g, &b);
+	EXPECT_EQ(r, 0) << "a resized window starts black";
+}
+
 TEST_F(DataOnDisplay, LoadsEverythingAndFreesItOnce)
 {
 	if(!resources_load())
@@ -178,4 +206,71 @@ TEST_F(DataOnDisplay, LoadsEverythingAndFreesItOnce)
 	sk_free_data();
 	sk_free_data();
 	EXPECT_EQ(qvf_resources, 0) << "records of freed resources remain";
+}
+
+// Start-up loads what the title draws, with the word list and the profiles;
+// the rest comes one part a call, or all at once, and ends as sk_load_data.
+TEST_F(DataOnDisplay, StartUpLoadsTheTitlesShareFirstAndTheRestAfter)
+{
+	if(!resources_load())
+		GTEST_SKIP() << "the resource manager of this build does not load files yet";
+	sk_start_reading_dictionary();
+	ASSERT_TRUE(sk_start_loading_data(NULL));
+	EXPECT_TRUE(sk_data_loading());
+	EXPECT_NE(sk_bitmap[SK_BITMAP_TILE], nullptr);
+	EXPECT_NE(sk_animation[SK_ANIMATION_PARTICLE], nullptr);
+	EXPECT_NE(sk_bitmap[SK_SCRATCH_BITMAP], nullptr);
+	for(int i = 0; i < SK_TTF_FONTS; i++)
+		EXPECT_NE(sk_font[i], nullptr) << i;
+	ASSERT_NE(sk_dictionary, nullptr);
+	EXPECT_NE(sk_dictionary_checksum, 0u);
+	EXPECT_NE(sk_profiles, nullptr);
+	EXPECT_EQ(sk_animation[SK_ANIMATION_PLAYER_0], nullptr);
+	EXPECT_EQ(sk_bitmap[SK_BITMAP_LIFE], nullptr);
+	EXPECT_EQ(sk_ascii_font[SK_ASCII_FONT_OUTLINE], nullptr);
+	EXPECT_EQ(sk_atlas[SK_ATLAS_SPRITES], nullptr);
+
+	// One part at a time: the play's pictures first, the sounds last.
+	sk_continue_loading_data();
+	EXPECT_NE(sk_animation[SK_ANIMATION_PLAYER_0], nullptr);
+	EXPECT_EQ(sk_bitmap[SK_BITMAP_LIFE], nullptr);
+	int calls = 1;
+	while(sk_data_loading() && calls < 100)
+	{
+		sk_continue_loading_data();
+		calls++;
+	}
+	EXPECT_FALSE(sk_data_loading());
+	EXPECT_GT(calls, 2);
+	for(const SK_ASSET_FILE &asset : sk_animation_file)
+		EXPECT_NE(sk_animation[asset.index], nullptr) << asset.index;
+	for(const SK_ASSET_FILE &asset : sk_bitmap_file)
+		EXPECT_NE(sk_bitmap[asset.index], nullptr) << asset.index;
+	for(const SK_ASSET_FILE &asset : sk_sample_file)
+		EXPECT_NE(sk_sample[asset.index], nullptr) << asset.index;
+	EXPECT_NE(sk_ascii_font[SK_ASCII_FONT_OUTLINE], nullptr);
+	ASSERT_NE(sk_atlas[SK_ATLAS_SPRITES], nullptr);
+	EXPECT_EQ(al_get_parent_bitmap(sk_bitmap[SK_BITMAP_TILE]), sk_atlas[SK_ATLAS_SPRITES]->page);
+	sk_continue_loading_data(); // nothing left: nothing happens
+	sk_finish_loading_data();
+	EXPECT_FALSE(sk_data_loading());
+}
+
+// A state other than the title finishes the loading before its first tick.
+TEST_F(DataOnDisplay, AnyOtherStateFinishesTheLoadingAtOnce)
+{
+	if(!resources_load())
+		GTEST_SKIP() << "the resource manager of this build does not load files yet";
+	ASSERT_TRUE(sk_start_loading_data(NULL));
+	int state = sk_state, tick = sk_tick;
+	sk_state = SK_STATE_TITLE;
+	sk_tick = 0;
+	sk_logic(NULL); // the first tick: the first frame is still to come
+	EXPECT_TRUE(sk_data_loading());
+	sk_state = SK_STATE_TITLE_CREDITS;
+	sk_logic(NULL);
+	EXPECT_FALSE(sk_data_loading());
+	EXPECT_NE(sk_sample[SK_SAMPLE_THAW], nullptr);
+	sk_state = state;
+	sk_tick = tick;
 }

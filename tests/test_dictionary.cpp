@@ -106,6 +106,14 @@ TEST_F(Dictionary, ParsesEachLineByTheFormat)
 		{ "value cut to 15 characters", "ARE 000000000000012345\n", 1, "ARE", 12 },
 		{ "value beyond int is held at the limit", "ARE 99999999999999\n", 1, "ARE", INT_MAX },
 		{ "value below int is held at the limit", "ARE -99999999999999\n", 1, "ARE", INT_MIN },
+		{ "nine digits", "ARE 123456789\n", 1, "ARE", 123456789 },
+		{ "ten digits", "ARE 2147483647\n", 1, "ARE", INT_MAX },
+		{ "eleven digits are held at the limit", "ARE 21474836470\n", 1, "ARE", INT_MAX },
+		{ "a plus sign", "ARE +4\n", 1, "ARE", 4 },
+		{ "a space before the number", "ARE  6\n", 1, "ARE", 6 },
+		{ "text after the number", "ARE 8x\n", 1, "ARE", 8 },
+		{ "no number", "ARE x\n", 1, "ARE", 0 },
+		{ "letters of both cases and others", "a-Zz'b 1\n", 1, "A-ZZ'B", 1 },
 	};
 	for(const ParseCase &c : cases)
 	{

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "end_menus.h"
 #include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
@@ -77,6 +78,7 @@ void build_places(void)
 	keep_places("main", SK_MENU_MAIN);
 	keep_places("game", SK_MENU_GAME);
 	keep_places("quit", SK_MENU_MAIN_QUIT);
+	ASSERT_TRUE(sk_create_game_paused_exit_menu());
 	keep_places("exit", SK_MENU_GAME_PAUSED_EXIT);
 	ASSERT_TRUE(sk_create_name_entry_menu());
 	keep_places("name", SK_MENU_PLAY_NEW);
@@ -343,8 +345,7 @@ class EndToEndMenus : public ::testing::Test
 	}
 	bool running() const { return wait_program_or_running(pid, 0.0) == -2; }
 	// Closes the window: the program ends, or the quit prompt comes up and its
-	// YES, clicked as quickly, ends it (after the title's second of fading), or
-	// the window-close menu of play comes up and its EXIT TO OS ends it.
+	// YES, clicked as quickly, ends it (after the title's second of fading).
 	// A screen that takes no close (a fade to play) is given a few tries.
 	int close_and_answer(int *tries)
 	{
@@ -355,18 +356,15 @@ class EndToEndMenus : public ::testing::Test
 			int status = wait_program_or_running(pid, 1.0);
 			if(status != -2)
 				return status;
-			Point yes = places["quit"][1];
-			quick_click(yes.x, yes.y);
-			status = wait_program_or_running(pid, 2.5);
-			if(status != -2)
-				return status;
-			// During play, a scene or the credits the close brings EXIT TO OS
-			// (KEEP PLAYING) instead, which ends the program after its fade.
-			Point exit = places["exit"][1];
-			quick_click(exit.x, exit.y);
-			status = wait_program_or_running(pid, 2.5);
-			if(status != -2)
-				return status;
+			// "REALLY QUIT?" answered YES, or, over play and scenes, EXIT TO OS.
+			for(const char *menu : { "quit", "exit" })
+			{
+				Point yes = places[menu][1];
+				quick_click(yes.x, yes.y);
+				status = wait_program_or_running(pid, 2.5);
+				if(status != -2)
+					return status;
+			}
 		}
 		return -2;
 	}

@@ -434,6 +434,29 @@ static void find_data_folder(void)
 
 /* ---- start-up and shut-down ---- */
 
+// The platform's timer thread, made when the first timer starts, rests about
+// two ticks before it gives any timer its first tick. A timer of the tick
+// rate kept running from the beginning of start-up has the thread awake by
+// the time the main loop starts the logic timer, whose first tick then comes
+// within one tick; the loop stops it then. It feeds no queue.
+static ALLEGRO_TIMER *wake_timer = NULL;
+
+static void start_wake_timer(double ticks_per_second)
+{
+	if(wake_timer || !(ticks_per_second > 0.0))
+		return;
+	wake_timer = al_create_timer(1.0 / ticks_per_second);
+	if(wake_timer)
+		al_start_timer(wake_timer);
+}
+
+static void stop_wake_timer(void)
+{
+	if(wake_timer)
+		al_destroy_timer(wake_timer);
+	wake_timer = NULL;
+}
+
 static bool fail(const char *message)
 {
 	printf("%s\n", message);
@@ -504,6 +527,7 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 
 	if(!al_install_system(ALLEGRO_VERSION_INT, atexit))
 		return fail("Could not initialize Allegro!");
+	start_wake_timer(ticks_per_second);
 	find_user_folders(name);
 	load_settings();
 
@@ -569,6 +593,7 @@ void qvf_exit(void)
 
 void qvf_finish(void)
 {
+	stop_wake_timer();
 	if(qvf_timer)
 		al_destroy_timer(qvf_timer);
 	qvf_timer = NULL;
@@ -602,6 +627,7 @@ void qvf_finish(void)
 void qvf_run(void)
 {
 	al_start_timer(qvf_timer);
+	stop_wake_timer();
 	while(!qvf_quit)
 	{
 		if(qvf_queued_call_proc)
