@@ -11,35 +11,14 @@
 #include "support/files.h"
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
+#include "support/program_test.h"
 #include "support/x11_window.h"
 
-static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
-static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const char *const PROGRAM = PROGRAM_TEST_BINARY;
 static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_";
 
-class EndToEnd : public ::testing::Test
+class EndToEnd : public ProgramTest
 {
-  protected:
-	std::string home;
-	pid_t pid = -1;
-	void SetUp() override
-	{
-		if(!getenv("DISPLAY") || !*getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
-		if(!e2e_have_tool("xdotool"))
-			GTEST_SKIP() << "needs xdotool";
-		home = make_test_home(SUPPRESSIONS);
-		ASSERT_FALSE(home.empty());
-	}
-	void TearDown() override
-	{
-		if(pid > 0 && wait_program_or_running(pid, 0.0) == -2)
-			wait_program(pid, 0.0);
-		if(!home.empty())
-			remove_tree(home);
-	}
-	std::string profiles_file() const { return home + "/.local/share/qvsoft/Skimtile/profiles.dat"; }
-	std::string config_file() const { return home + "/.config/qvsoft/Skimtile/skimtile.cfg"; }
 };
 
 // Waits up to `timeout` seconds for `path` to exist.

@@ -14,34 +14,22 @@
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
 #include "support/program.h"
+#include "support/program_test.h"
 #include "support/x11_window.h"
 
-static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
-static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const char *const PROGRAM = PROGRAM_TEST_BINARY;
 
-class LetterboxProgram : public ::testing::Test
+class LetterboxProgram : public ProgramTest
 {
   protected:
-	std::string home;
-	pid_t pid = -1;
 	void SetUp() override
 	{
-		if(!getenv("DISPLAY") || !*getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
-		if(!e2e_have_tool("xdotool"))
-			GTEST_SKIP() << "needs xdotool";
-		home = make_test_home(SUPPRESSIONS);
-		ASSERT_FALSE(home.empty());
+		ProgramTest::SetUp();
+		if(IsSkipped() || HasFatalFailure())
+			return;
 		// A resizable window, past the first run's set-up.
-		ASSERT_EQ(system(("mkdir -p '" + home + "/.config/qvsoft/Skimtile'").c_str()), 0);
-		ASSERT_TRUE(spit(home + "/.config/qvsoft/Skimtile/skimtile.cfg", "Video Mode=3\nFirst Run=0\n"));
-	}
-	void TearDown() override
-	{
-		if(pid > 0)
-			wait_program(pid, 0.0);
-		if(!home.empty())
-			remove_tree(home);
+		ASSERT_EQ(system(("mkdir -p '" + config_folder() + "'").c_str()), 0);
+		ASSERT_TRUE(spit(config_file(), "Video Mode=3\nFirst Run=0\n"));
 	}
 };
 

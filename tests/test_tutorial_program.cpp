@@ -14,10 +14,10 @@
 #include "support/files.h"
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
+#include "support/program_test.h"
 #include "support/x11_window.h"
 
-static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
-static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const char *const PROGRAM = PROGRAM_TEST_BINARY;
 static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_tutorial_";
 
 namespace
@@ -133,27 +133,9 @@ bool shows_no_box(const Shot &s)
 	return !welcome_patch(s) && !middle_patch(s);
 }
 
-class TutorialProgram : public ::testing::Test
+class TutorialProgram : public ProgramTest
 {
   protected:
-	std::string home;
-	pid_t pid = -1;
-	void SetUp() override
-	{
-		if(!getenv("DISPLAY") || !*getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
-		if(!e2e_have_tool("xdotool"))
-			GTEST_SKIP() << "needs xdotool";
-		home = make_test_home(SUPPRESSIONS);
-		ASSERT_FALSE(home.empty());
-	}
-	void TearDown() override
-	{
-		if(pid > 0 && wait_program_or_running(pid, 0.0) == -2)
-			wait_program(pid, 0.0);
-		if(!home.empty())
-			remove_tree(home);
-	}
 	static void keys(std::initializer_list<const char *> names)
 	{
 		for(const char *name : names)
