@@ -11,6 +11,7 @@
 #include "menu_proc.h"
 #include "music_mode.h"
 #include "pause_menu.h"
+#include "profile_menu.h"
 #include "skimtile.h"
 #include "title.h"
 #include "tutorial_menu.h"
@@ -374,6 +375,7 @@ bool sk_title_init(void)
 	ok = sk_create_play_menu() && ok;
 	ok = sk_create_game_over_menu() && ok;
 	ok = sk_create_game_paused_menu() && ok;
+	ok = sk_create_profile_prompt_menus() && ok;
 	ok = sk_create_overlay_paused_menu() && ok;
 	ok = sk_create_tutorial_skip_menu() && ok;
 	ok = sk_create_game_paused_exit_menu() && ok;

@@ -21,6 +21,7 @@
 #include "particle.h"
 #include "player.h"
 #include "profile.h"
+#include "profile_menu.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
 #include "qvf/sound.h"
@@ -92,11 +93,8 @@ bool sk_create_main_menu(void)
 bool sk_create_game_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui
-		&& sk_add_menu_item(gui, sk_menu_proc_game_play, "PLAY", false, 0, 18, "Play the Game")
-		// stand-in: PROFILES leads nowhere; the profile menus' procedure
-		// replaces the NULL.
-		&& sk_add_menu_item(gui, NULL, "PROFILES", false, 48, 18, "View Profiles")
+	bool ok = gui && sk_add_menu_item(gui, sk_menu_proc_game_play, "PLAY", false, 0, 18, "Play the Game")
+		&& sk_add_menu_item(gui, sk_menu_proc_game_profiles, "PROFILES", false, 48, 18, "View Profiles")
 		&& sk_add_menu_item(gui, sk_menu_proc_game_leaderboards, "LEADERBOARDS", false, 96, 18, "View Leaderboards")
 		&& sk_add_menu_item(gui, sk_menu_proc_game_back, "BACK", false, 144, 18, NULL);
 	return sk_replace_menu(SK_MENU_GAME, gui, ok, 120);

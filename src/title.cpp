@@ -13,6 +13,7 @@
 #include "leaderboards.h"
 #include "menu.h"
 #include "menu_proc.h"
+#include "profile_menu.h"
 #include "qvf/gui.h"
 #include "skimtile.h"
 #include "cinema.h"
@@ -263,18 +264,35 @@ static bool touch_down(void)
 	return false;
 }
 
+void sk_title_show_result_menu(int id)
+{
+	// Closed meanwhile: the REALLY QUIT? prompt stays up, and its NO leads to
+	// the result instead of the menu that waited for it.
+	if(sk_current_menu == SK_MENU_MAIN_QUIT)
+	{
+		if(sk_menu[id])
+			sk_last_menu = id;
+		return;
+	}
+	sk_select_menu(id);
+}
+
 // What a leaderboard worker's result means on the title screen.
 static void take_result_event(int type)
 {
 	if(type == (int)SK_EVENT_UPLOAD_SUCCESS)
 	{
-		// stand-in: an upload succeeds on the title only in a profile-wide
-		// upload, which comes with the profile menus (its next mode, then the
-		// profile page, and saving the profiles when their flags changed);
-		// until then the event changes nothing.
+		// Only a profile-wide upload sends scores from the title: it moves on
+		// to its next mode, and once all four are done shows the profile's
+		// page again.
+		if(sk_leaderboard_mode < 0 && !sk_menu_upload_helper())
+		{
+			sk_create_profile_menu(sk_selected_profile);
+			sk_title_show_result_menu(SK_MENU_PROFILE);
+		}
 	}
 	else if(type == (int)SK_EVENT_UPLOAD_PARTIAL || type == (int)SK_EVENT_UPLOAD_FAIL)
-		sk_select_menu(SK_MENU_UPLOAD_FAILED);
+		sk_title_show_result_menu(SK_MENU_UPLOAD_FAILED);
 	else if(type == (int)SK_EVENT_DOWNLOAD_SUCCESS)
 	{
 		// Only the last download answered shows its board; a board menu that
@@ -282,21 +300,27 @@ static void take_result_event(int type)
 		if(sk_leaderboard_thread_counter > 0)
 			return;
 		bool built = sk_create_leaderboard_menu(sk_leaderboard_mode, sk_leaderboard_type);
-		sk_select_menu(built ? SK_MENU_LEADERBOARDS : SK_MENU_DOWNLOAD_FAILED);
+		sk_title_show_result_menu(built ? SK_MENU_LEADERBOARDS : SK_MENU_DOWNLOAD_FAILED);
 	}
 	else if(type == (int)SK_EVENT_DOWNLOAD_FAIL)
-		sk_select_menu(SK_MENU_DOWNLOAD_FAILED);
+		sk_title_show_result_menu(SK_MENU_DOWNLOAD_FAILED);
 }
 
+// The leaderboard worker's results, each handed once to the leaderboards
+// module; when a profile-wide upload ran while any of them was taken, the
+// profiles are saved once their pending flags have changed.
 static void take_result_events(void)
 {
 	ALLEGRO_EVENT event;
+	bool upload_running = false;
 	while(sk_async_queue && al_get_next_event(sk_async_queue, &event))
 	{
 		int type = (int)event.type;
 		if(sk_take_leaderboard_event(&event))
 			take_result_event(type);
+		upload_running = upload_running || sk_leaderboard_mode < 0;
 	}
+	sk_profile_upload_events_done(upload_running);
 }
 
 void sk_title_logic(void)

@@ -60,6 +60,9 @@ void sk_title_warm_up(void);
 
 void sk_title_render(void);
 void sk_title_logic(void);
+// Shows menu id for a leaderboard result taken on the title; while the
+// REALLY QUIT? prompt is up it stays, and its NO leads to that menu.
+void sk_title_show_result_menu(int id);
 void sk_title_exit_logic(void);
 void sk_title_exit_render(void);
 void sk_title_to_game_logic(void);

@@ -572,6 +572,8 @@ TEST_F(EndMenus, ResultEventsOnTheTitle)
 		{ (int)SK_EVENT_DOWNLOAD_SUCCESS, 0, SK_MENU_LEADERBOARDS },
 		// Two downloads answered: only the one that brings the counter to 0.
 		{ (int)SK_EVENT_DOWNLOAD_SUCCESS, 1, SK_MENU_GAME },
+		// A game's late upload result (not a profile-wide upload) starts nothing.
+		{ (int)SK_EVENT_UPLOAD_SUCCESS, 0, SK_MENU_GAME },
 	};
 	for(const auto &c : cases)
 	{
@@ -580,6 +582,8 @@ TEST_F(EndMenus, ResultEventsOnTheTitle)
 		set_board({ { "SOMEONE", sk_encode_leaderboard_score(7), "" } });
 		ASSERT_TRUE(sk_create_leaderboard_load_menu(0, 0));
 		sk_select_menu(SK_MENU_GAME);
+		sk_leaderboard_mode = 0;
+		sk_game.mode = SK_GAME_TYPE_CASUAL;
 		sk_leaderboard_thread_counter = c.counter + 1;
 		ALLEGRO_EVENT event;
 		memset(&event, 0, sizeof(event));
@@ -588,6 +592,7 @@ TEST_F(EndMenus, ResultEventsOnTheTitle)
 		sk_title_logic();
 		EXPECT_EQ(sk_leaderboard_thread_counter, c.counter);
 		EXPECT_EQ(sk_current_menu, c.menu);
+		EXPECT_EQ(sk_game.mode, SK_GAME_TYPE_CASUAL) << "no next mode was started";
 		// The board kept its arrows and rows (style 0: mode arrows too).
 		if(c.menu == SK_MENU_LEADERBOARDS)
 		{

@@ -22,6 +22,7 @@
 #include "music_mode.h"
 #include "pause_menu.h"
 #include "profile.h"
+#include "profile_menu.h"
 #include "skimtile.h"
 #include "title.h"
 #include "tutorial_menu.h"
@@ -93,6 +94,25 @@ void build_places(void)
 	strcpy(front_profiles.profile[0].name, "GUEST");
 	ASSERT_TRUE(sk_create_play_menu());
 	keep_places("profiles", SK_MENU_PLAY);
+	// PROFILES and LEADERBOARDS: the GUEST's pages, locked and unlocked, and
+	// the prompts a player meets there.
+	ASSERT_TRUE(sk_create_profiles_menu());
+	keep_places("profile list", SK_MENU_PROFILES);
+	for(bool unlocked : { false, true })
+	{
+		front_profiles.profile[0].flags = unlocked ? SK_PROFILE_FLAG_UNLOCKED : 0;
+		ASSERT_TRUE(sk_create_profile_menu(0));
+		keep_places(std::string("profile page/") + (unlocked ? "unlocked" : "locked"), SK_MENU_PROFILE);
+	}
+	front_profiles.profile[0].flags = 0;
+	sk_menu_proc_profile_high_scores(NULL, 1, NULL);
+	keep_places("high scores", SK_MENU_PROFILE_HIGH_SCORES);
+	sk_menu_proc_profile_stats(NULL, 2, NULL);
+	keep_places("stats", SK_MENU_PROFILE_STATS);
+	ASSERT_TRUE(sk_create_awards_menu(0));
+	keep_places("awards", SK_MENU_AWARDS);
+	keep_places("unlock", SK_MENU_PROFILE_UNLOCK);
+	keep_places("download failed", SK_MENU_DOWNLOAD_FAILED);
 	for(bool unlocked : { false, true })
 	{
 		front_profiles.profile[0].flags = unlocked ? SK_PROFILE_FLAG_UNLOCKED : 0;
@@ -176,9 +196,35 @@ std::vector<MenuRun> runs(void)
 	// The first run's set-up: the same rows, then DONE.
 	std::vector<Click> setup(options.begin() + 1, options.end());
 	all.push_back({ "INITIAL SETUP and its rows", false, true, setup, "First Run=0" });
-	// The game menu: PROFILES and LEADERBOARDS lead nowhere yet.
-	all.push_back({ "PROFILES, LEADERBOARDS, BACK", false, false,
-		{ { "main", 0, step }, { "game", 1, step }, { "game", 2, step }, { "game", 3, step } } });
+	// The game menu: PROFILES and the GUEST's pages, each row of them, then
+	// UNLOCK CONTENT? NO and YES; LEADERBOARDS offline with its RETRY and
+	// CANCEL; BACK.
+	std::vector<Click> to_page = { { "main", 0, step }, { "game", 1, step }, { "profile list", 1, step } };
+	all.push_back({ "PROFILES, BACK", false, false,
+		{ { "main", 0, step }, { "game", 1, step }, { "profile list", 0, step }, { "profile list", 2, step },
+			{ "game", 3, step } } });
+	std::vector<Click> high_scores = plus(to_page, { { "profile page/locked", 1, step } });
+	for(int row = 0; row < 10; row++)
+		high_scores.push_back({ "high scores", row, 0.1 });
+	high_scores.push_back({ "high scores", 10, step });
+	all.push_back({ "HIGH SCORES and its rows", false, false, high_scores });
+	std::vector<Click> stats = plus(to_page, { { "profile page/locked", 2, step } });
+	for(int row = 0; row < 8; row++)
+		stats.push_back({ "stats", row, 0.1 });
+	stats.push_back({ "stats", 8, step });
+	std::vector<Click> awards = plus(stats, { { "profile page/locked", 3, step } });
+	for(int row = 0; row < 9; row++)
+		awards.push_back({ "awards", row, 0.1 });
+	awards.push_back({ "awards", 9, step });
+	all.push_back({ "STATS and AWARDS and their rows", false, false, awards });
+	all.push_back({ "UNLOCK CONTENT? NO, YES, the page's BACK", false, false,
+		plus(to_page,
+			{ { "profile page/locked", 4, step }, { "unlock", 0, step }, { "unlock", 2, step },
+				{ "profile page/locked", 4, step }, { "unlock", 1, step }, { "profile page/unlocked", 0, step },
+				{ "profile page/unlocked", 4, step } }) });
+	all.push_back({ "LEADERBOARDS offline, RETRY, CANCEL, BACK", false, false,
+		{ { "main", 0, step }, { "game", 2, 1.0 }, { "download failed", 0, step }, { "download failed", 1, 1.0 },
+			{ "download failed", 2, step }, { "game", 3, step } } });
 	all.push_back({ "PLAY", false, false, { { "main", 0, step }, { "game", 0, step } } });
 	// The profile list and the name entry.
 	for(int row : { 1, 3 })

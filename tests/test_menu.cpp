@@ -604,22 +604,23 @@ TEST_F(MenuInput, DescriptionOfTheSelectionIsDrawnBelow)
 	al_destroy_bitmap(target);
 }
 
-TEST_F(MenuInput, LaterItemsStayInTheirMenusAndLeadNowhereYet)
+TEST_F(MenuInput, ProfilesOpensTheProfileList)
 {
 	struct
 	{
 		int menu;
 		int element;
 		const char *caption;
+		int leads_to;
 	} cases[] = {
-		{ SK_MENU_GAME, 1, "PROFILES" },
+		{ SK_MENU_GAME, 1, "PROFILES", SK_MENU_PROFILES },
 	};
 	for(auto &c : cases)
 	{
 		ASSERT_TRUE(sk_select_menu(c.menu));
 		EXPECT_STREQ(sk_menu[c.menu]->element[c.element].text, c.caption);
 		click_at(c.element);
-		EXPECT_EQ(sk_current_menu, c.menu) << c.caption;
+		EXPECT_EQ(sk_current_menu, c.leads_to) << c.caption;
 		EXPECT_EQ(sk_state, SK_STATE_TITLE) << c.caption;
 	}
 }

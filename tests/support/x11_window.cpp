@@ -10,6 +10,9 @@
 
 #include <X11/keysym.h>
 
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
 
@@ -231,4 +234,32 @@ bool x11_keep_window_contents(unsigned long window)
 	// The redirection ends with the connection that asked for it; it is left
 	// open for the rest of the test run.
 	return true;
+}
+
+bool x11_window_screenshot(unsigned long window, const std::string &path)
+{
+	int width = 0, height = 0;
+	std::vector<unsigned> pixels;
+	if(!al_is_system_installed() || !al_init_image_addon() || !x11_window_pixels(window, &width, &height, &pixels))
+		return false;
+	int flags = al_get_new_bitmap_flags();
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_BITMAP *bitmap = al_create_bitmap(width, height);
+	al_set_new_bitmap_flags(flags);
+	if(!bitmap)
+		return false;
+	ALLEGRO_BITMAP *target = al_get_target_bitmap();
+	al_set_target_bitmap(bitmap);
+	al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
+	for(int y = 0; y < height; y++)
+		for(int x = 0; x < width; x++)
+		{
+			unsigned c = pixels[(size_t)y * width + x];
+			al_put_pixel(x, y, al_map_rgb((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+		}
+	al_unlock_bitmap(bitmap);
+	al_set_target_bitmap(target);
+	bool ok = al_save_bitmap(path.c_str(), bitmap);
+	al_destroy_bitmap(bitmap);
+	return ok;
 }

@@ -1,10 +1,12 @@
 // X11 helpers for tests that drive a real window: find a program's window, read
-// its size (the one way the tests measure a window) and its pixels, ask it to
-// close the way a window manager does and press keys in it.
+// its size (the one way the tests measure a window) and its pixels, keep a
+// picture of it, ask it to close the way a window manager does and press keys
+// in it.
 #ifndef TESTS_SUPPORT_X11_WINDOW_H
 #define TESTS_SUPPORT_X11_WINDOW_H
 
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 // The visible window of process `pid`, waiting up to `timeout` seconds; 0 if none.
@@ -14,6 +16,9 @@ bool x11_window_size(unsigned long window, int *width, int *height);
 // The window's pixels as 0xRRGGBB, row by row, and its size; false when they
 // cannot be read.
 bool x11_window_pixels(unsigned long window, int *width, int *height, std::vector<unsigned> *pixels);
+// Saves what the window shows as a PNG (needs Allegro started); false when the
+// window cannot be read or the file cannot be written.
+bool x11_window_screenshot(unsigned long window, const std::string &path);
 // Sends WM_DELETE_WINDOW to the window, as a window manager's close button does.
 bool x11_request_close(unsigned long window);
 // Keeps the window's contents off screen from now on (when the server has the

@@ -1,0 +1,236 @@
+// The built program's profile pages driven through real X input, with our
+// leaderboard server behind it: the list, a player's page, high scores and
+// best words, UPLOAD SCORES (which sends what the player owes and saves the
+// cleared flags), statistics, awards, unlocking, the guest's page, and
+// deleting a player; each page is kept as a screenshot in the build folder.
+#include <gtest/gtest.h>
+#include <allegro5/allegro.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+#include "award.h"
+#include "dictionary.h"
+#include "leaderboards.h"
+#include "profile.h"
+#include "profile_menu.h"
+#include "qvf/file_utils.h"
+#include "qvf/qvnet.h"
+#include "support/e2e_xdotool.h"
+#include "support/files.h"
+#include "support/leaderboard_server.h"
+#include "support/program.h"
+#include "support/x11_window.h"
+
+static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
+static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_profile_";
+
+class ProfileProgram : public ::testing::Test
+{
+  protected:
+	std::string home;
+	pid_t pid = -1;
+	LEADERBOARD_SERVER server = { -1, 0, "", "" };
+	SK_DICTIONARY *dictionary = NULL;
+	void SetUp() override
+	{
+		if(!getenv("DISPLAY") || !*getenv("DISPLAY"))
+			GTEST_SKIP() << "needs an X display";
+		if(!e2e_have_tool("xdotool"))
+			GTEST_SKIP() << "needs xdotool";
+		ASSERT_TRUE(al_init());
+		ASSERT_TRUE(qvnet_initialize());
+		home = make_test_home(SUPPRESSIONS);
+		ASSERT_FALSE(home.empty());
+		dictionary = sk_load_dictionary(SKIMTILE_SOURCE_DIR "/data/misc/dictionary.txt");
+		ASSERT_NE(dictionary, nullptr);
+		ASSERT_TRUE(leaderboard_server_start(&server, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
+	}
+	void TearDown() override
+	{
+		if(pid > 0 && wait_program_or_running(pid, 0.0) == -2)
+			wait_program(pid, 0.0);
+		if(server.pid > 0)
+			leaderboard_server_stop(&server);
+		if(dictionary)
+			sk_destroy_dictionary(dictionary);
+		if(!home.empty())
+			remove_tree(home);
+		qvnet_shutdown();
+	}
+	std::string data_folder() const { return home + "/.local/share/qvsoft/Skimtile"; }
+	std::string settings_folder() const { return home + "/.config/qvsoft/Skimtile"; }
+	std::string profiles_file() const { return data_folder() + "/profiles.dat"; }
+	int word(const char *text) const
+	{
+		int index = sk_word_in_dictionary(dictionary, text);
+		EXPECT_GE(index, 0) << text;
+		return index;
+	}
+	// GUEST, ALICE with a history, scores owed and three awards, BOB and CAROL.
+	bool write_profiles() const
+	{
+		std::string make = "mkdir -p '" + data_folder() + "' '" + settings_folder() + "'";
+		if(system(make.c_str()) != 0)
+			return false;
+		SK_PROFILES *table = sk_create_profiles();
+		if(!table)
+			return false;
+		const char *names[] = { "ALICE", "BOB", "CAROL" };
+		for(int i = 1; i <= 3; i++)
+		{
+			strcpy(table->profile[i].name, names[i - 1]);
+			sk_clear_profile(&table->profile[i]);
+		}
+		table->count = 4;
+		SK_PROFILE *alice = &table->profile[1];
+		int words[] = { word("QUIZ"), word("JAZZ"), word("QUIZ"), word("SKIM"), word("TILE") };
+		alice->capacity = alice->count = 5;
+		alice->words = (int *)malloc(sizeof(words));
+		memcpy(alice->words, words, sizeof(words));
+		alice->games_played = 17;
+		alice->play_ticks = 216000 + 3600 * 12 + 60 * 34;
+		alice->moves = 1234;
+		alice->undos = 56;
+		alice->invalid_words = 7;
+		alice->high_score[0] = 12345;
+		alice->high_score[1] = 678;
+		alice->high_score[2] = 90;
+		alice->best_word[0] = word("QUIZ");
+		alice->best_word[1] = word("ABSENTMINDEDNESS");
+		alice->best_word[2] = word("JAZZ");
+		alice->awards = SK_AWARD_HUNDRED | SK_AWARD_DEDICATION | SK_AWARD_BIG_FAN;
+		alice->flags = SK_PROFILE_FLAG_SCORE_STORY | SK_PROFILE_FLAG_WORD_STORY | SK_PROFILE_FLAG_SCORE_CASUAL
+			| SK_PROFILE_FLAG_WORD_CASUAL | SK_PROFILE_FLAG_TUTORIAL;
+		table->profile[2].games_played = 1;
+		bool saved = sk_save_profiles(table, profiles_file().c_str());
+		sk_destroy_profiles(table);
+		return saved && spit(settings_folder() + "/settings.ini", "[Leaderboards]\nserver = " + server.base + "\n");
+	}
+	// The board's rows as "NAME SCORE EXTRA".
+	std::vector<std::string> board(const char *mode) const
+	{
+		std::vector<std::string> rows;
+		char option[32];
+		unsigned long checksum =
+			(unsigned long)(unsigned int)qvf_checksum_file(SKIMTILE_BINARY_DIR "/data/misc/dictionary.txt");
+		snprintf(option, sizeof(option), "%lu", checksum);
+		std::string url = server.base + SK_LEADERBOARD_QUERY_PATH;
+		QVNET_LEADERBOARD *b = qvnet_get_leaderboard(url.c_str(), "skimtile", "1.0", mode, option, 10, false);
+		for(int i = 0; b && i < b->entries; i++)
+		{
+			QVNET_LEADERBOARD_ENTRY *e = b->entry[i];
+			if(e->score != QVNET_NO_SCORE)
+				rows.push_back(std::string(e->name) + " " + std::to_string(sk_decode_leaderboard_score(e->score)) + " "
+					+ e->extra);
+		}
+		qvnet_destroy_leaderboard(b);
+		return rows;
+	}
+	static void keys(std::initializer_list<const char *> names)
+	{
+		for(const char *name : names)
+			ASSERT_TRUE(e2e_press(name)) << name;
+	}
+	unsigned long window = 0;
+	// The window as it shows now, kept in the build folder.
+	void shot(const char *name) const
+	{
+		e2e_sleep(0.4);
+		EXPECT_TRUE(x11_window_screenshot(window, SHOTS + name + ".png")) << name;
+	}
+};
+
+TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
+{
+	ASSERT_TRUE(write_profiles());
+	std::string out = home + "/stdout.txt";
+	pid = start_program(PROGRAM, home, true, out);
+	ASSERT_GT(pid, 0);
+	window = x11_find_window(pid, 30.0);
+	ASSERT_NE(window, 0u) << "no window appeared";
+	// Other tests' windows over this one do not spoil its pictures.
+	x11_keep_window_contents(window);
+	ASSERT_TRUE(e2e_point(window, 4, 4));
+	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
+	e2e_sleep(3.0);
+	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
+	keys({ "Up", "Return" });
+	e2e_sleep(0.5);
+
+	// GAME, then PROFILES, the game menu's second item.
+	keys({ "Down", "Return", "Down", "Down" });
+	shot("game_menu");
+	keys({ "Return" });
+	shot("list");
+	// ALICE is the second row.
+	keys({ "Down", "Down", "Return" });
+	shot("page");
+
+	// HIGH SCORES; the sixth selectable row is CASUAL's best word, cut on its
+	// row and described whole below.
+	keys({ "Down", "Return" });
+	shot("high_scores");
+	keys({ "Down", "Down", "Down", "Down", "Down", "Down" });
+	shot("high_scores_word");
+	// UPLOAD SCORES follows the last best word.
+	keys({ "Down", "Down", "Down" });
+	shot("high_scores_upload");
+	keys({ "Return" });
+	// The upload runs while only the title shows; then ALICE's page is back.
+	e2e_sleep(4.0);
+	shot("after_upload");
+	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
+	EXPECT_EQ(board("story"), (std::vector<std::string>{ "ALICE 12345 " }));
+	EXPECT_EQ(board("casual"), (std::vector<std::string>{ "ALICE 678 " }));
+	EXPECT_EQ(board("puzzle").size(), 0u) << "PUZZLE's score was not owed";
+	EXPECT_EQ(board("best_word").size(), 1u);
+	EXPECT_EQ(board("best_word_casual").size(), 1u);
+	SK_PROFILES *table = sk_load_profiles(profiles_file().c_str());
+	ASSERT_NE(table, nullptr);
+	EXPECT_EQ(table->profile[1].flags, SK_PROFILE_FLAG_TUTORIAL) << "the upload's cleared flags were saved";
+	sk_destroy_profiles(table);
+
+	// STATS (the page's second item); BACK is the last, so Up from nothing.
+	keys({ "Down", "Down", "Return" });
+	shot("stats");
+	keys({ "Up", "Return" });
+	// AWARDS, with a known award hovered to show its description; Up from
+	// the first row wraps to BACK.
+	keys({ "Down", "Down", "Down", "Return", "Down" });
+	shot("awards");
+	keys({ "Up", "Return" });
+	// UNLOCK CONTENT, answered YES.
+	keys({ "Down", "Down", "Down", "Down", "Return" });
+	shot("unlock");
+	keys({ "Down", "Return" });
+	shot("page_unlocked");
+
+	// Back to the list, and the guest's page: no DELETE PROFILE there.
+	keys({ "Up", "Return", "Down", "Return" });
+	shot("guest");
+	keys({ "Up", "Return" });
+	// BOB, the third row: DELETE PROFILE is the item before BACK.
+	keys({ "Down", "Down", "Down", "Return", "Up", "Up", "Return" });
+	shot("delete");
+	keys({ "Down", "Return" });
+	shot("list_after_delete");
+	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
+
+	// Closing the window asks "REALLY QUIT?": Down selects YES.
+	int status = x11_quit_through_prompt(pid, window);
+	pid = -1;
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(slurp(out), "");
+
+	table = sk_load_profiles(profiles_file().c_str());
+	ASSERT_NE(table, nullptr);
+	ASSERT_EQ(table->count, 3);
+	EXPECT_STREQ(table->profile[0].name, "GUEST");
+	EXPECT_STREQ(table->profile[1].name, "ALICE");
+	EXPECT_STREQ(table->profile[2].name, "CAROL") << "BOB was deleted";
+	EXPECT_EQ(table->profile[1].flags, SK_PROFILE_FLAG_TUTORIAL | SK_PROFILE_FLAG_UNLOCKED);
+	EXPECT_EQ(table->profile[1].count, 5);
+	sk_destroy_profiles(table);
+}
