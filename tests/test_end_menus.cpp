@@ -177,11 +177,7 @@ class EndMenus : public ::testing::Test
 	{
 		front_fakes_reset();
 		front_fakes_profiles(3);
-		memset(qvf_key, 0, sizeof(qvf_key));
-		memset(qvf_touch, 0, sizeof(qvf_touch));
-		memset(qvf_mouse_button, 0, sizeof(qvf_mouse_button));
-		qvf_mouse_x = qvf_gui_mouse_x = -1000;
-		qvf_mouse_y = qvf_gui_mouse_y = -1000;
+		front_fakes_no_input();
 		qvf_gui_left_clicked = false;
 		qvf_quit = false;
 		memset(&sk_game, 0, sizeof(sk_game));

@@ -256,11 +256,7 @@ class MenuInput : public ::testing::Test
 		front_fakes_profiles(2);
 		if(!sk_entered_text_ustr)
 			sk_entered_text_ustr = al_ustr_new("\\_");
-		memset(qvf_key, 0, sizeof(qvf_key));
-		memset(qvf_touch, 0, sizeof(qvf_touch));
-		memset(qvf_mouse_button, 0, sizeof(qvf_mouse_button));
-		qvf_mouse_x = qvf_gui_mouse_x = -1000;
-		qvf_mouse_y = qvf_gui_mouse_y = -1000;
+		front_fakes_no_input();
 		qvf_gui_left_clicked = false;
 		sk_mouse_clicked = false;
 		sk_entering_text = false;

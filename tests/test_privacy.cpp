@@ -31,11 +31,7 @@ class Privacy : public ::testing::Test
 	{
 		ASSERT_TRUE(al_init());
 		front_fakes_reset();
-		memset(qvf_key, 0, sizeof(qvf_key));
-		memset(qvf_touch, 0, sizeof(qvf_touch));
-		memset(qvf_mouse_button, 0, sizeof(qvf_mouse_button));
-		qvf_mouse_x = qvf_gui_mouse_x = -1000;
-		qvf_mouse_y = qvf_gui_mouse_y = -1000;
+		front_fakes_no_input();
 		qvf_gui_left_clicked = false;
 		sk_mouse_clicked = false;
 		sk_state = SK_STATE_TITLE;

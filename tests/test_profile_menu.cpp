@@ -304,11 +304,7 @@ class ProfileMenus : public ::testing::Test
 			sk_clear_profile(&front_profiles.profile[i]);
 		if(!sk_entered_text_ustr)
 			sk_entered_text_ustr = al_ustr_new("\\_");
-		memset(qvf_key, 0, sizeof(qvf_key));
-		memset(qvf_touch, 0, sizeof(qvf_touch));
-		memset(qvf_mouse_button, 0, sizeof(qvf_mouse_button));
-		qvf_mouse_x = qvf_gui_mouse_x = -1000;
-		qvf_mouse_y = qvf_gui_mouse_y = -1000;
+		front_fakes_no_input();
 		sk_mouse_clicked = false;
 		sk_entering_text = false;
 		sk_state = SK_STATE_TITLE;

@@ -12,6 +12,8 @@
 #include "music.h"
 #include "particle.h"
 #include "qvf/collision.h"
+#include "qvf/gui.h"
+#include "qvf/input.h"
 
 SK_PROFILES front_profiles;
 
@@ -57,6 +59,15 @@ void front_fakes_reset(void)
 	sk_clear_music_queue();
 	sk_stop_fade();
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
+}
+
+void front_fakes_no_input(void)
+{
+	memset(qvf_key, 0, sizeof(qvf_key));
+	memset(qvf_touch, 0, sizeof(qvf_touch));
+	memset(qvf_mouse_button, 0, sizeof(qvf_mouse_button));
+	qvf_mouse_x = qvf_gui_mouse_x = -1000;
+	qvf_mouse_y = qvf_gui_mouse_y = -1000;
 }
 
 void front_fakes_profiles(int count)

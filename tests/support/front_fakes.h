@@ -19,6 +19,8 @@ extern SK_PROFILES front_profiles;
 void front_fakes_reset(void);
 // Fills front_profiles with `count` profiles named "P0", "P1", ...
 void front_fakes_profiles(int count);
+// No key, touch or mouse button down, and the pointer far off the screen.
+void front_fakes_no_input(void);
 // Menu particles added since the list was last reset.
 int front_menu_particles(void);
 
