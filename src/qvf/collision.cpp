@@ -21,7 +21,7 @@ static const char cobject_magic[COBJECT_MAGIC_SIZE] = "QVF_COBJECT";
 static bool read_float_field(ALLEGRO_FILE *file, float *value)
 {
 	*value = qvf_fread_float(file);
-	return !al_feof(file) && !al_ferror(file);
+	return qvf_file_ok(file);
 }
 
 /* Building the edge lists. */

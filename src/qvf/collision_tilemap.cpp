@@ -1,6 +1,7 @@
 // Collision tilemaps: wrapped lookups, edge crossings, slopes, flush and walk
 // positions, and the "QVF_CTILEMAP" file.
 #include "qvf/collision.h"
+#include "qvf/file.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -60,23 +61,6 @@ void qvf_destroy_collision_tilemap(QVF_COLLISION_TILEMAP *map)
 
 /* The file. */
 
-static bool read_ok(ALLEGRO_FILE *file)
-{
-	return !al_feof(file) && !al_ferror(file);
-}
-
-// A full memory file reports its end, a failing disk file its error.
-static bool write_ok(ALLEGRO_FILE *file)
-{
-	return !al_feof(file) && !al_ferror(file);
-}
-
-static bool bytes_left(ALLEGRO_FILE *file, int64_t bytes)
-{
-	int64_t size = al_fsize(file);
-	int64_t position = al_ftell(file);
-	return size < 0 || position < 0 || bytes <= size - position;
-}
 
 static int slope_size(const QVF_COLLISION_TILEMAP *map)
 {
@@ -97,7 +81,7 @@ static bool read_tile(const QVF_COLLISION_TILEMAP *map, QVF_COLLISION_TILE *tile
 	{
 		// 1 to 127 values follow; 0 or a byte of 128 or more means none.
 		int count = (int8_t)al_fgetc(file);
-		if(!read_ok(file))
+		if(!qvf_file_ok(file))
 			return false;
 		if(count > 0)
 		{
@@ -112,7 +96,7 @@ static bool read_tile(const QVF_COLLISION_TILEMAP *map, QVF_COLLISION_TILE *tile
 	if(map->flags & QVF_COLLISION_TILEMAP_FLAG_SLOPES)
 	{
 		int present = al_fgetc(file);
-		if(!read_ok(file))
+		if(!qvf_file_ok(file))
 			return false;
 		if(present != 0)
 		{
@@ -123,7 +107,7 @@ static bool read_tile(const QVF_COLLISION_TILEMAP *map, QVF_COLLISION_TILE *tile
 		}
 	}
 	tile->flags = al_fread32le(file);
-	return read_ok(file);
+	return qvf_file_ok(file);
 }
 
 // The four sizes and the flags, then every tile record; the records' smallest
@@ -137,7 +121,7 @@ static QVF_COLLISION_TILEMAP *read_map(ALLEGRO_FILE *file)
 	int flags = al_fread32le(file);
 	int record = 4 + ((flags & QVF_COLLISION_TILEMAP_FLAG_USER_DATA) ? 1 : 0)
 		+ ((flags & QVF_COLLISION_TILEMAP_FLAG_SLOPES) ? 1 : 0);
-	if(!read_ok(file) || width <= 0 || height <= 0 || !bytes_left(file, (int64_t)width * height * record))
+	if(!qvf_file_ok(file) || width <= 0 || height <= 0 || !qvf_file_bytes_left(file, (int64_t)width * height * record))
 		return NULL;
 	QVF_COLLISION_TILEMAP *map = qvf_create_collision_tilemap(width, height, tile_width, tile_height);
 	if(!map)
@@ -227,7 +211,7 @@ int qvf_save_collision_tilemap_f(QVF_COLLISION_TILEMAP *map, ALLEGRO_FILE *file)
 		for(int j = 0; j < map->width; j++)
 			save_tile(map, &map->tile[i][j], file);
 	}
-	return write_ok(file);
+	return qvf_file_ok(file);
 }
 
 int qvf_save_collision_tilemap(QVF_COLLISION_TILEMAP *map, const char *path)

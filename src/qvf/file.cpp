@@ -199,10 +199,7 @@ ALLEGRO_BITMAP *qvf_load_bitmap_f(ALLEGRO_FILE *file)
 		| ((uint32_t)bytes[3] << 24));
 	if(length <= 0 || length > QVF_MAX_EMBEDDED_BITMAP_SIZE)
 		return NULL;
-	// Refuse a length beyond the end of a file of known size before allocating.
-	int64_t total = al_fsize(file);
-	int64_t position = al_ftell(file);
-	if(total >= 0 && position >= 0 && length > total - position)
+	if(!qvf_file_bytes_left(file, length))
 		return NULL;
 	unsigned char *buffer = (unsigned char *)malloc(length);
 	if(!buffer)
@@ -224,4 +221,16 @@ uint64_t qvf_file_size(const char *path)
 	uint64_t size = al_fs_entry_exists(entry) ? (uint64_t)al_get_fs_entry_size(entry) : 0;
 	al_destroy_fs_entry(entry);
 	return size;
+}
+
+bool qvf_file_ok(ALLEGRO_FILE *file)
+{
+	return !al_feof(file) && !al_ferror(file);
+}
+
+bool qvf_file_bytes_left(ALLEGRO_FILE *file, int64_t bytes)
+{
+	int64_t size = al_fsize(file);
+	int64_t position = al_ftell(file);
+	return size < 0 || position < 0 || bytes <= size - position;
 }

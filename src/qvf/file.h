@@ -21,6 +21,13 @@ ALLEGRO_BITMAP *qvf_load_bitmap_f(ALLEGRO_FILE *file);
 
 uint64_t qvf_file_size(const char *path);
 
+// Whether every read or write on `file` so far went through: a short read or a
+// full memory file reports its end, a failing disk file its error.
+bool qvf_file_ok(ALLEGRO_FILE *file);
+// Whether `bytes` more can follow in the file; a file of unknown size may.
+// Checked before allocating for a length read from the file.
+bool qvf_file_bytes_left(ALLEGRO_FILE *file, int64_t bytes);
+
 // "%f" text of a value with '.' as the decimal point; returns the text length.
 int qvf_format_float(char *buffer, int size, double value);
 // atof that always reads '.' as the decimal point; NULL reads as 0.

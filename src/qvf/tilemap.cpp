@@ -22,26 +22,6 @@ static const char tilemap_magic[MAGIC_SIZE] = "QVF_TILEMAP";
 
 /* Reading and writing. */
 
-// Whether every read so far delivered all its bytes.
-static bool read_ok(ALLEGRO_FILE *file)
-{
-	return !al_feof(file) && !al_ferror(file);
-}
-
-// Whether every write so far went through: a full memory file reports its end,
-// a failing disk file its error.
-static bool write_ok(ALLEGRO_FILE *file)
-{
-	return !al_feof(file) && !al_ferror(file);
-}
-
-// Whether `bytes` more can follow in the file; a file of unknown size may.
-static bool bytes_left(ALLEGRO_FILE *file, int64_t bytes)
-{
-	int64_t size = al_fsize(file);
-	int64_t position = al_ftell(file);
-	return size < 0 || position < 0 || bytes <= size - position;
-}
 
 static bool read_header(ALLEGRO_FILE *file, const char *magic, unsigned char *header)
 {
@@ -58,7 +38,7 @@ static void write_header(ALLEGRO_FILE *file, const char *magic)
 static bool read_float_field(ALLEGRO_FILE *file, float *value)
 {
 	*value = qvf_fread_float(file);
-	return read_ok(file) && isfinite(*value);
+	return qvf_file_ok(file) && isfinite(*value);
 }
 
 /* Tiles and tilesets. */
@@ -181,18 +161,18 @@ static bool read_tile_fields(QVF_TILE *tile, ALLEGRO_FILE *file)
 			tile->user_data[i] = al_fread32le(file);
 	}
 	int32_t frames = al_fread32le(file);
-	if(!read_ok(file) || frames < 0 || frames > QVF_MAX_TILE_FRAMES)
+	if(!qvf_file_ok(file) || frames < 0 || frames > QVF_MAX_TILE_FRAMES)
 		return false;
 	for(int i = 0; i < frames; i++)
 		tile->frame[i] = al_fread16le(file);
 	tile->frames = (int16_t)frames;
-	return read_ok(file);
+	return qvf_file_ok(file);
 }
 
 static bool read_tiles(QVF_TILESET *tileset, ALLEGRO_FILE *file, const char *filename)
 {
 	int count = al_fread16le(file);
-	if(!read_ok(file) || count < 0 || count > QVF_MAX_TILES)
+	if(!qvf_file_ok(file) || count < 0 || count > QVF_MAX_TILES)
 		return false;
 	for(int i = 0; i < count; i++)
 	{
@@ -246,7 +226,7 @@ QVF_TILESET *qvf_load_tileset_f(ALLEGRO_FILE *file, const char *filename)
 		tileset->width = al_fread32le(file);
 		tileset->height = al_fread32le(file);
 		tileset->flags = al_fread32le(file);
-		ok = read_ok(file) && frame_lists_valid(tileset);
+		ok = qvf_file_ok(file) && frame_lists_valid(tileset);
 	}
 	if(!ok)
 	{
@@ -285,7 +265,7 @@ static bool save_tile(const QVF_TILE *tile, ALLEGRO_FILE *file)
 	al_fwrite32le(file, frames);
 	for(int i = 0; i < frames; i++)
 		al_fwrite16le(file, tile->frame[i]);
-	return write_ok(file);
+	return qvf_file_ok(file);
 }
 
 int qvf_save_tileset_f(QVF_TILESET *tileset, ALLEGRO_FILE *file)
@@ -302,7 +282,7 @@ int qvf_save_tileset_f(QVF_TILESET *tileset, ALLEGRO_FILE *file)
 	al_fwrite32le(file, tileset->width);
 	al_fwrite32le(file, tileset->height);
 	al_fwrite32le(file, tileset->flags);
-	return write_ok(file);
+	return qvf_file_ok(file);
 }
 
 int qvf_save_tileset(QVF_TILESET *tileset, const char *path)
@@ -415,7 +395,7 @@ static bool read_layer_fields(QVF_TILEMAP_LAYER *layer, ALLEGRO_FILE *file)
 			return false;
 	}
 	layer->flags = al_fread32le(file);
-	return read_ok(file);
+	return qvf_file_ok(file);
 }
 
 static QVF_TILEMAP_LAYER *read_layer(ALLEGRO_FILE *file)
@@ -423,7 +403,7 @@ static QVF_TILEMAP_LAYER *read_layer(ALLEGRO_FILE *file)
 	int width = al_fread16le(file);
 	int height = al_fread16le(file);
 	// The tile numbers must be in the file before their rows are made.
-	if(!read_ok(file) || width < 0 || height < 0 || !bytes_left(file, (int64_t)width * height * 2))
+	if(!qvf_file_ok(file) || width < 0 || height < 0 || !qvf_file_bytes_left(file, (int64_t)width * height * 2))
 		return NULL;
 	QVF_TILEMAP_LAYER *layer = qvf_create_tilemap_layer(width, height);
 	if(layer && !read_layer_fields(layer, file))
@@ -437,7 +417,7 @@ static QVF_TILEMAP_LAYER *read_layer(ALLEGRO_FILE *file)
 static bool read_layers(QVF_TILEMAP *tilemap, ALLEGRO_FILE *file)
 {
 	int count = al_fread16le(file);
-	if(!read_ok(file) || count < 0 || count > QVF_MAX_TILEMAP_LAYERS)
+	if(!qvf_file_ok(file) || count < 0 || count > QVF_MAX_TILEMAP_LAYERS)
 		return false;
 	for(int i = 0; i < count; i++)
 	{
@@ -447,7 +427,7 @@ static bool read_layers(QVF_TILEMAP *tilemap, ALLEGRO_FILE *file)
 		tilemap->layer[tilemap->layers++] = layer;
 	}
 	tilemap->flags = al_fread32le(file);
-	return read_ok(file);
+	return qvf_file_ok(file);
 }
 
 QVF_TILEMAP *qvf_load_tilemap_f(ALLEGRO_FILE *file)
@@ -516,7 +496,7 @@ int qvf_save_tilemap_f(QVF_TILEMAP *tilemap, ALLEGRO_FILE *file)
 	for(int i = 0; i < tilemap->layers; i++)
 		save_layer(tilemap->layer[i], file);
 	al_fwrite32le(file, tilemap->flags);
-	return write_ok(file);
+	return qvf_file_ok(file);
 }
 
 int qvf_save_tilemap(QVF_TILEMAP *tilemap, const char *path)

@@ -126,7 +126,7 @@ int qvf_remove_vector_character(QVF_VECTOR_FONT *font, int code)
 static bool read_float_field(ALLEGRO_FILE *file, float *value)
 {
 	*value = qvf_fread_float(file);
-	return !al_feof(file) && !al_ferror(file) && isfinite(*value);
+	return qvf_file_ok(file) && isfinite(*value);
 }
 
 // Reads the 16-byte header and checks the magic text and the zero byte after it.
