@@ -38,20 +38,7 @@ class Scenes : public ::testing::Test
   protected:
 	static void SetUpTestSuite()
 	{
-		ASSERT_TRUE(al_init());
-		ASSERT_TRUE(al_init_image_addon());
-		ASSERT_TRUE(al_init_font_addon());
-		ASSERT_TRUE(al_init_ttf_addon());
-		ASSERT_TRUE(al_init_primitives_addon());
-		al_set_new_display_flags(ALLEGRO_WINDOWED);
-		qvf_display = al_create_display(640, 480);
-		ASSERT_NE(qvf_display, nullptr);
-		qvf_virtual_display_width = 640;
-		qvf_virtual_display_height = 480;
-		qvf_color_white = al_map_rgba_f(1, 1, 1, 1);
-		qvf_color_black = al_map_rgba_f(0, 0, 0, 1);
-		qvf_default_view = qvf_create_view(0, 0, 640, 480, 320, 240, 0);
-		ASSERT_NE(qvf_default_view, nullptr);
+		ASSERT_TRUE(screen_world_open_display(640, 480, 0));
 		qvf_select_view(qvf_default_view);
 		loaded = screen_world_load(SKIMTILE_BINARY_DIR, true);
 		for(int i = 0; loaded && i < SK_TITLE_WORDS; i++)
@@ -60,11 +47,7 @@ class Scenes : public ::testing::Test
 	static void TearDownTestSuite()
 	{
 		screen_world_free();
-		qvf_destroy_view(qvf_default_view);
-		qvf_default_view = NULL;
-		if(qvf_display)
-			al_destroy_display(qvf_display);
-		qvf_display = NULL;
+		screen_world_close_display();
 	}
 	void SetUp() override
 	{

@@ -58,21 +58,8 @@ class DrawingPaths : public ::testing::Test
   protected:
 	static void SetUpTestSuite()
 	{
-		ASSERT_TRUE(al_init());
-		ASSERT_TRUE(al_init_image_addon());
-		ASSERT_TRUE(al_init_font_addon());
-		ASSERT_TRUE(al_init_ttf_addon());
-		ASSERT_TRUE(al_init_primitives_addon());
-		al_set_new_display_flags(ALLEGRO_WINDOWED);
-		qvf_display = al_create_display(WIDTH, HEIGHT);
-		ASSERT_NE(qvf_display, nullptr);
+		ASSERT_TRUE(screen_world_open_display(WIDTH, HEIGHT, QVF_FLAG_KEEP_ASPECT));
 		al_set_new_bitmap_flags(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
-		qvf_virtual_display_width = 640;
-		qvf_virtual_display_height = 480;
-		qvf_color_white = al_map_rgba_f(1, 1, 1, 1);
-		qvf_color_black = al_map_rgba_f(0, 0, 0, 1);
-		qvf_default_view = qvf_create_view(0, 0, WIDTH, HEIGHT, 320, 240, QVF_FLAG_KEEP_ASPECT);
-		ASSERT_NE(qvf_default_view, nullptr);
 		front_fakes_reset();
 		front_fakes_profiles(2);
 		loaded = screen_world_load(SKIMTILE_BINARY_DIR, true);
@@ -86,11 +73,7 @@ class DrawingPaths : public ::testing::Test
 		sk_title_exit();
 		sk_clear_text_cache();
 		screen_world_free();
-		qvf_destroy_view(qvf_default_view);
-		qvf_default_view = NULL;
-		if(qvf_display)
-			al_destroy_display(qvf_display);
-		qvf_display = NULL;
+		screen_world_close_display();
 		sk_copyright_message[0] = '\0';
 	}
 	void SetUp() override

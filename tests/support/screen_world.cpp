@@ -3,6 +3,8 @@
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,6 +19,8 @@
 #include "qvf/animation.h"
 #include "qvf/atlas.h"
 #include "qvf/font.h"
+#include "qvf/qvf.h"
+#include "qvf/view.h"
 #include "screen.h"
 
 static char data_root[1024];
@@ -392,4 +396,30 @@ void screen_world_seed_rings(void)
 		*cursor[r] = (newest + 1) % SK_SHAPE_RING;
 	}
 	level->scenery_started = true;
+}
+
+bool screen_world_open_display(int width, int height, int view_flags)
+{
+	if(!al_init() || !al_init_image_addon() || !al_init_font_addon() || !al_init_ttf_addon()
+		|| !al_init_primitives_addon())
+		return false;
+	al_set_new_display_flags(ALLEGRO_WINDOWED);
+	qvf_display = al_create_display(width, height);
+	if(!qvf_display)
+		return false;
+	qvf_virtual_display_width = 640;
+	qvf_virtual_display_height = 480;
+	qvf_color_white = al_map_rgba_f(1, 1, 1, 1);
+	qvf_color_black = al_map_rgba_f(0, 0, 0, 1);
+	qvf_default_view = qvf_create_view(0, 0, width, height, 320, 240, view_flags);
+	return qvf_default_view != NULL;
+}
+
+void screen_world_close_display(void)
+{
+	qvf_destroy_view(qvf_default_view);
+	qvf_default_view = NULL;
+	if(qvf_display)
+		al_destroy_display(qvf_display);
+	qvf_display = NULL;
 }

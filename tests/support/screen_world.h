@@ -6,6 +6,13 @@
 
 #include <stdbool.h>
 
+// Opens a `width` by `height` window that shows the 640 by 480 screen through
+// a new default view (made with `view_flags`), with the add-ons and colours the
+// screen draws with; false when it cannot.
+bool screen_world_open_display(int width, int height, int view_flags);
+// Destroys the default view and the window.
+void screen_world_close_display(void);
+
 // Loads from root "/data" (root: the build folder). With atlases, the bitmaps
 // and animations go onto the two atlas pages as the game places them.
 bool screen_world_load(const char *root, bool atlases);
