@@ -418,8 +418,9 @@ void sk_profile_upload_events_done(bool upload_running)
 	}
 }
 
-/* Element procedures. A page that cannot be built is not shown: its slot
-   may still hold the page of another profile. */
+/* Element procedures. Each shows its page only when the page was built
+   (building fails only when memory runs out), since the slot may still hold
+   the page of another profile. */
 
 int sk_menu_proc_nop(void *, int, QVF_GUI *)
 {
