@@ -97,6 +97,21 @@ TEST_F(CollisionFile, RoundTripsBoxAndFlags)
 	}
 }
 
+// A file too small for the object is a failed save, whichever field it ends in.
+TEST_F(CollisionFile, SaveIntoAFullFileFails)
+{
+	QVF_COLLISION_OBJECT *o = qvf_create_collision_object(4, 12, 28, 20, 32, 32, 7);
+	size_t whole = save(o).size();
+	for(size_t room : { (size_t)8, (size_t)17, whole - 1 })
+	{
+		char buffer[512];
+		ALLEGRO_FILE *f = al_open_memfile(buffer, room, "wb");
+		EXPECT_EQ(qvf_save_collision_object_f(o, f), 0) << room << " bytes of room";
+		al_fclose(f);
+	}
+	qvf_destroy_collision_object(o);
+}
+
 TEST_F(CollisionFile, SpacingsComeFromTheCaller)
 {
 	QVF_COLLISION_OBJECT *o = qvf_create_collision_object(0, 0, 32, 32, 32, 32, 0);
@@ -123,6 +138,10 @@ TEST_F(CollisionFile, PathReadersAndWriters)
 	remove(path);
 	EXPECT_EQ(qvf_load_collision_object(path, 32, 32), nullptr);
 	EXPECT_EQ(qvf_save_collision_object(o, "/nonexistent-folder/x.cob"), 0);
+	if(access("/dev/full", W_OK) == 0)
+	{
+		EXPECT_EQ(qvf_save_collision_object(o, "/dev/full"), 0);
+	}
 	qvf_destroy_collision_object(back);
 	qvf_destroy_collision_object(o);
 }

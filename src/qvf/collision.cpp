@@ -160,16 +160,16 @@ int qvf_save_collision_object_f(QVF_COLLISION_OBJECT *object, ALLEGRO_FILE *file
 {
 	unsigned char header[COBJECT_HEADER_SIZE] = { 0 };
 	memcpy(header, cobject_magic, COBJECT_MAGIC_SIZE);
-	al_fwrite(file, header, COBJECT_HEADER_SIZE);
+	bool written = al_fwrite(file, header, COBJECT_HEADER_SIZE) == COBJECT_HEADER_SIZE;
 
 	float left = object->left.point[0][0];
 	float top = object->top.point[0][1];
-	qvf_fwrite_float(file, left);
-	qvf_fwrite_float(file, top);
-	qvf_fwrite_float(file, object->right.point[0][0] - left + 1);
-	qvf_fwrite_float(file, object->bottom.point[0][1] - top + 1);
-	al_fwrite32le(file, object->flags);
-	return 1;
+	written = written && qvf_fwrite_float(file, left);
+	written = written && qvf_fwrite_float(file, top);
+	written = written && qvf_fwrite_float(file, object->right.point[0][0] - left + 1);
+	written = written && qvf_fwrite_float(file, object->bottom.point[0][1] - top + 1);
+	written = written && al_fwrite32le(file, object->flags) == 4;
+	return written && !al_ferror(file);
 }
 
 int qvf_save_collision_object(QVF_COLLISION_OBJECT *object, const char *path)
@@ -177,9 +177,9 @@ int qvf_save_collision_object(QVF_COLLISION_OBJECT *object, const char *path)
 	ALLEGRO_FILE *file = al_fopen(path, "wb");
 	if(!file)
 		return 0;
-	int result = qvf_save_collision_object_f(object, file);
-	al_fclose(file);
-	return result;
+	int saved = qvf_save_collision_object_f(object, file);
+	bool closed = al_fclose(file);
+	return saved && closed;
 }
 
 /* Movement. */
