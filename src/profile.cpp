@@ -17,6 +17,7 @@
 #include "dictionary.h"
 #include "message.h"
 #include "qvf/qvf.h"
+#include "qvf/file_utils.h"
 #include "qvf/safe_file.h"
 
 SK_PROFILES *sk_profiles = NULL;
@@ -494,23 +495,6 @@ bool sk_save_profiles_f(SK_PROFILES *table, ALLEGRO_FILE *file)
 	return ok;
 }
 
-// path with suffix appended, in a new allocation.
-static char *sk_path_with(const char *path, const char *suffix)
-{
-	size_t length = strlen(path) + strlen(suffix) + 1;
-	char *result = (char *)malloc(length);
-	if(result)
-	{
-		snprintf(result, length, "%s%s", path, suffix);
-	}
-	return result;
-}
-
-static bool sk_file_exists(const char *path)
-{
-	return access(path, F_OK) == 0;
-}
-
 SK_PROFILES *sk_load_profiles(const char *path)
 {
 	if(!path)
@@ -528,8 +512,8 @@ SK_PROFILES *sk_load_profiles(const char *path)
 		al_fclose(file);
 	}
 	// An unreadable file is moved aside, so that the player's data survives
-	// the next save.
-	if(!table && sk_file_exists(path))
+	// the next save (a missing one is left missing).
+	if(!table)
 	{
 		qvf_keep_damaged_file(path);
 	}
@@ -573,7 +557,7 @@ bool sk_save_profiles(SK_PROFILES *table, const char *path)
 	{
 		return false;
 	}
-	char *temp = sk_path_with(path, ".tmp");
+	char *temp = qvf_path_with(path, ".tmp");
 	if(!temp)
 	{
 		return false;

@@ -61,7 +61,6 @@ void qvf_destroy_collision_tilemap(QVF_COLLISION_TILEMAP *map)
 
 /* The file. */
 
-
 static int slope_size(const QVF_COLLISION_TILEMAP *map)
 {
 	return map->tile_width > map->tile_height ? map->tile_width : map->tile_height;

@@ -247,15 +247,22 @@ bool qvf_remove_directory(const char *folder)
 	return collected;
 }
 
+char *qvf_path_with(const char *path, const char *suffix)
+{
+	size_t length = strlen(path) + strlen(suffix) + 1;
+	char *result = (char *)malloc(length);
+	if(result)
+		snprintf(result, length, "%s%s", path, suffix);
+	return result;
+}
+
 bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path)
 {
 	if(!config || !path || !path[0])
 		return false;
-	size_t length = strlen(path) + 5;
-	char *temp_name = (char *)malloc(length);
+	char *temp_name = qvf_path_with(path, ".tmp");
 	if(!temp_name)
 		return false;
-	snprintf(temp_name, length, "%s.tmp", path);
 	bool ok = false;
 	int fd = open(temp_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 	ALLEGRO_FILE *file = fd >= 0 ? al_fopen_fd(fd, "wb") : NULL;

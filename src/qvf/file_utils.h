@@ -17,6 +17,10 @@ typedef struct QVF_PATH_LIST
 	int filled;
 } QVF_PATH_LIST;
 
+// `path` with `suffix` appended, in a new allocation the caller frees; NULL
+// when memory runs out.
+char *qvf_path_with(const char *path, const char *suffix);
+
 ALLEGRO_FILE *qvf_open_file(ALLEGRO_PATH *folder, const char *file_name, const char *mode);
 int qvf_checksum_file(const char *file_name);
 bool qvf_copy_file(const char *source, const char *destination);

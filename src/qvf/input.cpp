@@ -29,9 +29,13 @@ static int joysticks = 0;
 // before any tick has seen the press is held back: the key, button or slot
 // stays down for the coming tick, and the release is applied right after that
 // tick's logic (qvf_finish_input_tick).
-static bool key_unseen[ALLEGRO_KEY_MAX], key_release_due[ALLEGRO_KEY_MAX];
-static bool button_unseen[QVF_MAX_MOUSE_BUTTONS], button_release_due[QVF_MAX_MOUSE_BUTTONS];
-static bool slot_unseen[QVF_MAX_TOUCHES], slot_release_due[QVF_MAX_TOUCHES];
+typedef struct HELD_RELEASE
+{
+	bool unseen;      // pressed since the last tick
+	bool release_due; // released before a tick saw the press
+} HELD_RELEASE;
+
+static HELD_RELEASE key_held[ALLEGRO_KEY_MAX], button_held[QVF_MAX_MOUSE_BUTTONS], slot_held[QVF_MAX_TOUCHES];
 
 /* Typed characters: oldest first. */
 
@@ -86,7 +90,7 @@ void qvf_clear_touch_data(void)
 	{
 		qvf_touch[i].active = false;
 		qvf_touch[i].released = false;
-		slot_unseen[i] = slot_release_due[i] = false;
+		slot_held[i] = HELD_RELEASE{};
 	}
 }
 
@@ -153,18 +157,26 @@ int qvf_get_joystick_number(ALLEGRO_JOYSTICK *joystick)
 
 // Records a press as not yet seen by a tick, or answers whether a release must
 // wait for the coming tick (then marking it due).
-static void press(bool *unseen, bool *release_due)
+static void press(HELD_RELEASE *held)
 {
-	*unseen = true;
-	*release_due = false;
+	held->unseen = true;
+	held->release_due = false;
 }
 
-static bool release_waits(bool *unseen, bool *release_due)
+static bool release_waits(HELD_RELEASE *held)
 {
-	if(!*unseen)
+	if(!held->unseen)
 		return false;
-	*release_due = true;
+	held->release_due = true;
 	return true;
+}
+
+// After a tick: whether a held-back release is due now; the press counts as seen.
+static bool finish_tick(HELD_RELEASE *held)
+{
+	bool due = held->release_due;
+	*held = HELD_RELEASE{};
+	return due;
 }
 
 static void set_key(int keycode, bool down)
@@ -173,10 +185,10 @@ static void set_key(int keycode, bool down)
 		return;
 	if(down)
 	{
-		press(&key_unseen[keycode], &key_release_due[keycode]);
+		press(&key_held[keycode]);
 		qvf_key[keycode] = true;
 	}
-	else if(!release_waits(&key_unseen[keycode], &key_release_due[keycode]))
+	else if(!release_waits(&key_held[keycode]))
 		qvf_key[keycode] = false;
 }
 
@@ -187,10 +199,10 @@ static void set_mouse_button(unsigned int button, bool down)
 	int b = button - 1;
 	if(down)
 	{
-		press(&button_unseen[b], &button_release_due[b]);
+		press(&button_held[b]);
 		qvf_mouse_button[b] = true;
 	}
-	else if(!release_waits(&button_unseen[b], &button_release_due[b]))
+	else if(!release_waits(&button_held[b]))
 		qvf_mouse_button[b] = false;
 }
 
@@ -201,10 +213,10 @@ static void set_slot(int index, bool down)
 	QVF_TOUCH *slot = &qvf_touch[index];
 	if(down)
 	{
-		press(&slot_unseen[index], &slot_release_due[index]);
+		press(&slot_held[index]);
 		slot->active = true;
 	}
-	else if(!release_waits(&slot_unseen[index], &slot_release_due[index]))
+	else if(!release_waits(&slot_held[index]))
 	{
 		slot->active = false;
 		slot->released = true;
@@ -303,34 +315,24 @@ bool qvf_handle_input_event(const ALLEGRO_EVENT *event)
 void qvf_finish_input_tick(void)
 {
 	for(int k = 0; k < ALLEGRO_KEY_MAX; k++)
-	{
-		if(key_release_due[k])
+		if(finish_tick(&key_held[k]))
 			qvf_key[k] = false;
-		key_unseen[k] = key_release_due[k] = false;
-	}
 	for(int b = 0; b < QVF_MAX_MOUSE_BUTTONS; b++)
-	{
-		if(button_release_due[b])
+		if(finish_tick(&button_held[b]))
 			qvf_mouse_button[b] = false;
-		button_unseen[b] = button_release_due[b] = false;
-	}
 	for(int i = 0; i < QVF_MAX_TOUCHES; i++)
 	{
-		if(slot_release_due[i])
+		if(finish_tick(&slot_held[i]))
 		{
 			qvf_touch[i].active = false;
 			qvf_touch[i].released = true;
 		}
-		slot_unseen[i] = slot_release_due[i] = false;
 	}
 }
 
 void qvf_reset_input(void)
 {
-	memset(key_unseen, 0, sizeof(key_unseen));
-	memset(key_release_due, 0, sizeof(key_release_due));
-	memset(button_unseen, 0, sizeof(button_unseen));
-	memset(button_release_due, 0, sizeof(button_release_due));
-	memset(slot_unseen, 0, sizeof(slot_unseen));
-	memset(slot_release_due, 0, sizeof(slot_release_due));
+	memset(key_held, 0, sizeof(key_held));
+	memset(button_held, 0, sizeof(button_held));
+	memset(slot_held, 0, sizeof(slot_held));
 }

@@ -1,6 +1,7 @@
 // Reading outside files: bounded, checked INI text, pictures decoded in memory
 // first, range-checked numbers and keeping damaged files aside.
 #include "qvf/safe_file.h"
+#include "qvf/file_utils.h"
 
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
@@ -170,15 +171,6 @@ ALLEGRO_CONFIG *qvf_load_config_file(const char *path, int *status)
 
 /* ---- keeping damaged files ---- */
 
-static char *path_with(const char *path, const char *suffix)
-{
-	size_t length = strlen(path) + strlen(suffix) + 1;
-	char *result = (char *)malloc(length);
-	if(result)
-		snprintf(result, length, "%s%s", path, suffix);
-	return result;
-}
-
 bool qvf_keep_damaged_file(const char *path)
 {
 	struct stat info;
@@ -193,7 +185,7 @@ bool qvf_keep_damaged_file(const char *path)
 		else
 			snprintf(suffix, sizeof(suffix), ".bad.%d", i);
 		free(kept);
-		kept = path_with(path, suffix);
+		kept = qvf_path_with(path, suffix);
 		if(!kept || !exists(kept))
 			break;
 	}
@@ -404,11 +396,7 @@ ALLEGRO_BITMAP *qvf_load_picture(const char *path)
 	ALLEGRO_FILE *file = al_fopen(path, "rb");
 	if(!file)
 		return NULL;
-	unsigned char *data = NULL;
-	size_t size = 0;
-	bool read = read_rest(file, QVF_MAX_PICTURE_FILE_SIZE, &data, &size);
+	ALLEGRO_BITMAP *bitmap = qvf_load_picture_f(file, ident);
 	al_fclose(file);
-	ALLEGRO_BITMAP *bitmap = read ? qvf_load_picture_memory(data, size, ident) : NULL;
-	free(data);
 	return bitmap;
 }

@@ -22,7 +22,6 @@ static const char tilemap_magic[MAGIC_SIZE] = "QVF_TILEMAP";
 
 /* Reading and writing. */
 
-
 static bool read_header(ALLEGRO_FILE *file, const char *magic, unsigned char *header)
 {
 	return file && al_fread(file, header, HEADER_SIZE) == HEADER_SIZE && memcmp(header, magic, MAGIC_SIZE) == 0;
