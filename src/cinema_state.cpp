@@ -112,24 +112,13 @@ void sk_game_continue_logic(void)
 	}
 }
 
-// The game world running on without input, under a fade.
-static void run_world(void)
-{
-	sk_process_particles(SK_PARTICLE_LIST_GAME);
-	sk_clear_board_flags();
-	sk_game_sprite_logic();
-	sk_board_logic();
-	sk_game_player_logic();
-	sk_game_process_bg();
-}
-
 // Plays the state's scene, or without one runs the world until the fade ends;
 // true when the state is done.
 static bool scene_or_fade_done(bool scene)
 {
 	if(!scene)
 	{
-		run_world();
+		sk_game_world_logic();
 		return !sk_fading;
 	}
 	sk_process_cinema(sk_cinema);

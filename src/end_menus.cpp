@@ -105,11 +105,17 @@ int sk_menu_proc_game_over_retry(void *, int, QVF_GUI *)
 	return 1;
 }
 
-int sk_menu_proc_game_over_give_up(void *, int, QVF_GUI *)
+// The quit scene over the frozen game, the menu's sparkles and selection gone.
+static void start_quit_scene(void)
 {
 	sk_start_scene("data/scripts/quit.script", sk_game_paused_view_logic, sk_game_render);
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
 	clear_current_selection();
+}
+
+int sk_menu_proc_game_over_give_up(void *, int, QVF_GUI *)
+{
+	start_quit_scene();
 	sk_state = SK_STATE_GAME_QUIT;
 	fade_to_black();
 	return 1;
@@ -127,9 +133,7 @@ int sk_menu_proc_game_paused_exit(void *, int, QVF_GUI *)
 		sk_state = SK_STATE_GAME_EXIT;
 	else
 	{
-		sk_start_scene("data/scripts/quit.script", sk_game_paused_view_logic, sk_game_render);
-		sk_reset_particles(SK_PARTICLE_LIST_MENU);
-		clear_current_selection();
+		start_quit_scene();
 		sk_state = SK_STATE_GAME_EXIT;
 	}
 	fade_to_black();

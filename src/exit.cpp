@@ -58,11 +58,6 @@ void sk_exit(void)
 	sk_title_exit();
 
 	// Nobody posts to the game's own queue any longer.
-	if(sk_async_queue)
-	{
-		al_destroy_user_event_source(&sk_async_source);
-		al_destroy_event_queue(sk_async_queue);
-		sk_async_queue = NULL;
-	}
+	sk_close_async_queue();
 	qvnet_shutdown();
 }

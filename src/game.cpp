@@ -354,6 +354,16 @@ void sk_game_process_overlay_menu(QVF_GUI *gui)
 	}
 }
 
+void sk_game_world_logic(void)
+{
+	sk_process_particles(SK_PARTICLE_LIST_GAME);
+	sk_clear_board_flags();
+	sk_game_sprite_logic();
+	sk_board_logic();
+	sk_game_player_logic();
+	sk_game_process_bg();
+}
+
 void sk_game_paused_2_logic(void)
 {
 	sk_process_particles(SK_PARTICLE_LIST_GAME);

@@ -132,6 +132,9 @@ void sk_game_setup_type(void);
 bool sk_game_initialize(int how);
 void sk_game_scroll_level_name(void);
 void sk_game_logic(void);
+// The game world running on without input: particles, board, sprites, the
+// avatar and the scenery, as behind the end of a game or a scene's fade.
+void sk_game_world_logic(void);
 void sk_game_process_overlay_menu(struct QVF_GUI *gui);
 void sk_game_end(void);
 void sk_game_exit(void);

@@ -144,7 +144,7 @@ void sk_game_take_result_event(int type, int board_state)
 		sk_select_menu(SK_MENU_DOWNLOAD_FAILED);
 }
 
-static void take_result_events(int board_state)
+void sk_game_take_result_events(int board_state)
 {
 	ALLEGRO_EVENT event;
 	while(sk_async_queue && al_get_next_event(sk_async_queue, &event))
@@ -160,7 +160,7 @@ static void take_result_events(int board_state)
 void sk_game_over_logic(void)
 {
 	scene_then_menu();
-	take_result_events(SK_STATE_GAME_OVER);
+	sk_game_take_result_events(SK_STATE_GAME_OVER);
 }
 
 void sk_game_over_render(void)
@@ -241,18 +241,13 @@ void sk_game_done_logic(void)
 	}
 	else
 	{
-		sk_process_particles(SK_PARTICLE_LIST_GAME);
-		sk_clear_board_flags();
-		sk_game_sprite_logic();
-		sk_board_logic();
-		sk_game_player_logic();
-		sk_game_process_bg();
+		sk_game_world_logic();
 		sk_message_logic(&sk_game_messages, false);
 		sk_message_logic(&sk_word_messages, true);
 		sk_process_particles(SK_PARTICLE_LIST_MENU);
 		process_menu();
 	}
-	take_result_events(SK_STATE_GAME_DONE);
+	sk_game_take_result_events(SK_STATE_GAME_DONE);
 }
 
 void sk_game_done_render(void)

@@ -25,6 +25,9 @@ void sk_game_done_render(void);
 // sk_take_leaderboard_event) in a state after a game; a downloaded board
 // puts the game into `board_state`.
 void sk_game_take_result_event(int type, int board_state);
+// Every result waiting in the game's queue, each handed once to the
+// leaderboards module and then to sk_game_take_result_event.
+void sk_game_take_result_events(int board_state);
 // sk_leaderboard_spot: the first row of sk_leaderboard that is the first
 // player's own (their profile's name, ignoring case, with this game's score
 // or best word); -1 when none is.

@@ -8,7 +8,6 @@
 #include "screen.h"
 #include "qvf/music.h"
 #include "state.h"
-#include "screen.h"
 #include "data.h"
 #include "message.h"
 #include "menu.h"
@@ -52,6 +51,25 @@ int sk_startup_flags(int argc, char **argv)
 	return flags;
 }
 
+bool sk_open_async_queue(void)
+{
+	sk_async_queue = al_create_event_queue();
+	if(!sk_async_queue)
+		return false;
+	al_init_user_event_source(&sk_async_source);
+	al_register_event_source(sk_async_queue, &sk_async_source);
+	return true;
+}
+
+void sk_close_async_queue(void)
+{
+	if(!sk_async_queue)
+		return;
+	al_destroy_user_event_source(&sk_async_source);
+	al_destroy_event_queue(sk_async_queue);
+	sk_async_queue = NULL;
+}
+
 bool sk_initialize(int argc, char **argv)
 {
 	int flags = sk_startup_flags(argc, argv);
@@ -66,11 +84,8 @@ bool sk_initialize(int argc, char **argv)
 	// The word list needs no display: it is read while the rest starts.
 	sk_start_reading_dictionary();
 
-	sk_async_queue = al_create_event_queue();
-	if(!sk_async_queue)
+	if(!sk_open_async_queue())
 		return false;
-	al_init_user_event_source(&sk_async_source);
-	al_register_event_source(sk_async_queue, &sk_async_source);
 	// libcurl is set up once, here on the main thread; without it every
 	// leaderboard request simply fails.
 	qvnet_initialize();

@@ -94,7 +94,6 @@ static bool add_row(QVF_GUI *gui, int mode, int type, int index, int y)
 
 /* Menu 8. */
 
-
 static bool add_captions(QVF_GUI *gui, int mode, int type)
 {
 	return add_small(gui, NULL, name_of(mode_name, SK_LEADERBOARD_MODES, mode), 320, 0, 19)
@@ -289,12 +288,7 @@ int sk_menu_proc_download_cancel(void *, int, QVF_GUI *)
 
 int sk_menu_proc_upload_yes(void *, int, QVF_GUI *)
 {
-	sk_leaderboard_type = 0;
-	sk_leaderboard_style = 1;
-	sk_leaderboard_mode = sk_game.mode;
-	bool started = sk_game_upload_scores();
-	sk_create_leaderboard_load_menu(sk_leaderboard_mode, 0);
-	sk_select_menu(started ? SK_MENU_LEADERBOARDS : SK_MENU_UPLOAD_FAILED);
+	sk_game_upload_own_scores();
 	if(sk_game.mode != SK_GAME_TYPE_STORY)
 		sk_state = SK_STATE_GAME_DONE;
 	else if(sk_state != SK_STATE_GAME_DONE)

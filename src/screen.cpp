@@ -174,24 +174,46 @@ void sk_game_process_bg(void)
 		move_backdrop(level_slot(level - 1));
 }
 
-// Sorts a ring's strips into the two cache lists by texture and draws both.
-static void render_ring(SK_SHAPE *ring, ALLEGRO_COLOR colour)
+// A ring's cache lists: strips in slot order, the other list whenever the
+// texture changes; -1 for an inactive strip.
+static void ring_lists(const SK_SHAPE *ring, int list[SK_SHAPE_RING], int first[2])
 {
-	int list = 0;
+	int current = 0;
 	ALLEGRO_BITMAP **texture = NULL;
 	bool any = false;
-	sk_clear_cached_shapes(0);
-	sk_clear_cached_shapes(1);
+	first[0] = first[1] = -1;
 	for(int i = 0; i < SK_SHAPE_RING; i++)
 	{
+		list[i] = -1;
 		if(!ring[i].active)
 			continue;
 		if(any && ring[i].texture != texture)
-			list = 1 - list;
+			current = 1 - current;
 		texture = ring[i].texture;
 		any = true;
-		sk_cache_shape(list, &ring[i]);
+		list[i] = current;
+		if(first[current] < 0)
+			first[current] = i;
 	}
+}
+
+// Sorts a ring's strips into the two cache lists by texture, as `list` and
+// `first` name them.
+static void cache_ring(SK_SHAPE *ring, int list[SK_SHAPE_RING], int first[2])
+{
+	ring_lists(ring, list, first);
+	sk_clear_cached_shapes(0);
+	sk_clear_cached_shapes(1);
+	for(int i = 0; i < SK_SHAPE_RING; i++)
+		if(list[i] >= 0)
+			sk_cache_shape(list[i], &ring[i]);
+}
+
+// Draws both of a ring's cache lists.
+static void render_ring(SK_SHAPE *ring, ALLEGRO_COLOR colour)
+{
+	int list[SK_SHAPE_RING], first[2];
+	cache_ring(ring, list, first);
 	sk_draw_cached_shapes(0, colour);
 	sk_draw_cached_shapes(1, colour);
 }
@@ -673,7 +695,6 @@ static int clip_by_line(const CLIP_POINT *in, int n, CLIP_POINT *out, float ax, 
 	float a = -(by - ay) * side, b = (bx - ax) * side;
 	return clip_polygon(in, n, out, a, b, -(a * ax + b * ay));
 }
-
 
 typedef struct STRIP_PLACE STRIP_PLACE;
 static void check_rows(const SK_SHAPE *ring, STRIP_PLACE *place);
@@ -1324,29 +1345,6 @@ static void draw_strip_pieces(const STRIP_PLACE *place, bool behind)
 	}
 }
 
-// The cache lists of the plain drawing: strips in slot order, the other list
-// whenever the texture changes; -1 for an inactive strip.
-static void ring_lists(const SK_SHAPE *ring, int list[SK_SHAPE_RING], int first[2])
-{
-	int current = 0;
-	ALLEGRO_BITMAP **texture = NULL;
-	bool any = false;
-	first[0] = first[1] = -1;
-	for(int i = 0; i < SK_SHAPE_RING; i++)
-	{
-		list[i] = -1;
-		if(!ring[i].active)
-			continue;
-		if(any && ring[i].texture != texture)
-			current = 1 - current;
-		texture = ring[i].texture;
-		any = true;
-		list[i] = current;
-		if(first[current] < 0)
-			first[current] = i;
-	}
-}
-
 // A list is drawn with its first strip's texture; a strip of another texture
 // in it is not what its rows describe.
 static void check_rows(const SK_SHAPE *ring, STRIP_PLACE *place)
@@ -1362,13 +1360,8 @@ static void draw_ring_pieces(
 	SK_SHAPE *ring, const STRIP_PLACE *place, const bool *placed, ALLEGRO_COLOR colour, bool behind)
 {
 	int list[SK_SHAPE_RING], first[2];
-	ring_lists(ring, list, first);
 	// The cache lists are left as the plain drawing leaves them.
-	sk_clear_cached_shapes(0);
-	sk_clear_cached_shapes(1);
-	for(int i = 0; i < SK_SHAPE_RING; i++)
-		if(list[i] >= 0)
-			sk_cache_shape(list[i], &ring[i]);
+	cache_ring(ring, list, first);
 	for(int l = 0; l < 2; l++)
 	{
 		if(first[l] < 0)

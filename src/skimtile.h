@@ -43,6 +43,11 @@ extern ALLEGRO_EVENT_QUEUE *sk_async_queue;
 extern ALLEGRO_EVENT_SOURCE sk_async_source;
 extern QVF_RNG_STATE sk_rng_state;
 
+// The game's own queue, where the leaderboard worker's results arrive, with
+// its event source; closing it when it is not open does nothing.
+bool sk_open_async_queue(void);
+void sk_close_async_queue(void);
+
 // Framework flags asked for by the command line ("-opengl" adds OpenGL).
 int sk_startup_flags(int argc, char **argv);
 bool sk_initialize(int argc, char **argv);

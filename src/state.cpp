@@ -13,7 +13,6 @@
 #include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
-#include "data.h"
 #include "game.h"
 #include "game_over.h"
 #include "screen.h"

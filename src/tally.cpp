@@ -163,8 +163,7 @@ bool sk_game_upload_scores(void)
 	return sk_upload_scores(false);
 }
 
-// The player's own scores go up and the board waits for them.
-static void upload_own_scores(void)
+void sk_game_upload_own_scores(void)
 {
 	sk_leaderboard_type = 0;
 	sk_leaderboard_style = 1;
@@ -206,7 +205,7 @@ void sk_game_upload_choice(int place)
 	if(how == UPLOAD_AUTO)
 	{
 		sk_state = place == SK_UPLOAD_CHOICE_LOST ? SK_STATE_GAME_OVER_WAIT : SK_STATE_GAME_DONE;
-		upload_own_scores();
+		sk_game_upload_own_scores();
 	}
 	else if(how == UPLOAD_ASK)
 	{
@@ -251,12 +250,7 @@ void sk_game_tally_score(void)
 
 void sk_game_tally_logic(void)
 {
-	sk_process_particles(SK_PARTICLE_LIST_GAME);
-	sk_clear_board_flags();
-	sk_game_sprite_logic();
-	sk_board_logic();
-	sk_game_player_logic();
-	sk_game_process_bg();
+	sk_game_world_logic();
 	sk_message_logic(&sk_word_messages, true);
 	// A click made while the game ended never reaches the end menu.
 	sk_game_drop_end_input();

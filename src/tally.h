@@ -17,6 +17,9 @@ void sk_game_end_story(void);
 void sk_game_update_best_flags(void);
 // Nothing of this game counts as sent yet; starts an automatic upload.
 bool sk_game_upload_scores(void);
+// The first player's own scores go up for this game's mode and the board
+// waits for them (SCORE UPLOAD FAILED at once when no worker can start).
+void sk_game_upload_own_scores(void);
 void sk_game_tally_score(void);
 // Upload, prompt or plain end, by the first player's profile, the "Upload
 // Scores" option and the words made this game.
