@@ -41,8 +41,6 @@ static const double BOUND = 30.0;
 
 // The two files that made the platform's INI reader spin for ever, and others
 // no INI reader may be handed.
-static const std::string HANG_1("[\xF4\x98\x8C\xA2\na", 7);
-static const std::string HANG_2("[\xF4\x90\x80\x80]\na=1", 10);
 static const std::string ZERO_BYTE("[Options]\nKey 1=\0"
 								   "5\n",
 	18);
@@ -55,8 +53,8 @@ struct Damage
 };
 
 static const Damage ini_damage[] = {
-	{ "FirstHang", HANG_1 },
-	{ "SecondHang", HANG_2 },
+	{ "FirstHang", INI_HANG_1 },
+	{ "SecondHang", INI_HANG_2 },
 	{ "ZeroByte", ZERO_BYTE },
 	{ "TooLong", TOO_LONG },
 };
@@ -109,9 +107,7 @@ class DamagedFile : public ::testing::Test
 		ASSERT_GE(pid, 0);
 		if(pid == 0)
 		{
-			setenv("HOME", run.c_str(), 1);
-			setenv("XDG_CONFIG_HOME", (run + "/.config").c_str(), 1);
-			setenv("XDG_DATA_HOME", (run + "/.local/share").c_str(), 1);
+			use_home(run);
 			bool ok = chdir(run.c_str()) == 0 && al_install_system(ALLEGRO_VERSION_INT, NULL) && check();
 			fflush(stderr);
 			_exit(ok ? 0 : 1);
@@ -357,15 +353,13 @@ class OnDisplay : public DamagedFile
 class DamagedPicture : public OnDisplay, public ::testing::WithParamInterface<PictureDamage>
 {
   protected:
-	void put_damaged(const std::string &name, const std::string &source)
-	{
-		put(name, GetParam().spoil(slurp(TREE + "/" + source)));
-	}
+	// A file of the tree, as `copy` finds it, spoilt.
+	void put_damaged(const std::string &name) { put(name, GetParam().spoil(slurp(TREE + "/" + name.substr(5)))); }
 };
 
 TEST_P(DamagedPicture, ABackdropDoesNotLoad)
 {
-	put_damaged("data/levels/meadow.png", "levels/meadow.png");
+	put_damaged("data/levels/meadow.png");
 	put("data/levels/levels.ini", "[level 1]\nname=Meadow\nbg=data/levels/meadow.png\n");
 	expect_on_display(
 		[]
@@ -381,7 +375,7 @@ TEST_P(DamagedPicture, ABackdropDoesNotLoad)
 
 TEST_P(DamagedPicture, AShapesPictureDoesNotLoad)
 {
-	put_damaged("data/levels/meadow_shapes.png", "levels/meadow_shapes.png");
+	put_damaged("data/levels/meadow_shapes.png");
 	put("data/levels/levels.ini", "[level 1]\nshapes=data/levels/shapes.ini\n");
 	put("data/levels/shapes.ini", "bitmap=data/levels/meadow_shapes.png\nshapes=1\n[shape 0]\nx=0\ny=0\nw=10\nh=10\n");
 	expect_on_display(
@@ -397,7 +391,7 @@ TEST_P(DamagedPicture, AShapesPictureDoesNotLoad)
 
 TEST_P(DamagedPicture, ATitleTileFallsAway)
 {
-	put_damaged("data/graphics/logo_s.png", "graphics/logo_s.png");
+	put_damaged("data/graphics/logo_s.png");
 	expect_on_display(
 		[]
 		{
@@ -410,7 +404,7 @@ TEST_P(DamagedPicture, ATitleTileFallsAway)
 TEST_P(DamagedPicture, TheLogoBlockStopsTheLogo)
 {
 	copy("data/graphics/intro_logo.png");
-	put_damaged("data/graphics/intro_pixel.png", "graphics/intro_pixel.png");
+	put_damaged("data/graphics/intro_pixel.png");
 	expect_on_display(
 		[]
 		{
@@ -422,7 +416,7 @@ TEST_P(DamagedPicture, TheLogoBlockStopsTheLogo)
 
 TEST_P(DamagedPicture, TheOutlineFontPageDoesNotLoad)
 {
-	put_damaged("data/fonts/teen_outline.png", "fonts/teen_outline.png");
+	put_damaged("data/fonts/teen_outline.png");
 	copy("data/fonts/teen_outline.ini");
 	expect_on_display(
 		[]

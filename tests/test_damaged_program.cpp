@@ -15,33 +15,23 @@
 
 #include "support/files.h"
 #include "support/program.h"
+#include "support/program_test.h"
 #include "support/x11_window.h"
 
-static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
-static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
 static const std::string TREE = SKIMTILE_BINARY_DIR "/data";
 
-static const std::string HANG_1("[\xF4\x98\x8C\xA2\na", 7);
-static const std::string HANG_2("[\xF4\x90\x80\x80]\na=1", 10);
-
-class DamagedStart : public ::testing::Test
+class DamagedStart : public ProgramTest
 {
   protected:
-	std::string home, settings, data;
+	std::string settings, data;
 	void SetUp() override
 	{
-		if(!getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
-		home = make_test_home(SUPPRESSIONS);
-		ASSERT_FALSE(home.empty());
-		settings = home + "/.config/qvsoft/Skimtile";
-		data = home + "/.local/share/qvsoft/Skimtile";
+		ProgramTest::SetUp();
+		if(IsSkipped() || HasFatalFailure())
+			return;
+		settings = config_folder();
+		data = data_folder();
 		ASSERT_EQ(system(("mkdir -p '" + settings + "' '" + data + "'").c_str()), 0);
-	}
-	void TearDown() override
-	{
-		if(!home.empty())
-			remove_tree(home);
 	}
 
 	// Runs the program (in `folder` when given) until its title shows, then
@@ -49,13 +39,13 @@ class DamagedStart : public ::testing::Test
 	int run_to_title_and_quit(const std::string &folder = "")
 	{
 		out = home + "/stdout.txt";
-		pid_t pid = start_program_in(PROGRAM, home, folder, true, out);
-		if(pid <= 0)
+		pid_t child = start_program_in(PROGRAM_TEST_BINARY, home, folder, true, out);
+		if(child <= 0)
 			return -3;
-		unsigned long window = x11_find_window(pid, 60.0);
+		unsigned long window = x11_find_window(child, 60.0);
 		if(!window)
 		{
-			wait_program(pid, 1.0);
+			wait_program(child, 1.0);
 			return -4;
 		}
 		// The first run's video mode (the medium window on the test's screen)
@@ -68,7 +58,7 @@ class DamagedStart : public ::testing::Test
 			usleep(100000);
 		}
 		usleep(2000000);
-		return x11_quit_through_prompt(pid, window);
+		return x11_quit_through_prompt(child, window);
 	}
 	std::string out;
 };
@@ -104,11 +94,11 @@ TEST_P(DamagedUserFileStart, ReachesTheTitleAndEndsWhenClosed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFileStart,
-	::testing::Values(UserFile{ "SettingsFirstHang", "settings", "settings.ini", HANG_1 },
-		UserFile{ "SettingsSecondHang", "settings", "settings.ini", HANG_2 },
-		UserFile{ "OptionsFirstHang", "settings", "skimtile.cfg", HANG_1 },
-		UserFile{ "OptionsSecondHang", "settings", "skimtile.cfg", HANG_2 },
-		UserFile{ "Profiles", "data", "profiles.dat", HANG_2 }),
+	::testing::Values(UserFile{ "SettingsFirstHang", "settings", "settings.ini", INI_HANG_1 },
+		UserFile{ "SettingsSecondHang", "settings", "settings.ini", INI_HANG_2 },
+		UserFile{ "OptionsFirstHang", "settings", "skimtile.cfg", INI_HANG_1 },
+		UserFile{ "OptionsSecondHang", "settings", "skimtile.cfg", INI_HANG_2 },
+		UserFile{ "Profiles", "data", "profiles.dat", INI_HANG_2 }),
 	[](const ::testing::TestParamInfo<UserFile> &info) { return std::string(info.param.name); });
 
 TEST_F(DamagedStart, ASavedWindowLargerThanTheScreenIsFitted)

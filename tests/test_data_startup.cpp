@@ -19,9 +19,10 @@
 #include "qvf/resource.h"
 #include "support/files.h"
 #include "support/program.h"
+#include "support/program_test.h"
 
-static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
-static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const char *const PROGRAM = PROGRAM_TEST_BINARY;
+static const char *const SUPPRESSIONS = PROGRAM_TEST_SUPPRESSIONS;
 static const std::string TREE = SKIMTILE_BINARY_DIR "/data";
 
 // Whether this build's framework loads managed bitmaps and its own fonts; the
@@ -75,6 +76,18 @@ class DataTreeRun : public ::testing::Test
 		std::string copy = "mkdir -p '" + run + "' && cp -a '" + TREE + "' '" + run + "/data'";
 		ASSERT_EQ(system(copy.c_str()), 0);
 	}
+	// Starts the program on the copy (it finds its data through "data/qvf.dat"
+	// in its working folder): it prints `line` and fails in good time.
+	void expect_failed_start(const char *line)
+	{
+		std::string out = home + "/stdout.txt";
+		pid_t pid = start_in(run, home, out);
+		ASSERT_GT(pid, 0);
+		int status = wait_program(pid, 120.0);
+		EXPECT_NE(status, -1) << "the program crashed or hung";
+		EXPECT_EQ(status, 255);
+		EXPECT_EQ(slurp(out), line);
+	}
 	void TearDown() override
 	{
 		if(!home.empty())
@@ -92,16 +105,7 @@ TEST_P(StartWithout, PrintsTheAssetsLineAndFails)
 {
 	const MissingAsset &asset = GetParam();
 	ASSERT_EQ(unlink((run + "/" + asset.file).c_str()), 0) << asset.file;
-	std::string out = home + "/stdout.txt";
-
-	// The program finds its data through "data/qvf.dat" in its working folder.
-	pid_t pid = start_in(run, home, out);
-	ASSERT_GT(pid, 0);
-
-	int status = wait_program(pid, 120.0);
-	EXPECT_NE(status, -1) << "the program crashed or hung";
-	EXPECT_EQ(status, 255);
-	EXPECT_EQ(slurp(out), asset.line);
+	expect_failed_start(asset.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, StartWithout,
@@ -136,13 +140,7 @@ TEST_P(StartWithDamaged, PrintsTheAssetsLineAndFails)
 	std::string bytes = slurp(path);
 	ASSERT_GT((long)bytes.size(), asset.keep) << asset.file;
 	ASSERT_TRUE(spit(path, asset.keep ? bytes.substr(0, (size_t)asset.keep) : std::string(asset.replacement)));
-	std::string out = home + "/stdout.txt";
-	pid_t pid = start_in(run, home, out);
-	ASSERT_GT(pid, 0);
-	int status = wait_program(pid, 120.0);
-	EXPECT_NE(status, -1) << "the program crashed or hung";
-	EXPECT_EQ(status, 255);
-	EXPECT_EQ(slurp(out), asset.line);
+	expect_failed_start(asset.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, StartWithDamaged,

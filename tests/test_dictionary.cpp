@@ -8,51 +8,22 @@
 #include <string>
 
 #include "dictionary.h"
+#include "support/files.h"
 
 namespace
 {
 
 std::string temp_folder()
 {
-	static std::string folder;
-	if(folder.empty())
-	{
-		char pattern[] = "/tmp/skimtile_dict_XXXXXX";
-		if(mkdtemp(pattern))
-		{
-			folder = pattern;
-		}
-	}
+	static std::string folder = make_temp_dir();
 	return folder;
 }
 
 std::string write_file(const std::string &name, const std::string &bytes)
 {
 	std::string path = temp_folder() + "/" + name;
-	FILE *file = fopen(path.c_str(), "wb");
-	if(file)
-	{
-		fwrite(bytes.data(), 1, bytes.size(), file);
-		fclose(file);
-	}
+	spit(path, bytes);
 	return path;
-}
-
-std::string read_file(const std::string &path)
-{
-	std::string bytes;
-	FILE *file = fopen(path.c_str(), "rb");
-	if(file)
-	{
-		char buffer[4096];
-		size_t n;
-		while((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
-		{
-			bytes.append(buffer, n);
-		}
-		fclose(file);
-	}
-	return bytes;
 }
 
 class Dictionary : public ::testing::Test
@@ -282,7 +253,7 @@ TEST_F(Dictionary, SortsTrimsAndSavesOffline)
 
 	std::string path = temp_folder() + "/saved.txt";
 	ASSERT_TRUE(sk_save_dictionary(dictionary, path.c_str()));
-	EXPECT_EQ(read_file(path), "ARE 1\nBAT 2\nBAT 5\nCAT 4\nDOG 3\n");
+	EXPECT_EQ(slurp(path), "ARE 1\nBAT 2\nBAT 5\nCAT 4\nDOG 3\n");
 	EXPECT_FALSE(sk_save_dictionary(dictionary, (temp_folder() + "/no/such/folder.txt").c_str()));
 }
 

@@ -32,6 +32,7 @@
 #include "state.h"
 #include "support/front_fakes.h"
 #include "support/screen_world.h"
+#include "support/window_shot.h"
 #include "text.h"
 #include "title.h"
 
@@ -39,11 +40,6 @@ namespace
 {
 
 const int WIDTH = 960, HEIGHT = 720;
-
-struct Picture
-{
-	std::vector<unsigned char> rgb;
-};
 
 // How far two pictures are apart.
 struct Difference
@@ -94,53 +90,57 @@ class DrawingPaths : public ::testing::Test
 		sk_award_messages.count = 0;
 	}
 
-	static Picture frame()
+	// What the backbuffer holds now.
+	static WINDOW_SHOT read_back()
+	{
+		ALLEGRO_BITMAP *backbuffer = al_get_backbuffer(qvf_display);
+		ALLEGRO_LOCKED_REGION *locked =
+			al_lock_bitmap(backbuffer, ALLEGRO_PIXEL_FORMAT_XRGB_8888, ALLEGRO_LOCK_READONLY);
+		WINDOW_SHOT shot = { 0, 0, {} };
+		EXPECT_NE(locked, nullptr);
+		if(!locked)
+			return shot;
+		shot.width = WIDTH;
+		shot.height = HEIGHT;
+		shot.pixels.resize(WIDTH * HEIGHT);
+		for(int y = 0; y < HEIGHT; y++)
+		{
+			const uint32_t *row = (const uint32_t *)((const char *)locked->data + y * locked->pitch);
+			for(int x = 0; x < WIDTH; x++)
+				shot.pixels[y * WIDTH + x] = row[x] & 0xFFFFFF;
+		}
+		al_unlock_bitmap(backbuffer);
+		return shot;
+	}
+	static WINDOW_SHOT frame()
 	{
 		al_set_target_backbuffer(qvf_display);
 		qvf_select_view(qvf_default_view);
 		al_clear_to_color(al_map_rgb(255, 0, 255)); // shows whatever nothing covers
 		sk_render(NULL);
-		ALLEGRO_BITMAP *backbuffer = al_get_backbuffer(qvf_display);
-		ALLEGRO_LOCKED_REGION *locked = al_lock_bitmap(backbuffer, ALLEGRO_PIXEL_FORMAT_RGB_888, ALLEGRO_LOCK_READONLY);
-		Picture picture;
-		EXPECT_NE(locked, nullptr);
-		if(!locked)
-			return picture;
-		picture.rgb.resize(WIDTH * HEIGHT * 3);
-		for(int y = 0; y < HEIGHT; y++)
-			memcpy(&picture.rgb[y * WIDTH * 3], (const unsigned char *)locked->data + y * locked->pitch, WIDTH * 3);
-		al_unlock_bitmap(backbuffer);
-		return picture;
+		return read_back();
 	}
-	static void save(const Picture &picture, const std::string &name)
+	static void save(const WINDOW_SHOT &picture, const std::string &name)
 	{
-		ALLEGRO_STATE state;
-		al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS | ALLEGRO_STATE_TARGET_BITMAP);
-		al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-		ALLEGRO_BITMAP *bitmap = al_create_bitmap(WIDTH, HEIGHT);
-		ASSERT_NE(bitmap, nullptr);
-		al_set_target_bitmap(bitmap);
-		for(int y = 0; y < HEIGHT; y++)
-			for(int x = 0; x < WIDTH; x++)
-			{
-				const unsigned char *p = &picture.rgb[(y * WIDTH + x) * 3];
-				al_put_pixel(x, y, al_map_rgb(p[2], p[1], p[0]));
-			}
 		std::string path = std::string(SKIMTILE_BINARY_DIR) + "/drawing_" + name + ".png";
-		EXPECT_TRUE(al_save_bitmap(path.c_str(), bitmap)) << path;
-		al_destroy_bitmap(bitmap);
-		al_restore_state(&state);
+		EXPECT_TRUE(window_shot_save(&picture, path)) << path;
 	}
-	static Difference compare(const Picture &a, const Picture &b)
+	// The largest difference of one channel between two pixels.
+	static int gap(uint32_t a, uint32_t b)
+	{
+		int most = 0;
+		for(int shift = 0; shift < 24; shift += 8)
+			most = std::max(most, abs((int)(a >> shift & 255) - (int)(b >> shift & 255)));
+		return most;
+	}
+	static Difference compare(const WINDOW_SHOT &a, const WINDOW_SHOT &b)
 	{
 		Difference d = { 0, 0, 0 };
-		if(a.rgb.size() != b.rgb.size())
+		if(a.pixels.size() != b.pixels.size())
 			return Difference{ 255, WIDTH * HEIGHT, WIDTH * HEIGHT };
-		for(size_t i = 0; i < a.rgb.size(); i += 3)
+		for(size_t i = 0; i < a.pixels.size(); i++)
 		{
-			int most = 0;
-			for(int c = 0; c < 3; c++)
-				most = std::max(most, abs((int)a.rgb[i + c] - (int)b.rgb[i + c]));
+			int most = gap(a.pixels[i], b.pixels[i]);
 			d.largest = std::max(d.largest, most);
 			d.over_one += most > 1;
 			d.over_two += most > 2;
@@ -148,23 +148,11 @@ class DrawingPaths : public ::testing::Test
 		return d;
 	}
 	// The plain picture dimmed, with the pixels more than 2 apart in red.
-	static Picture difference(const Picture &a, const Picture &b)
+	static WINDOW_SHOT difference(const WINDOW_SHOT &a, const WINDOW_SHOT &b)
 	{
-		Picture d = a;
-		for(size_t i = 0; i + 2 < d.rgb.size() && i + 2 < b.rgb.size(); i += 3)
-		{
-			int most = 0;
-			for(int c = 0; c < 3; c++)
-				most = std::max(most, abs((int)a.rgb[i + c] - (int)b.rgb[i + c]));
-			for(int c = 0; c < 3; c++)
-				d.rgb[i + c] = (unsigned char)(a.rgb[i + c] / 4);
-			if(most > 2)
-			{
-				d.rgb[i] = 0;
-				d.rgb[i + 1] = 0;
-				d.rgb[i + 2] = 255;
-			}
-		}
+		WINDOW_SHOT d = a;
+		for(size_t i = 0; i < d.pixels.size() && i < b.pixels.size(); i++)
+			d.pixels[i] = gap(a.pixels[i], b.pixels[i]) > 2 ? 0xFF0000 : (a.pixels[i] >> 2) & 0x3F3F3F;
 		return d;
 	}
 	// The screen drawn the plain way and with the shortcuts (twice: the first
@@ -173,16 +161,16 @@ class DrawingPaths : public ::testing::Test
 	{
 		sk_drawing_shortcuts = false;
 		prepare();
-		Picture plain = frame();
+		WINDOW_SHOT plain = frame();
 		sk_drawing_shortcuts = true;
 		prepare();
-		Picture first = frame();
+		WINDOW_SHOT first = frame();
 		prepare();
-		Picture again = frame();
+		WINDOW_SHOT again = frame();
 		save(plain, name + "_plain");
 		save(again, name + "_shortcuts");
 		save(difference(plain, again), name + "_difference");
-		for(const Picture *p : { &first, &again })
+		for(const WINDOW_SHOT *p : { &first, &again })
 		{
 			Difference d = compare(plain, *p);
 			SCOPED_TRACE(name + (p == &first ? ", first frame" : ", next frame"));
@@ -195,8 +183,8 @@ class DrawingPaths : public ::testing::Test
 		}
 		// The play screen is all drawn: the clear colour shows nowhere.
 		int magenta = 0;
-		for(size_t i = 0; i < again.rgb.size(); i += 3)
-			magenta += again.rgb[i] == 255 && again.rgb[i + 1] == 0 && again.rgb[i + 2] == 255;
+		for(uint32_t pixel : again.pixels)
+			magenta += pixel == 0xFF00FF;
 		if(name.compare(0, 4, "play") == 0)
 		{
 			EXPECT_EQ(magenta, 0) << name;
@@ -208,26 +196,10 @@ class DrawingPaths : public ::testing::Test
 bool DrawingPaths::loaded = false;
 bool DrawingPaths::titled = false;
 
-// A banner resting in the middle and an award notice hanging from the top.
-void add_notices(void)
-{
-	sk_game_messages.count = 0;
-	sk_award_messages.count = 0;
-	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, "Sunny Meadow", sk_font[SK_FONT_LARGE], 0);
-	while(sk_game_messages.message[0].state == SK_MESSAGE_STATE_SLIDE_IN)
-		sk_message_logic(&sk_game_messages, false);
-	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, "Hundred Award", sk_font[SK_FONT_MEDIUM], 0);
-	for(int i = 0; i < 45; i++)
-		sk_message_logic(&sk_award_messages, false);
-}
-
 void story_with_notices(void)
 {
-	srand(7);
-	screen_world_story();
-	screen_world_seed_rings();
-	sk_state = SK_STATE_GAME;
-	add_notices();
+	screen_world_play();
+	screen_world_notices(45);
 }
 
 // Level 2 arriving: its backdrop under level 1's fading one, the rings half
@@ -313,11 +285,11 @@ TEST_F(DrawingPaths, MenuWithDescription)
 TEST_F(DrawingPaths, TextPicturesGoWithTheScratchBitmap)
 {
 	story_with_notices();
-	Picture before = frame();
+	WINDOW_SHOT before = frame();
 	sk_destroy_scratch_bitmap();
-	Picture without = frame();
+	WINDOW_SHOT without = frame();
 	ASSERT_TRUE(sk_create_scratch_bitmap());
-	Picture after = frame();
+	WINDOW_SHOT after = frame();
 	Difference d = compare(before, after);
 	EXPECT_EQ(d.over_one, 0) << "largest " << d.largest << ", over one " << d.over_one;
 	EXPECT_GT(compare(before, without).over_two, 1000) << "outlined text is drawn without its scratch bitmap";
@@ -331,7 +303,7 @@ TEST_F(DrawingPaths, TitleWarmUpLeavesNoTrace)
 	ASSERT_TRUE(titled);
 	title_with_description();
 	sk_clear_text_cache();
-	Picture fresh = frame();
+	WINDOW_SHOT fresh = frame();
 
 	sk_clear_text_cache();
 	al_set_target_backbuffer(qvf_display);
@@ -344,17 +316,11 @@ TEST_F(DrawingPaths, TitleWarmUpLeavesNoTrace)
 	al_get_clipping_rectangle(&after[0], &after[1], &after[2], &after[3]);
 	EXPECT_EQ(std::vector<int>(clip, clip + 4), std::vector<int>(after, after + 4));
 	EXPECT_FALSE(al_is_bitmap_drawing_held());
-	ALLEGRO_BITMAP *backbuffer = al_get_backbuffer(qvf_display);
 	int lit = 0;
-	for(int y = 0; y < HEIGHT; y += 3)
-		for(int x = 0; x < WIDTH; x += 3)
-		{
-			unsigned char r, g, b;
-			al_unmap_rgb(al_get_pixel(backbuffer, x, y), &r, &g, &b);
-			lit += r || g || b;
-		}
+	for(uint32_t pixel : read_back().pixels)
+		lit += pixel != 0;
 	EXPECT_EQ(lit, 0) << "the warm-up left pixels drawn";
-	Picture warmed = frame();
+	WINDOW_SHOT warmed = frame();
 	Difference d = compare(fresh, warmed);
 	EXPECT_EQ(d.over_one, 0) << "largest difference " << d.largest;
 }

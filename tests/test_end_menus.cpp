@@ -36,6 +36,7 @@
 #include "tally.h"
 #include "title.h"
 #include "support/front_fakes.h"
+#include "support/leaderboard_server.h"
 
 namespace
 {
@@ -131,10 +132,7 @@ void activate(int menu, int index)
 // Waits for the running worker, then hands every waiting event over.
 void settle_workers(void)
 {
-	sk_free_leaderboard_data();
-	ALLEGRO_EVENT event;
-	while(al_get_next_event(sk_async_queue, &event))
-		sk_take_leaderboard_event(&event);
+	leaderboard_settle_workers();
 	sk_leaderboard_thread_counter = 0;
 }
 
@@ -160,16 +158,11 @@ class EndMenus : public ::testing::Test
 		ASSERT_TRUE(al_init_image_addon());
 		sk_dictionary = sk_load_dictionary(SKIMTILE_SOURCE_DIR "/data/misc/dictionary.txt");
 		ASSERT_NE(sk_dictionary, nullptr);
-		sk_async_queue = al_create_event_queue();
-		ASSERT_NE(sk_async_queue, nullptr);
-		al_init_user_event_source(&sk_async_source);
-		al_register_event_source(sk_async_queue, &sk_async_source);
+		ASSERT_TRUE(sk_open_async_queue());
 	}
 	static void TearDownTestSuite()
 	{
-		al_destroy_user_event_source(&sk_async_source);
-		al_destroy_event_queue(sk_async_queue);
-		sk_async_queue = NULL;
+		sk_close_async_queue();
 		sk_destroy_dictionary(sk_dictionary);
 		sk_dictionary = NULL;
 	}
@@ -400,12 +393,7 @@ TEST_F(EndMenus, UploadDecisionByProfileOptionAndWordsMade)
 				[&]
 				{
 					if(state == SK_STATE_GAME_DONE && p.mode != SK_GAME_TYPE_STORY)
-					{
-						ALLEGRO_EVENT event;
-						while(al_get_next_event(sk_async_queue, &event))
-							if(sk_take_leaderboard_event(&event))
-								sk_game_take_result_event((int)event.type, SK_STATE_GAME_DONE);
-					}
+						sk_game_take_result_events(SK_STATE_GAME_DONE);
 					else
 						sk_state_logic(sk_state);
 				},
@@ -413,9 +401,6 @@ TEST_F(EndMenus, UploadDecisionByProfileOptionAndWordsMade)
 			EXPECT_EQ(sk_leaderboard_thread_counter, 0);
 		}
 	}
-	if(sk_cinema)
-		sk_destroy_cinema(sk_cinema);
-	sk_cinema = NULL;
 }
 
 TEST_F(EndMenus, LostStoryPlaysTheGameOverSceneAndTheTimerRunsAgain)
@@ -689,9 +674,6 @@ TEST_F(EndMenus, MenuItemsLeadByState)
 			EXPECT_TRUE(sk_fading) << "to black";
 		}
 	}
-	if(sk_cinema)
-		sk_destroy_cinema(sk_cinema);
-	sk_cinema = NULL;
 }
 
 TEST_F(EndMenus, PauseProcedureByModeAndState)
@@ -730,9 +712,6 @@ TEST_F(EndMenus, PauseProcedureByModeAndState)
 			EXPECT_EQ(sk_pause_state, c.state);
 		}
 	}
-	if(sk_cinema)
-		sk_destroy_cinema(sk_cinema);
-	sk_cinema = NULL;
 }
 
 TEST_F(EndMenus, ClosingTheWindowByState)
@@ -1038,7 +1017,4 @@ TEST_F(EndMenus, TheEndingRunsFasterOnRightAndEscapeFadesToTheUploadChoice)
 		EXPECT_TRUE(sk_fading) << "from black";
 		sk_stop_fade();
 	}
-	if(sk_cinema)
-		sk_destroy_cinema(sk_cinema);
-	sk_cinema = NULL;
 }

@@ -45,16 +45,6 @@ static bool profiles_hold(const std::string &path, const char *name)
 	return found;
 }
 
-// The top-left corner of board space (column, row) in the virtual screen, plus
-// half a space so the click lands in its middle.
-static float space_x(int column)
-{
-	return 72.0f + 48.0f * column + 24.0f;
-}
-static float space_y(int row)
-{
-	return 72.0f + 48.0f * row + 24.0f;
-}
 
 TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 {
@@ -112,7 +102,7 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 	// A few hops over the board around its middle.
 	static const int moves[][2] = { { 4, 4 }, { 5, 4 }, { 5, 5 }, { 4, 5 }, { 3, 4 } };
 	for(const auto &move : moves)
-		ASSERT_TRUE(e2e_click(window, space_x(move[0]), space_y(move[1])));
+		ASSERT_TRUE(e2e_click_space(window, move[0], move[1]));
 	e2e_sleep(0.5);
 	e2e_screenshot(SHOTS + "game.png");
 

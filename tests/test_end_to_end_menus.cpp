@@ -30,10 +30,11 @@
 #include "support/files.h"
 #include "support/front_fakes.h"
 #include "support/program.h"
+#include "support/program_test.h"
 #include "support/x11_window.h"
 
-static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
-static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const char *const PROGRAM = PROGRAM_TEST_BINARY;
+static const char *const SUPPRESSIONS = PROGRAM_TEST_SUPPRESSIONS;
 
 namespace
 {
@@ -302,19 +303,6 @@ class EndToEndMenus : public ::testing::Test
 		home.clear();
 	}
 	std::string data_folder() const { return home + "/.local/share/qvsoft/Skimtile"; }
-	bool write_unlocked_guest() const
-	{
-		std::string make = "mkdir -p '" + data_folder() + "'";
-		if(system(make.c_str()) != 0)
-			return false;
-		SK_PROFILES *table = sk_create_profiles();
-		if(!table)
-			return false;
-		table->profile[0].flags |= SK_PROFILE_FLAG_UNLOCKED;
-		bool saved = sk_save_profiles(table, (data_folder() + "/profiles.dat").c_str());
-		sk_destroy_profiles(table);
-		return saved;
-	}
 	unsigned long win = 0;
 	// The program's window now (a video mode change makes a new one).
 	unsigned long window()
@@ -390,7 +378,7 @@ TEST_F(EndToEndMenus, EveryRowClickedQuicklyLeavesTheProgramAnswering)
 			std::string("Video Mode=0\n") + (run.first_run ? "" : "First Run=0\n")));
 		if(run.unlocked)
 		{
-			ASSERT_TRUE(write_unlocked_guest());
+			ASSERT_TRUE(write_unlocked_guest(data_folder()));
 		}
 		pid = start_program(PROGRAM, home, true, home + "/stdout.txt");
 		ASSERT_GT(pid, 0);

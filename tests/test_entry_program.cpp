@@ -11,10 +11,11 @@
 
 #include "support/files.h"
 #include "support/program.h"
+#include "support/program_test.h"
 #include "support/x11_window.h"
 
-static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
-static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+static const char *const PROGRAM = PROGRAM_TEST_BINARY;
+static const char *const SUPPRESSIONS = PROGRAM_TEST_SUPPRESSIONS;
 
 class ProgramRun : public ::testing::Test
 {

@@ -26,6 +26,7 @@
 #include "state.h"
 #include "tally.h"
 #include "title.h"
+#include "support/leaderboard_server.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"
 
@@ -43,17 +44,9 @@ class GameEnd : public ::testing::Test
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
-		sk_async_queue = al_create_event_queue();
-		ASSERT_NE(sk_async_queue, nullptr);
-		al_init_user_event_source(&sk_async_source);
-		al_register_event_source(sk_async_queue, &sk_async_source);
+		ASSERT_TRUE(sk_open_async_queue());
 	}
-	static void TearDownTestSuite()
-	{
-		al_destroy_user_event_source(&sk_async_source);
-		al_destroy_event_queue(sk_async_queue);
-		sk_async_queue = NULL;
-	}
+	static void TearDownTestSuite() { sk_close_async_queue(); }
 	void SetUp() override
 	{
 		ASSERT_TRUE(sk_title_init());
@@ -62,10 +55,7 @@ class GameEnd : public ::testing::Test
 	}
 	void TearDown() override
 	{
-		sk_free_leaderboard_data();
-		ALLEGRO_EVENT event;
-		while(al_get_next_event(sk_async_queue, &event))
-			sk_take_leaderboard_event(&event);
+		leaderboard_settle_workers();
 		if(sk_cinema)
 			sk_destroy_cinema(sk_cinema);
 		sk_cinema = NULL;

@@ -20,6 +20,7 @@
 
 #include "leaderboards.h"
 #include "profile.h"
+#include "qvf/file_utils.h"
 #include "qvf/leaderboard.h"
 #include "qvf/qvnet.h"
 #include "support/e2e_xdotool.h"
@@ -27,11 +28,10 @@
 #include "support/leaderboard_server.h"
 #include "support/private_display.h"
 #include "support/program.h"
+#include "support/program_test.h"
 #include "support/window_shot.h"
 #include "support/x11_window.h"
 
-static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
-static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
 static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_end_";
 
 static const int ALL_TUTORIALS = SK_PROFILE_FLAG_TUTORIAL | SK_PROFILE_FLAG_TUTORIAL_STORY
@@ -62,54 +62,37 @@ static bool day_sky(uint32_t p)
 	return (p & 0xFF) > 180;
 }
 
-static float space_x(int column)
-{
-	return 72.0f + 48.0f * column + 24.0f;
-}
-static float space_y(int row)
-{
-	return 72.0f + 48.0f * row + 24.0f;
-}
 
-class GameEndProgram : public ::testing::Test
+class GameEndProgram : public ProgramTest
 {
   protected:
-	std::string home, data_tree;
-	pid_t pid = -1;
+	std::string data_tree;
 	unsigned long window = 0;
 	LEADERBOARD_SERVER server = { -1, 0, "", "" };
 	PRIVATE_DISPLAY x_server = { -1, "", "", false };
 
 	void SetUp() override
 	{
-		if(!getenv("DISPLAY") || !*getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
-		if(!e2e_have_tool("xdotool"))
-			GTEST_SKIP() << "needs xdotool";
+		ProgramTest::SetUp();
+		if(IsSkipped() || HasFatalFailure())
+			return;
 		// The other display tests' windows open on the shared X server and
 		// would cover this one now and then.
 		ASSERT_TRUE(private_display_start(&x_server)) << "no X server of our own";
 		ASSERT_TRUE(al_init());
 		ASSERT_TRUE(al_init_image_addon());
-		home = make_test_home(SUPPRESSIONS);
-		ASSERT_FALSE(home.empty());
 	}
 	void TearDown() override
 	{
-		if(pid > 0 && wait_program_or_running(pid, 0.0) == -2)
-			wait_program(pid, 0.0);
+		// The program ends before its X server does.
+		ProgramTest::TearDown();
 		// The server is a child of this test: it must never outlive it.
 		if(server.pid > 0)
 			leaderboard_server_stop(&server);
 		private_display_stop(&x_server);
-		if(!home.empty())
-			remove_tree(home);
 		if(!data_tree.empty())
 			remove_tree(data_tree);
 	}
-	std::string config_folder() const { return home + "/.config/qvsoft/Skimtile"; }
-	std::string data_folder() const { return home + "/.local/share/qvsoft/Skimtile"; }
-	std::string profiles_file() const { return data_folder() + "/profiles.dat"; }
 
 	// The options of a player who has been through the first run's set-up,
 	// and the leaderboard server's address when there is one.
@@ -164,11 +147,9 @@ class GameEndProgram : public ::testing::Test
 		std::string text;
 		for(const std::string &word : words)
 			text += word + " 9\n";
-		EXPECT_TRUE(spit(data_tree + "/data/misc/dictionary.txt", text));
-		unsigned long sum = 0;
-		for(unsigned char c : text)
-			sum += c;
-		return sum;
+		std::string list = data_tree + "/data/misc/dictionary.txt";
+		EXPECT_TRUE(spit(list, text));
+		return (unsigned long)(unsigned int)qvf_checksum_file(list.c_str());
 	}
 	static void link_entries(const std::string &from, const std::string &to, const std::string &except)
 	{
@@ -186,7 +167,7 @@ class GameEndProgram : public ::testing::Test
 	void launch(const std::string &folder = "")
 	{
 		std::string out = home + "/stdout.txt";
-		pid = start_program_in(PROGRAM, home, folder, true, out);
+		pid = start_program_in(PROGRAM_TEST_BINARY, home, folder, true, out);
 		ASSERT_GT(pid, 0);
 		window = x11_find_window(pid, 30.0);
 		ASSERT_NE(window, 0u) << "no window appeared";
@@ -200,11 +181,6 @@ class GameEndProgram : public ::testing::Test
 	// The pointer rests in a corner where no item lies, so that the keyboard
 	// alone chooses; keys go to the window under the pointer.
 	void rest_pointer() { ASSERT_TRUE(e2e_point(window, 4, 4)); }
-	static void keys(std::initializer_list<const char *> names)
-	{
-		for(const char *name : names)
-			ASSERT_TRUE(e2e_press(name)) << name;
-	}
 	WINDOW_SHOT shot(const std::string &name)
 	{
 		WINDOW_SHOT picture;
@@ -217,18 +193,7 @@ class GameEndProgram : public ::testing::Test
 	// seconds; the last picture is kept under `name`.
 	bool wait_for(const std::string &name, bool (*shows)(const WINDOW_SHOT &), double timeout, WINDOW_SHOT *out = NULL)
 	{
-		WINDOW_SHOT picture;
-		for(double waited = 0;; waited += 0.25)
-		{
-			if(!window_shot(window, SHOTS + name + ".png", &picture))
-				return false;
-			if(shows(picture) || waited >= timeout)
-				break;
-			e2e_sleep(0.25);
-		}
-		if(out)
-			*out = picture;
-		return shows(picture);
+		return window_shot_wait(window, SHOTS + name + ".png", shows, timeout, out);
 	}
 	static bool shows_play(const WINDOW_SHOT &s) { return window_shot_count(&s, 430, 0, 640, 20, day_sky) > 1000; }
 	static bool shows_dimmed_play(const WINDOW_SHOT &s)
@@ -256,16 +221,7 @@ class GameEndProgram : public ::testing::Test
 	// Closes the window and answers "REALLY QUIT?" with YES.
 	int close_and_quit()
 	{
-		int status = -2;
-		for(int attempt = 0; attempt < 5 && status == -2; attempt++)
-		{
-			x11_request_close(window);
-			e2e_sleep(0.5);
-			keys({ "Down", "Return" });
-			status = wait_program_or_running(pid, 3.0);
-		}
-		if(status == -2)
-			status = wait_program(pid, 5.0);
+		int status = x11_quit_through_prompt(pid, window);
 		pid = -1;
 		return status;
 	}
@@ -280,7 +236,6 @@ class GameEndProgram : public ::testing::Test
 		if(story)
 			keys({ "Down" }); // past the INTRO row
 		keys({ "Return" });
-		WINDOW_SHOT picture;
 		ASSERT_TRUE(wait_for(story ? "story_start" : "casual_start", shows_play, 20.0)) << "no play screen";
 		e2e_sleep(1.5); // the avatar drops in
 	}
@@ -320,12 +275,12 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 		for(int hop = 1; hop <= 3; hop++)
 		{
 			const int *space = block[(at + hop) % 4];
-			ASSERT_TRUE(e2e_click(window, space_x(space[0]), space_y(space[1])));
+			ASSERT_TRUE(e2e_click_space(window, space[0], space[1]));
 		}
 		at = (at + 3) % 4;
 		std::string name = "casual_word_" + std::to_string(word + 1);
 		ASSERT_TRUE(wait_for(name, word_in_hand, 15.0)) << "no word in hand for word " << word + 1;
-		ASSERT_TRUE(e2e_click(window, space_x(block[at][0]), space_y(block[at][1])));
+		ASSERT_TRUE(e2e_click_space(window, block[at][0], block[at][1]));
 		if(word < 9)
 		{
 			ASSERT_TRUE(wait_for(name, red_brackets, 15.0)) << "word " << word + 1 << " was not exchanged";
@@ -432,7 +387,7 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 	ASSERT_TRUE(wait_for("offline_play", shows_play, 20.0)) << "no play screen";
 	e2e_sleep(1.5);
 	for(int column : { 4, 5, 4 })
-		ASSERT_TRUE(e2e_click(window, space_x(column), space_y(4)));
+		ASSERT_TRUE(e2e_click_space(window, column, 4));
 	rest_pointer();
 	keys({ "Escape" });
 	e2e_sleep(0.5);
@@ -440,7 +395,7 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 	keys({ "Up", "Return" }); // CONTINUE
 	e2e_sleep(0.5);
 	for(int column : { 3, 2 })
-		ASSERT_TRUE(e2e_click(window, space_x(column), space_y(3)));
+		ASSERT_TRUE(e2e_click_space(window, column, 3));
 	rest_pointer();
 	e2e_sleep(0.5);
 
@@ -485,7 +440,7 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 	// Back and forth between two spaces: each hop drains the life and no
 	// word is ever made, so the life runs out well within 70 hops.
 	for(int hop = 0; hop < 70; hop++)
-		ASSERT_TRUE(e2e_click(window, space_x(3 + (hop + 1) % 2), space_y(3)));
+		ASSERT_TRUE(e2e_click_space(window, 3 + (hop + 1) % 2, 3));
 	rest_pointer();
 	e2e_sleep(0.3);
 	shot("game_over");

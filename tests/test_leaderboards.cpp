@@ -116,10 +116,7 @@ class Leaderboards : public ::testing::Test
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
-		sk_async_queue = al_create_event_queue();
-		ASSERT_NE(sk_async_queue, nullptr);
-		al_init_user_event_source(&sk_async_source);
-		al_register_event_source(sk_async_queue, &sk_async_source);
+		ASSERT_TRUE(sk_open_async_queue());
 		ASSERT_TRUE(qvnet_initialize());
 		sk_dictionary = sk_load_dictionary(SKIMTILE_SOURCE_DIR "/data/misc/dictionary.txt");
 		ASSERT_NE(sk_dictionary, nullptr);
@@ -135,9 +132,7 @@ class Leaderboards : public ::testing::Test
 		qvf_config = NULL;
 		sk_destroy_dictionary(sk_dictionary);
 		sk_dictionary = NULL;
-		al_destroy_user_event_source(&sk_async_source);
-		al_destroy_event_queue(sk_async_queue);
-		sk_async_queue = NULL;
+		sk_close_async_queue();
 		qvnet_shutdown();
 	}
 
@@ -158,11 +153,8 @@ class Leaderboards : public ::testing::Test
 
 	void TearDown() override
 	{
-		sk_free_leaderboard_data();
+		leaderboard_settle_workers();
 		fake_http_stop(&fake);
-		ALLEGRO_EVENT event;
-		while(al_get_next_event(sk_async_queue, &event))
-			sk_take_leaderboard_event(&event);
 		sk_destroy_profiles(sk_profiles);
 		sk_profiles = NULL;
 		qvnet_timeout = 10;

@@ -768,10 +768,7 @@ class ProfileUpload : public ProfileMenus
 	static void SetUpTestSuite()
 	{
 		ProfileMenus::SetUpTestSuite();
-		sk_async_queue = al_create_event_queue();
-		ASSERT_NE(sk_async_queue, nullptr);
-		al_init_user_event_source(&sk_async_source);
-		al_register_event_source(sk_async_queue, &sk_async_source);
+		ASSERT_TRUE(sk_open_async_queue());
 		ASSERT_TRUE(qvnet_initialize());
 		sk_dictionary_checksum = 777;
 		qvf_config = al_create_config();
@@ -782,9 +779,7 @@ class ProfileUpload : public ProfileMenus
 		leaderboard_server_stop(&server);
 		al_destroy_config(qvf_config);
 		qvf_config = NULL;
-		al_destroy_user_event_source(&sk_async_source);
-		al_destroy_event_queue(sk_async_queue);
-		sk_async_queue = NULL;
+		sk_close_async_queue();
 		qvnet_shutdown();
 		ProfileMenus::TearDownTestSuite();
 	}
@@ -807,10 +802,7 @@ class ProfileUpload : public ProfileMenus
 	}
 	void TearDown() override
 	{
-		sk_free_leaderboard_data();
-		ALLEGRO_EVENT event;
-		while(al_get_next_event(sk_async_queue, &event))
-			sk_take_leaderboard_event(&event);
+		leaderboard_settle_workers();
 		ProfileMenus::TearDown();
 	}
 	static void set_server(const std::string &address)

@@ -20,48 +20,36 @@
 #include "support/files.h"
 #include "support/leaderboard_server.h"
 #include "support/program.h"
+#include "support/program_test.h"
 #include "support/x11_window.h"
 
-static const char *const PROGRAM = SKIMTILE_BINARY_DIR "/skimtile";
-static const char *const SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
 static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_profile_";
 
-class ProfileProgram : public ::testing::Test
+class ProfileProgram : public ProgramTest
 {
   protected:
-	std::string home;
-	pid_t pid = -1;
 	LEADERBOARD_SERVER server = { -1, 0, "", "" };
 	SK_DICTIONARY *dictionary = NULL;
 	void SetUp() override
 	{
-		if(!getenv("DISPLAY") || !*getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
-		if(!e2e_have_tool("xdotool"))
-			GTEST_SKIP() << "needs xdotool";
+		ProgramTest::SetUp();
+		if(IsSkipped() || HasFatalFailure())
+			return;
 		ASSERT_TRUE(al_init());
 		ASSERT_TRUE(qvnet_initialize());
-		home = make_test_home(SUPPRESSIONS);
-		ASSERT_FALSE(home.empty());
 		dictionary = sk_load_dictionary(SKIMTILE_SOURCE_DIR "/data/misc/dictionary.txt");
 		ASSERT_NE(dictionary, nullptr);
 		ASSERT_TRUE(leaderboard_server_start(&server, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
 	}
 	void TearDown() override
 	{
-		if(pid > 0 && wait_program_or_running(pid, 0.0) == -2)
-			wait_program(pid, 0.0);
+		ProgramTest::TearDown();
 		if(server.pid > 0)
 			leaderboard_server_stop(&server);
 		if(dictionary)
 			sk_destroy_dictionary(dictionary);
-		if(!home.empty())
-			remove_tree(home);
 		qvnet_shutdown();
 	}
-	std::string data_folder() const { return home + "/.local/share/qvsoft/Skimtile"; }
-	std::string settings_folder() const { return home + "/.config/qvsoft/Skimtile"; }
-	std::string profiles_file() const { return data_folder() + "/profiles.dat"; }
 	int word(const char *text) const
 	{
 		int index = sk_word_in_dictionary(dictionary, text);
@@ -71,7 +59,7 @@ class ProfileProgram : public ::testing::Test
 	// GUEST, ALICE with a history, scores owed and three awards, BOB and CAROL.
 	bool write_profiles() const
 	{
-		std::string make = "mkdir -p '" + data_folder() + "' '" + settings_folder() + "'";
+		std::string make = "mkdir -p '" + data_folder() + "' '" + config_folder() + "'";
 		if(system(make.c_str()) != 0)
 			return false;
 		SK_PROFILES *table = sk_create_profiles();
@@ -106,7 +94,7 @@ class ProfileProgram : public ::testing::Test
 		table->profile[2].games_played = 1;
 		bool saved = sk_save_profiles(table, profiles_file().c_str());
 		sk_destroy_profiles(table);
-		return saved && spit(settings_folder() + "/settings.ini", "[Leaderboards]\nserver = " + server.base + "\n");
+		return saved && spit(config_folder() + "/settings.ini", "[Leaderboards]\nserver = " + server.base + "\n");
 	}
 	// The board's rows as "NAME SCORE EXTRA".
 	std::vector<std::string> board(const char *mode) const
@@ -128,11 +116,6 @@ class ProfileProgram : public ::testing::Test
 		qvnet_destroy_leaderboard(b);
 		return rows;
 	}
-	static void keys(std::initializer_list<const char *> names)
-	{
-		for(const char *name : names)
-			ASSERT_TRUE(e2e_press(name)) << name;
-	}
 	unsigned long window = 0;
 	// The window as it shows now, kept in the build folder.
 	void shot(const char *name) const
@@ -146,7 +129,7 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 {
 	ASSERT_TRUE(write_profiles());
 	std::string out = home + "/stdout.txt";
-	pid = start_program(PROGRAM, home, true, out);
+	pid = start_program(PROGRAM_TEST_BINARY, home, true, out);
 	ASSERT_GT(pid, 0);
 	window = x11_find_window(pid, 30.0);
 	ASSERT_NE(window, 0u) << "no window appeared";

@@ -18,8 +18,6 @@
 #include "support/files.h"
 
 // The two files that made the platform's reader spin for ever.
-static const std::string HANG_1("[\xF4\x98\x8C\xA2\na", 7);
-static const std::string HANG_2("[\xF4\x90\x80\x80]\na=1", 10);
 
 TEST(Utf8, ValidAndInvalidSequences)
 {
@@ -64,8 +62,8 @@ TEST(ConfigText, OnlyTextReachesThePlatformReader)
 		std::string text;
 		bool read;
 	} cases[] = {
-		{ "first hang", HANG_1, false },
-		{ "second hang", HANG_2, false },
+		{ "first hang", INI_HANG_1, false },
+		{ "second hang", INI_HANG_2, false },
 		{ "zero byte", std::string("[a]\n\0x=1\n", 9), false },
 		{ "too long", std::string(QVF_MAX_CONFIG_FILE_SIZE + 1, 'a'), false },
 		{ "longest", std::string(QVF_MAX_CONFIG_FILE_SIZE, '#'), true },
@@ -107,7 +105,7 @@ TEST_F(ConfigFile, MissingDamagedAndReadFilesAreToldApart)
 	EXPECT_EQ(qvf_load_config_file(NULL, &status), nullptr);
 	EXPECT_EQ(status, QVF_FILE_MISSING);
 
-	for(const std::string &text : { HANG_1, HANG_2, std::string(QVF_MAX_CONFIG_FILE_SIZE + 10, 'x') })
+	for(const std::string &text : { INI_HANG_1, INI_HANG_2, std::string(QVF_MAX_CONFIG_FILE_SIZE + 10, 'x') })
 	{
 		ASSERT_TRUE(spit(folder + "/damaged.ini", text));
 		status = -1;
@@ -134,15 +132,15 @@ TEST_F(ConfigFile, MissingDamagedAndReadFilesAreToldApart)
 TEST_F(ConfigFile, DamagedFilesAreKeptAsideUnderFreeNames)
 {
 	const std::string path = folder + "/settings.ini";
-	ASSERT_TRUE(spit(path, HANG_1));
+	ASSERT_TRUE(spit(path, INI_HANG_1));
 	EXPECT_TRUE(qvf_keep_damaged_file(path.c_str()));
 	EXPECT_FALSE(file_exists(path));
-	EXPECT_EQ(slurp(path + ".bad"), HANG_1);
+	EXPECT_EQ(slurp(path + ".bad"), INI_HANG_1);
 
-	ASSERT_TRUE(spit(path, HANG_2));
+	ASSERT_TRUE(spit(path, INI_HANG_2));
 	EXPECT_TRUE(qvf_keep_damaged_file(path.c_str()));
-	EXPECT_EQ(slurp(path + ".bad"), HANG_1);
-	EXPECT_EQ(slurp(path + ".bad.2"), HANG_2);
+	EXPECT_EQ(slurp(path + ".bad"), INI_HANG_1);
+	EXPECT_EQ(slurp(path + ".bad.2"), INI_HANG_2);
 
 	// Nothing to move, and a folder is never moved.
 	EXPECT_FALSE(qvf_keep_damaged_file(path.c_str()));

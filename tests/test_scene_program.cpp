@@ -22,32 +22,12 @@ static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_scene_";
 
 class SceneProgram : public ProgramTest
 {
-  protected:
-	// The built-in GUEST with all content unlocked, as the profile page leaves it.
-	bool write_unlocked_guest() const
-	{
-		std::string make = "mkdir -p '" + data_folder() + "'";
-		if(system(make.c_str()) != 0)
-			return false;
-		SK_PROFILES *table = sk_create_profiles();
-		if(!table)
-			return false;
-		table->profile[0].flags |= SK_PROFILE_FLAG_UNLOCKED;
-		bool saved = sk_save_profiles(table, profiles_file().c_str());
-		sk_destroy_profiles(table);
-		return saved;
-	}
-	static void keys(std::initializer_list<const char *> names)
-	{
-		for(const char *name : names)
-			ASSERT_TRUE(e2e_press(name)) << name;
-	}
 };
 
 TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
 {
 	ASSERT_TRUE(al_init());
-	ASSERT_TRUE(write_unlocked_guest());
+	ASSERT_TRUE(write_unlocked_guest(data_folder()));
 	std::string out = home + "/stdout.txt";
 	pid = start_program(PROGRAM, home, true, out);
 	ASSERT_GT(pid, 0);
@@ -92,16 +72,7 @@ TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
 	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
 
 	// Closing the window on the title asks "REALLY QUIT?": Down selects YES.
-	int status = -2;
-	for(int attempt = 0; attempt < 5 && status == -2; attempt++)
-	{
-		ASSERT_TRUE(x11_request_close(window));
-		e2e_sleep(0.5);
-		keys({ "Down", "Return" });
-		status = wait_program_or_running(pid, 3.0);
-	}
-	if(status == -2)
-		status = wait_program(pid, 5.0);
+	int status = x11_quit_through_prompt(pid, window);
 	pid = -1;
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(slurp(out), "");

@@ -15,6 +15,7 @@
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/window_shot.h"
 #include "support/x11_window.h"
 
 static const char *const PROGRAM = PROGRAM_TEST_BINARY;
@@ -23,124 +24,61 @@ static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_tutorial_";
 namespace
 {
 
-// One capture of the window, with the virtual screen's mapping into it.
-struct Shot
+// The share of the virtual rectangle's pixels that are light and grey, as
+// the text box's face is.
+float box_face(const WINDOW_SHOT &s, float x0, float y0, float x1, float y1)
 {
-	int width = 0, height = 0;
-	std::vector<unsigned> pixels;
-	float scale = 1, left = 0, top = 0;
-
-	unsigned at(float vx, float vy) const
+	int light = 0, all = 0;
+	for(float y = y0; y < y1; y += 1)
 	{
-		int x = (int)(left + vx * scale), y = (int)(top + vy * scale);
-		if(x < 0 || y < 0 || x >= width || y >= height)
-			return 0;
-		return pixels[(size_t)y * width + x];
-	}
-	// The share of the virtual rectangle's pixels that are light and grey, as
-	// the text box's face is.
-	float box_face(float x0, float y0, float x1, float y1) const
-	{
-		int light = 0, all = 0;
-		for(float y = y0; y < y1; y += 1)
+		for(float x = x0; x < x1; x += 1)
 		{
-			for(float x = x0; x < x1; x += 1)
-			{
-				unsigned c = at(x, y);
-				int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
-				int hi = r > g ? (r > b ? r : b) : (g > b ? g : b);
-				int lo = r < g ? (r < b ? r : b) : (g < b ? g : b);
-				light += lo >= 200 && hi - lo <= 12;
-				all++;
-			}
-		}
-		return all ? (float)light / all : 0;
-	}
-};
-
-bool capture(unsigned long window, const std::string &name, Shot *shot)
-{
-	if(!x11_window_pixels(window, &shot->width, &shot->height, &shot->pixels))
-		return false;
-	float sx = shot->width / 640.0f, sy = shot->height / 480.0f;
-	shot->scale = sx < sy ? sx : sy;
-	shot->left = (shot->width - 640 * shot->scale) / 2;
-	shot->top = (shot->height - 480 * shot->scale) / 2;
-	int flags = al_get_new_bitmap_flags();
-	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-	ALLEGRO_BITMAP *bitmap = al_create_bitmap(shot->width, shot->height);
-	al_set_new_bitmap_flags(flags);
-	if(!bitmap)
-		return false;
-	ALLEGRO_LOCKED_REGION *region = al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_WRITEONLY);
-	for(int y = 0; region && y < shot->height; y++)
-	{
-		unsigned char *row = (unsigned char *)region->data + y * region->pitch;
-		for(int x = 0; x < shot->width; x++)
-		{
-			unsigned c = shot->pixels[(size_t)y * shot->width + x];
-			row[4 * x] = c >> 16 & 255;
-			row[4 * x + 1] = c >> 8 & 255;
-			row[4 * x + 2] = c & 255;
-			row[4 * x + 3] = 255;
+			uint32_t c = window_shot_at(&s, x, y);
+			int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+			int hi = r > g ? (r > b ? r : b) : (g > b ? g : b);
+			int lo = r < g ? (r < b ? r : b) : (g < b ? g : b);
+			light += lo >= 200 && hi - lo <= 12;
+			all++;
 		}
 	}
-	if(region)
-		al_unlock_bitmap(bitmap);
-	bool saved = region && al_save_bitmap((SHOTS + name + ".png").c_str(), bitmap);
-	al_destroy_bitmap(bitmap);
-	return saved;
+	return all ? (float)light / all : 0;
 }
 
-// Captures the window until `shows` holds of the capture (frames can come
-// slowly in a sanitizer build on a software renderer), at most `timeout`
-// seconds; the last capture is kept under `name`.
-bool wait_for_screen(
-	unsigned long window, const std::string &name, bool (*shows)(const Shot &), double timeout, Shot *shot)
+// Pictures of the window until `shows` holds of one (frames can come slowly
+// in a sanitizer build on a software renderer); the last is kept under `name`.
+bool wait_for_screen(unsigned long window, const std::string &name, bool (*shows)(const WINDOW_SHOT &), double timeout,
+	WINDOW_SHOT *shot)
 {
-	for(double waited = 0;; waited += 0.25)
-	{
-		if(!capture(window, name, shot))
-			return false;
-		if(shows(*shot) || waited >= timeout)
-			return shows(*shot);
-		e2e_sleep(0.25);
-	}
+	return window_shot_wait(window, SHOTS + name + ".png", shows, timeout, shot);
 }
 
 // Two patches of the screen: one right of the first line of the welcome's
 // box, which that box covers alone; one inside every box that the lessons
 // show first (the welcome's blank second line, right of the next box's one
 // line).
-bool welcome_patch(const Shot &s)
+bool welcome_patch(const WINDOW_SHOT &s)
 {
-	return s.box_face(310, 186, 385, 204) > 0.6f;
+	return box_face(s, 310, 186, 385, 204) > 0.6f;
 }
-bool middle_patch(const Shot &s)
+bool middle_patch(const WINDOW_SHOT &s)
 {
-	return s.box_face(362, 226, 386, 236) > 0.6f;
+	return box_face(s, 362, 226, 386, 236) > 0.6f;
 }
-bool shows_welcome(const Shot &s)
+bool shows_welcome(const WINDOW_SHOT &s)
 {
 	return welcome_patch(s) && middle_patch(s);
 }
-bool shows_basics(const Shot &s)
+bool shows_basics(const WINDOW_SHOT &s)
 {
 	return !welcome_patch(s) && middle_patch(s);
 }
-bool shows_no_box(const Shot &s)
+bool shows_no_box(const WINDOW_SHOT &s)
 {
 	return !welcome_patch(s) && !middle_patch(s);
 }
 
 class TutorialProgram : public ProgramTest
 {
-  protected:
-	static void keys(std::initializer_list<const char *> names)
-	{
-		for(const char *name : names)
-			ASSERT_TRUE(e2e_press(name)) << name;
-	}
 };
 
 } // namespace
@@ -172,7 +110,7 @@ TEST_F(TutorialProgram, ANewPlayersFirstCasualGameOpensWithTheTutorial)
 	e2e_sleep(4.0);
 
 	// The welcome: a tall box around the middle of the screen.
-	Shot shot;
+	WINDOW_SHOT shot;
 	EXPECT_TRUE(wait_for_screen(window, "welcome", shows_welcome, 5.0, &shot)) << "no welcome box over the board";
 	// A click moves on to the one-line "First, let's cover the basics".
 	ASSERT_TRUE(e2e_click(window, 560, 400));
@@ -181,7 +119,7 @@ TEST_F(TutorialProgram, ANewPlayersFirstCasualGameOpensWithTheTutorial)
 	// a normal game drops in.
 	keys({ "Escape" });
 	e2e_sleep(1.0);
-	capture(window, "skip", &shot);
+	window_shot(window, SHOTS + "skip.png", &shot);
 	keys({ "Down", "Return" });
 	e2e_sleep(2.0);
 	EXPECT_TRUE(wait_for_screen(window, "game", shows_no_box, 5.0, &shot)) << "a text box after the skip";

@@ -12,39 +12,12 @@
 #include <string>
 
 #include "profile.h"
+#include "support/files.h"
 
 static void require(bool condition)
 {
 	if(!condition)
 		abort();
-}
-
-static bool write_file(const std::string &path, const uint8_t *data, size_t size)
-{
-	FILE *file = fopen(path.c_str(), "wb");
-	if(!file)
-		return false;
-	bool ok = fwrite(data, 1, size, file) == size;
-	return fclose(file) == 0 && ok;
-}
-
-static std::string read_file(const std::string &path)
-{
-	std::string text;
-	FILE *file = fopen(path.c_str(), "rb");
-	if(!file)
-		return text;
-	char block[65536];
-	size_t count;
-	while((count = fread(block, 1, sizeof(block), file)) > 0)
-		text.append(block, count);
-	fclose(file);
-	return text;
-}
-
-static bool exists(const std::string &path)
-{
-	return access(path.c_str(), F_OK) == 0;
 }
 
 static void check(const SK_PROFILES *table)
@@ -84,21 +57,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	const std::string path = folder + "/profiles.dat";
 	const std::string kept = path + ".bad";
-	if(!write_file(path, data, size))
+	const std::string bytes((const char *)data, size);
+	if(!spit(path, bytes))
 		return 0;
 
 	SK_PROFILES *table = sk_load_profiles(path.c_str());
 	if(table)
 	{
 		check(table);
-		require(exists(path) && !exists(kept));
+		require(file_exists(path) && !file_exists(kept));
 		sk_destroy_profiles(table);
 	}
 	else
 	{
-		require(!exists(path));
-		require(read_file(kept) == std::string((const char *)data, size));
-		require(!exists(kept + ".2"));
+		require(!file_exists(path));
+		require(slurp(kept) == bytes);
+		require(!file_exists(kept + ".2"));
 	}
 	unlink(kept.c_str());
 	unlink(path.c_str());

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "board.h"
 #include "support/x11_window.h"
 
 extern char **environ;
@@ -118,6 +119,12 @@ bool e2e_click(unsigned long window, float x, float y)
 	ok = e2e_run({ "xdotool", "mouseup", "1" }) == 0 && ok;
 	e2e_sleep(0.3);
 	return ok;
+}
+
+bool e2e_click_space(unsigned long window, int column, int row)
+{
+	float middle = SK_BOARD_CORNER + SK_SPACE_SIZE / 2.0f;
+	return e2e_click(window, middle + SK_SPACE_SIZE * column, middle + SK_SPACE_SIZE * row);
 }
 
 bool e2e_screenshot(const std::string &path)

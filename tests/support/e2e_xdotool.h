@@ -20,6 +20,8 @@ bool e2e_type(const std::string &text);
 bool e2e_point(unsigned long window, float x, float y);
 // A left click at virtual point (x, y).
 bool e2e_click(unsigned long window, float x, float y);
+// A left click in the middle of board space (column, row).
+bool e2e_click_space(unsigned long window, int column, int row);
 // Saves the whole screen as a PNG with whichever tool is installed; false
 // when none is.
 bool e2e_screenshot(const std::string &path);

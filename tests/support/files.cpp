@@ -43,10 +43,15 @@ const std::string &use_temp_home(void)
 	if(home.empty())
 		return home;
 	make_home_folders(home);
+	use_home(home);
+	return home;
+}
+
+void use_home(const std::string &home)
+{
 	setenv("HOME", home.c_str(), 1);
 	setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
 	setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-	return home;
 }
 
 static int remove_entry(const char *path, const struct stat *, int, struct FTW *)

@@ -9,12 +9,19 @@
 // folder, so the framework's per-user folders land there; returns the folder
 // (made once per process).
 const std::string &use_temp_home(void);
+// Points HOME and the XDG folders of this process at `home`.
+void use_home(const std::string &home);
 // A fresh folder under TMPDIR (or /tmp); empty when none could be made.
 std::string make_temp_dir(void);
 // Makes the XDG folders a home needs under `home`: .config, .local/share and .cache.
 void make_home_folders(const std::string &home);
 // Removes a folder under the temporary folder with everything in it.
 void remove_tree(const std::string &path);
+
+// Two INI texts that the platform's own INI reader never finishes reading
+// (a lead byte of a character beyond U+10FFFF in a section name).
+static const std::string INI_HANG_1("[\xF4\x98\x8C\xA2\na", 7);
+static const std::string INI_HANG_2("[\xF4\x90\x80\x80]\na=1", 10);
 
 // The whole file; empty when it cannot be read.
 std::string slurp(const std::string &file_name);

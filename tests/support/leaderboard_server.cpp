@@ -1,5 +1,7 @@
 // Our leaderboard server run as a child process, and the misbehaving fake.
 #include "support/leaderboard_server.h"
+#include "leaderboards.h"
+#include "skimtile.h"
 #include "support/files.h"
 #include "support/program.h"
 
@@ -45,6 +47,14 @@ static int read_port(int pipe_fd, double timeout)
 	if(line.compare(0, 13, "listening on ") || colon == std::string::npos)
 		return -1;
 	return atoi(line.c_str() + colon + 1);
+}
+
+void leaderboard_settle_workers(void)
+{
+	sk_free_leaderboard_data();
+	ALLEGRO_EVENT event;
+	while(sk_async_queue && al_get_next_event(sk_async_queue, &event))
+		sk_take_leaderboard_event(&event);
 }
 
 bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &script)

@@ -21,6 +21,11 @@ typedef struct LEADERBOARD_SERVER
 	std::string base;   // "http://127.0.0.1:<port>"
 } LEADERBOARD_SERVER;
 
+// Waits for the game's leaderboard worker and hands every result waiting in
+// the game's queue to the leaderboards module, so that no result of one test
+// reaches the next.
+void leaderboard_settle_workers(void);
+
 // Starts `script` with python3; false (nothing left running) when it does not
 // report its port within 20 seconds.
 bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &script);

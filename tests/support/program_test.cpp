@@ -2,12 +2,27 @@
 
 #include <stdlib.h>
 
+#include "profile.h"
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
 #include "support/program.h"
 
 const char *const PROGRAM_TEST_BINARY = SKIMTILE_BINARY_DIR "/skimtile";
 const char *const PROGRAM_TEST_SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
+
+bool write_unlocked_guest(const std::string &data_folder)
+{
+	std::string make = "mkdir -p '" + data_folder + "'";
+	if(system(make.c_str()) != 0)
+		return false;
+	SK_PROFILES *table = sk_create_profiles();
+	if(!table)
+		return false;
+	table->profile[0].flags |= SK_PROFILE_FLAG_UNLOCKED;
+	bool saved = sk_save_profiles(table, (data_folder + "/profiles.dat").c_str());
+	sk_destroy_profiles(table);
+	return saved;
+}
 
 void ProgramTest::SetUp()
 {

@@ -5,12 +5,19 @@
 #define TESTS_SUPPORT_PROGRAM_TEST_H
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <sys/types.h>
+
+#include "support/e2e_xdotool.h"
 
 // The built program and the leak suppressions its runs use.
 extern const char *const PROGRAM_TEST_BINARY;
 extern const char *const PROGRAM_TEST_SUPPRESSIONS;
+
+// Writes "profiles.dat" into `data_folder` (made when missing) with the
+// built-in GUEST holding all content unlocked, as the profile page leaves it.
+bool write_unlocked_guest(const std::string &data_folder);
 
 class ProgramTest : public ::testing::Test
 {
@@ -23,6 +30,12 @@ class ProgramTest : public ::testing::Test
 	std::string data_folder() const { return home + "/.local/share/qvsoft/Skimtile"; }
 	std::string config_file() const { return config_folder() + "/skimtile.cfg"; }
 	std::string profiles_file() const { return data_folder() + "/profiles.dat"; }
+	// Presses the keys named (as xdotool names them) one after another.
+	static void keys(std::initializer_list<const char *> names)
+	{
+		for(const char *name : names)
+			ASSERT_TRUE(e2e_press(name)) << name;
+	}
 };
 
 #endif

@@ -21,7 +21,9 @@
 #include "qvf/font.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
+#include "message.h"
 #include "screen.h"
+#include "skimtile.h"
 
 static char data_root[1024];
 
@@ -396,6 +398,26 @@ void screen_world_seed_rings(void)
 		*cursor[r] = (newest + 1) % SK_SHAPE_RING;
 	}
 	level->scenery_started = true;
+}
+
+void screen_world_play(void)
+{
+	srand(7);
+	screen_world_story();
+	screen_world_seed_rings();
+	sk_state = SK_STATE_GAME;
+}
+
+void screen_world_notices(int award_ticks)
+{
+	sk_game_messages.count = 0;
+	sk_award_messages.count = 0;
+	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, "Sunny Meadow", sk_font[SK_FONT_LARGE], 0);
+	while(sk_game_messages.message[0].state == SK_MESSAGE_STATE_SLIDE_IN)
+		sk_message_logic(&sk_game_messages, false);
+	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, "Hundred Award", sk_font[SK_FONT_MEDIUM], 0);
+	for(int i = 0; i < award_ticks; i++)
+		sk_message_logic(&sk_award_messages, false);
 }
 
 bool screen_world_open_display(int width, int height, int view_flags)

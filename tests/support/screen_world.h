@@ -22,6 +22,11 @@ void screen_world_free(void);
 // the player in the centre holding "SKIM", a laser warning, a falling bomb, a
 // landed spike, life 42, progress 75, score 1234 and both word lists filled.
 void screen_world_story(void);
+// The play screen of that game with its rings seeded (the same every time).
+void screen_world_play(void);
+// A banner resting in the middle and an award notice hanging from the top,
+// `award_ticks` into its drop.
+void screen_world_notices(int award_ticks);
 // Every one of the 64 sprite slots busy with a hazard or power-up.
 void screen_world_busy_sprites(void);
 // Seeds both scenery rings from the current level as a new game does.

@@ -3,15 +3,12 @@
 
 #include <allegro5/allegro.h>
 
+#include "support/e2e_xdotool.h"
 #include "support/x11_window.h"
 
 bool window_shot_take(unsigned long window, WINDOW_SHOT *shot)
 {
-	std::vector<unsigned> pixels;
-	if(!x11_window_pixels(window, &shot->width, &shot->height, &pixels))
-		return false;
-	shot->pixels.assign(pixels.begin(), pixels.end());
-	return true;
+	return x11_window_pixels(window, &shot->width, &shot->height, &shot->pixels);
 }
 
 bool window_shot_save(const WINDOW_SHOT *shot, const std::string &path)
@@ -51,13 +48,46 @@ bool window_shot(unsigned long window, const std::string &path, WINDOW_SHOT *sho
 	return window_shot_take(window, target) && window_shot_save(target, path);
 }
 
+bool window_shot_wait(
+	unsigned long window, const std::string &path, bool (*shows)(const WINDOW_SHOT &), double timeout, WINDOW_SHOT *out)
+{
+	WINDOW_SHOT own;
+	WINDOW_SHOT *picture = out ? out : &own;
+	for(double waited = 0;; waited += 0.25)
+	{
+		if(!window_shot(window, path, picture))
+			return false;
+		if(shows(*picture) || waited >= timeout)
+			return shows(*picture);
+		e2e_sleep(0.25);
+	}
+}
+
+// The program's letterboxed view of its 640x480 screen in the window.
+static void view_mapping(const WINDOW_SHOT *shot, float *scale, float *left, float *top)
+{
+	float sx = shot->width / 640.0f, sy = shot->height / 480.0f;
+	*scale = sx < sy ? sx : sy;
+	*left = (shot->width - 640.0f * *scale) / 2;
+	*top = (shot->height - 480.0f * *scale) / 2;
+}
+
+uint32_t window_shot_at(const WINDOW_SHOT *shot, float vx, float vy)
+{
+	float scale, left, top;
+	view_mapping(shot, &scale, &left, &top);
+	int x = (int)(left + vx * scale), y = (int)(top + vy * scale);
+	if(x < 0 || y < 0 || x >= shot->width || y >= shot->height)
+		return 0;
+	return shot->pixels[(size_t)y * shot->width + x];
+}
+
 int window_shot_count(const WINDOW_SHOT *shot, float x0, float y0, float x1, float y1, bool (*test)(uint32_t pixel))
 {
 	if(!shot || shot->width <= 0 || shot->height <= 0)
 		return 0;
-	float sx = shot->width / 640.0f, sy = shot->height / 480.0f;
-	float scale = sx < sy ? sx : sy;
-	float left = (shot->width - 640.0f * scale) / 2, top = (shot->height - 480.0f * scale) / 2;
+	float scale, left, top;
+	view_mapping(shot, &scale, &left, &top);
 	int count = 0;
 	for(int y = (int)(top + y0 * scale); y < (int)(top + y1 * scale) && y < shot->height; y++)
 		for(int x = (int)(left + x0 * scale); x < (int)(left + x1 * scale) && x < shot->width; x++)

@@ -15,6 +15,7 @@
 
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
+#include "support/window_shot.h"
 
 typedef struct X11_API
 {
@@ -27,6 +28,8 @@ typedef struct X11_API
 	int (*sync)(Display *, Bool);
 	XImage *(*get_image)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
 	XErrorHandler (*set_error_handler)(XErrorHandler);
+	KeyCode (*keysym_to_keycode)(Display *, KeySym);
+	Window (*default_root_window)(Display *);
 } X11_API;
 
 // A window can go away between finding it and reading it (the program may
@@ -56,10 +59,13 @@ static bool load_x11(X11_API *api)
 	api->get_image = (XImage * (*)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int))
 		dlsym(library, "XGetImage");
 	api->set_error_handler = (XErrorHandler(*)(XErrorHandler))dlsym(library, "XSetErrorHandler");
+	api->keysym_to_keycode = (KeyCode(*)(Display *, KeySym))dlsym(library, "XKeysymToKeycode");
+	api->default_root_window = (Window(*)(Display *))dlsym(library, "XDefaultRootWindow");
 	if(api->set_error_handler)
 		api->set_error_handler(ignore_x_error);
 	return api->set_error_handler && api->open_display && api->close_display && api->intern_atom && api->send_event
-		&& api->flush && api->get_window_attributes && api->sync && api->get_image;
+		&& api->flush && api->get_window_attributes && api->sync && api->get_image && api->keysym_to_keycode
+		&& api->default_root_window;
 }
 
 static double now(void)
@@ -170,11 +176,6 @@ bool x11_press_key(unsigned long window, unsigned long keysym)
 	X11_API api;
 	if(!load_x11(&api))
 		return false;
-	void *library = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-	auto keycode_of = library ? (KeyCode(*)(Display *, KeySym))dlsym(library, "XKeysymToKeycode") : NULL;
-	auto root_of = library ? (Window(*)(Display *))dlsym(library, "XDefaultRootWindow") : NULL;
-	if(!keycode_of || !root_of)
-		return false;
 	Display *display = api.open_display(NULL);
 	if(!display)
 		return false;
@@ -182,10 +183,10 @@ bool x11_press_key(unsigned long window, unsigned long keysym)
 	memset(&event, 0, sizeof(event));
 	event.xkey.display = display;
 	event.xkey.window = (Window)window;
-	event.xkey.root = root_of(display);
+	event.xkey.root = api.default_root_window(display);
 	event.xkey.time = CurrentTime;
 	event.xkey.same_screen = True;
-	event.xkey.keycode = keycode_of(display, (KeySym)keysym);
+	event.xkey.keycode = api.keysym_to_keycode(display, (KeySym)keysym);
 	bool ok = event.xkey.keycode != 0;
 	event.type = KeyPress;
 	ok = ok && api.send_event(display, (Window)window, True, KeyPressMask, &event) != 0;
@@ -238,28 +239,5 @@ bool x11_keep_window_contents(unsigned long window)
 
 bool x11_window_screenshot(unsigned long window, const std::string &path)
 {
-	int width = 0, height = 0;
-	std::vector<unsigned> pixels;
-	if(!al_is_system_installed() || !al_init_image_addon() || !x11_window_pixels(window, &width, &height, &pixels))
-		return false;
-	int flags = al_get_new_bitmap_flags();
-	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-	ALLEGRO_BITMAP *bitmap = al_create_bitmap(width, height);
-	al_set_new_bitmap_flags(flags);
-	if(!bitmap)
-		return false;
-	ALLEGRO_BITMAP *target = al_get_target_bitmap();
-	al_set_target_bitmap(bitmap);
-	al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
-	for(int y = 0; y < height; y++)
-		for(int x = 0; x < width; x++)
-		{
-			unsigned c = pixels[(size_t)y * width + x];
-			al_put_pixel(x, y, al_map_rgb((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
-		}
-	al_unlock_bitmap(bitmap);
-	al_set_target_bitmap(target);
-	bool ok = al_save_bitmap(path.c_str(), bitmap);
-	al_destroy_bitmap(bitmap);
-	return ok;
+	return al_is_system_installed() && al_init_image_addon() && window_shot(window, path);
 }
