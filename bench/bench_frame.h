@@ -136,14 +136,21 @@ static inline void bench_print_scene(const BENCH_SCENE *scene)
 		bench_median(scene->draw_ms));
 }
 
+// The ratio of two medians; 0 when the one below is not above 0.
+static inline double bench_median_ratio(const std::vector<double> &over, const std::vector<double> &under)
+{
+	double below = bench_median(under);
+	return below > 0 ? bench_median(over) / below : 0.0;
+}
+
 // One ratio of two scenes' medians. A target above 0 is checked on the CPU
 // figure, and with `every_figure` on the wall and draw-call figures too.
 static inline void bench_print_ratio(
 	const char *what, const BENCH_SCENE *over, const BENCH_SCENE *under, double target, bool every_figure)
 {
-	double cpu = bench_median(under->cpu_ms) > 0 ? bench_median(over->cpu_ms) / bench_median(under->cpu_ms) : 0.0;
-	double wall = bench_median(under->wall_ms) > 0 ? bench_median(over->wall_ms) / bench_median(under->wall_ms) : 0.0;
-	double draw = bench_median(under->draw_ms) > 0 ? bench_median(over->draw_ms) / bench_median(under->draw_ms) : 0.0;
+	double cpu = bench_median_ratio(over->cpu_ms, under->cpu_ms);
+	double wall = bench_median_ratio(over->wall_ms, under->wall_ms);
+	double draw = bench_median_ratio(over->draw_ms, under->draw_ms);
 	printf("ratio %-38s CPU %5.2fx  wall %5.2fx  draw calls %5.2fx", what, cpu, wall, draw);
 	if(target > 0)
 	{

@@ -8,16 +8,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "bench_frame.h"
+#include "bench_home.h"
 #include "data.h"
 #include "skimtile.h"
 #include "qvf/qvf.h"
-
-static double now(void)
-{
-	struct timespec t;
-	clock_gettime(CLOCK_MONOTONIC, &t);
-	return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 // Peak resident set size in megabytes, from /proc/self/status.
 static double peak_rss_mb(void)
@@ -51,27 +46,23 @@ int main(int argc, char **argv)
 		fprintf(stderr, "bench_load_data needs an X display (run it under xvfb-run)\n");
 		return 1;
 	}
-	char home[] = "/tmp/skimtile-bench-XXXXXX";
-	if(!mkdtemp(home))
-		return 1;
-	char config[64], data[64];
-	snprintf(config, sizeof(config), "%s/.config", home);
-	snprintf(data, sizeof(data), "%s/.local/share", home);
-	setenv("XDG_CONFIG_HOME", config, 1);
-	setenv("XDG_DATA_HOME", data, 1);
-	if(chdir(SKIMTILE_BINARY_DIR) != 0)
+	char home[] = BENCH_HOME_PATTERN;
+	if(!bench_use_own_home(home))
 		return 1;
 	int flags = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_SOUND | QVF_FLAG_KEEP_ASPECT;
 	if(!qvf_initialize("SkimtileBench", 640, 480, 60.0, idle, idle, flags, NULL))
+	{
+		bench_remove_home(home);
 		return 1;
+	}
 
 	double best = 1e9, total = 0.0;
 	bool ok = true;
 	for(int i = 0; i < rounds && ok; i++)
 	{
-		double start = now();
+		double start = bench_wall_seconds();
 		ok = sk_load_data();
-		double elapsed = now() - start;
+		double elapsed = bench_wall_seconds() - start;
 		total += elapsed;
 		if(elapsed < best)
 			best = elapsed;
@@ -84,11 +75,13 @@ int main(int argc, char **argv)
 	{
 		fprintf(stderr, "sk_load_data failed\n");
 		qvf_finish();
+		bench_remove_home(home);
 		return 1;
 	}
 	printf("sk_load_data over %d rounds: best %.1f ms, mean %.1f ms (target < 300 ms)\n", rounds, best * 1000.0,
 		total * 1000.0 / rounds);
 	printf("peak RSS: %.1f MB (target < 150 MB)\n", peak_rss_mb());
 	qvf_finish();
+	bench_remove_home(home);
 	return 0;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "bench_frame.h"
+#include "bench_home.h"
 #include "data.h"
 #include "game.h"
 #include "level.h"
@@ -86,45 +87,23 @@ static void play_frame(void)
 	sk_tick++;
 }
 
-// A banner resting in the middle and an award notice hanging from the top.
-static void add_notices(void)
-{
-	sk_game_messages.count = 0;
-	sk_award_messages.count = 0;
-	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, "Sunny Meadow", sk_font[SK_FONT_LARGE], 0);
-	SK_MESSAGE *banner = &sk_game_messages.message[0];
-	while(banner->state == SK_MESSAGE_STATE_SLIDE_IN)
-		sk_message_logic(&sk_game_messages, false);
-	sk_add_message(&sk_award_messages, SK_MESSAGE_TYPE_AWARD, "Hundred Award", sk_font[SK_FONT_MEDIUM], 0);
-	for(int i = 0; i < 60; i++)
-		sk_message_logic(&sk_award_messages, false);
-}
-
 static void no_notices(void)
 {
 	sk_game_messages.count = 0;
 	sk_award_messages.count = 0;
 }
 
-static void enter_play(void)
-{
-	srand(7);
-	screen_world_story();
-	screen_world_seed_rings();
-	sk_state = SK_STATE_GAME;
-}
-
 static void enter_play_plain(void)
 {
-	enter_play();
+	screen_world_play();
 	no_notices();
 	hide_outlined_text();
 }
 
 static void enter_play_text(void)
 {
-	enter_play();
-	add_notices();
+	screen_world_play();
+	screen_world_notices(60);
 }
 
 // The same screens drawn the plain way, every layer in full.
@@ -142,7 +121,7 @@ static void enter_play_text_plain_drawing(void)
 
 static void enter_play_busy(void)
 {
-	enter_play();
+	screen_world_play();
 	screen_world_busy_sprites();
 	no_notices();
 	hide_outlined_text();
@@ -233,18 +212,11 @@ static BENCH_SCENE scenes[SCENES] = {
 
 /* Set-up. */
 
-static char home[] = "/tmp/skimtile-bench-XXXXXX";
+static char home[] = BENCH_HOME_PATTERN;
 
 static bool start_game(void)
 {
-	if(!mkdtemp(home))
-		return false;
-	char config[64], data[64];
-	snprintf(config, sizeof(config), "%s/.config", home);
-	snprintf(data, sizeof(data), "%s/.local/share", home);
-	setenv("XDG_CONFIG_HOME", config, 1);
-	setenv("XDG_DATA_HOME", data, 1);
-	if(chdir(SKIMTILE_BINARY_DIR) != 0)
+	if(!bench_use_own_home(home))
 		return false;
 	char name[] = "bench_screen";
 	char *argv[] = { name, NULL };
@@ -301,9 +273,6 @@ int main(int argc, char **argv)
 
 	sk_exit();
 	qvf_finish();
-	char command[128];
-	snprintf(command, sizeof(command), "rm -rf '%s'", home);
-	if(system(command) != 0)
-		fprintf(stderr, "could not remove %s\n", home);
+	bench_remove_home(home);
 	return 0;
 }

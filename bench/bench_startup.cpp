@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "bench_frame.h"
+#include "bench_home.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "state.h"
@@ -100,16 +101,26 @@ static void first_frame_render(void *data)
 	}
 }
 
-static int run_game(char *name)
+// The game started as a player starts it and run to its end, with the main
+// loop's procedures replaced by `logic` and `render` where given.
+static int run_loop(char *name, QVF_LOGIC_PROC logic, QVF_RENDER_PROC render)
 {
 	char *argv[] = { name, NULL };
 	if(!sk_initialize(1, argv))
 		return 1;
-	qvf_render_proc = first_frame_render;
+	if(logic)
+		qvf_logic_proc = logic;
+	if(render)
+		qvf_render_proc = render;
 	qvf_run();
 	sk_exit();
 	qvf_finish();
 	return 0;
+}
+
+static int run_game(char *name)
+{
+	return run_loop(name, NULL, first_frame_render);
 }
 
 /* The main loop's pacing. */
@@ -170,14 +181,8 @@ static void pacing_render(void *data)
 
 static int run_pacing(char *name)
 {
-	char *argv[] = { name, NULL };
-	if(!sk_initialize(1, argv))
+	if(run_loop(name, pacing_logic, pacing_render) != 0)
 		return 1;
-	qvf_logic_proc = pacing_logic;
-	qvf_render_proc = pacing_render;
-	qvf_run();
-	sk_exit();
-	qvf_finish();
 	printf("idle:  %6.1f logic ticks/s, %6.1f frames/s\n", idle_tps, idle_fps);
 	printf(
 		"load:  %6.1f logic ticks/s, %6.1f frames/s (each frame %.0f ms)\n", load_tps, load_fps, LOAD_FRAME * 1000.0);
@@ -246,15 +251,8 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	// Settings of a user of our own, away from the real ones.
-	char home[] = "/tmp/skimtile-bench-XXXXXX";
-	if(!mkdtemp(home))
-		return 1;
-	char config[64], data[64];
-	snprintf(config, sizeof(config), "%s/.config", home);
-	snprintf(data, sizeof(data), "%s/.local/share", home);
-	setenv("XDG_CONFIG_HOME", config, 1);
-	setenv("XDG_DATA_HOME", data, 1);
-	if(chdir(SKIMTILE_BINARY_DIR) != 0)
+	char home[] = BENCH_HOME_PATTERN;
+	if(!bench_use_own_home(home))
 		return 1;
 	char self[4096];
 	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
@@ -283,9 +281,6 @@ int main(int argc, char **argv)
 	}
 	else
 		fprintf(stderr, "bench_startup: a child process failed\n");
-	char command[128];
-	snprintf(command, sizeof(command), "rm -rf '%s'", home);
-	if(system(command) != 0)
-		fprintf(stderr, "could not remove %s\n", home);
+	bench_remove_home(home);
 	return ok ? 0 : 1;
 }

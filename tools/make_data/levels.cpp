@@ -413,24 +413,10 @@ static float maxf(float a, float b)
 	return a > b ? a : b;
 }
 
-// Distance to a pine: three stacked triangles on a trunk.
-static float pine(float x, float y, float cx, float base, float h)
-{
-	float d = md_sd_box(x, y, cx, base - h * 0.08f, h * 0.035f + 1.5f, h * 0.09f, 0.5f);
-	for(int i = 0; i < 3; i++)
-	{
-		float top = base - h + i * h * 0.22f, bottom = base - h * 0.15f - (2 - i) * h * 0.2f;
-		float half = h * (0.16f + i * 0.07f);
-		float v[6] = { cx, top, cx + half, bottom, cx - half, bottom };
-		d = minf(d, md_sd_polygon(x, y, v, 3) - 0.8f);
-	}
-	return d;
-}
-
 // Moves a feature of half width `ratio` times its height inwards, and shrinks
-// it where the strip is too narrow, so that it never reaches the strip's
-// sides: strips are joined at random, and a crown cut by a side would end on a
-// straight edge.
+// it where the strip (of width `w`) is too narrow, so that it never reaches
+// the strip's sides: strips are joined at random, and a crown cut by a side
+// would end on a straight edge.
 static void fit_in_strip(float w, float ratio, float *cx, float *h)
 {
 	float room = w / 2 - 2;
@@ -443,30 +429,34 @@ static void fit_in_strip(float w, float ratio, float *cx, float *h)
 		*cx = w - half;
 }
 
-// Half widths of the trees, as parts of their heights.
-#define ROUND_TREE_RATIO 0.45f
-#define PINE_RATIO       0.31f
-
-static float round_tree(float x, float y, float cx, float base, float h)
+// Distance to a pine, kept inside a strip of width `w`: three stacked
+// triangles on a trunk.
+static float pine(float x, float y, float w, float cx, float base, float h)
 {
+	const float half_width = 0.31f; // of the height
+	fit_in_strip(w, half_width, &cx, &h);
+	float d = md_sd_box(x, y, cx, base - h * 0.08f, h * 0.035f + 1.5f, h * 0.09f, 0.5f);
+	for(int i = 0; i < 3; i++)
+	{
+		float top = base - h + i * h * 0.22f, bottom = base - h * 0.15f - (2 - i) * h * 0.2f;
+		float half = h * (0.16f + i * 0.07f);
+		float v[6] = { cx, top, cx + half, bottom, cx - half, bottom };
+		d = minf(d, md_sd_polygon(x, y, v, 3) - 0.8f);
+	}
+	return d;
+}
+
+// Distance to a round tree, kept inside a strip of width `w`.
+static float round_tree(float x, float y, float w, float cx, float base, float h)
+{
+	const float half_width = 0.45f; // of the height
+	fit_in_strip(w, half_width, &cx, &h);
 	float trunk = md_sd_box(x, y, cx, base - h * 0.2f, h * 0.06f + 1, h * 0.22f, 1);
 	float r = h * 0.3f;
 	float crown = md_sd_circle(x, y, cx, base - h + r, r);
 	crown = md_smooth_min(crown, md_sd_circle(x, y, cx - r * 0.7f, base - h + r * 1.5f, r * 0.7f), 4);
 	crown = md_smooth_min(crown, md_sd_circle(x, y, cx + r * 0.7f, base - h + r * 1.45f, r * 0.75f), 4);
 	return minf(trunk, crown);
-}
-
-static float fitted_round_tree(float x, float y, float w, float cx, float base, float h)
-{
-	fit_in_strip(w, ROUND_TREE_RATIO, &cx, &h);
-	return round_tree(x, y, cx, base, h);
-}
-
-static float fitted_pine(float x, float y, float w, float cx, float base, float h)
-{
-	fit_in_strip(w, PINE_RATIO, &cx, &h);
-	return pine(x, y, cx, base, h);
 }
 
 static float building(float x, float y, float cx, float base, float w, float h, int roof)
@@ -571,19 +561,19 @@ static float features(const STRIP_CTX *k, float x, float y)
 	{
 	case THEME_MEADOW:
 		if(v % 3 == 0)
-			d = fitted_round_tree(x, y, w, w * 0.5f, g, 70 + (s % 20));
+			d = round_tree(x, y, w, w * 0.5f, g, 70 + (s % 20));
 		else if(v % 3 == 1)
 			d = minf(md_sd_circle(x, y, w * 0.3f, g, 14), md_sd_circle(x, y, w * 0.55f, g + 2, 18));
 		else
-			d = minf(fitted_round_tree(x, y, w, w * 0.3f, g, 52), fitted_round_tree(x, y, w, w * 0.72f, g, 80));
+			d = minf(round_tree(x, y, w, w * 0.3f, g, 52), round_tree(x, y, w, w * 0.72f, g, 80));
 		break;
 	case THEME_PINES:
 	case THEME_FROST:
-		d = fitted_pine(x, y, w, w * 0.5f, g, 80 + (s % 5) * 12.0f);
+		d = pine(x, y, w, w * 0.5f, g, 80 + (s % 5) * 12.0f);
 		if(w > 70)
 		{
-			d = minf(d, fitted_pine(x, y, w, w * 0.2f, g, 50 + (s % 3) * 10.0f));
-			d = minf(d, fitted_pine(x, y, w, w * 0.8f, g, 60 + (s % 4) * 8.0f));
+			d = minf(d, pine(x, y, w, w * 0.2f, g, 50 + (s % 3) * 10.0f));
+			d = minf(d, pine(x, y, w, w * 0.8f, g, 60 + (s % 4) * 8.0f));
 		}
 		break;
 	case THEME_CITY:
