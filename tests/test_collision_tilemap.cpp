@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qvf/collision.h"
+#include "qvf/collision_tilemap.h"
 
 namespace
 {

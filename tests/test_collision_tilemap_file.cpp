@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "qvf/collision.h"
+#include "qvf/collision_tilemap.h"
 
 namespace
 {

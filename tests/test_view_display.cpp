@@ -3,6 +3,8 @@
 #include <string>
 #include "qvf/qvf.h"
 #include "qvf/view.h"
+#include "qvf/bitmap.h"
+#include "qvf/draw.h"
 
 namespace
 {

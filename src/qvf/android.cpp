@@ -1,6 +1,6 @@
 // Platform hooks (nothing to do on this platform) and opening a web address.
 #include "qvf/android.h"
-#include "qvf/qvf.h"
+#include "qvf/globals.h"
 #include <errno.h>
 #include <pthread.h>
 #include <spawn.h>

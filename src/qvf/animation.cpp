@@ -4,6 +4,8 @@
 #include "qvf/file.h"
 #include "qvf/resource.h"
 #include "qvf/view.h"
+#include "qvf/bitmap.h"
+#include "qvf/draw.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

@@ -105,8 +105,30 @@ static ALLEGRO_BITMAP *qvf_put_bitmap_on_atlas(QVF_ATLAS *atlas, ALLEGRO_BITMAP 
 	return sub;
 }
 
+// An owner whose resource record is dropped may be freed by its caller right
+// after: no atlas may keep it for a later rebuild.
+static void forget_atlas_placements(void **owner)
+{
+	for(int i = 0; i < qvf_atlases; i++)
+	{
+		QVF_ATLAS *atlas = qvf_atlas[i];
+		int kept = 0;
+		for(int j = 0; j < atlas->count; j++)
+		{
+			if((void **)atlas->owner[j] != owner)
+			{
+				atlas->owner[kept] = atlas->owner[j];
+				atlas->type[kept] = atlas->type[j];
+				kept++;
+			}
+		}
+		atlas->count = kept;
+	}
+}
+
 QVF_ATLAS *qvf_create_atlas(int width, int height)
 {
+	qvf_resource_owner_dropped = forget_atlas_placements;
 	if(qvf_atlases >= QVF_MAX_ATLASES || width <= 0 || height <= 0)
 	{
 		return NULL;

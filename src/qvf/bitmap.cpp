@@ -1,6 +1,6 @@
 // Bitmap resizing: bilinear resampling and squeezing to the display's limit.
 #include "qvf/bitmap.h"
-#include "qvf/qvf.h"
+#include "qvf/globals.h"
 #include <limits.h>
 #include <math.h>
 #include <stdio.h>

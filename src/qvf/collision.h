@@ -1,6 +1,7 @@
 // Collision: box-shaped collision objects described by sample points along their
-// four edges, with overlap and push-out tests and the "QVF_COBJECT" file format;
-// and the collision tilemaps they move through ("qvf/collision_tilemap.h").
+// four edges, with overlap and push-out tests and the "QVF_COBJECT" file format.
+// The collision tilemaps they move through are in "qvf/collision_tilemap.h",
+// which includes this header.
 #ifndef QVF_COLLISION_H
 #define QVF_COLLISION_H
 
@@ -60,7 +61,5 @@ float qvf_get_object_collision_x(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *
 float qvf_get_object_top_y(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b);
 float qvf_get_object_bottom_y(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b);
 float qvf_get_object_collision_y(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b);
-
-#include "qvf/collision_tilemap.h"
 
 #endif

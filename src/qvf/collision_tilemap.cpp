@@ -1,6 +1,6 @@
 // Collision tilemaps: wrapped lookups, edge crossings, slopes, flush and walk
 // positions, and the "QVF_CTILEMAP" file.
-#include "qvf/collision.h"
+#include "qvf/collision_tilemap.h"
 #include "qvf/file.h"
 
 #include <math.h>

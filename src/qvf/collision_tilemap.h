@@ -1,7 +1,7 @@
 // Collision tilemaps: an endlessly repeating grid of collision tiles (blocking
 // sides, an optional slope height map, optional values for the application)
 // that tells moving collision objects where the ground, walls and ceilings are,
-// with the "QVF_CTILEMAP" file format. Included by "qvf/collision.h".
+// with the "QVF_CTILEMAP" file format. It includes "qvf/collision.h".
 //
 // Coordinates act the same on every repetition of the map, negative ones too:
 // remainders by the tile size and the row tops and column lefts of a position

@@ -2,7 +2,9 @@
 // keeping them in a configuration section and naming them for display.
 #include "qvf/controller.h"
 #include "qvf/file.h"
-#include "qvf/qvf.h"
+#include "qvf/gfx_mode.h"
+#include "qvf/globals.h"
+#include "qvf/input.h"
 #include <ctype.h>
 #include <limits.h>
 #include <math.h>

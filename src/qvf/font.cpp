@@ -4,6 +4,7 @@
 #include "qvf/file.h"
 #include "qvf/safe_file.h"
 #include "qvf/view.h"
+#include "qvf/draw.h"
 #include <allegro5/allegro_ttf.h>
 #include <math.h>
 #include <stdarg.h>

@@ -7,8 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "qvf/qvf.h"
 #include "qvf/resource.h"
+#include "qvf/input.h"
 
 QVF_GUI_DRIVER *qvf_gui_current_driver = NULL;
 float qvf_gui_mouse_x = 0, qvf_gui_mouse_y = 0;

@@ -4,8 +4,7 @@
 
 #include <string.h>
 
-#include "qvf/qvf.h"
-#include "qvf/view.h"
+#include "qvf/globals.h"
 
 QVF_TOUCH qvf_touch[QVF_MAX_TOUCHES];
 bool qvf_key[ALLEGRO_KEY_MAX];
@@ -115,14 +114,6 @@ bool qvf_get_mouse_mickeys(int *dx, int *dy, int *dz)
 	}
 	qvf_mouse_moved = false;
 	return true;
-}
-
-void qvf_set_mouse_xy(float x, float y)
-{
-	if(!qvf_display)
-		return;
-	al_transform_coordinates(&qvf_current_transform, &x, &y);
-	al_set_mouse_xy(qvf_display, (int)x, (int)y);
 }
 
 void qvf_collect_joysticks(bool installed)

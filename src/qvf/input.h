@@ -46,7 +46,6 @@ bool qvf_key_pressed(void);
 // Pointers and joysticks.
 void qvf_clear_touch_data(void);
 bool qvf_get_mouse_mickeys(int *dx, int *dy, int *dz);
-void qvf_set_mouse_xy(float x, float y);
 int qvf_get_joystick_number(ALLEGRO_JOYSTICK *joystick);
 // Records the joysticks the platform knows (none unless installed), and
 // forgets them.

@@ -1,6 +1,6 @@
 // Native menus: item ids handed out in order, with their procedures remembered.
 #include "qvf/menu.h"
-#include "qvf/qvf.h"
+#include "qvf/globals.h"
 
 #define QVF_MENU_SEPARATOR_ID 0xFFFF
 

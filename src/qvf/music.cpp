@@ -9,7 +9,8 @@
 // stream through stop_stream_locked(), never through qvf_stop_music().
 #include "qvf/music.h"
 #include "qvf/file.h"
-#include "qvf/qvf.h"
+#include "qvf/gfx_mode.h"
+#include "qvf/globals.h"
 #include "qvf/safe_file.h"
 
 #include <math.h>

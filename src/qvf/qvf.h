@@ -8,6 +8,7 @@
 #include <stdbool.h>
 
 #include "qvf/gfx_mode.h" // IWYU pragma: export
+#include "qvf/globals.h"  // IWYU pragma: export
 #include "qvf/input.h"    // IWYU pragma: export
 
 struct QVF_VIEW;
@@ -20,11 +21,8 @@ typedef void (*QVF_LOGIC_PROC)(void *data);
 typedef void (*QVF_RENDER_PROC)(void *data);
 typedef void (*QVF_EVENT_HANDLER)(ALLEGRO_EVENT *event, void *data);
 
-// Globals of start-up and display; `qvf_flags` holds the QVF_FLAG_* obtained.
-extern int qvf_flags;
-extern ALLEGRO_DISPLAY *qvf_display;
-extern ALLEGRO_EVENT_QUEUE *qvf_queue;
-extern ALLEGRO_TIMER *qvf_timer;
+// Globals of start-up and display (the display, queue, timer, flags, virtual
+// size and default view are in qvf/globals.h).
 extern ALLEGRO_CONFIG *qvf_config;
 extern char qvf_config_filename[1024];
 extern ALLEGRO_PATH *qvf_config_path;
@@ -32,8 +30,6 @@ extern ALLEGRO_PATH *qvf_data_path;
 extern ALLEGRO_PATH *qvf_temp_path;
 extern char qvf_window_title[1024];
 extern int qvf_option[QVF_MAX_OPTIONS];
-extern int qvf_virtual_display_width, qvf_virtual_display_height;
-extern struct QVF_VIEW *qvf_default_view;
 extern QVF_LOGIC_PROC qvf_logic_proc;
 extern QVF_RENDER_PROC qvf_render_proc;
 extern void *qvf_user_data;

@@ -2,7 +2,6 @@
 // variable its caller owns, and remembered with how it was loaded, so that it can
 // be destroyed and loaded again into the same variable after a display loss.
 #include "qvf/resource.h"
-#include "qvf/atlas.h"
 #include "qvf/file.h"
 #include "qvf/font.h"
 #include "qvf/safe_file.h"
@@ -196,6 +195,7 @@ QVF_RESOURCE_HANDLER qvf_resource_handler[QVF_MAX_RESOURCE_HANDLERS] = {
 	{ generate_qvf_font, destroy_qvf_font },
 	{ load_qvf_font, destroy_qvf_font },
 };
+void (*qvf_resource_owner_dropped)(void **owner) = NULL;
 QVF_RESOURCE *qvf_resource[QVF_MAX_RESOURCES];
 int qvf_resources = 0;
 
@@ -272,33 +272,15 @@ static int qvf_unload_resource(void *object)
 	return index;
 }
 
-// An owner whose record is dropped may be freed by its caller right after:
-// no atlas may keep it for a later rebuild.
-static void forget_atlas_placements(void **owner)
-{
-	for(int i = 0; i < qvf_atlases; i++)
-	{
-		QVF_ATLAS *atlas = qvf_atlas[i];
-		int kept = 0;
-		for(int j = 0; j < atlas->count; j++)
-		{
-			if((void **)atlas->owner[j] != owner)
-			{
-				atlas->owner[kept] = atlas->owner[j];
-				atlas->type[kept] = atlas->type[j];
-				kept++;
-			}
-		}
-		atlas->count = kept;
-	}
-}
-
 // Empties the owner of an unloaded record and drops the record.
 static void forget_record(int index)
 {
 	void **owner = qvf_resource[index]->owner;
 	*owner = NULL;
-	forget_atlas_placements(owner);
+	if(qvf_resource_owner_dropped)
+	{
+		qvf_resource_owner_dropped(owner);
+	}
 	qvf_remove_resource(index);
 }
 

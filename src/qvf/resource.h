@@ -41,6 +41,11 @@ extern QVF_RESOURCE_HANDLER qvf_resource_handler[QVF_MAX_RESOURCE_HANDLERS];
 extern QVF_RESOURCE *qvf_resource[QVF_MAX_RESOURCES];
 extern int qvf_resources;
 
+// Called with the owner of a record that is dropped, which its caller may free
+// right after, so that whatever else keeps that owner for a later reload lets
+// go of it. The atlases set it when the first one is made; NULL calls nothing.
+extern void (*qvf_resource_owner_dropped)(void **owner);
+
 void *qvf_load_resource(void **owner, int kind, const char *file_name, int option, int flags, int offset);
 void *qvf_load_resource_f(void **owner, int kind, ALLEGRO_FILE *file, const char *file_name, int option, int flags);
 bool qvf_destroy_resource(void *object);

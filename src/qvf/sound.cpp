@@ -1,6 +1,7 @@
 // Sound effects and the sample queue.
 #include "qvf/sound.h"
-#include "qvf/qvf.h"
+#include "qvf/gfx_mode.h"
+#include "qvf/globals.h"
 
 #include <math.h>
 #include <string.h>

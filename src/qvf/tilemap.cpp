@@ -2,7 +2,7 @@
 // projected layer renderers.
 #include "qvf/tilemap.h"
 #include "qvf/file.h"
-#include "qvf/qvf.h"
+#include "qvf/globals.h"
 #include "qvf/view.h"
 #include <math.h>
 #include <stdio.h>

@@ -1,7 +1,9 @@
 // Views: the mapping of the virtual screen onto display rectangles, view
 // composition, pointer mapping, depth projection and clipping.
 #include "qvf/view.h"
-#include "qvf/qvf.h"
+#include "qvf/gfx_mode.h"
+#include "qvf/globals.h"
+#include "qvf/input.h"
 #include <stdlib.h>
 
 QVF_VIEW *qvf_current_view = NULL;
@@ -402,4 +404,13 @@ bool qvf_pop_state(void)
 	qvf_state_stack_size--;
 	al_restore_state(&qvf_state_stack[qvf_state_stack_size]);
 	return true;
+}
+
+// Puts the mouse pointer at a position of the current view.
+void qvf_set_mouse_xy(float x, float y)
+{
+	if(!qvf_display)
+		return;
+	al_transform_coordinates(&qvf_current_transform, &x, &y);
+	al_set_mouse_xy(qvf_display, (int)x, (int)y);
 }

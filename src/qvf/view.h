@@ -1,12 +1,11 @@
 // Views: the mapping of the virtual screen onto a display rectangle (stretched,
 // letterboxed or filled and cropped), with a vanishing point for depth projection;
-// projected drawing, clipping, pointer mapping and bitmap resizing.
+// clipping and pointer mapping. Projected drawing is in qvf/draw.h and bitmap
+// resizing in qvf/bitmap.h.
 #ifndef QVF_VIEW_H
 #define QVF_VIEW_H
 
 #include <allegro5/allegro.h>
-#include "qvf/draw.h"   // IWYU pragma: export
-#include "qvf/bitmap.h" // IWYU pragma: export
 
 typedef struct QVF_VIEW
 {
@@ -33,6 +32,8 @@ void qvf_set_view_focus(QVF_VIEW *view, float vp_x, float vp_y);
 void qvf_select_view(QVF_VIEW *view);
 QVF_VIEW *qvf_get_current_view(void);
 void qvf_select_input_view(QVF_VIEW *view);
+// Moves the mouse pointer to (x, y) of the current view.
+void qvf_set_mouse_xy(float x, float y);
 void qvf_set_clipping_rectangle(int x, int y, int width, int height);
 
 // One view's own mapping (translate, scale and visible area) from its rectangle,

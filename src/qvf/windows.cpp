@@ -1,6 +1,6 @@
 // The window icon and Latin-1 to UTF-8 conversion.
 #include "qvf/windows.h"
-#include "qvf/qvf.h"
+#include "qvf/globals.h"
 #include "qvf/safe_file.h"
 
 // The platform has no icon resources in the program itself: every icon name

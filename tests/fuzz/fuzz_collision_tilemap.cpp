@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the collision tilemap loader; whatever loads must
 // answer every query inside the map and write back to a file that reads the
 // same.
-#include "qvf/collision.h"
+#include "qvf/collision_tilemap.h"
 #include <allegro5/allegro_memfile.h>
 #include <math.h>
 #include <stdio.h>
