@@ -19,6 +19,7 @@
 #include "game.h"
 #include "message.h"
 #include "music.h"
+#include "play.h"
 #include "profile.h"
 #include "skimtile.h"
 

@@ -31,6 +31,7 @@
 
 // The scripted game; it defines only its own helpers.
 #include "../tests/support/screen_world.cpp"
+#include "title_backdrop.h"
 
 static const int WINDOW_WIDTH = 960, WINDOW_HEIGHT = 720;
 

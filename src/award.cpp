@@ -3,8 +3,7 @@
 
 #include <strings.h>
 
-#include "board.h"
-#include "data.h"
+#include "assets.h"
 #include "dictionary.h"
 #include "game.h"
 #include "message.h"

@@ -5,13 +5,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "assets.h"
+#include "color.h"
 #include "dictionary.h"
 #include "game.h"
-#include "color.h"
-#include "data.h"
+#include "palette.h"
 #include "particle.h"
 #include "qvf/rng.h"
-#include "sprite.h"
 
 // Percent, A to Z. Single-precision on purpose: they add up to 100.2 and the
 // sum passes 100 at Y, so Z is never drawn; and 0.2f lies above the double
@@ -27,13 +27,13 @@ static ALLEGRO_COLOR space_colour(int flags)
 {
 	if(flags & SK_SPACE_FLAG_DANGER)
 	{
-		return al_map_rgba(255, 155, 155, 204);
+		return SK_COLOR_TILE_DANGER;
 	}
 	if(flags & SK_SPACE_FLAG_POWERUP)
 	{
-		return al_map_rgba(255, 223, 96, 204);
+		return SK_COLOR_TILE_POWERUP;
 	}
-	return al_map_rgba(162, 180, 213, 204);
+	return SK_COLOR_TILE;
 }
 
 void sk_clear_board_flags(void)

@@ -8,8 +8,10 @@
 #include <string.h>
 
 #include "music.h"
+#include "palette.h"
 #include "qvf/animation.h"
-#include "qvf/qvf.h"
+#include "qvf/gfx_mode.h"
+#include "qvf/globals.h"
 #include "qvf/safe_file.h"
 #include "qvf/view.h"
 
@@ -200,7 +202,7 @@ static bool store_script_event(SK_CINEMA *cinema, const SCRIPT_EVENT *e, int T, 
 		if(e->s < 0.0f)
 			apply_depth_rule(e->z, &c->add.x, &c->add.y, &c->add.scale);
 		c->add.start_tick = e->tick;
-		c->add.color = e->ca_given ? al_map_rgba_f(e->cr, e->cg, e->cb, e->ca) : al_map_rgba_f(1, 1, 1, 1);
+		c->add.color = e->ca_given ? al_map_rgba_f(e->cr, e->cg, e->cb, e->ca) : SK_COLOR_WHITE;
 		return sk_cinema_add_event(cinema, event);
 	case SK_CINEMA_EVENT_MOVE_ENTITY:
 		if(!entity_number_ok(e->entity))
@@ -769,4 +771,18 @@ SK_CINEMA *sk_load_cinema(const char *)
 bool sk_save_cinema(SK_CINEMA *, const char *)
 {
 	return false;
+}
+
+bool sk_start_scene(const char *script, SK_CINEMA_PROC logic, SK_CINEMA_PROC render)
+{
+	if(sk_cinema)
+		sk_destroy_cinema(sk_cinema);
+	if(qvf_timer)
+		al_stop_timer(qvf_timer);
+	sk_cinema = sk_load_cinema_script(script);
+	if(sk_cinema)
+		sk_set_cinema_view_callbacks(sk_cinema, logic, render);
+	if(qvf_timer)
+		al_start_timer(qvf_timer);
+	return sk_cinema != NULL;
 }

@@ -185,4 +185,10 @@ bool sk_save_cinema(SK_CINEMA *cinema, const char *path);
 // Whether the scene clock has reached the scene's length.
 bool sk_cinema_ended(const SK_CINEMA *cinema);
 
+// Replaces the running scene with the one `script` describes, shown through
+// the two view procedures. qvf_timer stops while the script loads and always
+// runs again afterwards. False when no scene could be made (sk_cinema is then
+// NULL).
+bool sk_start_scene(const char *script, SK_CINEMA_PROC logic, SK_CINEMA_PROC render);
+
 #endif

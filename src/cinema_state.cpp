@@ -1,19 +1,22 @@
 // The scene states 6, 11, 12 and 15 and the view procedures of the scenes.
 #include "cinema_state.h"
 
+#include "assets.h"
 #include "board.h"
 #include "cinema.h"
-#include "data.h"
 #include "game.h"
+#include "globals.h"
 #include "message.h"
 #include "music.h"
+#include "palette.h"
 #include "particle.h"
+#include "play.h"
 #include "player.h"
 #include "qvf/qvf.h"
+#include "scenery.h"
 #include "screen.h"
-#include "skimtile.h"
 #include "sprite.h"
-#include "title.h"
+#include "title_backdrop.h"
 
 // Consecutive ticks a skip input has been held in the intro.
 static int click_count = 0;
@@ -133,8 +136,8 @@ void sk_game_quit_logic(void)
 	if(!scene_or_fade_done(has_scene()))
 		return;
 	sk_game_exit();
-	sk_play_music("data/music/theme.ogg");
-	sk_fade_to(al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0), 60);
+	sk_play_music(sk_title_song);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
 }
 
 void sk_game_exit_logic(void)

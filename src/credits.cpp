@@ -4,13 +4,14 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "data.h"
+#include "assets.h"
+#include "globals.h"
 #include "menu.h"
+#include "palette.h"
 #include "particle.h"
 #include "qvf/qvf.h"
-#include "skimtile.h"
 #include "text.h"
-#include "title.h"
+#include "title_backdrop.h"
 
 SK_CREDITS sk_credits;
 
@@ -58,12 +59,12 @@ static const char *const closing_line[2] = { "You Are Truly", "Enlightened!" };
 
 static ALLEGRO_COLOR heading_colour(void)
 {
-	return al_map_rgba_f(0.2f, 1.0f, 0.2f, 1.0f);
+	return SK_COLOR_CREDIT_NAME;
 }
 
 static ALLEGRO_COLOR name_colour(void)
 {
-	return al_map_rgba_f(1.0f, 1.0f, 1.0f, 1.0f);
+	return SK_COLOR_WHITE;
 }
 
 // Appends a line `gap` below the last one (the first line at 0); a full list
@@ -113,7 +114,7 @@ void sk_credits_render(SK_CREDITS *credits)
 		float y = credits->scroll + line->y;
 		if(y < DRAWN_ABOVE || y >= 480.0f)
 			continue;
-		sk_draw_text(line->font, line->colour, qvf_color_black, al_map_rgba_f(0, 0, 0, 0.5f), 320, y, 4, 4,
+		sk_draw_text(line->font, line->colour, qvf_color_black, SK_COLOR_DIM, 320, y, 4, 4,
 			SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, line->text);
 	}
 }

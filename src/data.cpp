@@ -1,5 +1,5 @@
-// The game's asset tables, its options file "skimtile.cfg", data loading and
-// the video modes.
+// Loading the game's data (the asset tables, the word list and the
+// profiles), freeing it, and the video modes.
 #include "data.h"
 
 #include <fcntl.h>
@@ -12,102 +12,20 @@
 #include <allegro5/allegro_audio.h>
 
 #include "dictionary.h"
-#include "message.h"
 #include "profile.h"
-#include "screen.h"
-#include "skimtile.h"
-#include "text.h"
 #include "qvf/atlas.h"
 #include "qvf/font.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
 #include "qvf/view.h"
+#include "text.h"
 
+#include "assets.h"
+#include "options.h"
 #include "qvf/animation.h"
 #include "qvf/file_utils.h"
-#include "qvf/safe_file.h"
-#include "qvf/music.h"
-#include "qvf/sound.h"
 
-int sk_option[SK_MAX_OPTIONS];
-
-struct QVF_ANIMATION *sk_animation[SK_MAX_ANIMATIONS];
-ALLEGRO_BITMAP *sk_bitmap[SK_MAX_BITMAPS];
-ALLEGRO_FONT *sk_font[SK_MAX_FONTS];
-struct QVF_FONT *sk_ascii_font[SK_MAX_ASCII_FONTS];
-ALLEGRO_SAMPLE *sk_sample[SK_MAX_SAMPLES];
-struct QVF_ATLAS *sk_atlas[SK_ATLAS_PAGES];
 unsigned long sk_dictionary_checksum = 0;
-
-const SK_ASSET_FILE sk_animation_file[SK_ANIMATION_FILES] = {
-	{ SK_ANIMATION_PLAYER_0, "data/graphics/player_0.qva" },
-	{ SK_ANIMATION_PLAYER_1, "data/graphics/player_1.qva" },
-	{ SK_ANIMATION_PLAYER_2, "data/graphics/player_2.qva" },
-	{ SK_ANIMATION_PLAYER_4, "data/graphics/player_4.qva" },
-	{ SK_ANIMATION_PLAYER_3U, "data/graphics/player_3u.qva" },
-	{ SK_ANIMATION_PLAYER_3D, "data/graphics/player_3d.qva" },
-	{ SK_ANIMATION_PLAYER_3L, "data/graphics/player_3l.qva" },
-	{ SK_ANIMATION_PLAYER_3R, "data/graphics/player_3r.qva" },
-	{ SK_ANIMATION_PLAYER_SHADOW, "data/graphics/player_shadow.png" },
-	{ SK_ANIMATION_GURU, "data/graphics/guru.png" },
-	{ SK_ANIMATION_BOMB, "data/graphics/bomb.qva" },
-	{ SK_ANIMATION_BOMB_SHADOW, "data/graphics/bomb_shadow.png" },
-	{ SK_ANIMATION_LASER, "data/graphics/laser.png" },
-	{ SK_ANIMATION_LASER_SHADOW, "data/graphics/laser_shadow.png" },
-	{ SK_ANIMATION_PARTICLE, "data/graphics/particle.png" },
-	{ SK_ANIMATION_PARTICLE_2, "data/graphics/particle2.png" },
-	{ SK_ANIMATION_PARTICLE_3, "data/graphics/particle3.png" },
-	{ SK_ANIMATION_PARTICLE_4, "data/graphics/particle4.png" },
-	{ SK_ANIMATION_HEALTH, "data/graphics/powerup_health.png" },
-	{ SK_ANIMATION_HEALTH_SHADOW, "data/graphics/powerup_health_shadow.png" },
-	{ SK_ANIMATION_LIGHT_BULB, "data/graphics/powerup_guru.qva" },
-	{ SK_ANIMATION_LIGHT_BULB_SHADOW, "data/graphics/powerup_guru_shadow.png" },
-	{ SK_ANIMATION_HOURGLASS, "data/graphics/powerup_hourglass.png" },
-	{ SK_ANIMATION_HOURGLASS_SHADOW, "data/graphics/powerup_hourglass_shadow.png" },
-	{ SK_ANIMATION_SPIKE, "data/graphics/spike.png" },
-	{ SK_ANIMATION_SPIKE_DOWN, "data/graphics/spike2.png" },
-	{ SK_ANIMATION_SPIKE_SHADOW, "data/graphics/spike_shadow.png" },
-	{ SK_ANIMATION_SELECTOR, "data/graphics/selector.png" },
-};
-
-const SK_ASSET_FILE sk_bitmap_file[SK_BITMAP_FILES] = {
-	{ SK_BITMAP_LIFE, "data/graphics/life.png" },
-	{ SK_BITMAP_LIFE_FILL, "data/graphics/life_fill.png" },
-	{ SK_BITMAP_LIFE_OVERLAY, "data/graphics/life_overlay.png" },
-	{ SK_BITMAP_LEVEL, "data/graphics/level.png" },
-	{ SK_BITMAP_LEVEL_FILL, "data/graphics/level_fill.png" },
-	{ SK_BITMAP_TILE, "data/graphics/tile.png" },
-	{ SK_BITMAP_POPUP, "data/graphics/popup.png" },
-};
-
-const int sk_ttf_font_size[SK_TTF_FONTS] = { 24, 14, 40, 12 };
-const char *const sk_ttf_font_file = "data/fonts/teen.ttf";
-const char *const sk_ascii_font_file = "data/fonts/teen_outline.png";
-
-const SK_ASSET_FILE sk_sample_file[SK_SAMPLE_FILES] = {
-	{ SK_SAMPLE_JUMP, "data/sounds/jump.wav" },
-	{ SK_SAMPLE_LAND, "data/sounds/land.wav" },
-	{ SK_SAMPLE_BAD_WORD, "data/sounds/bad_word.wav" },
-	{ SK_SAMPLE_WORD, "data/sounds/word.wav" },
-	{ SK_SAMPLE_GOOD_WORD, "data/sounds/good_word.wav" },
-	{ SK_SAMPLE_AMAZING_WORD, "data/sounds/amazing_word.wav" },
-	{ SK_SAMPLE_SHATTER, "data/sounds/shatter.wav" },
-	{ SK_SAMPLE_BOMB, "data/sounds/bomb.wav" },
-	{ SK_SAMPLE_SPIKE, "data/sounds/spike.wav" },
-	{ SK_SAMPLE_LASER, "data/sounds/laser.wav" },
-	{ SK_SAMPLE_LIFE_UP, "data/sounds/life_up.wav" },
-	{ SK_SAMPLE_LIFE_LOW, "data/sounds/life_low.wav" },
-	{ SK_SAMPLE_GURU, "data/sounds/guru.wav" },
-	{ SK_SAMPLE_HOURGLASS, "data/sounds/hourglass.wav" },
-	{ SK_SAMPLE_SWOOSH, "data/sounds/swoosh.wav" },
-	{ SK_SAMPLE_HURT, "data/sounds/hurt.wav" },
-	{ SK_SAMPLE_DESTROY, "data/sounds/destroy.wav" },
-	{ SK_SAMPLE_BEST_WORD, "data/sounds/best_word.wav" },
-	{ SK_SAMPLE_FREEZE, "data/sounds/freeze.wav" },
-	{ SK_SAMPLE_THAW, "data/sounds/thaw.wav" },
-};
-
-const char *const sk_dictionary_file = "data/misc/dictionary.txt";
 
 // Animations placed on atlas page 0 as sprites, after the tile, the pop-up and
 // the selector.
@@ -147,154 +65,6 @@ static const int atlas_meter_bitmap[] = {
 	SK_BITMAP_LIFE_FILL,
 	SK_BITMAP_LIFE_OVERLAY,
 };
-
-static const char *const config_file_name = "skimtile.cfg";
-
-/* ---- configuration ---- */
-
-// Keys in the order they are written.
-static const char *const option_key[7] = { "Controls", "Music Volume", "Sound Volume", "Video Mode", "Upload Scores",
-	"First Run", "Low Resolution" };
-static const int option_slot[7] = { SK_OPTION_CONTROLS, SK_OPTION_MUSIC_VOLUME, SK_OPTION_SOUND_VOLUME,
-	SK_OPTION_VIDEO_MODE, SK_OPTION_UPLOAD_SCORES, SK_OPTION_FIRST_RUN, SK_OPTION_LOW_RESOLUTION };
-
-static char *config_file_path(char *buffer, int size)
-{
-	buffer[0] = '\0';
-	if(!qvf_config_path || !qvf_get_filename(qvf_config_path, config_file_name, buffer, size) || !buffer[0])
-		return NULL;
-	return buffer;
-}
-
-// A key's value when present. A number too large for an int reads as out of
-// range (UINT_MAX); unsigned, so that negative values fall out of range too.
-static bool read_key(const ALLEGRO_CONFIG *config, const char *key, unsigned int *value)
-{
-	const char *text = al_get_config_value(config, NULL, key);
-	if(!text)
-		return false;
-	int number;
-	*value = qvf_parse_int(text, &number) ? (unsigned int)number : UINT_MAX;
-	return true;
-}
-
-static void read_ranged(const ALLEGRO_CONFIG *config, const char *key, int slot, unsigned int last, int fallback)
-{
-	unsigned int value;
-	if(read_key(config, key, &value))
-		sk_option[slot] = value <= last ? (int)value : fallback;
-}
-
-void sk_read_config(const ALLEGRO_CONFIG *config, int monitor_width, int monitor_height)
-{
-	sk_option[SK_OPTION_CONTROLS] = SK_CONTROLS_AUTO;
-	sk_option[SK_OPTION_MUSIC_VOLUME] = 100;
-	sk_option[SK_OPTION_SOUND_VOLUME] = 100;
-	sk_option[SK_OPTION_VIDEO_MODE] = SK_VIDEO_MODE_LARGE_WINDOW;
-	if(!sk_video_mode_fits(SK_VIDEO_MODE_LARGE_WINDOW, monitor_width, monitor_height))
-	{
-		sk_option[SK_OPTION_VIDEO_MODE] = SK_VIDEO_MODE_MEDIUM_WINDOW;
-		if(!sk_video_mode_fits(SK_VIDEO_MODE_MEDIUM_WINDOW, monitor_width, monitor_height))
-			sk_option[SK_OPTION_VIDEO_MODE] = SK_VIDEO_MODE_SMALL_WINDOW;
-	}
-	sk_option[SK_OPTION_UPLOAD_SCORES] = SK_UPLOAD_ASK;
-	sk_option[SK_OPTION_FIRST_RUN] = 1;
-	sk_option[SK_OPTION_LOW_RESOLUTION] = 0;
-	if(!config)
-		return;
-
-	read_ranged(config, "Controls", SK_OPTION_CONTROLS, 2, SK_CONTROLS_AUTO);
-	read_ranged(config, "Music Volume", SK_OPTION_MUSIC_VOLUME, 200, 100);
-	read_ranged(config, "Sound Volume", SK_OPTION_SOUND_VOLUME, 200, 100);
-	unsigned int mode;
-	if(read_key(config, "Video Mode", &mode))
-	{
-		bool fits = mode < SK_VIDEO_MODES && sk_video_mode_fits((int)mode, monitor_width, monitor_height);
-		sk_option[SK_OPTION_VIDEO_MODE] = fits ? (int)mode : SK_VIDEO_MODE_SMALL_WINDOW;
-	}
-	read_ranged(config, "Upload Scores", SK_OPTION_UPLOAD_SCORES, 2, SK_UPLOAD_ASK);
-	const char *first_run = al_get_config_value(config, NULL, "First Run");
-	int number;
-	if(first_run && qvf_parse_int(first_run, &number))
-		sk_option[SK_OPTION_FIRST_RUN] = number;
-}
-
-// Monitor 0's size; 0 by 0 when it cannot be queried (no system, no screen).
-static void monitor_size(int *width, int *height)
-{
-	ALLEGRO_MONITOR_INFO info;
-	*width = 0;
-	*height = 0;
-	if(!al_is_system_installed() || al_get_num_video_adapters() < 1 || !al_get_monitor_info(0, &info))
-		return;
-	if(info.x2 > info.x1 && info.y2 > info.y1)
-	{
-		*width = info.x2 - info.x1;
-		*height = info.y2 - info.y1;
-	}
-}
-
-float sk_option_volume(int slot)
-{
-	return sk_option[slot] / 100.0f;
-}
-
-int sk_controls_setting(void)
-{
-	int value = sk_option[SK_OPTION_CONTROLS];
-	return value == SK_CONTROLS_MOUSE || value == SK_CONTROLS_KEYBOARD ? value : SK_CONTROLS_AUTO;
-}
-
-void sk_load_config(void)
-{
-	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
-	al_set_standard_file_interface();
-	int monitor_width, monitor_height;
-	monitor_size(&monitor_width, &monitor_height);
-
-	// A damaged file is kept aside and every option starts from its default.
-	char path[1024];
-	int status = QVF_FILE_MISSING;
-	ALLEGRO_CONFIG *config = config_file_path(path, sizeof(path)) ? qvf_load_config_file(path, &status) : NULL;
-	if(status == QVF_FILE_DAMAGED)
-		qvf_keep_damaged_file(path);
-	sk_read_config(config, monitor_width, monitor_height);
-	if(config)
-		al_destroy_config(config);
-
-	qvf_set_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
-	qvf_set_new_music_volume(sk_option_volume(SK_OPTION_MUSIC_VOLUME));
-	qvf_set_sound_volume(sk_option_volume(SK_OPTION_SOUND_VOLUME));
-	if(sk_controls_setting() == SK_CONTROLS_KEYBOARD)
-		sk_mouse_off = true;
-	al_set_new_file_interface(interface);
-}
-
-bool sk_save_config(void)
-{
-	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
-	al_set_standard_file_interface();
-	bool ok = false;
-	char path[1024];
-	ALLEGRO_CONFIG *config = config_file_path(path, sizeof(path)) ? al_create_config() : NULL;
-	if(config)
-	{
-		for(int i = 0; i < 7; i++)
-		{
-			char value[16];
-			snprintf(value, sizeof(value), "%d", sk_option[option_slot[i]]);
-			al_set_config_value(config, NULL, option_key[i], value);
-		}
-		ok = qvf_save_config_file_atomically(config, path);
-		al_destroy_config(config);
-	}
-	al_set_new_file_interface(interface);
-	if(!ok)
-		sk_add_save_failure_message(SK_SETTINGS_NOT_SAVED_TEXT);
-	return ok;
-}
-
-/* ---- data ---- */
 
 bool sk_load_animation(int index, const char *file)
 {
@@ -353,10 +123,31 @@ bool sk_create_scratch_bitmap(void)
 	return sk_bitmap[SK_SCRATCH_BITMAP] != NULL;
 }
 
-void sk_destroy_scratch_bitmap(void)
+#define MAX_FORGET_PROCS 8
+static SK_FORGET_PROC forget_proc[MAX_FORGET_PROCS];
+static int forget_procs = 0;
+
+bool sk_on_pictures_lost(SK_FORGET_PROC forget)
+{
+	for(int i = 0; i < forget_procs; i++)
+		if(forget_proc[i] == forget)
+			return true;
+	if(!forget || forget_procs >= MAX_FORGET_PROCS)
+		return false;
+	forget_proc[forget_procs++] = forget;
+	return true;
+}
+
+void sk_forget_pictures(void)
 {
 	sk_clear_text_cache();
-	sk_forget_scenery_pictures();
+	for(int i = 0; i < forget_procs; i++)
+		forget_proc[i]();
+}
+
+void sk_destroy_scratch_bitmap(void)
+{
+	sk_forget_pictures();
 	if(sk_bitmap[SK_SCRATCH_BITMAP])
 		al_destroy_bitmap(sk_bitmap[SK_SCRATCH_BITMAP]);
 	sk_bitmap[SK_SCRATCH_BITMAP] = NULL;
@@ -691,26 +482,6 @@ void sk_free_data(void)
 
 /* ---- video modes ---- */
 
-bool sk_video_mode_fits(int mode, int monitor_width, int monitor_height)
-{
-	switch(mode)
-	{
-	case SK_VIDEO_MODE_SMALL_WINDOW:
-	case SK_VIDEO_MODE_RESIZABLE_WINDOW:
-	case SK_VIDEO_MODE_FULL_SCREEN: return true;
-	case SK_VIDEO_MODE_MEDIUM_WINDOW: return monitor_width > 960 && monitor_height > 720;
-	case SK_VIDEO_MODE_LARGE_WINDOW: return monitor_width > 1280 && monitor_height > 960;
-	default: return false;
-	}
-}
-
-bool sk_video_mode_okay(int mode)
-{
-	int width, height;
-	monitor_size(&width, &height);
-	return sk_video_mode_fits(mode, width, height);
-}
-
 static void set_number(ALLEGRO_CONFIG *config, const char *key, int value)
 {
 	char text[16];
@@ -834,7 +605,7 @@ static bool display_has_mode(const SK_VIDEO_REQUEST *request)
 bool sk_initialize_video_mode(void)
 {
 	int monitor_width, monitor_height;
-	monitor_size(&monitor_width, &monitor_height);
+	sk_monitor_size(&monitor_width, &monitor_height);
 	int display_width = qvf_display ? al_get_display_width(qvf_display) : 0;
 	int display_height = qvf_display ? al_get_display_height(qvf_display) : 0;
 	SK_VIDEO_REQUEST request;

@@ -3,16 +3,19 @@
 // go on without one, so no item is ever left doing nothing.
 #include "end_menus.h"
 
+#include "assets.h"
+#include "cinema.h"
 #include "cinema_state.h"
-#include "data.h"
 #include "game.h"
+#include "globals.h"
 #include "menu.h"
 #include "message.h"
+#include "palette.h"
 #include "particle.h"
+#include "pause.h"
 #include "pause_menu.h"
-#include "qvf/qvf.h"
+#include "play.h"
 #include "screen.h"
-#include "skimtile.h"
 
 /* Building. */
 
@@ -62,29 +65,13 @@ bool sk_create_overlay_menu(void)
 	QVF_GUI *gui = qvf_create_gui(0, 0);
 	bool ok = gui
 		&& qvf_add_gui_text_element(
-			gui, sk_menu_proc_overlay_menu, "\\|", &sk_font[SK_FONT_MEDIUM], 20, 20, al_map_rgba_f(0, 0, 0, 1), 0);
+			gui, sk_menu_proc_overlay_menu, "\\|", &sk_font[SK_FONT_MEDIUM], 20, 20, SK_COLOR_BLACK, 0);
 	return sk_replace_menu(SK_MENU_OVERLAY, gui, ok, -1);
-}
-
-/* Scenes. */
-
-bool sk_start_scene(const char *script, SK_CINEMA_PROC logic, SK_CINEMA_PROC render)
-{
-	if(sk_cinema)
-		sk_destroy_cinema(sk_cinema);
-	if(qvf_timer)
-		al_stop_timer(qvf_timer);
-	sk_cinema = sk_load_cinema_script(script);
-	if(sk_cinema)
-		sk_set_cinema_view_callbacks(sk_cinema, logic, render);
-	if(qvf_timer)
-		al_start_timer(qvf_timer);
-	return sk_cinema != NULL;
 }
 
 static void fade_to_black(void)
 {
-	sk_fade_to(al_map_rgba_f(0, 0, 0, 0), al_map_rgba_f(0, 0, 0, 1), 60);
+	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
 }
 
 static void clear_current_selection(void)
@@ -97,7 +84,7 @@ static void clear_current_selection(void)
 
 int sk_menu_proc_game_over_retry(void *, int, QVF_GUI *)
 {
-	sk_start_scene("data/scripts/continue.script", sk_game_view_logic, sk_game_view_render);
+	sk_start_scene(sk_continue_scene, sk_game_view_logic, sk_game_view_render);
 	sk_state = SK_STATE_GAME_INTRO;
 	sk_game.player[0].start_level = sk_game.player[0].level;
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
@@ -108,7 +95,7 @@ int sk_menu_proc_game_over_retry(void *, int, QVF_GUI *)
 // The quit scene over the frozen game, the menu's sparkles and selection gone.
 static void start_quit_scene(void)
 {
-	sk_start_scene("data/scripts/quit.script", sk_game_paused_view_logic, sk_game_render);
+	sk_start_scene(sk_quit_scene, sk_game_paused_view_logic, sk_game_render);
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
 	clear_current_selection();
 }

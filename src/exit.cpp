@@ -1,11 +1,12 @@
 // Orderly shut-down of the game.
 #include "cinema.h"
 #include "data.h"
+#include "leaderboards.h"
+#include "options.h"
 #include "profile.h"
+#include "qvf/qvnet.h"
 #include "skimtile.h"
 #include "title.h"
-#include "leaderboards.h"
-#include "qvf/qvnet.h"
 
 // The state whose screen was shown when the program ended: the one left for
 // the closing fade or frozen under an overlay menu.

@@ -1,15 +1,80 @@
-// The running game: one record, `sk_game`, holding the mode and its rules,
-// the board, the players, the power-up bag, the sprites, and the fields of
-// level changes and of the SCENE mode.
+// The game record: one record, `sk_game`, holding the mode and its rules, the
+// board's spaces, the players, the power-up bag, the sprites, and the fields
+// of level changes and of the SCENE mode; the types of all of them; and the
+// rules each mode sets. Every layer reads it; play changes it.
 #ifndef SK_GAME_H
 #define SK_GAME_H
 
 #include <allegro5/allegro.h>
 #include <stdbool.h>
 
-#include "board.h"
-#include "sprite.h"
+#include "layout.h"
 #include "qvf/rng.h"
+
+/* One board space. */
+
+#define SK_SPACE_FLAG_POWERUP 4
+#define SK_SPACE_FLAG_DANGER  8
+#define SK_SPACE_FLAG_BLOCKED 16
+
+// One board space. letter: 'A'-'Z' a tile, ' ' empty, '@' Home, '?' Light
+// Bulb, '!' Health Box, '_' Hourglass, '0' destroyed by a hazard.
+typedef struct SK_BOARD_SPACE
+{
+	char letter;
+	int display_state; // 0 out of reach, 2 in reach, 3 empty or the idle player's space
+	ALLEGRO_COLOR tint;
+	bool hazard_aimed; // a hazard sits on or aims at this space
+	int flags;         // SK_SPACE_FLAG_*
+} SK_BOARD_SPACE;
+
+/* Sprites. */
+
+// Sprite types.
+#define SK_SPRITE_TYPE_PLAYER            0
+#define SK_SPRITE_TYPE_BOMB              1
+#define SK_SPRITE_TYPE_LASER             2
+#define SK_SPRITE_TYPE_POWERUP_HEALTH    3
+#define SK_SPRITE_TYPE_POWERUP_GURU      4
+#define SK_SPRITE_TYPE_POWERUP_HOURGLASS 5
+#define SK_SPRITE_TYPE_SPIKE             7
+#define SK_SPRITE_TYPE_TEXT              8
+
+#define SK_MAX_SPRITES 64
+
+// The collision box type belongs to the framework's collision module; sprites
+// only hold a pointer to one.
+struct QVF_COLLISION_OBJECT;
+
+// A moving object on the board: the avatar, a hazard, a power-up or an effect.
+// x and y are board pixels (48 per space), z the height (negative is up).
+typedef struct SK_SPRITE
+{
+	int type;  // SK_SPRITE_TYPE_*
+	int state; // per type: avatar pose, laser direction, falling/landed, bob phase
+	float x, y;
+	float z;
+	float angle; // Hourglass swing
+	float vx, vy;
+	float vz;
+	float spare;
+	float depth_offset;                     // added to y for the drawing order
+	int aux;                                // per type: hurt ticks, fuse, laser age, power-up space index
+	struct QVF_COLLISION_OBJECT *collision; // owned by the slot
+	int tick;
+	float pulse; // bomb pulse phase
+	bool active;
+	int hold; // laser held in place; Hourglass swing direction
+} SK_SPRITE;
+
+// The depth-sorted draw list: room for the avatar and all 64 slots.
+typedef struct SK_SPRITE_LIST
+{
+	SK_SPRITE *sprite[SK_MAX_SPRITES + 1];
+	int count;
+} SK_SPRITE_LIST;
+
+/* The game. */
 
 // Game types, the value of the mode field.
 #define SK_GAME_TYPE_STORY  0
@@ -18,6 +83,11 @@
 #define SK_GAME_TYPE_GURU   3
 #define SK_GAME_TYPE_MUSIC  4
 #define SK_GAME_TYPE_PARTY  5
+#define SK_GAME_TYPES       6
+
+// The name each game type is shown by: "STORY", "CASUAL", "PUZZLE", "GURU",
+// "SCENE" and "PARTY".
+extern const char *const sk_game_type_name[SK_GAME_TYPES];
 
 // Player power flags; also the power-up kinds of the bag (2 is the Health Box).
 #define SK_POWER_GURU      1
@@ -111,6 +181,7 @@ typedef struct SK_GAME
 	bool fast_forward;
 	float end_fade;
 	bool music_ending;
+	bool song_end_counted; // the end of a song that stopped by itself was acted on
 	float word_list_x;
 	int pending_level_advances;
 	int best_word;
@@ -123,22 +194,11 @@ typedef struct SK_GAME
 
 extern SK_GAME sk_game;
 
-struct QVF_GUI;
-
+// Sets the rule flags from the mode.
 void sk_game_setup_type(void);
-// how: 0 a new game (enters play), 1 a new STORY game before its intro scene,
-// 2 continue after a scene, a RETRY or the tutorial. False when the profile's
-// word list cannot grow.
-bool sk_game_initialize(int how);
-void sk_game_scroll_level_name(void);
-void sk_game_logic(void);
-// The game world running on without input: particles, board, sprites, the
-// avatar and the scenery, as behind the end of a game or a scene's fade.
-void sk_game_world_logic(void);
-void sk_game_process_overlay_menu(struct QVF_GUI *gui);
-void sk_game_end(void);
-void sk_game_exit(void);
-void sk_game_paused_2_logic(void);
-void sk_game_paused_2_render(void);
+
+// The tutorial's current step; -1 when none runs. Play starts a tutorial and
+// the tutorial moves it on.
+extern int sk_tutorial_step;
 
 #endif

@@ -5,65 +5,29 @@
 #include <stdint.h>
 #include <strings.h>
 
-#include "board.h"
 #include "cinema.h"
 #include "credits.h"
 #include "game.h"
+#include "game_end.h"
+#include "globals.h"
 #include "leaderboard_menu.h"
 #include "leaderboards.h"
 #include "menu.h"
 #include "message.h"
+#include "palette.h"
 #include "particle.h"
+#include "play.h"
 #include "player.h"
 #include "profile.h"
-#include "qvf/gui.h"
 #include "qvf/input.h"
-#include "qvf/qvf.h"
 #include "screen.h"
-#include "skimtile.h"
-#include "sprite.h"
 #include "tally.h"
 #include "title.h"
-
-int sk_ending_state = 0;
-
-/* Input left over from play. */
-
-// Touch slots that were down when the game ended; their release belongs to
-// the game, not to the menu.
-static uint64_t held_touches = 0;
-
-void sk_game_drop_end_input(void)
-{
-	for(int i = 0; i < QVF_MAX_TOUCHES; i++)
-	{
-		qvf_touch[i].released = false;
-		if(i > 0 && qvf_touch[i].active)
-			held_touches |= (uint64_t)1 << i;
-	}
-	if(qvf_mouse_button[0])
-		qvf_gui_left_clicked = true;
-	qvf_key[ALLEGRO_KEY_ENTER] = false;
-	qvf_key[ALLEGRO_KEY_SPACE] = false;
-	qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-	qvf_key[ALLEGRO_KEY_BACK] = false;
-}
-
-static void forget_lifted_touches(void)
-{
-	for(int i = 1; i < QVF_MAX_TOUCHES && held_touches; i++)
-	{
-		uint64_t bit = (uint64_t)1 << i;
-		if(!(held_touches & bit) || qvf_touch[i].active)
-			continue;
-		qvf_touch[i].released = false;
-		held_touches &= ~bit;
-	}
-}
+#include "title_backdrop.h"
 
 static void process_menu(void)
 {
-	forget_lifted_touches();
+	sk_game_forget_lifted_touches();
 	sk_title_process_menu();
 }
 
@@ -207,7 +171,7 @@ void sk_game_win_logic(void)
 	{
 		if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK] || sk_credits.done)
 		{
-			sk_fade_to(al_map_rgba_f(0, 0, 0, 0), al_map_rgba_f(0, 0, 0, 1), 60);
+			sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
 			sk_ending_state = 1;
 			qvf_key[ALLEGRO_KEY_ESCAPE] = false;
 			qvf_key[ALLEGRO_KEY_BACK] = false;
@@ -259,6 +223,6 @@ void sk_game_done_render(void)
 	}
 	sk_game_render();
 	al_hold_bitmap_drawing(false);
-	al_draw_filled_rectangle(0, 0, 640, 480, al_map_rgba_f(0, 0, 0, 0.5f));
+	al_draw_filled_rectangle(0, 0, 640, 480, SK_COLOR_DIM);
 	render_menu();
 }

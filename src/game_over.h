@@ -6,10 +6,6 @@
 #ifndef SK_GAME_OVER_H
 #define SK_GAME_OVER_H
 
-// Step of state 13: 0 while the ending scene and the credits run, 1 while the
-// screen fades to black.
-extern int sk_ending_state;
-
 void sk_game_over_logic(void);
 void sk_game_over_render(void);
 void sk_game_over_wait_logic(void);
@@ -32,11 +28,5 @@ void sk_game_take_result_events(int board_state);
 // player's own (their profile's name, ignoring case, with this game's score
 // or best word); -1 when none is.
 void sk_find_leaderboard_spot(void);
-
-// Input of the play that ended a game stays with that game: pointer releases,
-// Enter, Space, Escape and Back are dropped, a held mouse button is latched
-// and a touch still down is ignored until it is lifted, so none of them
-// chooses an item of the menu that follows.
-void sk_game_drop_end_input(void);
 
 #endif

@@ -1,41 +1,32 @@
 // Start-up, the event hook in front of the framework's own event handling, and
 // what closing the window does in each state.
-#include "qvf/gui.h"
-#include "skimtile.h"
+#include "assets.h"
+#include "cinema.h"
 #include "cinema_state.h"
-#include "end_menus.h"
-#include "game.h"
-#include "screen.h"
-#include "qvf/music.h"
-#include "state.h"
 #include "data.h"
-#include "message.h"
+#include "front_end.h"
+#include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
+#include "message.h"
 #include "music.h"
-#include "text.h"
-#include "title.h"
+#include "options.h"
+#include "palette.h"
+#include "qvf/music.h"
 #include "qvf/qvf.h"
 #include "qvf/qvnet.h"
 #include "qvf/rng.h"
 #include "qvf/windows.h"
+#include "screen.h"
+#include "skimtile.h"
+#include "state.h"
+#include "tally.h"
+#include "title.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-
-int sk_state = SK_STATE_TITLE;
-int sk_pause_state = SK_STATE_TITLE;
-int sk_exit_state = SK_STATE_TITLE;
-int sk_overlay_state = SK_STATE_GAME;
-int sk_tick = 0;
-bool sk_mouse_off = false;
-char sk_copyright_message[256] = "";
-ALLEGRO_USTR *sk_entered_text_ustr = NULL;
-ALLEGRO_EVENT_QUEUE *sk_async_queue = NULL;
-ALLEGRO_EVENT_SOURCE sk_async_source;
-QVF_RNG_STATE sk_rng_state = 0;
 
 // The rights notice, in Latin-1.
 static const char sk_copyright_text[] = "Copyright \xA9 2026 qvsoft";
@@ -49,25 +40,6 @@ int sk_startup_flags(int argc, char **argv)
 			flags |= QVF_FLAG_OPENGL;
 	}
 	return flags;
-}
-
-bool sk_open_async_queue(void)
-{
-	sk_async_queue = al_create_event_queue();
-	if(!sk_async_queue)
-		return false;
-	al_init_user_event_source(&sk_async_source);
-	al_register_event_source(sk_async_queue, &sk_async_source);
-	return true;
-}
-
-void sk_close_async_queue(void)
-{
-	if(!sk_async_queue)
-		return;
-	al_destroy_user_event_source(&sk_async_source);
-	al_destroy_event_queue(sk_async_queue);
-	sk_async_queue = NULL;
 }
 
 bool sk_initialize(int argc, char **argv)
@@ -110,6 +82,7 @@ bool sk_initialize(int argc, char **argv)
 		return false;
 
 	sk_game_messages.count = 0;
+	sk_game_end_connect();
 
 	if(!sk_title_init())
 		return false;
@@ -119,8 +92,8 @@ bool sk_initialize(int argc, char **argv)
 		sk_option[SK_OPTION_FIRST_RUN] = 0;
 		sk_select_menu(SK_MENU_OPTIONS);
 	}
-	sk_play_music("data/music/theme.ogg");
-	sk_fade_to(al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0), 60);
+	sk_play_music(sk_title_song);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
 	return true;
 }
 
@@ -145,8 +118,7 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data)
 		break;
 	case ALLEGRO_EVENT_DISPLAY_FOUND:
 		// Kept pictures of outlined text and of the backdrop did not survive the loss.
-		sk_clear_text_cache();
-		sk_forget_scenery_pictures();
+		sk_forget_pictures();
 		qvf_event_handler(event);
 		break;
 	default: qvf_event_handler(event); break;
@@ -191,7 +163,7 @@ static void pause_play_to_exit(void)
 		sk_state = SK_STATE_GAME_PAUSED_2;
 		return;
 	}
-	sk_start_scene("data/scripts/game_over.script", sk_game_paused_view_logic, sk_game_render);
+	sk_start_scene(sk_game_over_scene, sk_game_paused_view_logic, sk_game_render);
 	sk_current_menu = SK_MENU_GAME_PAUSED_EXIT;
 	sk_state = SK_STATE_GAME_PAUSED;
 }

@@ -4,21 +4,33 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "data.h"
+#include "assets.h"
 #include "dictionary.h"
 #include "game.h"
+#include "globals.h"
 #include "leaderboards.h"
 #include "menu.h"
 #include "music.h"
-#include "skimtile.h"
-#include "tally.h"
+#include "palette.h"
+#include "play.h"
 
-static const char *const mode_name[SK_LEADERBOARD_MODES] = { "STORY MODE", "CASUAL MODE", "PUZZLE MODE", "GURU MODE" };
 static const char *const type_name[SK_LEADERBOARD_TYPES] = { "HIGH SCORE", "BEST WORDS" };
 
 static const char *name_of(const char *const *names, int count, int index)
 {
 	return index >= 0 && index < count ? names[index] : "";
+}
+
+// A board's first line, "STORY MODE" and the like, made once from the name of
+// its game type; empty for a mode without a board.
+static const char *mode_caption(int mode)
+{
+	static char caption[SK_LEADERBOARD_MODES][32];
+	if(mode < 0 || mode >= SK_LEADERBOARD_MODES)
+		return "";
+	if(!caption[mode][0])
+		snprintf(caption[mode], sizeof(caption[mode]), "%s MODE", sk_game_type_name[mode]);
+	return caption[mode];
 }
 
 /* Rows. */
@@ -67,7 +79,7 @@ static void row_caption(char *out, size_t size, const char *name, const char *va
 
 static bool add_small(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, int x, int y, int flags)
 {
-	return qvf_add_gui_text_element(gui, proc, text, &sk_font[SK_FONT_SMALL], x, y, al_map_rgba_f(0, 0, 0, 1), flags);
+	return qvf_add_gui_text_element(gui, proc, text, &sk_font[SK_FONT_SMALL], x, y, SK_COLOR_BLACK, flags);
 }
 
 static bool add_row(QVF_GUI *gui, int mode, int type, int index, int y)
@@ -81,8 +93,7 @@ static bool add_row(QVF_GUI *gui, int mode, int type, int index, int y)
 	const char *shown = type == 0 ? value : row_word(entry);
 	char caption[256];
 	row_caption(caption, sizeof(caption), entry->name, shown);
-	ALLEGRO_COLOR colour = sk_leaderboard_style == 1 && index == sk_leaderboard_spot ? al_map_rgba_f(1, 1, 1, 1)
-																					 : al_map_rgba_f(0, 0, 0, 1);
+	ALLEGRO_COLOR colour = sk_leaderboard_style == 1 && index == sk_leaderboard_spot ? SK_COLOR_WHITE : SK_COLOR_BLACK;
 	char description[700];
 	int length = snprintf(description, sizeof(description), "%s - %s", entry->name, shown);
 	if(mode == SK_GAME_TYPE_PUZZLE && type == 0 && entry->extra[0] && length >= 0
@@ -96,7 +107,7 @@ static bool add_row(QVF_GUI *gui, int mode, int type, int index, int y)
 
 static bool add_captions(QVF_GUI *gui, int mode, int type)
 {
-	return add_small(gui, NULL, name_of(mode_name, SK_LEADERBOARD_MODES, mode), 320, 0, 19)
+	return add_small(gui, NULL, mode_caption(mode), 320, 0, 19)
 		&& add_small(gui, NULL, name_of(type_name, SK_LEADERBOARD_TYPES, type), 320, 32, 19);
 }
 
@@ -114,7 +125,7 @@ bool sk_create_leaderboard_load_menu(int mode, int type)
 bool sk_create_leaderboard_menu(int mode, int type)
 {
 	QVF_GUI *gui = sk_leaderboard ? qvf_create_gui(0, 0) : NULL;
-	bool ok = gui && add_small(gui, NULL, name_of(mode_name, SK_LEADERBOARD_MODES, mode), 320, 0, 19);
+	bool ok = gui && add_small(gui, NULL, mode_caption(mode), 320, 0, 19);
 	if(ok && sk_leaderboard_style == 0)
 		ok = add_small(gui, sk_menu_proc_leaderboard_previous_mode, "<", 160, 0, 2)
 			&& add_small(gui, sk_menu_proc_leaderboard_next_mode, ">", 480, 0, 2);
@@ -211,7 +222,7 @@ int sk_menu_proc_leaderboard_toggle_type(void *, int, QVF_GUI *)
 static void leave_won_story(void)
 {
 	sk_game_exit();
-	sk_play_music("data/music/theme.ogg");
+	sk_play_music(sk_title_song);
 }
 
 int sk_menu_proc_leaderboards_done(void *, int, QVF_GUI *)
@@ -305,4 +316,24 @@ int sk_menu_proc_upload_no(void *, int, QVF_GUI *)
 	else
 		sk_select_menu(SK_MENU_GAME_OVER);
 	return 1;
+}
+
+/* The first player's own scores. */
+
+bool sk_game_upload_scores(void)
+{
+	sk_leaderboard_upload_flags = 0;
+	return sk_upload_scores(false);
+}
+
+void sk_game_upload_own_scores(void)
+{
+	sk_leaderboard_type = 0;
+	sk_leaderboard_style = 1;
+	sk_leaderboard_mode = sk_game.mode;
+	bool started = sk_game_upload_scores();
+	sk_create_leaderboard_load_menu(sk_leaderboard_mode, sk_leaderboard_type);
+	// A worker that cannot start sends no event: the failure is shown at once
+	// rather than a board that never comes.
+	sk_select_menu(started ? SK_MENU_LEADERBOARDS : SK_MENU_UPLOAD_FAILED);
 }

@@ -46,4 +46,10 @@ int sk_menu_proc_download_cancel(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_upload_yes(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_upload_no(void *data, int element, QVF_GUI *gui);
 
+// Nothing of this game counts as sent yet; starts an automatic upload.
+bool sk_game_upload_scores(void);
+// The first player's own scores go up for this game's mode and the board
+// waits for them (SCORE UPLOAD FAILED at once when no worker can start).
+void sk_game_upload_own_scores(void);
+
 #endif

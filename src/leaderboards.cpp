@@ -7,9 +7,9 @@
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"
+#include "globals.h"
 #include "player.h"
 #include "profile.h"
-#include "skimtile.h"
 #include "qvf/qvf.h"
 #include "qvf/qvnet.h"
 

@@ -9,7 +9,7 @@
 
 #include "music.h"
 #include "qvf/animation.h"
-#include "qvf/qvf.h"
+#include "qvf/globals.h"
 #include "qvf/resource.h"
 #include "qvf/safe_file.h"
 

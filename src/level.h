@@ -7,20 +7,14 @@
 #include <allegro5/allegro.h>
 #include <stdbool.h>
 
+#include "particle.h"
+
 struct QVF_ANIMATION;
 
 #define SK_LEVEL_LIST_FILE   "data/levels/levels.ini"
 #define SK_MAX_LEVEL_SHAPES  16
 #define SK_LEVEL_NAME_SIZE   256
 #define SK_LEVEL_CREDIT_SIZE 64
-
-// A strip's rectangle in the shapes bitmap (pixels) and its size on screen
-// (the shapes file's own units).
-typedef struct SK_SHAPE_SOURCE
-{
-	float u, v, width, height;
-	float target_width, target_height;
-} SK_SHAPE_SOURCE;
 
 typedef struct SK_LEVEL
 {

@@ -5,8 +5,10 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include "palette.h"
 #include "qvf/draw.h"
-#include "qvf/qvf.h"
+#include "qvf/globals.h"
+#include "qvf/input.h"
 #include "qvf/safe_file.h"
 #include "qvf/sound.h"
 #include "qvf/view.h"
@@ -163,12 +165,12 @@ void qv_logo_render(void)
 	if(qvf_display)
 	{
 		al_set_clipping_rectangle(0, 0, al_get_display_width(qvf_display), al_get_display_height(qvf_display));
-		al_clear_to_color(al_map_rgb(0, 0, 0));
+		al_clear_to_color(SK_COLOR_BLACK);
 	}
 	if(qvf_default_view)
 		qvf_select_view(qvf_default_view);
 	al_hold_bitmap_drawing(true);
-	al_clear_to_color(al_map_rgb(255, 255, 255));
+	al_clear_to_color(SK_COLOR_WHITE);
 	render_blocks();
 	al_hold_bitmap_drawing(false);
 
@@ -178,9 +180,9 @@ void qv_logo_render(void)
 	else if(qv_logo_tick >= SOUND_TICK)
 		a = (qv_logo_tick - SOUND_TICK) / 30.0f;
 	if(qv_logo_bitmap)
-		qvf_draw_bitmap(qv_logo_bitmap, al_map_rgba_f(a, a, a, a), LOGO_X, LOGO_Y, 0.0f, 0);
+		qvf_draw_bitmap(qv_logo_bitmap, sk_white_at(a), LOGO_X, LOGO_Y, 0.0f, 0);
 	if(qv_logo_fade > FADE_START)
-		al_draw_filled_rectangle(0, 0, 640, 480, al_map_rgba_f(0.0f, 0.0f, 0.0f, (qv_logo_fade - FADE_START) / 60.0f));
+		al_draw_filled_rectangle(0, 0, 640, 480, sk_black_at((qv_logo_fade - FADE_START) / 60.0f));
 }
 
 void qv_logo_finish(void)

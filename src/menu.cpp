@@ -5,20 +5,13 @@
 
 #include <string.h>
 
-#include "data.h"
-#include "end_menus.h"
-#include "leaderboard_menu.h"
-#include "menu_proc.h"
-#include "music_mode.h"
-#include "pause_menu.h"
-#include "profile_menu.h"
-#include "skimtile.h"
-#include "title.h"
-#include "tutorial_menu.h"
+#include "assets.h"
 #include "color.h"
+#include "globals.h"
+#include "palette.h"
 #include "particle.h"
+#include "qvf/input.h"
 #include "text.h"
-#include "qvf/qvf.h"
 
 QVF_GUI *sk_menu[SK_MAX_MENUS];
 int sk_current_menu = SK_MENU_MAIN;
@@ -195,7 +188,7 @@ void sk_menu_render_element(QVF_GUI *gui, int index, bool hover)
 	if(!gui || index < 0 || index >= gui->element_count)
 		return;
 	QVF_GUI_ELEMENT *e = &gui->element[index];
-	ALLEGRO_COLOR tint = al_map_rgba(162, 180, 213, 204);
+	ALLEGRO_COLOR tint = SK_COLOR_TILE;
 	if(!hover && !(e->flags & QVF_GUI_STATIC))
 		tint = sk_darken_color(tint, 0.6f);
 	int size = tile_size(e);
@@ -276,7 +269,7 @@ bool sk_add_menu_item(
 	QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, bool small, int y, int flags, const char *description)
 {
 	ALLEGRO_FONT **font = small ? &sk_font[SK_FONT_SMALL] : &sk_font[SK_FONT_MEDIUM];
-	if(!qvf_add_gui_text_element(gui, proc, text, font, 320, y, al_map_rgba_f(0, 0, 0, 1), flags))
+	if(!qvf_add_gui_text_element(gui, proc, text, font, 320, y, SK_COLOR_BLACK, flags))
 		return false;
 	return !description || qvf_describe_last_gui_element(gui, description);
 }
@@ -295,8 +288,8 @@ static void add_sparkles(QVF_GUI *gui)
 	if(e->flags & QVF_GUI_CENTRED)
 		left = (int)(e->ox + gui->ox - tiles * size * 0.5f);
 	for(int i = 0; i < tiles; i++)
-		sk_add_particle(SK_PARTICLE_LIST_MENU, 0, sk_animation[SK_ANIMATION_PARTICLE], al_map_rgba_f(1, 1, 1, 1),
-			left + i * size, e->oy + gui->oy, 0, size, 10 + 2 * i, 0);
+		sk_add_particle(SK_PARTICLE_LIST_MENU, 0, sk_animation[SK_ANIMATION_PARTICLE], SK_COLOR_WHITE, left + i * size,
+			e->oy + gui->oy, 0, size, 10 + 2 * i, 0);
 }
 
 static bool take_key(int key)
@@ -354,41 +347,29 @@ void sk_title_render_menu(void)
 	sk_render_particles(SK_PARTICLE_LIST_MENU, 0);
 	int h = gui->hover_element;
 	if(h >= 0 && h < gui->element_count && gui->element[h].description)
-		sk_draw_text(sk_font[SK_FONT_MEDIUM], al_map_rgba_f(1, 1, 1, 1), al_map_rgba_f(0, 0, 0, 1),
-			al_map_rgba_f(0, 0, 0, 0.75f), 323, 448, 3, 3, SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE,
-			gui->element[h].description);
+		sk_draw_text(sk_font[SK_FONT_MEDIUM], SK_COLOR_WHITE, SK_COLOR_BLACK, SK_COLOR_SHADOW, 323, 448, 3, 3,
+			SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, gui->element[h].description);
 }
 
 /* Start-up. */
 
-bool sk_title_init(void)
+bool sk_start_menus(void)
 {
 	sk_set_menu_driver();
 	memset(sk_menu_ustr_buffer, 0, sizeof(sk_menu_ustr_buffer));
 	sk_menu_ustr = al_ref_buffer(&sk_menu_ustr_info, sk_menu_ustr_buffer, 0);
+	return sk_replace_menu(SK_MENU_NONE, qvf_create_gui(0, 0), true, -1);
+}
 
-	bool ok = sk_replace_menu(SK_MENU_NONE, qvf_create_gui(0, 0), true, -1);
-	ok = sk_create_main_menu() && ok;
-	ok = sk_create_game_menu() && ok;
-	ok = sk_create_game_players_menu() && ok;
-	ok = sk_create_game_multiplayer_menu() && ok;
-	ok = sk_create_play_menu() && ok;
-	ok = sk_create_game_over_menu() && ok;
-	ok = sk_create_game_paused_menu() && ok;
-	ok = sk_create_profile_prompt_menus() && ok;
-	ok = sk_create_overlay_paused_menu() && ok;
-	ok = sk_create_tutorial_skip_menu() && ok;
-	ok = sk_create_game_paused_exit_menu() && ok;
-	ok = sk_create_main_quit_menu() && ok;
-	ok = sk_create_game_done_menu() && ok;
-	ok = sk_create_overlay_menu() && ok;
-	ok = sk_create_upload_failed_menu() && ok;
-	ok = sk_create_download_failed_menu() && ok;
-	ok = sk_create_overlay_music_menu() && ok;
-	ok = sk_create_upload_menu() && ok;
-
-	for(int i = 0; i < SK_TITLE_WORDS; i++)
-		sk_generate_title_word(&sk_title_word[i]);
-	sk_title_load_tiles();
-	return ok;
+void sk_title_show_result_menu(int id)
+{
+	// Closed meanwhile: the REALLY QUIT? prompt stays up, and its NO leads to
+	// the result instead of the menu that waited for it.
+	if(sk_current_menu == SK_MENU_MAIN_QUIT)
+	{
+		if(sk_menu[id])
+			sk_last_menu = id;
+		return;
+	}
+	sk_select_menu(id);
 }

@@ -1,6 +1,7 @@
-// The front end's menus: 64 numbered slots of which one is current, the GUI
-// driver that draws every caption character on its own letter tile, the
-// per-tick menu input with its hover sparkles, and the front end's start-up.
+// The menus' slots: 64 numbered slots of which one is current, the GUI driver
+// that draws every caption character on its own letter tile, and the
+// per-tick menu input with its hover sparkles. Each menu's items live with the
+// menu's own module; front_end.h builds the menus that never change.
 #ifndef SK_MENU_H
 #define SK_MENU_H
 
@@ -73,9 +74,13 @@ bool sk_select_menu(int id);
 void sk_title_process_menu(void);
 void sk_title_render_menu(void);
 
-// Installs the driver, builds the menus that never change, the title words
-// and the logo tiles; false when a fixed menu cannot be built.
-bool sk_title_init(void);
+// Installs the driver, clears its character buffer and puts an empty menu in
+// the slot of no menu (SK_MENU_NONE); false when that menu cannot be made.
+bool sk_start_menus(void);
+
+// Shows menu id for a leaderboard result taken on the title; while the
+// REALLY QUIT? prompt is up it stays, and its NO leads to that menu.
+void sk_title_show_result_menu(int id);
 
 // Puts a freshly built menu into slot id, centred between top and 480,
 // replacing (and freeing) the menu there. When the build failed (`built`
@@ -87,9 +92,5 @@ bool sk_replace_menu(int id, QVF_GUI *gui, bool built, float top);
 // an optional description; false when it cannot be added.
 bool sk_add_menu_item(
 	QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, bool small, int y, int flags, const char *description);
-
-// The pause procedure: the element procedure of the pause button, and what
-// Escape and Back call in play.
-int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui);
 
 #endif

@@ -8,18 +8,21 @@
 
 #include <allegro5/allegro.h>
 
+#include "assets.h"
+#include "award.h"
+#include "credits.h"
 #include "data.h"
 #include "game.h"
+#include "globals.h"
 #include "leaderboard_menu.h"
 #include "level.h"
 #include "menu.h"
-#include "skimtile.h"
-#include "award.h"
-#include "credits.h"
-#include "privacy.h"
 #include "message.h"
+#include "options.h"
+#include "palette.h"
 #include "particle.h"
 #include "player.h"
+#include "privacy.h"
 #include "profile.h"
 #include "profile_menu.h"
 #include "qvf/music.h"
@@ -167,7 +170,7 @@ int sk_menu_proc_main_quit_yes(void *, int, QVF_GUI *)
 	else
 		sk_exit_state = sk_state;
 	sk_state = SK_STATE_TITLE_EXIT;
-	sk_fade_to(al_map_rgba_f(0, 0, 0, 0), al_map_rgba_f(0, 0, 0, 1), 60);
+	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
 	return 1;
 }
 
@@ -399,7 +402,6 @@ int sk_menu_proc_play_new_ok(void *, int, QVF_GUI *)
 	sk_entering_text = false;
 	if(!sk_profiles || sk_profiles->count >= SK_MAX_PROFILES || sk_is_string_empty())
 		return 1;
-	sk_clear_profile(&sk_profiles->profile[sk_profiles->count]);
 	al_ustr_truncate(sk_entered_text_ustr, al_ustr_offset(sk_entered_text_ustr, sk_entering_text_pos));
 	copy_entered_text();
 	sk_menu_proc_play_new_ok_finish();
@@ -408,14 +410,10 @@ int sk_menu_proc_play_new_ok(void *, int, QVF_GUI *)
 
 void sk_menu_proc_play_new_ok_finish(void)
 {
-	int index = sk_profiles->count;
-	SK_PROFILE *profile = &sk_profiles->profile[index];
-	memcpy(profile->name, sk_entered_text, sizeof(profile->name));
-	profile->name[sizeof(profile->name) - 1] = '\0';
-	sk_profiles->count++;
-	char path[1024];
-	if(sk_get_profiles_path(path, sizeof(path)))
-		sk_save_profiles(sk_profiles, path);
+	int index = sk_add_profile(sk_profiles, sk_entered_text);
+	if(index < 0)
+		return;
+	sk_save_profile_file();
 	if(sk_multiplayer)
 	{
 		add_party_player(index);
@@ -502,14 +500,19 @@ bool sk_create_play_mode_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
 	bool ok = gui && add_label(gui, "GAME TYPE", false, 0, 19)
-		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_story, "STORY", false, 48, 18, "Story Mode")
-		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_casual, "CASUAL", false, 96, 18, "Make 10 Words")
-		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_puzzle, "PUZZLE", false, 144, 18, "Try to Clear the Board")
-		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_guru, "GURU", false, 192, 18, "Survive As Long As You Can");
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_play_mode_story, sk_game_type_name[SK_GAME_TYPE_STORY], false, 48, 18, "Story Mode")
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_play_mode_casual, sk_game_type_name[SK_GAME_TYPE_CASUAL], false, 96, 18, "Make 10 Words")
+		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_puzzle, sk_game_type_name[SK_GAME_TYPE_PUZZLE], false, 144, 18,
+			"Try to Clear the Board")
+		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_guru, sk_game_type_name[SK_GAME_TYPE_GURU], false, 192, 18,
+			"Survive As Long As You Can");
 	int y = 240;
 	if(ok && profile_unlocked(sk_get_profile(sk_game.player[0].profile)))
 	{
-		ok = sk_add_menu_item(gui, sk_menu_proc_play_mode_music, "SCENE", false, y, 18, "Enjoy the Sights and Sounds");
+		ok = sk_add_menu_item(gui, sk_menu_proc_play_mode_music, sk_game_type_name[SK_GAME_TYPE_MUSIC], false, y, 18,
+			"Enjoy the Sights and Sounds");
 		y += 48;
 	}
 	ok = ok && sk_add_menu_item(gui, sk_menu_proc_play_mode_back, "BACK", false, y, 18, "Back to Previous Menu");
@@ -625,7 +628,7 @@ bool sk_create_play_select_menu(void)
 int sk_menu_proc_play_select_level(void *, int element, QVF_GUI *)
 {
 	sk_game.player[0].start_level = sk_level_page == 0 ? element - 1 : element + 9;
-	sk_fade_to(al_map_rgba_f(0, 0, 0, 0), al_map_rgba_f(0, 0, 0, 1), 60);
+	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
 	sk_overlay_state = 0;
 	sk_state = SK_STATE_TITLE_TO_GAME;
 	return 1;
@@ -660,7 +663,7 @@ static const char *option_name(const char *const *names, int count, int value)
 
 static bool add_arrow(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, int x, int y)
 {
-	return qvf_add_gui_text_element(gui, proc, text, &sk_font[SK_FONT_SMALL], x, y, al_map_rgba_f(0, 0, 0, 1), 26);
+	return qvf_add_gui_text_element(gui, proc, text, &sk_font[SK_FONT_SMALL], x, y, SK_COLOR_BLACK, 26);
 }
 
 // One setting: its label, its value below and the arrows beside the value.
@@ -727,7 +730,7 @@ static int step_controls(int step)
 
 static int clamp_volume(int value)
 {
-	return value < 0 ? 0 : value > 200 ? 200 : value;
+	return value < 0 ? 0 : value > SK_VOLUME_MAX ? SK_VOLUME_MAX : value;
 }
 
 static int step_music(int step)

@@ -6,12 +6,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "board.h"
+#include "assets.h"
 #include "color.h"
-#include "data.h"
 #include "game.h"
+#include "palette.h"
 #include "qvf/font.h"
-#include "sprite.h"
 #include "text.h"
 
 SK_MESSAGE_LIST sk_game_messages;
@@ -190,9 +189,9 @@ void sk_message_logic(SK_MESSAGE_LIST *list, bool all)
 
 static void render_message(const SK_MESSAGE *m)
 {
-	ALLEGRO_COLOR white = al_map_rgba_f(1.0f, 1.0f, 1.0f, 1.0f);
-	ALLEGRO_COLOR black = al_map_rgba_f(0.0f, 0.0f, 0.0f, 1.0f);
-	ALLEGRO_COLOR shadow = al_map_rgba_f(0.0f, 0.0f, 0.0f, 0.75f);
+	ALLEGRO_COLOR white = SK_COLOR_WHITE;
+	ALLEGRO_COLOR black = SK_COLOR_BLACK;
+	ALLEGRO_COLOR shadow = SK_COLOR_SHADOW;
 	switch(m->type)
 	{
 	case SK_MESSAGE_TYPE_BANNER:
@@ -210,9 +209,9 @@ static void render_message(const SK_MESSAGE *m)
 			break;
 		float a = m->ticks <= 29 ? 1.0f : 1.0f - (m->ticks - 30) / 30.0f;
 		QVF_FONT *font = (QVF_FONT *)m->font;
-		qvf_draw_text(font, al_map_rgba_f(0.0f, 0.0f, 0.0f, 0.75f * a), m->x + 2.0f, m->y + 2.0f, 0.0f, 0.0f, 0.0f,
-			QVF_FONT_ALIGN_CENTER, m->text);
-		qvf_draw_text(font, al_map_rgba_f(a, a, a, a), m->x, m->y, 0.0f, 0.0f, 0.0f, QVF_FONT_ALIGN_CENTER, m->text);
+		qvf_draw_text(
+			font, sk_black_at(0.75f * a), m->x + 2.0f, m->y + 2.0f, 0.0f, 0.0f, 0.0f, QVF_FONT_ALIGN_CENTER, m->text);
+		qvf_draw_text(font, sk_white_at(a), m->x, m->y, 0.0f, 0.0f, 0.0f, QVF_FONT_ALIGN_CENTER, m->text);
 		break;
 	}
 	default: break;
@@ -252,7 +251,7 @@ void sk_stop_fade(void)
 {
 	sk_fade_tick = 0;
 	sk_fading = false;
-	sk_fade_current_color = al_map_rgba_f(0.0f, 0.0f, 0.0f, 0.0f);
+	sk_fade_current_color = SK_COLOR_CLEAR;
 }
 
 void sk_process_effects(void)

@@ -1,7 +1,7 @@
 // The game's music queue, advanced once per tick on the main thread.
 #include "music.h"
-#include "data.h"
 #include "qvf/music.h"
+#include "options.h"
 
 #include <string.h>
 

@@ -6,22 +6,27 @@
 #include <allegro5/allegro_primitives.h>
 #include <math.h>
 
+#include "assets.h"
 #include "color.h"
-#include "data.h"
 #include "game.h"
+#include "globals.h"
 #include "level.h"
 #include "menu.h"
 #include "message.h"
 #include "music.h"
+#include "options.h"
+#include "palette.h"
 #include "particle.h"
+#include "pause.h"
+#include "play.h"
 #include "player.h"
 #include "profile.h"
 #include "qvf/font.h"
 #include "qvf/gui.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
-#include "screen.h"
-#include "skimtile.h"
+#include "scenery.h"
+#include "scenery_renderer.h"
 
 #define TRANSITION_TICKS 240
 #define VEIL_STEPS       240 // steps of the black veil from clear to black
@@ -30,8 +35,6 @@
 #define NORMAL_FADE      (1.0f / 240.0f)
 #define FAST_FADE        (1.0f / 30.0f)
 #define PANEL_ROW        24.0f
-
-static const char *const title_song = "data/music/theme.ogg";
 
 /* The framework's stream. */
 
@@ -103,23 +106,21 @@ static void leave_mode(void)
 {
 	sk_set_music_fade_speed(NORMAL_FADE);
 	sk_game_exit();
-	sk_play_music(title_song);
-	sk_fade_to(al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0), 60);
+	sk_play_music(sk_title_song);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
 }
 
 /* The song. */
 
-// The queue's state at the last tick, and whether the end of a song that
-// stopped by itself has been acted on.
+// The queue's state at the last tick.
 static int seen_queue_state = SK_MUSIC_QUEUE_IDLE;
-static bool stop_counted = false;
 
 void sk_game_music_forget_song(void)
 {
 	sk_game.music_position = 0.0;
 	sk_game.previous_music_position = 0.0;
 	sk_game.music_length = 0.0;
-	stop_counted = false;
+	sk_game.song_end_counted = false;
 }
 
 // The next level, whose song the level loader queues behind a fade-out of
@@ -166,9 +167,9 @@ static void follow_song(void)
 	bool looped = sk_game.previous_music_position > sk_game.music_position;
 	// A length that is not known (0) is never reached.
 	bool reached = sk_game.music_length > 0.0 && sk_game.music_position >= sk_game.music_length;
-	bool stopped = stream.stopped && !stop_counted;
+	bool stopped = stream.stopped && !sk_game.song_end_counted;
 	if(stream.stopped)
-		stop_counted = true;
+		sk_game.song_end_counted = true;
 	if(!looped && !reached && !stopped)
 		return;
 	if(at_last_level())
@@ -259,7 +260,7 @@ void sk_game_music_quit_logic(void)
 
 static ALLEGRO_COLOR panel_shadow(void)
 {
-	return al_map_rgba_f(0.0f, 0.0f, 0.0f, 0.75f);
+	return SK_COLOR_SHADOW;
 }
 
 // Where the values start: just right of the widest label.
@@ -296,9 +297,9 @@ void sk_game_render_music_info(int slot, float x, float y, ALLEGRO_COLOR colour,
 // the new ones fade in.
 static void render_panel(int level)
 {
-	ALLEGRO_COLOR white = al_map_rgba_f(1.0f, 1.0f, 1.0f, 1.0f);
+	ALLEGRO_COLOR white = SK_COLOR_WHITE;
 	sk_game_render_music_static_info(2.0f, 2.0f, panel_shadow());
-	sk_game_render_music_static_info(0.0f, 0.0f, al_map_rgba(0, 189, 82, 255));
+	sk_game_render_music_static_info(0.0f, 0.0f, SK_COLOR_GREEN);
 	int slot = level_slot(level);
 	int t = sk_game.level_transition_timer;
 	if(t > 0 && level > 1)
@@ -328,15 +329,14 @@ void sk_game_music_render(void)
 	render_panel(first_player()->level);
 	al_hold_bitmap_drawing(false);
 	if(sk_game.music_ending)
-		al_draw_filled_rectangle(0, 0, 640, 480, al_map_rgba_f(0.0f, 0.0f, 0.0f, sk_game.end_fade));
+		al_draw_filled_rectangle(0, 0, 640, 480, sk_black_at(sk_game.end_fade));
 }
 
 /* The buttons. */
 
 static bool add_button(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, int x, int flags)
 {
-	return qvf_add_gui_text_element(
-		gui, proc, text, &sk_font[SK_FONT_MEDIUM], x, 432, al_map_rgba_f(0, 0, 0, 1), flags);
+	return qvf_add_gui_text_element(gui, proc, text, &sk_font[SK_FONT_MEDIUM], x, 432, SK_COLOR_BLACK, flags);
 }
 
 bool sk_create_overlay_music_menu(void)

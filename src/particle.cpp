@@ -4,12 +4,13 @@
 #include <stddef.h>
 #include <stdlib.h>
 
-#include "board.h"
-#include "data.h"
+#include "assets.h"
+#include "globals.h"
+#include "layout.h"
+#include "palette.h"
 #include "qvf/animation.h"
 #include "qvf/rng.h"
 #include "qvf/view.h"
-#include "skimtile.h"
 
 SK_PARTICLE sk_particle[SK_PARTICLE_LISTS][SK_MAX_PARTICLES];
 int sk_current_particle[SK_PARTICLE_LISTS];
@@ -214,12 +215,12 @@ static float bitmap_height(int index)
 
 void sk_add_meter_frost(bool freeze)
 {
-	float left = 36.0f - bitmap_width(SK_BITMAP_LIFE) / 2;
-	ALLEGRO_COLOR colour = freeze ? al_map_rgba_f(0.9f, 0.9f, 1.0f, 0.75f) : al_map_rgba_f(1.0f, 1.0f, 1.0f, 0.75f);
+	float left = SK_LIFE_METER_CENTRE_X - bitmap_width(SK_BITMAP_LIFE) / 2;
+	ALLEGRO_COLOR colour = freeze ? SK_COLOR_FROST : SK_COLOR_THAW;
 	for(int i = 0; i < SK_METER_FROST_PARTICLES; i++)
 	{
 		float x = left + (float)qvf_drand(&sk_rng_state) * bitmap_width(SK_BITMAP_LIFE_FILL);
-		float y = 72.0f + (float)qvf_drand(&sk_rng_state) * bitmap_height(SK_BITMAP_LIFE_FILL);
+		float y = SK_LIFE_METER_TOP + (float)qvf_drand(&sk_rng_state) * bitmap_height(SK_BITMAP_LIFE_FILL);
 		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, freeze ? 4 : 5,
 			sk_animation[freeze ? SK_ANIMATION_PARTICLE_3 : SK_ANIMATION_PARTICLE_4], colour, x, y, 0.0f, 1.0f, 60, 0);
 		if(index < 0 || index >= SK_MAX_PARTICLES)
@@ -248,13 +249,13 @@ void sk_add_meter_shards(void)
 	}
 	int columns = (int)bitmap_width(SK_BITMAP_LEVEL_FILL) / w;
 	int rows = (int)bitmap_height(SK_BITMAP_LEVEL_FILL) / h;
-	float top = 444.0f - bitmap_height(SK_BITMAP_LEVEL) / 2;
+	float top = SK_PROGRESS_METER_CENTRE_Y - bitmap_height(SK_BITMAP_LEVEL) / 2;
 	for(int i = 0; i < columns; i++)
 	{
 		for(int j = 0; j < rows; j++)
 		{
-			int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 1, animation, al_map_rgba(172, 212, 255, 141),
-				72.0f + i * w, top + j * h, 0.0f, 48.0f, 20 + rand() % 20, 0);
+			int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 1, animation, SK_COLOR_METER_SHARD,
+				(float)SK_PROGRESS_METER_LEFT + i * w, top + j * h, 0.0f, 48.0f, 20 + rand() % 20, 0);
 			if(index < 0 || index >= SK_MAX_PARTICLES)
 			{
 				continue;
@@ -274,7 +275,7 @@ static void set_vertex(ALLEGRO_VERTEX *v, float x, float y, float u, float tv)
 	v->z = 0.0f;
 	v->u = u;
 	v->v = tv;
-	v->color = al_map_rgba_f(1.0f, 1.0f, 1.0f, 1.0f);
+	v->color = SK_COLOR_WHITE;
 }
 
 void sk_generate_shape(

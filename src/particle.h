@@ -9,8 +9,6 @@
 #include <allegro5/allegro_primitives.h>
 #include <stdbool.h>
 
-#include "level.h"
-
 struct QVF_ANIMATION;
 
 #define SK_PARTICLE_LIST_MENU 0
@@ -51,6 +49,14 @@ void sk_render_particle(SK_PARTICLE *particle);
 #define SK_METER_FROST_PARTICLES 32
 void sk_add_meter_frost(bool freeze);
 void sk_add_meter_shards(void);
+
+// A strip's rectangle in the shapes bitmap (pixels) and its size on screen
+// (the shapes file's own units).
+typedef struct SK_SHAPE_SOURCE
+{
+	float u, v, width, height;
+	float target_width, target_height;
+} SK_SHAPE_SOURCE;
 
 #define SK_SHAPE_VERTICES    6
 #define SK_SHAPE_LISTS       2

@@ -1,16 +1,18 @@
 // The pause menu and its procedures.
 #include "pause_menu.h"
 
+#include "assets.h"
+#include "cinema.h"
 #include "cinema_state.h"
-#include "end_menus.h"
 #include "game.h"
+#include "globals.h"
 #include "menu.h"
 #include "message.h"
 #include "music.h"
+#include "palette.h"
 #include "particle.h"
 #include "qvf/music.h"
 #include "screen.h"
-#include "skimtile.h"
 
 bool sk_create_overlay_paused_menu(void)
 {
@@ -25,7 +27,7 @@ int sk_menu_proc_game_paused_quit(void *, int, QVF_GUI *)
 {
 	bool scene = sk_state == SK_STATE_OVERLAY_MENU && sk_pause_state == SK_STATE_GAME_MUSIC;
 	sk_state = scene ? SK_STATE_GAME_MUSIC_QUIT : SK_STATE_GAME_QUIT;
-	sk_fade_to(al_map_rgba_f(0, 0, 0, 0), al_map_rgba_f(0, 0, 0, 1), 60);
+	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
 	return 1;
 }
 
@@ -41,7 +43,7 @@ int sk_menu_proc_game_paused_continue(void *, int, QVF_GUI *)
 	{
 		// The STORY pause goes on through the continue scene (or, when none
 		// could be made, straight to play).
-		sk_start_scene("data/scripts/continue.script", sk_game_paused_view_logic, sk_game_render);
+		sk_start_scene(sk_continue_scene, sk_game_paused_view_logic, sk_game_render);
 		sk_state = SK_STATE_GAME_CONTINUE;
 		sk_reset_particles(SK_PARTICLE_LIST_MENU);
 	}

@@ -8,21 +8,23 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "assets.h"
 #include "award.h"
 #include "board.h"
-#include "data.h"
 #include "dictionary.h"
 #include "game.h"
+#include "game_end.h"
+#include "globals.h"
 #include "level.h"
 #include "message.h"
+#include "options.h"
+#include "palette.h"
 #include "particle.h"
 #include "profile.h"
-#include "qvf/qvf.h"
+#include "qvf/globals.h"
+#include "qvf/input.h"
 #include "qvf/sound.h"
-#include "screen.h"
-#include "skimtile.h"
-#include "sprite.h"
-#include "tutorial.h"
+#include "scenery.h"
 
 const float sk_life_chart[11] = { 1.8f, 2.0f, 2.2f, 2.4f, 2.6f, 2.8f, 3.2f, 3.4f, 3.6f, 3.8f, 4.0f };
 const int sk_end_level = 10;
@@ -757,7 +759,7 @@ static void start_guru_overlay(SK_PLAYER *player)
 	sk_game.guru_y = player->avatar.y;
 	sk_game.guru_angle = 64.0f;
 	sk_game.guru_speed = 0.0f;
-	sk_game.guru_color = al_map_rgba_f(0, 0, 0, 0);
+	sk_game.guru_color = SK_COLOR_CLEAR;
 	sk_game.guru_shown = true;
 }
 
@@ -1082,7 +1084,7 @@ void sk_game_guru_logic(void)
 			}
 		}
 		float c = sk_game.guru_fade_counter / 240.0f;
-		sk_game.guru_color = al_map_rgba_f(c, c, c, c);
+		sk_game.guru_color = sk_white_at(c);
 	}
 	sk_game.guru_angle += sk_game.guru_speed;
 	sk_game.guru_speed += sk_game.guru_speed_step * 0.01f;

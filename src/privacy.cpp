@@ -1,14 +1,15 @@
 // The privacy page.
 #include "privacy.h"
 
-#include "data.h"
+#include "assets.h"
+#include "globals.h"
 #include "menu.h"
+#include "palette.h"
 #include "particle.h"
 #include "qvf/gui.h"
-#include "qvf/qvf.h"
-#include "skimtile.h"
+#include "qvf/input.h"
 #include "text.h"
-#include "title.h"
+#include "title_backdrop.h"
 
 // What the game sends is what the leaderboard upload sends: the profile name
 // with each score and best word (and the game's own version and word-list
@@ -60,8 +61,7 @@ void sk_privacy_render(void)
 	al_hold_bitmap_drawing(true);
 	sk_title_word_render(sk_font[SK_FONT_SMALL], 0.125f);
 	al_hold_bitmap_drawing(false);
-	sk_draw_text_box(sk_font[SK_FONT_SMALL], al_map_rgba_f(0.85f, 0.85f, 0.85f, 0.85f), al_map_rgba_f(0, 0, 0, 1), 32,
-		240, 576, 0, sk_privacy_notice);
+	sk_draw_text_box(sk_font[SK_FONT_SMALL], SK_COLOR_TEXT_BOX, SK_COLOR_BLACK, 32, 240, 576, 0, sk_privacy_notice);
 }
 
 int sk_menu_proc_main_privacy(void *, int, QVF_GUI *)

@@ -16,8 +16,8 @@
 
 #include "dictionary.h"
 #include "message.h"
-#include "qvf/qvf.h"
 #include "qvf/file_utils.h"
+#include "qvf/qvf.h"
 #include "qvf/safe_file.h"
 
 SK_PROFILES *sk_profiles = NULL;
@@ -70,6 +70,26 @@ bool sk_get_profiles_path(char *buffer, int size)
 	}
 	buffer[0] = '\0';
 	return qvf_get_filename(qvf_data_path, SK_PROFILES_FILE, buffer, size) && buffer[0];
+}
+
+bool sk_save_profile_file(void)
+{
+	char path[1024];
+	return sk_profiles && sk_get_profiles_path(path, (int)sizeof(path)) && sk_save_profiles(sk_profiles, path);
+}
+
+int sk_add_profile(SK_PROFILES *table, const char *name)
+{
+	if(!table || table->count < 0 || table->count >= SK_MAX_PROFILES)
+	{
+		return -1;
+	}
+	int index = table->count;
+	SK_PROFILE *profile = &table->profile[index];
+	sk_clear_profile(profile);
+	snprintf(profile->name, sizeof(profile->name), "%s", name ? name : "");
+	table->count++;
+	return index;
 }
 
 SK_PROFILE *sk_get_profile(int index)

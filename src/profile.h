@@ -70,6 +70,12 @@ bool sk_get_profiles_path(char *buffer, int size);
 // The loaded table's profile at index; NULL when no table is loaded or the
 // index names none of its profiles.
 SK_PROFILE *sk_get_profile(int index);
+// Appends a fresh profile named `name` (cut to the room of a name) to the
+// table; its index, or -1 when the table is full.
+int sk_add_profile(SK_PROFILES *table, const char *name);
+// Saves sk_profiles to "profiles.dat" in the user's data folder; false when
+// there is no table or no folder, or the save failed (the player is told).
+bool sk_save_profile_file(void);
 
 SK_PROFILES *sk_create_profiles(void);
 void sk_clear_profile(SK_PROFILE *profile);

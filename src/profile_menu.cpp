@@ -7,14 +7,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "assets.h"
 #include "award.h"
-#include "data.h"
 #include "dictionary.h"
 #include "game.h"
 #include "leaderboards.h"
 #include "menu.h"
+#include "palette.h"
 #include "profile.h"
-#include "title.h"
 
 int sk_selected_profile = 0;
 
@@ -30,8 +30,6 @@ const char *const sk_award_description[SK_AWARDS] = { "Finish Story Mode", "Fini
 #define SK_CHAINED_AWARDS 8
 
 #define ROW_SIZE 96
-
-static const char *const mode_label[4] = { "STORY", "CASUAL", "PUZZLE", "GURU" };
 
 /* Row texts. */
 
@@ -119,7 +117,7 @@ void sk_profile_high_score_row(const SK_PROFILE *profile, int mode, char *buffer
 		return;
 	}
 	// Each label padded to 15 characters.
-	snprintf(buffer, size, "%-15s%6d", mode_label[mode], profile->high_score[mode]);
+	snprintf(buffer, size, "%-15s%6d", sk_game_type_name[mode], profile->high_score[mode]);
 }
 
 // How each mode's best word fits its 21 tiles: the longest word shown whole,
@@ -138,7 +136,7 @@ void sk_profile_best_word_row(int mode, const char *word, char *buffer, int size
 		snprintf(buffer, size, "%s", "");
 		return;
 	}
-	const char *label = mode_label[mode];
+	const char *label = sk_game_type_name[mode];
 	const BEST_WORD_LAYOUT *layout = &best_word_layout[mode];
 	if(!word)
 	{
@@ -306,14 +304,14 @@ static bool create_high_scores_menu(void)
 static bool add_award_row(QVF_GUI *gui, int award, int state, int y)
 {
 	char text[ROW_SIZE];
-	ALLEGRO_COLOR color = al_map_rgba_f(0, 0, 0, 1);
+	ALLEGRO_COLOR color = SK_COLOR_BLACK;
 	const char *description = sk_award_description[award];
 	if(award >= SK_CHAINED_AWARDS)
 		snprintf(text, sizeof(text), "%s%s", "*", sk_award_caption[award]);
 	else if(state == SK_AWARD_STATE_EARNED)
 	{
 		snprintf(text, sizeof(text), "%s%s%s", "* ", sk_award_caption[award], " *");
-		color = al_map_rgba_f(1, 1, 1, 1);
+		color = SK_COLOR_WHITE;
 	}
 	else if(state == SK_AWARD_STATE_KNOWN)
 		snprintf(text, sizeof(text), "%s%s%s", "X ", sk_award_caption[award], " X");
@@ -366,15 +364,6 @@ bool sk_create_profile_prompt_menus(void)
 		&& ok;
 }
 
-/* Saving. */
-
-static void save_profile_table(void)
-{
-	char path[1024];
-	if(sk_profiles && sk_get_profiles_path(path, sizeof(path)))
-		sk_save_profiles(sk_profiles, path);
-}
-
 /* The profile-wide upload. */
 
 // 0 when all four modes are done, 1 when the next one's upload started, -1
@@ -412,7 +401,7 @@ void sk_profile_upload_events_done(bool upload_running)
 		return;
 	if(profile->flags != sk_leaderboard_profile_upload_flags)
 	{
-		save_profile_table();
+		sk_save_profile_file();
 		// Saved once; a later event of the same upload saves only a new change.
 		sk_leaderboard_profile_upload_flags = profile->flags;
 	}
@@ -495,7 +484,7 @@ int sk_menu_proc_profile_unlock_yes(void *, int, QVF_GUI *)
 	{
 		profile->flags |= SK_PROFILE_FLAG_UNLOCKED;
 		sk_create_profile_menu(sk_selected_profile);
-		save_profile_table();
+		sk_save_profile_file();
 	}
 	sk_select_menu(SK_MENU_PROFILE);
 	return 1;
@@ -515,7 +504,7 @@ int sk_menu_proc_profile_delete_yes(void *, int, QVF_GUI *)
 		sk_delete_profile(sk_profiles, sk_selected_profile);
 		if(sk_selected_profile >= sk_profiles->count)
 			sk_selected_profile = sk_profiles->count - 1;
-		save_profile_table();
+		sk_save_profile_file();
 	}
 	// A list that cannot be rebuilt would still name the deleted profile.
 	sk_select_menu(sk_create_profiles_menu() ? SK_MENU_PROFILES : SK_MENU_GAME);

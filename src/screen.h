@@ -1,7 +1,6 @@
-// The play screen: the level's backdrop and its two drifting rings of scenery
-// strips, the board with its selector, the sprites and their shadows, the
-// meters, the word in hand, the score and the two word lists; and the motion
-// of the scenery on every tick.
+// The play screen: over the level scenery (scenery_renderer.h), the board with
+// its selector, the sprites and their shadows, the meters, the word in hand,
+// the score and the two word lists.
 #ifndef SK_SCREEN_H
 #define SK_SCREEN_H
 
@@ -10,21 +9,8 @@
 #include <stdbool.h>
 
 #include "game.h"
-#include "particle.h"
 #include "qvf/font.h"
-#include "sprite.h"
 
-#define SK_SHAPE_RING 32
-
-// The scenery rings: the back ring is drawn darker; each cursor names the slot
-// that receives the next strip.
-extern SK_SHAPE sk_bg_shape[SK_SHAPE_RING];
-extern SK_SHAPE sk_fg_shape[SK_SHAPE_RING];
-extern int sk_current_bg_shape;
-extern int sk_current_fg_shape;
-
-void sk_game_process_bg(void);
-void sk_game_render_bg(void);
 void sk_game_render(void);
 void sk_game_render_top_words_list(float x, bool shadow);
 void sk_game_render_recent_words_list(float x, bool shadow);
@@ -38,13 +24,6 @@ void sk_draw_truncated_textf(QVF_FONT *font, ALLEGRO_COLOR colour, float x, floa
 void sk_board_render(void);
 void sk_sprite_shadow_render(SK_SPRITE *sprite);
 void sk_sprite_render(SK_SPRITE *sprite);
-
-// The level's backdrop, with the previous level's fading out over it during
-// a level change; the SCENE mode draws it the same way.
-void sk_game_render_backdrop(void);
-// Forgets the picture of the backdrop that the play screen copies from; it
-// is a display object, so it goes whenever the scratch bitmap goes.
-void sk_forget_scenery_pictures(void);
 
 // The moves the life can still pay for at this drain: the smallest n >= 1
 // with (100 - life) + n * drain >= 100; -1 when nothing drains.

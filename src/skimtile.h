@@ -1,52 +1,11 @@
-// The game's spine: start-up, the state numbers and the globals every state
-// shares, window closing and shut-down.
+// The game's spine: start-up, window closing and shut-down. The state numbers
+// and the globals every state shares are in globals.h.
 #ifndef SKIMTILE_H
 #define SKIMTILE_H
 
 #include <allegro5/allegro.h>
-#include "qvf/rng.h"
 
-// State numbers; 4, 9 and 23 name no state.
-#define SK_STATE_LOGO            0
-#define SK_STATE_TITLE           1
-#define SK_STATE_GAME            2
-#define SK_STATE_GAME_OVER       3
-#define SK_STATE_TITLE_EXIT      5
-#define SK_STATE_GAME_INTRO      6
-#define SK_STATE_GAME_OVER_WAIT  7
-#define SK_STATE_TITLE_CREDITS   8
-#define SK_STATE_GAME_PAUSED     10
-#define SK_STATE_GAME_CONTINUE   11
-#define SK_STATE_GAME_QUIT       12
-#define SK_STATE_GAME_WIN        13
-#define SK_STATE_TITLE_TO_GAME   14
-#define SK_STATE_GAME_EXIT       15
-#define SK_STATE_GAME_TALLY      16
-#define SK_STATE_GAME_DONE       17
-#define SK_STATE_GAME_PAUSED_2   18
-#define SK_STATE_GAME_TUTORIAL   19
-#define SK_STATE_OVERLAY_MENU    20
-#define SK_STATE_GAME_MUSIC      21
-#define SK_STATE_GAME_MUSIC_QUIT 22
-#define SK_STATE_PRIVACY         24
-#define SK_STATES                25
-
-extern int sk_state;
-extern int sk_pause_state;
-extern int sk_exit_state;
-extern int sk_overlay_state;
-extern int sk_tick;
-extern bool sk_mouse_off;
-extern char sk_copyright_message[256];
-extern ALLEGRO_USTR *sk_entered_text_ustr;
-extern ALLEGRO_EVENT_QUEUE *sk_async_queue;
-extern ALLEGRO_EVENT_SOURCE sk_async_source;
-extern QVF_RNG_STATE sk_rng_state;
-
-// The game's own queue, where the leaderboard worker's results arrive, with
-// its event source; closing it when it is not open does nothing.
-bool sk_open_async_queue(void);
-void sk_close_async_queue(void);
+#include "globals.h" // IWYU pragma: export
 
 // Framework flags asked for by the command line ("-opengl" adds OpenGL).
 int sk_startup_flags(int argc, char **argv);

@@ -4,16 +4,17 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include "assets.h"
 #include "board.h"
-#include "data.h"
 #include "game.h"
+#include "globals.h"
+#include "palette.h"
 #include "particle.h"
 #include "player.h"
 #include "qvf/animation.h"
 #include "qvf/collision.h"
 #include "qvf/rng.h"
 #include "qvf/sound.h"
-#include "skimtile.h"
 
 const int sk_hazard_time[16] = { 30, 28, 26, 24, 22, 20, 18, 16, 14, 10, 0, 0, 0, 0, 0, 0 };
 
@@ -391,12 +392,12 @@ static ALLEGRO_COLOR debris_colour(int type)
 {
 	switch(type)
 	{
-	case SK_SPRITE_TYPE_BOMB: return al_map_rgba_f(0.1f, 0.1f, 0.1f, 1.0f);
-	case SK_SPRITE_TYPE_LASER: return al_map_rgba(255, 158, 28, 255);
-	case SK_SPRITE_TYPE_POWERUP_GURU: return al_map_rgba(255, 255, 80, 197);
-	case SK_SPRITE_TYPE_SPIKE: return al_map_rgba_f(0.7f, 0.7f, 0.7f, 1.0f);
+	case SK_SPRITE_TYPE_BOMB: return SK_COLOR_BOMB_DEBRIS;
+	case SK_SPRITE_TYPE_LASER: return SK_COLOR_LASER_DEBRIS;
+	case SK_SPRITE_TYPE_POWERUP_GURU: return SK_COLOR_LIGHT_BULB_DEBRIS;
+	case SK_SPRITE_TYPE_SPIKE: return SK_COLOR_SPIKE_DEBRIS;
 	}
-	return al_map_rgba_f(1.0f, 1.0f, 1.0f, 1.0f);
+	return SK_COLOR_WHITE;
 }
 
 void sk_explode_sprite(SK_SPRITE *sprite)
@@ -556,7 +557,7 @@ static void bomb_explode(SK_SPRITE *bomb)
 		}
 	}
 	sk_explode_sprite(bomb);
-	sk_generate_board_particles(al_map_rgba_f(1.0f, 0.5f, 0.0f, 1.0f), column, row, 3);
+	sk_generate_board_particles(SK_COLOR_BLAST, column, row, 3);
 }
 
 static void bomb_logic(SK_SPRITE *sprite)

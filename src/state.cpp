@@ -3,25 +3,31 @@
 
 #include <allegro5/allegro_primitives.h>
 
-#include "skimtile.h"
+#include "assets.h"
 #include "cinema.h"
 #include "cinema_state.h"
+#include "credits.h"
 #include "data.h"
+#include "game_over.h"
+#include "globals.h"
+#include "logo.h"
 #include "menu.h"
 #include "message.h"
 #include "music.h"
-#include "title.h"
-#include "qvf/qvf.h"
+#include "music_mode.h"
+#include "options.h"
+#include "palette.h"
+#include "pause.h"
+#include "play.h"
+#include "privacy.h"
+#include "qvf/globals.h"
+#include "qvf/input.h"
 #include "qvf/view.h"
-#include "game.h"
-#include "game_over.h"
 #include "screen.h"
 #include "tally.h"
+#include "title.h"
+#include "title_backdrop.h"
 #include "tutorial.h"
-#include "credits.h"
-#include "logo.h"
-#include "music_mode.h"
-#include "privacy.h"
 
 int old_display_width = 0, old_display_height = 0;
 
@@ -32,9 +38,9 @@ static void logo_state_logic(void)
 	if(!qv_logo_done)
 		return;
 	qv_logo_finish();
-	sk_play_music("data/music/theme.ogg");
+	sk_play_music(sk_title_song);
 	sk_state = SK_STATE_TITLE;
-	sk_fade_to(al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0), 60);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
 	qvf_clear_touch_data();
 }
 
@@ -174,7 +180,7 @@ void sk_render(void *data)
 	{
 		sk_state_render(sk_pause_state);
 		al_hold_bitmap_drawing(false);
-		al_draw_filled_rectangle(0, 0, 640, 480, al_map_rgba_f(0, 0, 0, 0.5));
+		al_draw_filled_rectangle(0, 0, 640, 480, SK_COLOR_DIM);
 		al_hold_bitmap_drawing(true);
 		sk_title_render_menu();
 		al_hold_bitmap_drawing(false);

@@ -4,7 +4,7 @@
 #ifndef SK_STATE_H
 #define SK_STATE_H
 
-#include "skimtile.h"
+#include "globals.h"
 
 typedef void (*SK_STATE_PROC)(void);
 

@@ -3,29 +3,30 @@
 
 #include <stdio.h>
 
+#include "assets.h"
 #include "board.h"
+#include "cinema.h"
 #include "cinema_state.h"
 #include "credits.h"
-#include "data.h"
-#include "end_menus.h"
 #include "game.h"
-#include "game_over.h"
+#include "game_end.h"
+#include "globals.h"
 #include "leaderboard_menu.h"
-#include "leaderboards.h"
 #include "menu.h"
 #include "message.h"
 #include "music.h"
-#include "particle.h"
+#include "options.h"
+#include "palette.h"
+#include "play.h"
 #include "player.h"
 #include "profile.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
 #include "qvf/sound.h"
 #include "screen.h"
-#include "skimtile.h"
 #include "sprite.h"
 
-int sk_tally_tick = 0;
+int sk_ending_state = 0;
 
 static const int best_word_flag[4] = {
 	SK_PROFILE_FLAG_WORD_STORY,
@@ -43,7 +44,7 @@ static void fly_off(SK_PLAYER *player)
 
 static void fade_in_from_black(void)
 {
-	sk_fade_to(al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0), 60);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
 }
 
 /* The STORY end. */
@@ -97,20 +98,20 @@ void sk_game_end_story(void)
 	if(sk_game.story_won)
 	{
 		// Without a scene the credits roll over the finished game.
-		sk_start_scene("data/scripts/ending.script", sk_ending_view_logic, sk_ending_view_render);
-		sk_play_music("data/music/ending.ogg");
+		sk_start_scene(sk_ending_scene, sk_ending_view_logic, sk_ending_view_render);
+		sk_play_music(sk_ending_song);
 		sk_credits_initialize(&sk_credits, true);
 		sk_ending_state = 0;
 		sk_state = SK_STATE_GAME_WIN;
 		return;
 	}
 	// Without a scene the game-over menu stands over the finished game at once.
-	if(!sk_start_scene("data/scripts/game_over.script", sk_game_view_logic, sk_game_view_render))
+	if(!sk_start_scene(sk_game_over_scene, sk_game_view_logic, sk_game_view_render))
 	{
 		printf("Could not load game over cinema!\n");
 		fflush(stdout);
 	}
-	sk_play_music("data/music/regret.ogg");
+	sk_play_music(sk_game_over_song);
 	sk_game_update_best_flags();
 	sk_game_upload_choice(SK_UPLOAD_CHOICE_LOST);
 }
@@ -157,24 +158,6 @@ static int upload_choice(void)
 	}
 }
 
-bool sk_game_upload_scores(void)
-{
-	sk_leaderboard_upload_flags = 0;
-	return sk_upload_scores(false);
-}
-
-void sk_game_upload_own_scores(void)
-{
-	sk_leaderboard_type = 0;
-	sk_leaderboard_style = 1;
-	sk_leaderboard_mode = sk_game.mode;
-	bool started = sk_game_upload_scores();
-	sk_create_leaderboard_load_menu(sk_leaderboard_mode, sk_leaderboard_type);
-	// A worker that cannot start sends no event: the failure is shown at once
-	// rather than a board that never comes.
-	sk_select_menu(started ? SK_MENU_LEADERBOARDS : SK_MENU_UPLOAD_FAILED);
-}
-
 static void plain_end(int place)
 {
 	switch(place)
@@ -186,7 +169,7 @@ static void plain_end(int place)
 	case SK_UPLOAD_CHOICE_WON:
 		sk_game_exit();
 		sk_select_menu(SK_MENU_MAIN);
-		sk_play_music("data/music/theme.ogg");
+		sk_play_music(sk_title_song);
 		sk_state = SK_STATE_TITLE;
 		break;
 	default:
@@ -267,4 +250,10 @@ void sk_game_tally_logic(void)
 void sk_game_tally_render(void)
 {
 	sk_game_render();
+}
+
+void sk_game_end_connect(void)
+{
+	sk_game_end_procs.end_story = sk_game_end_story;
+	sk_game_end_procs.tally_score = sk_game_tally_score;
 }

@@ -6,9 +6,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "data.h"
+#include "assets.h"
+#include "globals.h"
+#include "palette.h"
 #include "qvf/qvf.h"
-#include "skimtile.h"
 
 /* Outlined text. */
 
@@ -23,7 +24,7 @@ static void render_outlined(ALLEGRO_BITMAP *target, ALLEGRO_FONT *font, ALLEGRO_
 	ALLEGRO_STATE state;
 	al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP);
 	al_set_target_bitmap(target);
-	al_clear_to_color(al_map_rgba_f(0.0f, 0.0f, 0.0f, 0.0f));
+	al_clear_to_color(SK_COLOR_CLEAR);
 	al_hold_bitmap_drawing(true);
 
 	// 2. The outline: the text shifted one pixel to each side.

@@ -1,166 +1,32 @@
-// The title screen: drifting dictionary words, bouncing logo tiles, the
-// current menu on top, and the title states for quitting and starting a game.
+// The title screen: the title background (title_backdrop.h) with the product
+// name, the current menu on top, and the title states for quitting and
+// starting a game.
 #include "title.h"
 
 #include <allegro5/allegro_primitives.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "data.h"
-#include "dictionary.h"
+#include "assets.h"
+#include "cinema.h"
+#include "cinema_state.h"
 #include "game.h"
+#include "globals.h"
 #include "leaderboard_menu.h"
 #include "leaderboards.h"
 #include "menu.h"
 #include "menu_proc.h"
-#include "profile_menu.h"
-#include "qvf/gui.h"
-#include "skimtile.h"
-#include "cinema.h"
-#include "cinema_state.h"
 #include "message.h"
+#include "palette.h"
 #include "particle.h"
-#include "text.h"
+#include "play.h"
+#include "profile_menu.h"
 #include "qvf/draw.h"
-#include "qvf/rng.h"
-#include "qvf/atlas.h"
+#include "qvf/gui.h"
 #include "qvf/qvf.h"
-#include "qvf/resource.h"
 #include "qvf/view.h"
-
-SK_TITLE_WORD sk_title_word[SK_TITLE_WORDS];
-SK_TITLE_TILE sk_title_tile[SK_TITLE_TILES];
-QVF_ATLAS *sk_title_atlas = NULL;
-
-static const char logo_letters[] = "skimtile";
-// The tiles wait for their atlas page until sk_title_build_atlas.
-static bool title_atlas_pending = false;
-
-/* Floating words. */
-
-static int word_count(void)
-{
-	return sk_dictionary && sk_dictionary->entries ? sk_dictionary->count : 0;
-}
-
-// With no word list the word is blank and drifts like the others.
-void sk_generate_title_word(SK_TITLE_WORD *word)
-{
-	int count = word_count();
-	word->word = count > 0 ? rand() % count : -1;
-	word->x = (float)(qvf_drand(&sk_rng_state) * 800.0 - 160.0);
-	word->vx = (float)(qvf_drand(&sk_rng_state) * 2.0 - 1.0);
-	word->y = (float)(qvf_drand(&sk_rng_state) * 640.0 - 160.0);
-	word->vy = (float)(qvf_drand(&sk_rng_state) * 2.0 - 1.0);
-	word->alpha = 0;
-	word->alpha_step = 0.01f;
-	word->life = rand() % 180 + 60;
-}
-
-void sk_title_word_logic(void)
-{
-	for(int i = 0; i < SK_TITLE_WORDS; i++)
-	{
-		SK_TITLE_WORD *w = &sk_title_word[i];
-		w->x += w->vx;
-		w->y += w->vy;
-		if(w->life > 0)
-		{
-			w->alpha += w->alpha_step;
-			if(w->alpha > 1)
-				w->alpha = 1;
-			w->life--;
-			continue;
-		}
-		w->alpha -= w->alpha_step;
-		if(w->alpha <= 0)
-		{
-			sk_generate_title_word(w);
-			if(w->life > 0)
-				w->life--;
-		}
-	}
-}
-
-ALLEGRO_COLOR sk_title_backdrop_color(void)
-{
-	return al_map_rgb(32, 32, 96);
-}
-
-void sk_title_word_render(ALLEGRO_FONT *font, float factor)
-{
-	int count = word_count();
-	if(!font)
-		return;
-	for(int i = 0; i < SK_TITLE_WORDS; i++)
-	{
-		SK_TITLE_WORD *w = &sk_title_word[i];
-		if(w->word < 0 || w->word >= count || !sk_dictionary->entries[w->word].word)
-			continue;
-		float a = factor * w->alpha;
-		al_draw_text(font, al_map_rgba_f(a, a, a, a), w->x, w->y, 0, sk_dictionary->entries[w->word].word);
-	}
-}
-
-/* Logo tiles. */
-
-void sk_title_tile_logic(SK_TITLE_TILE *tile)
-{
-	tile->y += tile->vy;
-	tile->vy += 0.125f;
-	if(tile->y >= 64)
-	{
-		tile->y = 64;
-		tile->vy = -1.25f;
-	}
-}
-
-void sk_title_load_tiles(void)
-{
-	for(int i = 0; i < SK_TITLE_TILES; i++)
-	{
-		SK_TITLE_TILE *tile = &sk_title_tile[i];
-		char name[64];
-		snprintf(name, sizeof(name), "data/graphics/logo_%c.png", logo_letters[i]);
-		qvf_load_resource((void **)&tile->bitmap, QVF_RESOURCE_TYPE_BITMAP, name, 0, 0, 0);
-		tile->x = 128 + 48 * i;
-		tile->y = 64;
-		tile->vy = -1.25f;
-		if(i % 2 == 0)
-		{
-			for(int step = 0; step < 10; step++)
-				sk_title_tile_logic(tile);
-		}
-	}
-	if(sk_title_atlas)
-		qvf_destroy_atlas(sk_title_atlas);
-	sk_title_atlas = NULL;
-	title_atlas_pending = true;
-}
-
-void sk_title_build_atlas(void)
-{
-	if(!title_atlas_pending)
-		return;
-	title_atlas_pending = false;
-	if(sk_title_atlas)
-		qvf_destroy_atlas(sk_title_atlas);
-	sk_title_atlas = qvf_create_atlas(512, 512);
-	if(!sk_title_atlas)
-		return;
-	for(int i = 0; i < SK_TITLE_TILES; i++)
-	{
-		if(sk_title_tile[i].bitmap)
-			qvf_add_bitmap_to_atlas(sk_title_atlas, &sk_title_tile[i].bitmap, QVF_ATLAS_SPRITE);
-	}
-}
-
-void sk_title_animation_step(void)
-{
-	for(int i = 0; i < SK_TITLE_TILES; i++)
-		sk_title_tile_logic(&sk_title_tile[i]);
-	sk_title_word_logic();
-}
+#include "text.h"
+#include "title_backdrop.h"
 
 /* Drawing. */
 
@@ -172,9 +38,8 @@ static bool menu_below_logo(int id)
 // The copyright notice under the logo.
 static void render_notice(void)
 {
-	sk_draw_text(sk_font[SK_FONT_SMALL], al_map_rgba_f(1, 1, 1, 1), al_map_rgba_f(0, 0, 0, 1),
-		al_map_rgba_f(0, 0, 0, 0.75f), 323, 120, 2, 2, SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE,
-		sk_copyright_message);
+	sk_draw_text(sk_font[SK_FONT_SMALL], SK_COLOR_WHITE, SK_COLOR_BLACK, SK_COLOR_SHADOW, 323, 120, 2, 2,
+		SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, sk_copyright_message);
 }
 
 static void render_logo(void)
@@ -183,7 +48,7 @@ static void render_logo(void)
 	{
 		if(sk_title_tile[i].bitmap)
 			qvf_draw_bitmap(
-				sk_title_tile[i].bitmap, al_map_rgba_f(0, 0, 0, 0.25f), sk_title_tile[i].x, sk_title_tile[i].y, 32, 0);
+				sk_title_tile[i].bitmap, SK_COLOR_FAINT_SHADOW, sk_title_tile[i].x, sk_title_tile[i].y, 32, 0);
 	}
 	for(int i = 0; i < SK_TITLE_TILES; i++)
 	{
@@ -203,22 +68,22 @@ void sk_title_warm_up(void)
 	al_hold_bitmap_drawing(false);
 	// A tinted picture, the shape of the tiles and their shadows.
 	if(tile)
-		al_draw_tinted_scaled_bitmap(tile, al_map_rgba_f(0, 0, 0, 0.25f), 0, 0, al_get_bitmap_width(tile),
-			al_get_bitmap_height(tile), 0, 0, 1, 1, 0);
+		al_draw_tinted_scaled_bitmap(
+			tile, SK_COLOR_FAINT_SHADOW, 0, 0, al_get_bitmap_width(tile), al_get_bitmap_height(tile), 0, 0, 1, 1, 0);
 	// Text in the title's two fonts, with the capitals the words and the
 	// menus are made of, and the notice, whose picture is kept for the frame.
 	static const char capitals[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 	for(int font = SK_FONT_MEDIUM; font <= SK_FONT_SMALL; font++)
 		if(sk_font[font])
-			al_draw_text(sk_font[font], al_map_rgba_f(0, 0, 0, 0), 0, 0, 0, capitals);
+			al_draw_text(sk_font[font], SK_COLOR_CLEAR, 0, 0, 0, capitals);
 	render_notice();
 	// A translucent shape without a picture: the fade.
-	al_draw_filled_rectangle(0, 0, 1, 1, al_map_rgba_f(0, 0, 0, 0.5f));
+	al_draw_filled_rectangle(0, 0, 1, 1, SK_COLOR_DIM);
 	// The frame is left as the display started, black.
 	int cx, cy, cw, ch;
 	al_get_clipping_rectangle(&cx, &cy, &cw, &ch);
 	al_set_clipping_rectangle(0, 0, al_get_bitmap_width(target), al_get_bitmap_height(target));
-	al_clear_to_color(al_map_rgb(0, 0, 0));
+	al_clear_to_color(SK_COLOR_BLACK);
 	al_set_clipping_rectangle(cx, cy, cw, ch);
 	al_hold_bitmap_drawing(held);
 }
@@ -230,7 +95,7 @@ void sk_title_render(void)
 	if(sk_current_menu == SK_MENU_OPTIONS && target)
 	{
 		al_set_clipping_rectangle(0, 0, al_get_bitmap_width(target), al_get_bitmap_height(target));
-		al_clear_to_color(al_map_rgba_f(0, 0, 0, 1));
+		al_clear_to_color(SK_COLOR_BLACK);
 		qvf_select_view(qvf_default_view);
 	}
 	al_clear_to_color(sk_title_backdrop_color());
@@ -262,19 +127,6 @@ static bool touch_down(void)
 			return true;
 	}
 	return false;
-}
-
-void sk_title_show_result_menu(int id)
-{
-	// Closed meanwhile: the REALLY QUIT? prompt stays up, and its NO leads to
-	// the result instead of the menu that waited for it.
-	if(sk_current_menu == SK_MENU_MAIN_QUIT)
-	{
-		if(sk_menu[id])
-			sk_last_menu = id;
-		return;
-	}
-	sk_select_menu(id);
 }
 
 // What a leaderboard worker's result means on the title screen.
@@ -346,7 +198,7 @@ void sk_title_exit_logic(void)
 
 static void start_play(void)
 {
-	sk_fade_to(al_map_rgba_f(0, 0, 0, 1), al_map_rgba_f(0, 0, 0, 0), 60);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
 	sk_game.level_retried = false;
 	sk_game.retry_sweep = false;
@@ -370,7 +222,7 @@ void sk_title_to_game_logic(void)
 		sk_reset_particles(SK_PARTICLE_LIST_MENU);
 		if(sk_cinema)
 			sk_destroy_cinema(sk_cinema);
-		sk_cinema = sk_load_cinema_script("data/scripts/intro.script");
+		sk_cinema = sk_load_cinema_script(sk_intro_scene);
 		if(!sk_cinema)
 		{
 			// Without a scene record the story starts at once, as from level 1.
@@ -404,14 +256,5 @@ void sk_title_exit(void)
 			qvf_destroy_gui(sk_menu[i]);
 		sk_menu[i] = NULL;
 	}
-	for(int i = 0; i < SK_TITLE_TILES; i++)
-	{
-		if(sk_title_tile[i].bitmap)
-			qvf_destroy_resource(sk_title_tile[i].bitmap);
-		sk_title_tile[i].bitmap = NULL;
-	}
-	if(sk_title_atlas)
-		qvf_destroy_atlas(sk_title_atlas);
-	sk_title_atlas = NULL;
-	title_atlas_pending = false;
+	sk_title_free_tiles();
 }

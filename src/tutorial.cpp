@@ -6,23 +6,25 @@
 #include <allegro5/allegro.h>
 #include <stdlib.h>
 
+#include "assets.h"
 #include "board.h"
-#include "data.h"
 #include "game.h"
+#include "globals.h"
 #include "menu.h"
 #include "message.h"
+#include "palette.h"
 #include "particle.h"
+#include "play.h"
 #include "player.h"
 #include "profile.h"
 #include "qvf/gui.h"
-#include "qvf/qvf.h"
+#include "qvf/input.h"
 #include "qvf/sound.h"
+#include "scenery.h"
 #include "screen.h"
-#include "skimtile.h"
 #include "sprite.h"
 #include "text.h"
 
-int sk_tutorial_step = -1;
 int sk_game_tutorial_sprite = -1;
 
 #define HOME           3
@@ -691,8 +693,7 @@ static void draw_box(const TUTORIAL_BOX *box)
 {
 	if(!box)
 		return;
-	sk_draw_text_box(sk_font[SK_FONT_MEDIUM], al_map_rgba_f(0.85f, 0.85f, 0.85f, 0.85f), al_map_rgba_f(0, 0, 0, 1),
-		88.0f, 240.0f, 304.0f, 0, box->text);
+	sk_draw_text_box(sk_font[SK_FONT_MEDIUM], SK_COLOR_TEXT_BOX, SK_COLOR_BLACK, 88.0f, 240.0f, 304.0f, 0, box->text);
 }
 
 static void draw_mode_box(const TUTORIAL_BOX *table, int count)

@@ -12,7 +12,6 @@
 // The finishing step, which every lesson (and a skip) ends in.
 #define SK_TUTORIAL_STEP_FINISH 99
 
-extern int sk_tutorial_step;
 // The sprite slot of the scripted laser, Health Box or Light Bulb being
 // watched; -1 when none is.
 extern int sk_game_tutorial_sprite;

@@ -1,10 +1,9 @@
 // The tutorial's skip question and its answers.
 #include "tutorial_menu.h"
 
-#include "board.h"
 #include "game.h"
+#include "globals.h"
 #include "menu.h"
-#include "skimtile.h"
 #include "tutorial.h"
 
 bool sk_create_tutorial_skip_menu(void)

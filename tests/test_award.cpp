@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "assets.h"
 #include "award.h"
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"
-#include "profile.h"
 #include "message.h"
+#include "profile.h"
 
 // A small word list: entry indexes are what the game's words hold.
 enum

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "assets.h"
 #include "board.h"
 #include "data.h"
-#include "particle.h"
 #include "dictionary.h"
 #include "game.h"
+#include "particle.h"
 #include "qvf/rng.h"
 
 namespace

@@ -26,9 +26,10 @@
 #include "qvf/view.h"
 #include "screen.h"
 #include "skimtile.h"
-#include "support/screen_world.h"
 #include "support/files.h"
+#include "support/screen_world.h"
 #include "title.h"
+#include "title_backdrop.h"
 
 namespace
 {

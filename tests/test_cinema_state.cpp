@@ -15,13 +15,15 @@
 #include "message.h"
 #include "music.h"
 #include "particle.h"
+#include "play.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "state.h"
-#include "title.h"
 #include "support/cinema_fixtures.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"
+#include "title.h"
+#include "title_backdrop.h"
 
 namespace
 {

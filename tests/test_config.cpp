@@ -11,12 +11,13 @@
 
 #include "data.h"
 #include "message.h"
+#include "options.h"
 #include "qvf/animation.h"
 #include "qvf/file_utils.h"
 #include "qvf/music.h"
+#include "qvf/qvf.h"
 #include "qvf/sound.h"
 #include "skimtile.h"
-#include "qvf/qvf.h"
 #include "support/files.h"
 
 static ALLEGRO_CONFIG *config_of(const char *text)

@@ -10,15 +10,17 @@
 #include <string.h>
 #include <string>
 
+#include "assets.h"
 #include "credits.h"
 #include "data.h"
+#include "front_end.h"
 #include "menu.h"
 #include "particle.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "state.h"
-#include "title.h"
 #include "support/front_fakes.h"
+#include "title.h"
 
 namespace
 {

@@ -25,6 +25,7 @@
 #include "data.h"
 #include "level.h"
 #include "logo.h"
+#include "options.h"
 #include "profile.h"
 #include "qvf/animation.h"
 #include "qvf/font.h"

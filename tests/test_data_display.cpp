@@ -10,14 +10,16 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "assets.h"
 #include "data.h"
 #include "dictionary.h"
+#include "options.h"
 #include "profile.h"
-#include "skimtile.h"
-#include "state.h"
 #include "qvf/atlas.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
+#include "skimtile.h"
+#include "state.h"
 #include "support/files.h"
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT;
@@ -188,8 +190,7 @@ TEST_F(DataOnDisplay, TheModeTheDisplayHasIsLeftAsItIs)
 
 TEST_F(DataOnDisplay, LoadsEverythingAndFreesItOnce)
 {
-	if(!resources_load())
-		GTEST_SKIP() << "the resource manager of this build does not load files yet";
+	ASSERT_TRUE(resources_load()) << "the resource manager does not load files";
 	ASSERT_TRUE(sk_load_data());
 	for(const SK_ASSET_FILE &asset : sk_animation_file)
 		EXPECT_NE(sk_animation[asset.index], nullptr) << asset.index;
@@ -212,8 +213,7 @@ TEST_F(DataOnDisplay, LoadsEverythingAndFreesItOnce)
 // the rest comes one part a call, or all at once, and ends as sk_load_data.
 TEST_F(DataOnDisplay, StartUpLoadsTheTitlesShareFirstAndTheRestAfter)
 {
-	if(!resources_load())
-		GTEST_SKIP() << "the resource manager of this build does not load files yet";
+	ASSERT_TRUE(resources_load()) << "the resource manager does not load files";
 	sk_start_reading_dictionary();
 	ASSERT_TRUE(sk_start_loading_data(NULL));
 	EXPECT_TRUE(sk_data_loading());
@@ -259,8 +259,7 @@ TEST_F(DataOnDisplay, StartUpLoadsTheTitlesShareFirstAndTheRestAfter)
 // A state other than the title finishes the loading before its first tick.
 TEST_F(DataOnDisplay, AnyOtherStateFinishesTheLoadingAtOnce)
 {
-	if(!resources_load())
-		GTEST_SKIP() << "the resource manager of this build does not load files yet";
+	ASSERT_TRUE(resources_load()) << "the resource manager does not load files";
 	ASSERT_TRUE(sk_start_loading_data(NULL));
 	int state = sk_state, tick = sk_tick;
 	sk_state = SK_STATE_TITLE;

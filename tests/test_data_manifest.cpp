@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "assets.h"
 #include "data.h"
+#include "dictionary.h"
 #include "qvf/animation.h"
 #include "qvf/file_utils.h"
 #include "qvf/music.h"
 #include "qvf/sound.h"
-#include "dictionary.h"
 
 static const std::string TREE = SKIMTILE_BINARY_DIR;
 

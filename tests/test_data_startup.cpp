@@ -68,8 +68,10 @@ class DataTreeRun : public ::testing::Test
 	{
 		if(!getenv("DISPLAY"))
 			GTEST_SKIP() << "needs an X display";
-		if(needs_resources && !framework_loads_resources())
-			GTEST_SKIP() << "the framework of this build does not load managed resources yet";
+		if(needs_resources)
+		{
+			ASSERT_TRUE(framework_loads_resources()) << "the framework does not load managed resources";
+		}
 		home = make_test_home(SUPPRESSIONS);
 		ASSERT_FALSE(home.empty());
 		run = home + "/run";

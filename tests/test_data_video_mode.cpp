@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data.h"
+#include "options.h"
 #include "qvf/qvf.h"
 
 static std::string key(ALLEGRO_CONFIG *config, const char *name)

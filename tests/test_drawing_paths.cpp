@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data.h"
+#include "front_end.h"
 #include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
@@ -27,6 +28,7 @@
 #include "particle.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
+#include "scenery.h"
 #include "screen.h"
 #include "skimtile.h"
 #include "state.h"
@@ -35,6 +37,7 @@
 #include "support/window_shot.h"
 #include "text.h"
 #include "title.h"
+#include "title_backdrop.h"
 
 namespace
 {

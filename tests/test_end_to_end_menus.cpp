@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "end_menus.h"
+#include "front_end.h"
 #include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
@@ -24,14 +25,14 @@
 #include "profile.h"
 #include "profile_menu.h"
 #include "skimtile.h"
-#include "title.h"
-#include "tutorial_menu.h"
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
 #include "support/front_fakes.h"
 #include "support/program.h"
 #include "support/program_test.h"
 #include "support/x11_window.h"
+#include "title.h"
+#include "tutorial_menu.h"
 
 static const char *const PROGRAM = PROGRAM_TEST_BINARY;
 static const char *const SUPPRESSIONS = PROGRAM_TEST_SUPPRESSIONS;

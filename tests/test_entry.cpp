@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data.h"
+#include "options.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "state.h"

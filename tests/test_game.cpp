@@ -13,17 +13,22 @@
 #include "award.h"
 #include "board.h"
 #include "game.h"
+#include "game_end.h"
 #include "level.h"
 #include "menu.h"
 #include "message.h"
 #include "music.h"
 #include "particle.h"
+#include "pause.h"
+#include "play.h"
 #include "player.h"
 #include "profile.h"
 #include "qvf/gui.h"
 #include "qvf/qvf.h"
+#include "scenery.h"
 #include "screen.h"
 #include "skimtile.h"
+#include "sprite.h"
 #include "state.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"
@@ -45,8 +50,7 @@ const char *const plain_board = "EEEEEEE"
 #define NEED_BITMAPS()                                                                                                 \
 	do                                                                                                                 \
 	{                                                                                                                  \
-		if(!play_world_bitmaps())                                                                                      \
-			GTEST_SKIP() << "bitmaps do not load through the resource manager in this build";                          \
+		ASSERT_TRUE(play_world_bitmaps()) << "bitmaps do not load through the resource manager";                       \
 	} while(0)
 
 std::string last_song()
@@ -347,6 +351,7 @@ TEST_F(Game, EscapeOrBackOpensThePause)
 	for(int key : { ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_BACK })
 	{
 		start(SK_GAME_TYPE_CASUAL);
+		ASSERT_NE(play_fakes_add_pause_button(), nullptr);
 		qvf_key[key] = true;
 		play_world_tick(1);
 		EXPECT_EQ(play_fakes.overlay_menu_calls, 1);

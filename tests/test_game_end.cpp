@@ -2,33 +2,36 @@
 // menus that follow each end, what a click or a touch made as the game ended
 // does on them (nothing), award notices won at the end shown on the end
 // screens, RETRY and PLAY AGAIN back into play, and an automatic upload that
-// fails offline. (These tests link the pause-procedure recorder of
-// support/play_fakes; the pause itself is tested in test_end_menus.)
+// fails offline.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
 #include <string.h>
 
 #include <string>
 
+#include "assets.h"
 #include "award.h"
 #include "cinema.h"
 #include "data.h"
+#include "front_end.h"
 #include "game.h"
 #include "game_over.h"
 #include "leaderboards.h"
 #include "menu.h"
 #include "message.h"
+#include "options.h"
 #include "player.h"
 #include "profile.h"
 #include "qvf/gui.h"
 #include "qvf/input.h"
+#include "qvf/sound.h"
 #include "skimtile.h"
 #include "state.h"
-#include "tally.h"
-#include "title.h"
 #include "support/leaderboard_server.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"
+#include "tally.h"
+#include "title.h"
 
 namespace
 {
@@ -72,6 +75,9 @@ class GameEnd : public ::testing::Test
 	void start(int mode, int upload = SK_UPLOAD_MANUAL)
 	{
 		ASSERT_TRUE(play_world_start(mode, 1, NULL));
+		// The real end of a game and sound output, not the play tests' recorders.
+		sk_game_end_connect();
+		qvf_sample_player = NULL;
 		SK_PROFILE *alice = &sk_profiles->profile[1];
 		sk_clear_profile(alice);
 		strcpy(alice->name, "ALICE");

@@ -12,14 +12,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "level.h"
 #include "game.h"
+#include "level.h"
 #include "music.h"
 #include "qvf/animation.h"
 #include "qvf/font.h"
-#include "skimtile.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
+#include "skimtile.h"
 
 namespace
 {
@@ -346,8 +346,7 @@ TEST_F(LevelTest, MoreThanSixteenStripsAreCut)
 
 TEST_F(LevelTest, ShapesFilesThroughTheLevelList)
 {
-	if(!resources_load_bitmaps())
-		GTEST_SKIP() << "the resource manager does not load bitmaps in this build";
+	ASSERT_TRUE(resources_load_bitmaps()) << "the resource manager does not load bitmaps";
 	write_file("data/levels/one_shapes.ini",
 		"bitmap=data/graphics/strips.png\nbitmap_lowres=data/graphics/strips_low.png\n"
 		"target_width=512\ntarget_height=64\nshapes=2\n[shape 0]\nx=0\ny=0\nw=128\nh=64\n"

@@ -7,16 +7,18 @@
 #include <string.h>
 #include <vector>
 
+#include "assets.h"
 #include "data.h"
-#include "menu.h"
+#include "front_end.h"
 #include "game.h"
+#include "menu.h"
+#include "menu_proc.h"
 #include "message.h"
 #include "particle.h"
-#include "menu_proc.h"
-#include "skimtile.h"
-#include "title.h"
 #include "qvf/qvf.h"
+#include "skimtile.h"
 #include "support/front_fakes.h"
+#include "title.h"
 
 /* Tile counts and sizes. */
 

@@ -11,20 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "assets.h"
 #include "award.h"
 #include "data.h"
+#include "front_end.h"
 #include "game.h"
 #include "level.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "message.h"
-#include "skimtile.h"
-#include "title.h"
+#include "options.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
 #include "qvf/sound.h"
-#include "support/front_fakes.h"
+#include "skimtile.h"
 #include "support/files.h"
+#include "support/front_fakes.h"
+#include "title.h"
 
 class PlayMenus : public ::testing::Test
 {

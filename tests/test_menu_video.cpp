@@ -7,14 +7,16 @@
 #include <unistd.h>
 
 #include "data.h"
+#include "front_end.h"
 #include "menu.h"
 #include "menu_proc.h"
-#include "skimtile.h"
-#include "title.h"
+#include "options.h"
 #include "qvf/gui.h"
 #include "qvf/qvf.h"
-#include "support/front_fakes.h"
+#include "skimtile.h"
 #include "support/files.h"
+#include "support/front_fakes.h"
+#include "title.h"
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT;
 

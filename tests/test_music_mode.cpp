@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data.h"
+#include "front_end.h"
 #include "game.h"
 #include "level.h"
 #include "menu.h"
@@ -19,14 +20,16 @@
 #include "music_mode.h"
 #include "particle.h"
 #include "pause_menu.h"
+#include "play.h"
 #include "profile.h"
 #include "qvf/gui.h"
 #include "qvf/qvf.h"
+#include "scenery.h"
 #include "screen.h"
 #include "skimtile.h"
 #include "state.h"
-#include "title.h"
 #include "support/front_fakes.h"
+#include "title.h"
 
 namespace
 {
@@ -485,8 +488,7 @@ TEST_F(SceneMode, PauseOutsideTheSceneModeFreezesPlayUnderItsMenu)
 TEST_F(SceneMode, PanelValuesComeFromTheLevelList)
 {
 	start(3);
-	if(!loaded_levels())
-		GTEST_SKIP() << "bitmaps do not load without a display in this build";
+	ASSERT_TRUE(loaded_levels()) << "the levels' bitmaps did not load";
 	SK_LEVEL *three = &sk_level[sk_get_level_slot(2)];
 	EXPECT_STREQ(three->name, "Harbour Lights");
 	EXPECT_STREQ(three->music_title, "Letters on the Wind");

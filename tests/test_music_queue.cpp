@@ -3,13 +3,14 @@
 #include "music.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
-#include "support/files.h"
 #include "support/audio.h"
+#include "support/files.h"
 
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
 #include "data.h"
+#include "options.h"
 
 #include <string.h>
 

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "front_end.h"
 #include "game.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "profile.h"
-#include "skimtile.h"
-#include "title.h"
 #include "qvf/qvf.h"
-#include "support/front_fakes.h"
+#include "skimtile.h"
 #include "support/files.h"
+#include "support/front_fakes.h"
+#include "title.h"
 
 class NameEntry : public ::testing::Test
 {

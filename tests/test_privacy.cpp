@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "data.h"
+#include "front_end.h"
 #include "menu.h"
 #include "particle.h"
 #include "privacy.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "state.h"
+#include "support/front_fakes.h"
 #include "text.h"
 #include "title.h"
-#include "support/front_fakes.h"
 
 namespace
 {

@@ -14,23 +14,25 @@
 #include <string>
 #include <vector>
 
+#include "assets.h"
 #include "award.h"
 #include "board.h"
 #include "data.h"
 #include "dictionary.h"
+#include "front_end.h"
 #include "game.h"
 #include "leaderboards.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "profile.h"
 #include "profile_menu.h"
-#include "skimtile.h"
-#include "title.h"
 #include "qvf/qvf.h"
 #include "qvf/qvnet.h"
+#include "skimtile.h"
 #include "support/files.h"
 #include "support/front_fakes.h"
 #include "support/leaderboard_server.h"
+#include "title.h"
 
 static int tiles(const std::string &text)
 {

@@ -1,7 +1,7 @@
 // Resource manager without a display: loading into owners, the records, unload
 // and reload, clones, destruction, replaced owners, limits and file interfaces.
-#include "qvf/resource.h"
 #include "qvf/file.h"
+#include "qvf/resource.h"
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
@@ -343,8 +343,7 @@ TEST_F(ResourceTest, LengthPrefixedBitmapsReloadFromTheirOffset)
 	al_fseek(probe, kPackOffset, ALLEGRO_SEEK_SET);
 	ALLEGRO_BITMAP *direct = qvf_load_bitmap_f(probe);
 	al_fclose(probe);
-	if(!direct)
-		GTEST_SKIP() << "the length-prefixed bitmap reader is not available in this build";
+	ASSERT_NE(direct, nullptr) << "the length-prefixed bitmap reader did not read the picture";
 	al_destroy_bitmap(direct);
 
 	ALLEGRO_FILE *open = al_fopen(file.c_str(), "rb");

@@ -15,6 +15,7 @@
 
 #include "credits.h"
 #include "data.h"
+#include "front_end.h"
 #include "game.h"
 #include "level.h"
 #include "logo.h"
@@ -23,14 +24,16 @@
 #include "music.h"
 #include "music_mode.h"
 #include "particle.h"
+#include "play.h"
 #include "privacy.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "skimtile.h"
 #include "state.h"
-#include "title.h"
 #include "support/front_fakes.h"
 #include "support/screen_world.h"
+#include "title.h"
+#include "title_backdrop.h"
 
 namespace
 {

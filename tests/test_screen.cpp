@@ -12,6 +12,8 @@
 #include "level.h"
 #include "particle.h"
 #include "qvf/font.h"
+#include "scenery.h"
+#include "scenery_renderer.h"
 #include "screen.h"
 #include "support/screen_world.h"
 

@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "assets.h"
 #include "data.h"
 #include "game.h"
+#include "level.h"
 #include "message.h"
 #include "particle.h"
 #include "player.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
+#include "scenery.h"
 #include "screen.h"
 #include "skimtile.h"
 #include "support/screen_world.h"

@@ -15,6 +15,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "assets.h"
 #include "data.h"
 #include "game.h"
 #include "music.h"

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "assets.h"
 #include "data.h"
 #include "dictionary.h"
-#include "text.h"
-#include "title.h"
 #include "qvf/font.h"
 #include "qvf/qvf.h"
+#include "text.h"
+#include "title.h"
+#include "title_backdrop.h"
 
 namespace
 {

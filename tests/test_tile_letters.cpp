@@ -10,11 +10,12 @@
 #include <stdio.h>
 #include <string>
 
+#include "assets.h"
 #include "data.h"
 #include "game.h"
 #include "menu.h"
-#include "screen.h"
 #include "qvf/gui.h"
+#include "screen.h"
 #include "support/front_fakes.h"
 
 namespace

@@ -10,6 +10,7 @@
 #include "cinema.h"
 #include "cinema_state.h"
 #include "dictionary.h"
+#include "front_end.h"
 #include "game.h"
 #include "level.h"
 #include "menu.h"
@@ -17,12 +18,13 @@
 #include "message.h"
 #include "music.h"
 #include "particle.h"
+#include "qvf/qvf.h"
 #include "skimtile.h"
 #include "state.h"
-#include "title.h"
-#include "qvf/qvf.h"
 #include "support/cinema_fixtures.h"
 #include "support/front_fakes.h"
+#include "title.h"
+#include "title_backdrop.h"
 
 static char word_text[] = "CAT\0DOG\0EMU\0";
 static SK_DICTIONARY_ENTRY word_entries[3] = { { word_text, 1 }, { word_text + 4, 2 }, { word_text + 8, 3 } };

@@ -11,12 +11,15 @@
 #include <stdlib.h>
 #include <string>
 
+#include "assets.h"
 #include "data.h"
+#include "front_end.h"
 #include "menu.h"
-#include "skimtile.h"
-#include "title.h"
 #include "qvf/qvf.h"
+#include "skimtile.h"
 #include "support/front_fakes.h"
+#include "title.h"
+#include "title_backdrop.h"
 
 class TitleRender : public ::testing::Test
 {

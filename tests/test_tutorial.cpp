@@ -10,6 +10,8 @@
 #include "data.h"
 #include "game.h"
 #include "menu.h"
+#include "pause.h"
+#include "play.h"
 #include "player.h"
 #include "profile.h"
 #include "qvf/gui.h"
@@ -60,7 +62,6 @@ class Tutorial : public ::testing::Test
 {
   protected:
 	SK_PLAYER *p = &sk_game.player[0];
-	QVF_GUI *pause_button = NULL;
 
 	SK_PROFILE *profile() { return &sk_profiles->profile[p->profile]; }
 
@@ -87,8 +88,7 @@ class Tutorial : public ::testing::Test
 	}
 	void TearDown() override
 	{
-		sk_menu[SK_MENU_OVERLAY] = NULL;
-		qvf_destroy_gui(pause_button);
+		play_fakes_remove_pause_button();
 		play_world_finish();
 	}
 
@@ -258,15 +258,7 @@ class Tutorial : public ::testing::Test
 		return sk_tutorial_step;
 	}
 	// A pause button at (20, 20), as the play screen has.
-	void add_pause_button()
-	{
-		sk_set_menu_driver();
-		pause_button = qvf_create_gui(0, 0);
-		ASSERT_NE(pause_button, nullptr);
-		ASSERT_TRUE(qvf_add_gui_text_element(
-			pause_button, sk_menu_proc_overlay_menu, "\\|", &sk_font[0], 20, 20, al_map_rgba_f(0, 0, 0, 1), 0));
-		sk_menu[SK_MENU_OVERLAY] = pause_button;
-	}
+	void add_pause_button() { ASSERT_NE(play_fakes_add_pause_button(), nullptr); }
 };
 
 struct StepCase

@@ -6,6 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/tools/deps.sh"
 
+# The sources keep to their layers (README, Layout) before anything is built.
+python3 "$root/tools/check_layers.py"
+
 # The libFuzzer targets need clang; ctest runs each one briefly.
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DSKIMTILE_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,7 +1,13 @@
-// Collision: box-shaped collision objects described by sample points along their
-// four edges, with overlap and push-out tests and the "QVF_COBJECT" file format.
-// The collision tilemaps they move through are in "qvf/collision_tilemap.h",
-// which includes this header.
+// Collision objects: boxes described by sample points along their four edges,
+// with their position, previous position and movement, overlap and push-out
+// tests, and the "QVF_COBJECT" file format. The collision tilemaps they move
+// through are a toolkit module of their own, "qvf/collision_tilemap.h", which
+// includes this header.
+//
+// Order of calls: create an object (or load one), move it each tick, test it
+// against other objects and put it where the matching position function says
+// on a hit; destroy it at the end. The loader returns NULL for a missing or
+// damaged file; the savers return 0 when a write fails.
 #ifndef QVF_COLLISION_H
 #define QVF_COLLISION_H
 

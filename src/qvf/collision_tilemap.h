@@ -1,12 +1,35 @@
 // Collision tilemaps: an endlessly repeating grid of collision tiles (blocking
 // sides, an optional slope height map, optional values for the application)
-// that tells moving collision objects where the ground, walls and ceilings are,
-// with the "QVF_CTILEMAP" file format. It includes "qvf/collision.h".
+// that tells moving collision objects (qvf/collision.h, included here) where
+// the ground, walls and ceilings are. A toolkit module: the game does not use
+// it.
+//
+// Order of calls: create a map (or load one) and set its tiles' flags; each
+// tick move an object, test each edge (qvf_check_tilemap_collision_bottom and
+// its siblings) and, on a hit, put the object where the matching position
+// function says (qvf_get_tilemap_collision_y, qvf_get_tilemap_walk_position,
+// ...). Destroy the map at the end.
+//
+// Files: "QVF_CTILEMAP". The loader returns NULL for a file whose counts or
+// tile numbers do not fit, or that ends early; the savers return 0 when a
+// write fails.
 //
 // Coordinates act the same on every repetition of the map, negative ones too:
 // remainders by the tile size and the row tops and column lefts of a position
 // round toward minus infinity. A tile flagged solid without a height map is
 // flat: its surface lies on its top (or left) side.
+//
+// Example, a box falling onto solid ground:
+//
+//     QVF_COLLISION_TILEMAP *map = qvf_load_collision_tilemap("ground.qvct");
+//     QVF_COLLISION_OBJECT *box = qvf_create_collision_object(0, 0, 16, 16, 4, 4, 0);
+//     ... each tick:
+//     qvf_move_collision_object_y(box, box->y + fall_speed);
+//     if(qvf_check_tilemap_collision_bottom(box, map))
+//         qvf_move_collision_object_y(box, qvf_get_tilemap_collision_y(box, map));
+//     ... at the end:
+//     qvf_destroy_collision_object(box);
+//     qvf_destroy_collision_tilemap(map);
 #ifndef QVF_COLLISION_TILEMAP_H
 #define QVF_COLLISION_TILEMAP_H
 

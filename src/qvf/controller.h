@@ -3,7 +3,39 @@
 // joystick buttons, joystick axis directions and mouse buttons; read each tick
 // into held, pressed and released states, made interactively, and kept in a
 // configuration section with the joystick device's name so that the same
-// gamepad is found again on the next start.
+// gamepad is found again on the next start. A toolkit module: the game does
+// not use it.
+//
+// Order of calls: create a controller of n bindings; bind each one, from a
+// saved configuration (qvf_read_controller_config) or by asking the player
+// (qvf_bind_controller); then each tick call qvf_read_controller and
+// qvf_update_controller and look at state[i].held, .pressed, .released and,
+// for axes, .pos. qvf_bind_controller waits for the player to press something;
+// Escape or closing the window cancels, and it gives up after
+// qvf_controller_bind_timeout seconds. Destroy the controller at the end.
+//
+// Configuration: a section of an INI configuration (for example qvf_config,
+// saved as "settings.ini") with the keys "Device Name" and "Binding N Type",
+// "SubType", "Joystick", "Button", "Stick", "Axis", "Flags" (and "Min", "Mid",
+// "Max" for axes). On reading, the bindings move to the first installed
+// joystick of that device name not yet claimed by another controller. The
+// reader returns 0 at the first missing or out-of-range binding; binding
+// returns 0 when cancelled or timed out; creating returns NULL for a count out
+// of range.
+//
+// Example, jump on a key or a pad button chosen by the player:
+//
+//     QVF_CONTROLLER *pad = qvf_create_controller(1);
+//     if(!qvf_read_controller_config(qvf_config, "Controls", pad))
+//         qvf_bind_controller(pad, 0);
+//     ... each tick:
+//     qvf_read_controller(pad);
+//     qvf_update_controller(pad);
+//     if(pad->state[0].pressed)
+//         jump();
+//     ... when leaving:
+//     qvf_write_controller_config(qvf_config, "Controls", pad);
+//     qvf_destroy_controller(pad);
 #ifndef QVF_CONTROLLER_H
 #define QVF_CONTROLLER_H
 

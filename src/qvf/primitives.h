@@ -1,6 +1,28 @@
 // The vertex cache: a fixed-size array of vertices that callers fill with many
 // small primitives and then hand to the graphics library in one al_draw_prim
-// call. It never grows; a caller that finds it full flushes it and caches again.
+// call. It never grows. A toolkit module: the game does not use it.
+//
+// Order of calls: create a cache of a size, fill it with qvf_cache_primitive (a
+// block of vertices, taken only while the cache's count stays below its size)
+// or qvf_cache_vertex, draw everything with one qvf_flush_cached_primitives,
+// which empties it, and destroy it at the end. A refused call (0) means the
+// cache is full: flush and cache again. There is no file format.
+//
+// Example, many small squares in one call:
+//
+//     QVF_PRIMITIVES_CACHE *cache = qvf_create_primitives_cache(6 * 1000);
+//     for(int i = 0; i < squares; i++)
+//     {
+//         ALLEGRO_VERTEX v[6];
+//         ... two triangles of square i
+//         if(!qvf_cache_primitive(cache, v, 6))
+//         {
+//             qvf_flush_cached_primitives(cache, NULL, ALLEGRO_PRIM_TRIANGLE_LIST);
+//             qvf_cache_primitive(cache, v, 6);
+//         }
+//     }
+//     qvf_flush_cached_primitives(cache, NULL, ALLEGRO_PRIM_TRIANGLE_LIST);
+//     qvf_destroy_primitives_cache(cache);
 #ifndef QVF_PRIMITIVES_H
 #define QVF_PRIMITIVES_H
 

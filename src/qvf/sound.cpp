@@ -6,6 +6,7 @@
 #include <math.h>
 #include <string.h>
 
+QVF_SAMPLE_PLAYER qvf_sample_player = NULL;
 float qvf_sound_volume = 1.0f;
 ALLEGRO_SAMPLE *qvf_sample_queue[QVF_MAX_QUEUED_SAMPLES] = { NULL };
 int qvf_queued_samples = 0;
@@ -38,6 +39,10 @@ float qvf_get_sound_volume(void)
 
 bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
 {
+	if(qvf_sample_player)
+	{
+		return qvf_sample_player(sample, gain, pan, speed);
+	}
 	if(!sound_on() || !sample)
 	{
 		return false;

@@ -15,6 +15,13 @@ extern int qvf_queued_samples;
 extern ALLEGRO_SAMPLE_INSTANCE *qvf_queue_sample_instance;
 extern ALLEGRO_SAMPLE_ID qvf_sample_id;
 
+// Where qvf_play_sample sends its samples: NULL plays them on the platform's
+// default mixer at the sound volume. A program may set its own player (a
+// mixer of its own, or a recorder in tests), which is then handed every call
+// as it was made, with sound installed or not, and whose answer is returned.
+typedef bool (*QVF_SAMPLE_PLAYER)(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed);
+extern QVF_SAMPLE_PLAYER qvf_sample_player;
+
 void qvf_set_sound_volume(float volume);
 float qvf_get_sound_volume(void);
 bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed);

@@ -1,10 +1,32 @@
 // Tilesets and tilemaps: numbered tiles (each an animation, optionally cycling
-// through other tiles over time), layered grids of tile numbers drawn as static
-// backdrops or as endlessly repeating planes through the depth projection, and
-// the "QVF_TILESET" and "QVF_TILEMAP" file formats.
+// through other tiles by the tick), and tilemaps of up to 32 layers of tile
+// numbers, each layer drawn with qvf_render_tilemap as a static backdrop or as
+// an endlessly repeating plane through the current view's depth projection. A
+// toolkit module: the game does not use it.
 //
-// Loaders refuse a file whose counts or tile numbers do not fit the arrays they
-// fill, or that ends early. Renderers skip tile numbers that name no tile.
+// Order of calls: create a tileset of a tile size and add tiles (each takes an
+// animation), or load one; call qvf_atlas_tileset once it is complete, so that
+// a layer draws from one texture; create or load a tilemap, set its layers'
+// tile numbers, and draw each layer every frame with the view selected.
+// Destroy the tilemap and the tileset at the end.
+//
+// Files: "QVF_TILESET" (which embeds one animation file per tile) and
+// "QVF_TILEMAP". The loaders return NULL for a file whose counts or tile
+// numbers do not fit the arrays they fill, or that ends early; the savers
+// return 0 when a write fails. Renderers skip tile numbers that name no tile.
+//
+// Example, one layer of grass:
+//
+//     QVF_TILESET *tiles = qvf_create_tileset(32, 32);
+//     qvf_add_tile(tiles, qvf_load_animation("grass.png"));
+//     qvf_atlas_tileset(tiles);
+//     QVF_TILEMAP *map = qvf_create_tilemap(64, 64, 1);
+//     ... map->layer[0]->data[row][column] = 0 for grass
+//     qvf_render_tilemap(map, tiles, 0, tick, camera_x, camera_y, 0, al_map_rgba_f(1, 1, 1, 1));
+//     if(!qvf_save_tilemap(map, "level.qvtm"))
+//         ... the file could not be written
+//     qvf_destroy_tilemap(map);
+//     qvf_destroy_tileset(tiles);
 #ifndef QVF_TILEMAP_H
 #define QVF_TILEMAP_H
 

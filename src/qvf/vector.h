@@ -1,7 +1,31 @@
-// Vector objects and vector fonts: shapes made of coloured 3-D line segments,
-// drawn through the current view's depth projection (stretched per axis, tinted
-// or extruded in depth), and fonts of 256 such shapes with advance widths for
-// text made of lines; with their "QVFV" and "QVFVF" files.
+// Vector objects and vector fonts: shapes made of coloured 3-D line segments
+// (at most 256 a shape), drawn through the current view's depth projection,
+// plain, stretched per axis, tinted or extruded in depth; and fonts of 256
+// such shapes (one per byte value, each with an advance width) for text made
+// of lines. A toolkit module: the game does not use it.
+//
+// Order of calls: create an object, add segments, draw it each frame with the
+// view selected (qvf_select_view), destroy it. A font takes objects as its
+// characters and then owns them.
+//
+// Files: a shape is kept in a "QVFV" file, a font in a "QVFVF" file that
+// embeds one "QVFV" object per character. The loaders return NULL for a
+// missing or damaged file (short, wrong header, counts out of range); the
+// savers return 0 when a write fails.
+//
+// Example, a red triangle saved and read back:
+//
+//     QVF_VECTOR_OBJECT *shape = qvf_create_vector_object();
+//     ALLEGRO_COLOR red = al_map_rgba_f(1, 0, 0, 1);
+//     qvf_add_vector_segment(shape, 0, 0, 0, 32, 0, 0, red, 2);
+//     qvf_add_vector_segment(shape, 32, 0, 0, 16, 28, 0, red, 2);
+//     qvf_add_vector_segment(shape, 16, 28, 0, 0, 0, 0, red, 2);
+//     qvf_draw_vector_object(shape, 320, 240, 0, 1);
+//     if(!qvf_save_vector_object(shape, "triangle.qvfv"))
+//         ... the file could not be written
+//     QVF_VECTOR_OBJECT *copy = qvf_load_vector_object("triangle.qvfv");
+//     qvf_destroy_vector_object(copy);
+//     qvf_destroy_vector_object(shape);
 #ifndef QVF_VECTOR_H
 #define QVF_VECTOR_H
 

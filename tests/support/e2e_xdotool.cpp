@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "board.h"
+#include "layout.h"
 #include "support/x11_window.h"
 
 extern char **environ;

@@ -10,6 +10,7 @@
 #include "level.h"
 #include "message.h"
 #include "music.h"
+#include "options.h"
 #include "particle.h"
 #include "qvf/collision.h"
 #include "qvf/gui.h"

@@ -1,5 +1,7 @@
 // FOR TESTS ONLY. Recorders in place of the sound output, the end of a game and
-// the pause procedure, which note what play asked of them.
+// the pause procedure, which note what play asked of them. They go in through
+// the seams the program offers: the framework's sample player, play's end of
+// game procedures and the pause button's element procedure.
 #include "play_fakes.h"
 
 #include <math.h>
@@ -7,15 +9,21 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "assets.h"
 #include "data.h"
 #include "game.h"
+#include "game_end.h"
 #include "level.h"
 #include "menu.h"
 #include "message.h"
 #include "music.h"
+#include "options.h"
 #include "particle.h"
+#include "play.h"
 #include "profile.h"
 #include "qvf/gui.h"
+#include "qvf/sound.h"
+#include "scenery.h"
 #include "screen.h"
 #include "skimtile.h"
 #include "tally.h"
@@ -25,11 +33,10 @@ PlayFakes play_fakes;
 
 static char sample_handles[SK_MAX_SAMPLES];
 
-/* Framework sound: the play tests are linked with --wrap for qvf_play_sample,
-   so their calls of it land here and are recorded. */
+/* Framework sound: every qvf_play_sample of a play test lands in this player,
+   which records it. */
 
-extern "C" bool __wrap__Z15qvf_play_sampleP14ALLEGRO_SAMPLEfff(
-	ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
+static bool record_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
 {
 	(void)speed;
 	int index = -1;
@@ -44,23 +51,22 @@ extern "C" bool __wrap__Z15qvf_play_sampleP14ALLEGRO_SAMPLEfff(
 	return true;
 }
 
-/* End of game: the play tests link with --wrap for these two. */
+/* End of game: play hands it to these two. */
 
-extern "C" void __wrap__Z17sk_game_end_storyv(void)
+static void record_end_story(void)
 {
 	play_fakes.end_story_calls++;
 	sk_state = SK_STATE_GAME_OVER_WAIT;
 }
 
-extern "C" void __wrap__Z19sk_game_tally_scorev(void)
+static void record_tally(void)
 {
 	play_fakes.tally_calls++;
 }
 
-/* The pause procedure: this definition takes the place of the program's own
-   (src/overlay_menu.cpp), which the linker then leaves out. */
+/* The pause. */
 
-int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui)
+int play_fakes_pause_proc(void *data, int element, QVF_GUI *gui)
 {
 	(void)data;
 	(void)element;
@@ -69,11 +75,42 @@ int sk_menu_proc_overlay_menu(void *data, int element, QVF_GUI *gui)
 	return 1;
 }
 
+static QVF_GUI *pause_button = NULL;
+
+QVF_GUI *play_fakes_add_pause_button(void)
+{
+	play_fakes_remove_pause_button();
+	sk_set_menu_driver();
+	pause_button = qvf_create_gui(0, 0);
+	if(pause_button
+		&& !qvf_add_gui_text_element(
+			pause_button, play_fakes_pause_proc, "\\|", &sk_font[0], 20, 20, al_map_rgba_f(0, 0, 0, 1), 0))
+	{
+		qvf_destroy_gui(pause_button);
+		pause_button = NULL;
+	}
+	sk_menu[SK_MENU_OVERLAY] = pause_button;
+	return pause_button;
+}
+
+void play_fakes_remove_pause_button(void)
+{
+	if(pause_button && sk_menu[SK_MENU_OVERLAY] == pause_button)
+	{
+		sk_menu[SK_MENU_OVERLAY] = NULL;
+	}
+	qvf_destroy_gui(pause_button);
+	pause_button = NULL;
+}
+
 /* Reading back. */
 
 void play_fakes_reset(void)
 {
 	play_fakes = PlayFakes();
+	qvf_sample_player = record_sample;
+	sk_game_end_procs.end_story = record_end_story;
+	sk_game_end_procs.tally_score = record_tally;
 	for(int i = 0; i < SK_MAX_SAMPLES; i++)
 	{
 		sk_sample[i] = (ALLEGRO_SAMPLE *)(void *)&sample_handles[i];

@@ -23,10 +23,20 @@ struct PlayFakes
 
 extern PlayFakes play_fakes;
 
-// Clears the log, gives every sample entry a distinct handle, makes a fresh
+// Clears the log, puts the recorders in place (the sample player and the end
+// of game procedures), gives every sample entry a distinct handle, makes a fresh
 // profile table whose GUEST profile has seen every tutorial, and empties the
 // messages, particles, scenery rings, music queue and level slots.
 void play_fakes_reset(void);
 int play_fakes_sound_count(int sample);
+
+struct QVF_GUI;
+// The pause procedure's stand-in: counts its calls.
+int play_fakes_pause_proc(void *data, int element, QVF_GUI *gui);
+// A pause button at (20, 20) in menu 21, as the play screen has, whose
+// procedure is the stand-in; NULL when it cannot be made. Removing it (or
+// adding another) frees it.
+QVF_GUI *play_fakes_add_pause_button(void);
+void play_fakes_remove_pause_button(void);
 
 #endif

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dictionary.h"
+#include "play.h"
 #include "player.h"
 #include "qvf/collision.h"
 #include "qvf/qvf.h"
@@ -157,6 +158,7 @@ void play_world_finish(void)
 		}
 	}
 	memset(&sk_game, 0, sizeof(sk_game));
+	play_fakes_remove_pause_button();
 }
 
 void play_world_set_board(const char *board)

@@ -11,17 +11,19 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "assets.h"
 #include "board.h"
 #include "data.h"
 #include "dictionary.h"
 #include "game.h"
 #include "level.h"
+#include "message.h"
 #include "qvf/animation.h"
 #include "qvf/atlas.h"
 #include "qvf/font.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
-#include "message.h"
+#include "scenery.h"
 #include "screen.h"
 #include "skimtile.h"
 

@@ -1,15 +1,25 @@
-// The pause procedure that the pause buttons, Escape and Back share. It has a
-// file of its own, so that the play tests can link a recorder in its place.
+// The pause: what the pause buttons, Escape and Back do in play, in the SCENE
+// mode and in the tutorial, and the game frozen under a menu.
+#include "pause.h"
+
+#include <allegro5/allegro_primitives.h>
+
+#include "assets.h"
+#include "board.h"
+#include "cinema.h"
 #include "cinema_state.h"
-#include "end_menus.h"
 #include "game.h"
+#include "globals.h"
 #include "menu.h"
+#include "message.h"
 #include "music.h"
+#include "palette.h"
 #include "qvf/gui.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
+#include "scenery.h"
 #include "screen.h"
-#include "skimtile.h"
+#include "sprite.h"
 
 static void clear_selection(int id)
 {
@@ -45,7 +55,7 @@ int sk_menu_proc_overlay_menu(void *, int, QVF_GUI *)
 		if(qvf_timer)
 			al_stop_timer(qvf_timer);
 		qvf_render(true);
-		sk_start_scene("data/scripts/game_over.script", sk_game_paused_view_logic, sk_game_render);
+		sk_start_scene(sk_game_over_scene, sk_game_paused_view_logic, sk_game_render);
 		sk_select_menu(SK_MENU_GAME_PAUSED);
 		sk_state = SK_STATE_GAME_PAUSED;
 	}
@@ -53,4 +63,27 @@ int sk_menu_proc_overlay_menu(void *, int, QVF_GUI *)
 	clear_selection(SK_MENU_OVERLAY);
 	clear_selection(SK_MENU_OVERLAY_MUSIC);
 	return 1;
+}
+
+void sk_game_paused_2_logic(void)
+{
+	sk_process_particles(SK_PARTICLE_LIST_GAME);
+	sk_clear_board_flags();
+	sk_game_sprite_logic();
+	sk_board_logic();
+	sk_game_process_bg();
+	sk_message_logic(&sk_game_messages, false);
+	sk_message_logic(&sk_word_messages, true);
+	sk_process_particles(SK_PARTICLE_LIST_MENU);
+	sk_title_process_menu();
+}
+
+void sk_game_paused_2_render(void)
+{
+	sk_game_render();
+	al_hold_bitmap_drawing(false);
+	al_draw_filled_rectangle(0, 0, 640, 480, SK_COLOR_DIM);
+	al_hold_bitmap_drawing(true);
+	sk_title_render_menu();
+	al_hold_bitmap_drawing(false);
 }
