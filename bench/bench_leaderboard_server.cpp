@@ -2,19 +2,29 @@
 // answers on loopback through the game's online client, with 10,000 rows
 // already stored on each of the game's eight boards: score uploads and
 // ten-row board queries, from one client (as the game sends them, one at a
-// time) and from four side by side.
+// time) and from four side by side, the two taking turns (medians of the
+// rounds are printed); then a burst of 500 connections opened at once, half
+// queries and half uploads, as players finishing together send them.
+// Printed as ratios to the one-client figures of the same run, with targets:
+// four clients answered at least as fast as one, and every connection of the
+// burst answered within 5 s.
 //
-//   build/bench_leaderboard_server [seconds per measurement, default 3]
+//   build/bench_leaderboard_server [seconds per kind and client count, default 3]
+#include <arpa/inet.h>
+#include <errno.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -28,6 +38,10 @@ extern char **environ;
 static const char *const boards[8] = { "story", "casual", "puzzle", "guru", "best_word", "best_word_casual",
 	"best_word_puzzle", "best_word_guru" };
 static const int ROWS_PER_BOARD = 10000;
+static const int ROUNDS = 3;
+static const int BURST = 500;
+static const double BURST_TARGET = 5.0; // seconds
+static const double BURST_WAIT = 30.0;  // seconds waited for the burst at most
 
 static double now(void)
 {
@@ -146,6 +160,133 @@ static double measure(REQUEST request, const std::string &base, int clients, dou
 	return done / (now() - start);
 }
 
+static double median(std::vector<double> values)
+{
+	std::sort(values.begin(), values.end());
+	return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct EXCHANGE
+{
+	int fd;
+	std::string request;
+	size_t sent;
+	std::string reply;
+	bool done;
+	double answered; // seconds from the burst's start to the server's close
+};
+
+static int connect_loopback(int port)
+{
+	int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+	if(fd < 0)
+		return -1;
+	struct sockaddr_in address;
+	memset(&address, 0, sizeof(address));
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	address.sin_port = htons((unsigned short)port);
+	if(connect(fd, (struct sockaddr *)&address, sizeof(address)) && errno != EINPROGRESS)
+	{
+		close(fd);
+		return -1;
+	}
+	return fd;
+}
+
+static bool transient(void)
+{
+	return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+}
+
+// Opens BURST connections at once on raw sockets (threads of the online
+// client could not all start together), half sending a query, half an
+// upload; gathers the answers until every connection is closed or BURST_WAIT
+// passes. Returns the connections answered with a valid reply, and the time
+// the last of them took.
+static int burst(int port, double *last)
+{
+	std::vector<EXCHANGE> exchanges;
+	double start = now();
+	for(int i = 0; i < BURST; i++)
+	{
+		char target[256];
+		if(i % 2)
+			snprintf(target, sizeof(target),
+				"/qvnet2/leaderboards/insert.php?game=skimtile&version=1.0&mode=%s&option=1&name=BURST%d&score=%d",
+				boards[i % 8], i, i);
+		else
+			snprintf(target, sizeof(target),
+				"/qvnet2/leaderboards/query.php?game=skimtile&version=1.0&mode=%s&option=1&limit=10", boards[i % 8]);
+		int fd = connect_loopback(port);
+		exchanges.push_back({ fd, std::string("GET ") + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 0, "",
+			fd < 0, 0 });
+	}
+	std::vector<struct pollfd> waits;
+	std::vector<EXCHANGE *> waiting;
+	for(;;)
+	{
+		waits.clear();
+		waiting.clear();
+		for(EXCHANGE &exchange : exchanges)
+		{
+			if(exchange.done)
+				continue;
+			waits.push_back({ exchange.fd, (short)(exchange.sent < exchange.request.size() ? POLLOUT : POLLIN), 0 });
+			waiting.push_back(&exchange);
+		}
+		if(waits.empty() || now() - start > BURST_WAIT)
+			break;
+		if(poll(waits.data(), waits.size(), 100) <= 0)
+			continue;
+		for(size_t i = 0; i < waits.size(); i++)
+		{
+			EXCHANGE *exchange = waiting[i];
+			if(!waits[i].revents)
+				continue;
+			if(exchange->sent < exchange->request.size())
+			{
+				ssize_t put = send(exchange->fd, exchange->request.data() + exchange->sent,
+					exchange->request.size() - exchange->sent, MSG_NOSIGNAL);
+				if(put > 0)
+					exchange->sent += (size_t)put;
+				else if(!transient())
+					exchange->done = true;
+				continue;
+			}
+			char buffer[4096];
+			ssize_t got = recv(exchange->fd, buffer, sizeof(buffer), 0);
+			if(got > 0)
+				exchange->reply.append(buffer, (size_t)got);
+			else if(got == 0 || !transient())
+			{
+				exchange->done = true;
+				exchange->answered = now() - start;
+			}
+		}
+	}
+	int answered = 0;
+	*last = 0;
+	for(size_t i = 0; i < exchanges.size(); i++)
+	{
+		EXCHANGE &exchange = exchanges[i];
+		if(exchange.fd >= 0)
+			close(exchange.fd);
+		size_t head = exchange.reply.find("\r\n\r\n");
+		if(!exchange.done || exchange.reply.compare(0, 13, "HTTP/1.0 200 ") || head == std::string::npos)
+			continue;
+		QVNET_DATA *data = qvnet_get_data_from_reply(exchange.reply.data() + head + 4, exchange.reply.size() - head - 4);
+		bool valid = data && !qvnet_is_error(data) && (i % 2 ? !strncmp(data->text, "ack", 3) : data->count == 10);
+		qvnet_destroy_data(data);
+		if(valid)
+		{
+			answered++;
+			*last = std::max(*last, exchange.answered);
+		}
+	}
+	return answered;
+}
+
 int main(int argc, char **argv)
 {
 	double seconds = argc > 1 ? atof(argv[1]) : 3.0;
@@ -172,27 +313,46 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	std::string base = "http://127.0.0.1:" + std::to_string(port);
+	double one_client_queries = 0;
 
 	struct
 	{
 		const char *what;
 		REQUEST request;
-		int clients;
-	} runs[] = {
-		{ "queries (10 rows), 1 client ", query, 1 },
-		{ "uploads, 1 client           ", upload, 1 },
-		{ "queries (10 rows), 4 clients", query, 4 },
-		{ "uploads, 4 clients          ", upload, 4 },
-	};
+	} kinds[] = { { "queries (10 rows)", query }, { "uploads", upload } };
 	int status = 0;
-	for(const auto &run : runs)
+	for(const auto &kind : kinds)
 	{
-		int failures = 0;
-		double rate = measure(run.request, base, run.clients, seconds, &failures);
-		printf("%s: %8.0f per second%s\n", run.what, rate, failures ? " (with failures)" : "");
-		if(failures)
+		// One client and four take turns, so that a change in the machine's
+		// load falls on both.
+		std::vector<double> one, four;
+		bool failed = false;
+		for(int round = 0; round < ROUNDS; round++)
+		{
+			int failures = 0;
+			one.push_back(measure(kind.request, base, 1, seconds / ROUNDS, &failures));
+			failed = failed || failures;
+			four.push_back(measure(kind.request, base, 4, seconds / ROUNDS, &failures));
+			failed = failed || failures;
+		}
+		double single = median(one), many = median(four), ratio = single > 0 ? many / single : 0;
+		printf("%-28s: %8.0f per second\n", (std::string(kind.what) + ", 1 client").c_str(), single);
+		printf("%-28s: %8.0f per second%s\n", (std::string(kind.what) + ", 4 clients").c_str(), many,
+			failed ? " (with failures)" : "");
+		printf("ratio %s, 4 clients / 1 client: %.2fx (target >= 1.0x: %s)\n", kind.what, ratio,
+			ratio >= 1.0 ? "PASS" : "MISS");
+		if(failed)
 			status = 1;
+		if(kind.request == query)
+			one_client_queries = single;
 	}
+	double last = 0;
+	int answered = burst(port, &last);
+	double rate = last > 0 ? answered / last : 0;
+	printf("burst of %d connections at once: %d answered, the last after %.2f s (%.0f per second, %.2fx the one-client "
+		   "query rate) (target all within %.0f s: %s)\n",
+		BURST, answered, last, rate, one_client_queries > 0 ? rate / one_client_queries : 0, BURST_TARGET,
+		answered == BURST && last <= BURST_TARGET ? "PASS" : "MISS");
 	kill(server, SIGTERM);
 	waitpid(server, NULL, 0);
 	close(output);

@@ -1,9 +1,22 @@
 // Our leaderboard server (tools/leaderboard_server.py), started on a free
 // loopback port and spoken to through the online client: unsigned ordering
 // both ways, limits, boards kept apart, stored texts echoed (line ends
-// stripped, SQL left as text), sizes bounded and malformed requests refused.
+// stripped, SQL left as text), control characters refused, sizes bounded and
+// malformed requests refused; and over raw connections: idle and trickling
+// connections closed, a burst of hundreds of connections all answered.
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -12,6 +25,8 @@
 #include "qvf/leaderboard.h"
 #include "qvf/qvnet.h"
 #include "support/leaderboard_server.h"
+
+extern char **environ;
 
 struct Row
 {
@@ -23,6 +38,11 @@ struct Row
 		return name == other.name && score == other.score && extra == other.extra;
 	}
 };
+
+static void PrintTo(const Row &row, std::ostream *out)
+{
+	*out << "{ \"" << row.name << "\", " << row.score << ", \"" << row.extra << "\" }";
+}
 
 static LEADERBOARD_SERVER server;
 
@@ -175,4 +195,251 @@ TEST_F(LeaderboardServer, RefusesMalformedRequests)
 	qvnet_destroy_data(data);
 	EXPECT_EQ(request(server.base + "/qvnet2/leaderboards/other.php", board), nullptr);
 	EXPECT_EQ(query("refused"), std::vector<Row>());
+}
+
+TEST_F(LeaderboardServer, RefusesControlCharacters)
+{
+	ASSERT_TRUE(upload("control", "GOOD", 10, "1"));
+	const char *texts[] = { "EVIL%00X", "%01", "a%09b", "%1B%5B31m", "%7F", "%C2%85" };
+	std::string board = "?game=skimtile&version=1.0&mode=control&option=7";
+	for(const char *text : texts)
+	{
+		// Raw URLs: the client's escaping cannot send a NUL byte.
+		std::string name = insert_url() + board + "&name=" + text + "&score=4000000000";
+		std::string extra = insert_url() + board + "&name=N&score=4000000000&extra=" + text;
+		for(const std::string &url : { name, extra })
+		{
+			QVNET_DATA *data = qvnet_get_data(url.c_str(), NULL);
+			ASSERT_NE(data, nullptr) << url;
+			EXPECT_TRUE(qvnet_is_error(data)) << url << " " << data->text;
+			qvnet_destroy_data(data);
+		}
+	}
+	EXPECT_EQ(query("control"), std::vector<Row>({ { "GOOD", 10, "1" } }));
+}
+
+// Writes a row straight into the server's board file, the way a server that
+// took control characters stored it; name and extra are URL-escaped here.
+static bool store_row(const char *mode, const char *name, unsigned int score, const char *extra)
+{
+	std::string script = "import sqlite3, sys, urllib.parse\n"
+						 "c = sqlite3.connect(sys.argv[1])\n"
+						 "c.execute('INSERT INTO scores (game, version, mode, option, name, score, extra)"
+						 " VALUES (?, ?, ?, ?, ?, ?, ?)', ('skimtile', '1.0', sys.argv[2], '7',"
+						 " urllib.parse.unquote(sys.argv[3]), int(sys.argv[4]), urllib.parse.unquote(sys.argv[5])))\n"
+						 "c.commit()\n";
+	std::string db = server.folder + "/boards.db", number = std::to_string(score);
+	const char *argv[] = { "python3", "-c", script.c_str(), db.c_str(), mode, name, number.c_str(), extra, NULL };
+	pid_t pid;
+	int status = -1;
+	return !posix_spawnp(&pid, "python3", NULL, NULL, (char **)argv, environ) && waitpid(pid, &status, 0) == pid
+		&& WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(LeaderboardServer, LeavesOutStoredRowsHoldingControlCharacters)
+{
+	ASSERT_TRUE(store_row("stored", "EVIL%00X", 4000000000u, ""));
+	ASSERT_TRUE(store_row("stored", "BELL", 3000000000u, "%07"));
+	for(unsigned int score = 1; score <= 3; score++)
+		ASSERT_TRUE(upload("stored", "P" + std::to_string(score), score));
+	EXPECT_EQ(query("stored"), std::vector<Row>({ { "P3", 3, "" }, { "P2", 2, "" }, { "P1", 1, "" } }));
+	// The rows below the left-out ones move up into the limit.
+	EXPECT_EQ(query("stored", 2), std::vector<Row>({ { "P3", 3, "" }, { "P2", 2, "" } }));
+}
+
+/* ---- raw connections ---- */
+
+static double now(void)
+{
+	struct timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// A non-blocking connection to the server, being made; -1 when none.
+static int connect_to_server(void)
+{
+	int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+	if(fd < 0)
+		return -1;
+	struct sockaddr_in address;
+	memset(&address, 0, sizeof(address));
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	address.sin_port = htons((unsigned short)server.port);
+	if(connect(fd, (struct sockaddr *)&address, sizeof(address)) && errno != EINPROGRESS)
+	{
+		close(fd);
+		return -1;
+	}
+	return fd;
+}
+
+// True once the server has closed the connection (end of file or reset);
+// what it sent before is dropped.
+static bool closed_by_server(int fd)
+{
+	char buffer[4096];
+	for(;;)
+	{
+		ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
+		if(got > 0)
+			continue;
+		return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+	}
+}
+
+TEST_F(LeaderboardServer, ClosesIdleAndTricklingConnections)
+{
+	// One connection sends nothing; the other sends its request a byte a
+	// second, so no single read ever waits long. Both are closed before
+	// their requests are whole, and the server goes on answering meanwhile.
+	int idle = connect_to_server(), trickle = connect_to_server();
+	ASSERT_GE(idle, 0);
+	ASSERT_GE(trickle, 0);
+	std::string request = "GET " + std::string("/qvnet2/leaderboards/query.php?game=skimtile&version=1.0&mode=idle"
+											   "&option=7&limit=10")
+		+ " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+	size_t sent = 0;
+	bool idle_closed = false, trickle_closed = false, answered = false;
+	double start = now(), next_byte = start;
+	while((!idle_closed || !trickle_closed) && now() - start < 60)
+	{
+		if(!trickle_closed && now() >= next_byte && sent < request.size())
+		{
+			if(send(trickle, request.data() + sent, 1, MSG_NOSIGNAL) == 1)
+				sent++;
+			next_byte += 1.0;
+		}
+		if(!answered && now() - start > 2)
+			answered = query("idle") == std::vector<Row>();
+		struct pollfd wait[2] = { { idle_closed ? -1 : idle, POLLIN, 0 }, { trickle_closed ? -1 : trickle, POLLIN, 0 } };
+		if(poll(wait, 2, 100) > 0)
+		{
+			idle_closed = idle_closed || (wait[0].revents && closed_by_server(idle));
+			trickle_closed = trickle_closed || (wait[1].revents && closed_by_server(trickle));
+		}
+	}
+	EXPECT_TRUE(idle_closed) << "the idle connection was still open after 60 s";
+	EXPECT_TRUE(trickle_closed) << "the trickling connection was still open after 60 s (" << sent << " bytes sent)";
+	EXPECT_LT(sent, request.size()) << "the trickled request was let through whole";
+	EXPECT_TRUE(answered);
+	close(idle);
+	close(trickle);
+}
+
+struct Exchange
+{
+	int fd;
+	std::string request;
+	size_t sent;
+	std::string reply;
+	bool done;
+};
+
+// Opens one connection per request, all at once, sends each its request and
+// gathers what comes back until the server has closed every connection or
+// `seconds` have passed.
+static std::vector<Exchange> exchange_all(const std::vector<std::string> &targets, double seconds)
+{
+	std::vector<Exchange> exchanges;
+	for(const std::string &target : targets)
+	{
+		int fd = connect_to_server();
+		exchanges.push_back({ fd, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 0, "", fd < 0 });
+	}
+	double end = now() + seconds;
+	std::vector<struct pollfd> waits;
+	std::vector<Exchange *> waiting;
+	for(;;)
+	{
+		waits.clear();
+		waiting.clear();
+		for(Exchange &exchange : exchanges)
+		{
+			if(exchange.done)
+				continue;
+			waits.push_back(
+				{ exchange.fd, (short)(exchange.sent < exchange.request.size() ? POLLOUT : POLLIN), 0 });
+			waiting.push_back(&exchange);
+		}
+		if(waits.empty() || now() > end)
+			break;
+		if(poll(waits.data(), waits.size(), 100) <= 0)
+			continue;
+		for(size_t i = 0; i < waits.size(); i++)
+		{
+			Exchange *exchange = waiting[i];
+			if(!waits[i].revents)
+				continue;
+			if(exchange->sent < exchange->request.size())
+			{
+				ssize_t put = send(exchange->fd, exchange->request.data() + exchange->sent,
+					exchange->request.size() - exchange->sent, MSG_NOSIGNAL);
+				if(put > 0)
+					exchange->sent += (size_t)put;
+				else if(errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+					exchange->done = true;
+				continue;
+			}
+			char buffer[4096];
+			ssize_t got = recv(exchange->fd, buffer, sizeof(buffer), 0);
+			if(got > 0)
+				exchange->reply.append(buffer, (size_t)got);
+			else if(got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+				exchange->done = true;
+		}
+	}
+	for(Exchange &exchange : exchanges)
+	{
+		if(exchange.fd >= 0)
+			close(exchange.fd);
+	}
+	return exchanges;
+}
+
+// The body of a whole HTTP answer with status 200; "(no answer)" otherwise.
+static std::string body_of(const Exchange &exchange)
+{
+	size_t head = exchange.reply.find("\r\n\r\n");
+	if(!exchange.done || exchange.reply.compare(0, 13, "HTTP/1.0 200 ") || head == std::string::npos)
+		return "(no answer)";
+	return exchange.reply.substr(head + 4);
+}
+
+TEST_F(LeaderboardServer, AnswersABurstOfConnections)
+{
+	for(unsigned int score = 1; score <= 3; score++)
+		ASSERT_TRUE(upload("burst", "P" + std::to_string(score), score));
+	// Players finishing at once: queries and uploads side by side.
+	const int connections = 500;
+	std::string board = "?game=skimtile&version=1.0&option=7";
+	std::vector<std::string> targets;
+	for(int i = 0; i < connections; i++)
+	{
+		if(i % 2)
+			targets.push_back(
+				"/qvnet2/leaderboards/insert.php" + board + "&mode=burst_up&name=B&score=" + std::to_string(i));
+		else
+			targets.push_back("/qvnet2/leaderboards/query.php" + board + "&mode=burst&limit=10");
+	}
+	std::vector<Exchange> exchanges = exchange_all(targets, 60);
+	int unanswered = 0;
+	for(int i = 0; i < connections; i++)
+	{
+		std::string body = body_of(exchanges[i]);
+		QVNET_DATA *data = qvnet_get_data_from_reply(body.data(), body.size());
+		bool right = data && !qvnet_is_error(data) && (i % 2 ? !strcmp(data->text, "ack\r\n") : data->count == 3);
+		if(!right)
+		{
+			unanswered++;
+			if(unanswered <= 5)
+				ADD_FAILURE() << "connection " << i << " got: " << body.substr(0, 80);
+		}
+		qvnet_destroy_data(data);
+	}
+	EXPECT_EQ(unanswered, 0) << "of " << connections << " connections, within 60 s";
+	std::vector<Row> uploaded = query("burst_up", 100);
+	ASSERT_EQ(uploaded.size(), 100u);
+	EXPECT_EQ(uploaded[0].score, (unsigned)connections - 1);
 }

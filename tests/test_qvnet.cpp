@@ -16,6 +16,8 @@
 #include "qvf/qvnet.h"
 #include "support/leaderboard_server.h"
 
+using namespace std::string_literals;
+
 typedef std::vector<std::pair<std::string, std::string>> Pairs;
 
 static std::string compose(const char *base, const Pairs &pairs)
@@ -120,11 +122,22 @@ TEST(QvnetParser, TableOfReplies)
 			{ { "name=a", "score=1" }, { "name=b" } } },
 		{ "lone carriage returns", "h\r\r\n\r\n name: a\rb\r\n\r\n", true, "h\r", { { "name=a\rb" } } },
 		{ "long value", "h\r\n\r\n name: " + long_value + "\r\n\r\n", true, "h", { { "name=" + long_value } } },
+		// The reply is read by its length: a NUL byte leaves out the entry
+		// that holds it, not the rest of the board.
+		{ "NUL in an entry", "h\r\n\r\n name: a\r\n\r\n name: EVIL\0X\r\n score: 9\r\n\r\n name: b\r\n\r\n"s, true,
+			"h", { { "name=a" }, { "name=b" } } },
+		{ "NUL in a field name", "h\r\n\r\n na\0me: a\r\n\r\n name: b\r\n\r\n"s, true, "h", { { "name=b" } } },
+		{ "NUL in every entry", "h\r\n\r\n\0\r\n\r\n name: \0\r\n\r\n"s, true, "h", {} },
+		{ "NUL in the header", "h\0x\r\n\r\n name: a\r\n\r\n"s, true, "h", { { "name=a" } } },
+		{ "NUL after the last entry", "h\r\n\r\n name: a\r\n\r\n\0\r\n"s, true, "h", { { "name=a" } } },
+		{ "NUL at the start", "\0\r\n\r\n name: a\r\n\r\n"s, true, "", { { "name=a" } } },
+		{ "NUL alone", "\0"s, false, NULL, {} },
+		{ "error holding NUL", "Error: a\0b"s, true, "Error: a", {} },
 	};
 	for(const ParseCase &c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		QVNET_DATA *data = qvnet_get_data_from_string(c.reply.c_str());
+		QVNET_DATA *data = qvnet_get_data_from_reply(c.reply.data(), c.reply.size());
 		ASSERT_EQ(data != NULL, c.valid);
 		if(!data)
 			continue;
@@ -135,6 +148,7 @@ TEST(QvnetParser, TableOfReplies)
 		qvnet_destroy_data(data);
 	}
 	EXPECT_EQ(qvnet_get_data_from_string(NULL), nullptr);
+	EXPECT_EQ(qvnet_get_data_from_reply(NULL, 0), nullptr);
 	qvnet_destroy_data(NULL);
 }
 
@@ -473,4 +487,22 @@ TEST_F(QvnetTransfer, FailedQueriesGiveNoBoard)
 	EXPECT_EQ(board->entries, 2);
 	qvnet_destroy_leaderboard(board);
 	EXPECT_EQ(qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "m", "o", -1, false), nullptr);
+}
+
+TEST_F(QvnetTransfer, RowHoldingNulLeavesTheRestOfTheBoard)
+{
+	// A server that stored a name with a NUL byte at the top of the board.
+	std::string reply = "leaderboard\r\n\r\n name: EVIL\0X\r\n score: 4000000000\r\n extra: \r\n\r\n"s
+		+ " name: P1\r\n score: 20\r\n extra: e\r\n\r\n name: P2\r\n score: 10\r\n extra: \0\r\n\r\n"s
+		+ " name: P3\r\n score: 5\r\n extra: \r\n\r\n";
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, reply));
+	QVNET_LEADERBOARD *board = qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "m", "o", 10, false);
+	ASSERT_NE(board, nullptr);
+	ASSERT_EQ(board->entries, 2);
+	EXPECT_STREQ(board->entry[0]->name, "P1");
+	EXPECT_EQ(board->entry[0]->score, 20u);
+	EXPECT_STREQ(board->entry[0]->extra, "e");
+	EXPECT_STREQ(board->entry[1]->name, "P3");
+	EXPECT_EQ(board->entry[1]->score, 5u);
+	qvnet_destroy_leaderboard(board);
 }

@@ -11,18 +11,31 @@ It answers the two requests of the game's online client:
       every line).
 
 Boards are kept apart by game, version, mode and option, in one SQLite file.
+Names and extra texts lose their line ends; one that still holds a control
+character is refused (the client reads each row as text).
+
+One thread serves every connection (asyncio) over one SQLite connection, so
+idle connections cost no thread. A connection has REQUEST_TIMEOUT seconds to
+send its request and take the answer; one that sends nothing, or trickles its
+request, is closed then. Every answer closes its connection (HTTP/1.0).
 
   python3 tools/leaderboard_server.py --port 8080 --db leaderboards.db
 
 With --port 0 the system picks a free port. Once the server listens it prints
-one line, "listening on http://HOST:PORT", and flushes it.
+one line, "listening on http://HOST:PORT", and flushes it. SIGTERM and SIGINT
+stop it.
 """
 
 import argparse
-import http.server
+import asyncio
+import email.utils
+import http
+import re
+import signal
+import socket
 import sqlite3
 import sys
-import threading
+import time
 import urllib.parse
 
 QUERY_PATH = "/qvnet2/leaderboards/query.php"
@@ -38,15 +51,28 @@ MAX_SCORE = 0xFFFFFFFF
 
 BOARD_KEYS = ("game", "version", "mode", "option")
 
+# Connections waiting to be accepted (a burst of players finishing at once).
+LISTEN_BACKLOG = 1024
+# Seconds from a connection's acceptance to its answer having been taken.
+REQUEST_TIMEOUT = 8.0
+# The request line and the whole request head, in bytes.
+MAX_REQUEST_LINE = 8192
+MAX_HEAD_BYTES = 65536
+
+# Control characters (C0, DEL and C1): a stored text holding one would not
+# read back as the text it was.
+CONTROL = re.compile("[\x00-\x1f\x7f-\x9f]")
+# The empty line that ends a request head (bare line feeds are taken too).
+HEAD_END = re.compile(b"\r?\n\r?\n")
+
 
 class RequestError(Exception):
     """A request that is answered with an "Error: ..." reply."""
 
 
 def open_database(path):
-    """Opens (creating when new) the board file; the connection is shared by
-    the server's threads under one lock."""
-    connection = sqlite3.connect(path, check_same_thread=False, isolation_level=None)
+    """Opens (creating when new) the board file."""
+    connection = sqlite3.connect(path, isolation_level=None)
     connection.execute("PRAGMA journal_mode=WAL")
     connection.execute("PRAGMA synchronous=NORMAL")
     connection.execute(
@@ -77,6 +103,15 @@ def argument(arguments, key, limit, required=True):
     return value
 
 
+def shown_text(arguments, key, required):
+    """A name or extra text as it is stored and shown: on one line, and
+    without control characters."""
+    text = single_line(argument(arguments, key, MAX_TEXT_BYTES, required) or "")
+    if CONTROL.search(text):
+        raise RequestError(key + " holds a control character")
+    return text
+
+
 def board_of(arguments):
     return tuple(single_line(argument(arguments, key, MAX_KEY_BYTES)) for key in BOARD_KEYS)
 
@@ -95,104 +130,200 @@ def read_limit(text):
     return min(int(text), MAX_LIMIT)
 
 
-def insert(connection, lock, arguments):
+def insert(connection, arguments):
     board = board_of(arguments)
-    name = single_line(argument(arguments, "name", MAX_TEXT_BYTES))
+    name = shown_text(arguments, "name", True)
     if not name:
         raise RequestError("empty name")
     score = read_score(argument(arguments, "score", 10))
-    extra = single_line(argument(arguments, "extra", MAX_TEXT_BYTES, required=False) or "")
-    with lock:
-        connection.execute(
-            "INSERT INTO scores (game, version, mode, option, name, score, extra)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?)", board + (name, score, extra))
+    extra = shown_text(arguments, "extra", False)
+    connection.execute(
+        "INSERT INTO scores (game, version, mode, option, name, score, extra)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?)", board + (name, score, extra))
     return "ack\r\n"
 
 
-def query(connection, lock, arguments):
+def query(connection, arguments):
     board = board_of(arguments)
     ascend = (argument(arguments, "ascend", 16, required=False) or "") == "true"
     limit = read_limit(argument(arguments, "limit", 16, required=False))
     # Scores are stored as the unsigned numbers the client sends; equal scores
     # keep the order in which they arrived.
     order = "score ASC, id ASC" if ascend else "score DESC, id ASC"
-    with lock:
-        rows = connection.execute(
-            "SELECT name, score, extra FROM scores"
-            " WHERE game = ? AND version = ? AND mode = ? AND option = ?"
-            " ORDER BY " + order + " LIMIT ?", board + (limit,)).fetchall()
+    select = ("SELECT name, score, extra FROM scores"
+              " WHERE game = ? AND version = ? AND mode = ? AND option = ?"
+              " ORDER BY " + order + " LIMIT ? OFFSET ?")
+    # Rows stored before control characters were refused are left out, and
+    # the ones below them move up.
+    rows = []
+    offset = 0
+    while len(rows) < limit:
+        batch = connection.execute(select, board + (limit, offset)).fetchall()
+        rows += [row for row in batch if not CONTROL.search(row[0]) and not CONTROL.search(row[2])]
+        if len(batch) < limit:
+            break
+        offset += limit
     lines = ["leaderboard", ""]
-    for name, score, extra in rows:
+    for name, score, extra in rows[:limit]:
         lines += [" name: " + name, " score: %d" % score, " extra: " + extra, ""]
     return "\r\n".join(lines) + "\r\n"
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    server_version = "SkimtileLeaderboard/1.0"
-    # Requests longer than this are refused by the request-line reader.
-    max_request_line = 8192
+def answer(connection, head):
+    """The status and body answering one request head, and its request line."""
+    line = head.split(b"\n", 1)[0].rstrip(b"\r").decode("iso-8859-1")
+    if len(line) > MAX_REQUEST_LINE:
+        return 414, "Error: request too long\r\n", line[:80] + "..."
+    words = line.split()
+    if len(words) != 3 or not re.fullmatch(r"HTTP/1\.[0-9]", words[2]):
+        return 400, "Error: bad request\r\n", line
+    if words[0] != "GET":
+        return 501, "Error: unsupported method\r\n", line
+    url = urllib.parse.urlsplit(words[1])
+    routes = {INSERT_PATH: insert, QUERY_PATH: query}
+    route = routes.get(url.path)
+    if not route:
+        return 404, "Error: not found\r\n", line
+    try:
+        arguments = urllib.parse.parse_qs(url.query, keep_blank_values=True, errors="replace",
+                                          max_num_fields=32)
+        return 200, route(connection, arguments), line
+    except (RequestError, ValueError) as error:
+        return 200, "Error: %s\r\n" % error, line
+    except sqlite3.Error as error:
+        log("storage failed: %s" % error)
+        return 500, "Error: storage failed\r\n", line
 
-    def do_GET(self):
-        if len(self.requestline) > self.max_request_line:
-            self.answer(414, "Error: request too long\r\n")
+
+def response(status, body):
+    data = body.encode("utf-8")
+    head = ("HTTP/1.0 %d %s\r\n"
+            "Server: SkimtileLeaderboard/1.0 Python/%s\r\n"
+            "Date: %s\r\n"
+            "Content-Type: text/plain; charset=utf-8\r\n"
+            "Content-Length: %d\r\n"
+            "Connection: close\r\n"
+            "\r\n") % (status, http.HTTPStatus(status).phrase, sys.version.split()[0],
+                       email.utils.formatdate(usegmt=True), len(data))
+    return head.encode("ascii") + data
+
+
+MONTHS = ("Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec")
+verbose = False
+
+
+def log(message, peer="-"):
+    if verbose:
+        t = time.localtime()
+        sys.stderr.write("%s - - [%02d/%s/%04d %02d:%02d:%02d] %s\n" % (
+            peer, t.tm_mday, MONTHS[t.tm_mon - 1], t.tm_year, t.tm_hour, t.tm_min, t.tm_sec, message))
+
+
+class Connection(asyncio.Protocol):
+    """One client connection: gathers the request head, answers it and closes;
+    closed without an answer once its time is up."""
+
+    def __init__(self, database):
+        self.database = database
+        self.head = bytearray()
+        self.answered = False
+        self.transport = None
+        self.timer = None
+        self.peer = "-"
+
+    def connection_made(self, transport):
+        self.transport = transport
+        peer = transport.get_extra_info("peername")
+        if peer:
+            self.peer = peer[0]
+        self.timer = asyncio.get_running_loop().call_later(REQUEST_TIMEOUT, self.time_up)
+
+    def data_received(self, data):
+        if self.answered:
             return
-        url = urllib.parse.urlsplit(self.path)
-        routes = {INSERT_PATH: insert, QUERY_PATH: query}
-        route = routes.get(url.path)
-        if not route:
-            self.answer(404, "Error: not found\r\n")
-            return
-        try:
-            arguments = urllib.parse.parse_qs(url.query, keep_blank_values=True, errors="replace",
-                                              max_num_fields=32)
-            body = route(self.server.connection, self.server.lock, arguments)
-        except (RequestError, ValueError) as error:
-            self.answer(200, "Error: %s\r\n" % error)
-            return
-        except sqlite3.Error as error:
-            self.answer(500, "Error: storage failed\r\n")
-            self.log_error("storage failed: %s", error)
-            return
-        self.answer(200, body)
+        start = max(0, len(self.head) - 3)
+        self.head += data
+        end = HEAD_END.search(self.head, start)
+        if end:
+            self.finish(*answer(self.database, bytes(self.head[:end.start()])))
+        elif b"\n" not in self.head and len(self.head) > MAX_REQUEST_LINE + 1:
+            self.finish(414, "Error: request too long\r\n", "(request line too long)")
+        elif len(self.head) > MAX_HEAD_BYTES:
+            self.finish(431, "Error: request too long\r\n", "(request head too long)")
 
-    def answer(self, status, body):
-        data = body.encode("utf-8")
-        self.send_response(status)
-        self.send_header("Content-Type", "text/plain; charset=utf-8")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
+    def finish(self, status, body, line):
+        self.answered = True
+        log('"%s" %d -' % (line, status), self.peer)
+        # Closes once the answer is out; the timer still ends a client that
+        # never takes it.
+        self.transport.write(response(status, body))
+        self.transport.close()
 
-    def log_message(self, format, *args):
-        if self.server.verbose:
-            super().log_message(format, *args)
+    def time_up(self):
+        if not self.answered:
+            log("closed: no whole request within %g s" % REQUEST_TIMEOUT, self.peer)
+        self.transport.abort()
+
+    def connection_lost(self, error):
+        if self.timer:
+            self.timer.cancel()
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
+def listen(host, port):
+    family = socket.AF_INET6 if ":" in host else socket.AF_INET
+    sock = socket.socket(family, socket.SOCK_STREAM)
+    try:
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        sock.bind((host, port))
+        sock.listen(LISTEN_BACKLOG)
+        sock.setblocking(False)
+    except OSError:
+        sock.close()
+        raise
+    return sock
+
+
+def allow_many_files():
+    """Lifts the soft limit on open files to the hard one: every connection
+    held open is a file."""
+    try:
+        import resource
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        wanted = 65536 if hard == resource.RLIM_INFINITY else hard
+        if soft != resource.RLIM_INFINITY and soft < wanted:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (wanted, hard))
+    except (ImportError, ValueError, OSError):
+        pass
+
+
+async def serve(options):
+    loop = asyncio.get_running_loop()
+    database = open_database(options.db)
+    try:
+        sock = listen(options.host, options.port)
+        server = await loop.create_server(lambda: Connection(database), sock=sock, backlog=LISTEN_BACKLOG)
+        host, port = sock.getsockname()[:2]
+        print("listening on http://%s:%d" % ("[%s]" % host if ":" in host else host, port), flush=True)
+        stop = asyncio.Event()
+        for number in (signal.SIGTERM, signal.SIGINT):
+            loop.add_signal_handler(number, stop.set)
+        await stop.wait()
+        server.close()
+    finally:
+        database.close()
 
 
 def main(argv=None):
+    global verbose
     parser = argparse.ArgumentParser(description="Skimtile leaderboard server")
     parser.add_argument("--host", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=8080, help="port to listen on; 0 picks a free one")
     parser.add_argument("--db", default="leaderboards.db", help="SQLite file of the boards")
     parser.add_argument("--verbose", action="store_true", help="log every request to standard error")
     options = parser.parse_args(argv)
-
-    server = Server((options.host, options.port), Handler)
-    server.connection = open_database(options.db)
-    server.lock = threading.Lock()
-    server.verbose = options.verbose
-    host, port = server.server_address[:2]
-    print("listening on http://%s:%d" % (host, port), flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    finally:
-        server.server_close()
-        server.connection.close()
+    verbose = options.verbose
+    allow_many_files()
+    asyncio.run(serve(options))
     return 0
 
 

@@ -167,7 +167,7 @@ static bool perform(const char *url, QVNET_BUFFER *buffer)
 	return done;
 }
 
-char *qvnet_get_raw_data(const char *url, const QVNET_ARGUMENTS *arguments)
+char *qvnet_get_raw_reply(const char *url, const QVNET_ARGUMENTS *arguments, size_t *length)
 {
 	if(!url || qvnet_cancel)
 		return NULL;
@@ -185,7 +185,14 @@ char *qvnet_get_raw_data(const char *url, const QVNET_ARGUMENTS *arguments)
 		free(buffer.data);
 		return NULL;
 	}
+	if(length)
+		*length = buffer.position;
 	return buffer.data;
+}
+
+char *qvnet_get_raw_data(const char *url, const QVNET_ARGUMENTS *arguments)
+{
+	return qvnet_get_raw_reply(url, arguments, NULL);
 }
 
 /* ---- the reply ---- */
@@ -282,108 +289,111 @@ static bool split_field(const char *line, int length, QVNET_DATA_ENTRY_FIELD *fi
 	return field->name && field->value;
 }
 
-// Walks the lines after the header: an empty line opens the next entry, any
-// other line is a field of the current one. Field lines before the first
-// empty line or after the last entry's closing one belong to no entry and are
-// passed over. Counting gives each entry its number of field lines; storing
-// fills the slots counted.
-static bool walk_entries(const char *text, int length, int position, QVNET_DATA *data, bool store)
+// The entry whose field lines start at position (just after an empty line):
+// its number of field lines, whether it can be read whole (no line of it holds
+// a NUL byte, which would cut its text short) and the position after the
+// empty line that closes it. False when no empty line closes it: lines after
+// the last entry's closing one belong to no entry.
+static bool next_entry(const char *text, int length, int position, int *fields, bool *whole, int *next)
 {
-	int entry = -1, field = 0, line;
+	int line;
+	*fields = 0;
+	*whole = true;
 	while(position < length && find_line(text, length, position, &line))
 	{
-		if(line == 0)
+		if(!line)
 		{
-			entry++;
-			field = 0;
+			*next = position + 2;
+			return true;
 		}
-		else if(entry >= 0 && entry < data->count)
-		{
-			QVNET_DATA_ENTRY *target = data->entries[entry];
-			if(!store)
-				target->count++;
-			else if(field < target->count && !split_field(text + position, line, target->fields[field]))
-				return false;
-			field++;
-		}
+		if(memchr(text + position, 0, (size_t)line))
+			*whole = false;
+		(*fields)++;
+		position += line + 2;
+	}
+	return false;
+}
+
+// Gives the entry a slot for each of its field lines and fills them.
+static bool read_entry(const char *text, int length, int position, int fields, QVNET_DATA_ENTRY *entry)
+{
+	if(!fields)
+		return true;
+	entry->fields = (QVNET_DATA_ENTRY_FIELD **)calloc((size_t)fields, sizeof(*entry->fields));
+	if(!entry->fields)
+		return false;
+	entry->count = fields;
+	for(int f = 0; f < fields; f++)
+	{
+		int line;
+		entry->fields[f] = (QVNET_DATA_ENTRY_FIELD *)calloc(1, sizeof(QVNET_DATA_ENTRY_FIELD));
+		if(!entry->fields[f] || !find_line(text, length, position, &line)
+			|| !split_field(text + position, line, entry->fields[f]))
+			return false;
 		position += line + 2;
 	}
 	return true;
 }
 
-static bool make_slots(QVNET_DATA *data)
+// The position after the first empty line from position on (field lines
+// before it belong to no entry); -1 when there is none.
+static int first_entry(const char *text, int length, int position)
 {
-	for(int i = 0; i < data->count; i++)
+	int line;
+	while(position < length && find_line(text, length, position, &line))
 	{
-		QVNET_DATA_ENTRY *entry = data->entries[i];
-		if(!entry->count)
+		position += line + 2;
+		if(!line)
+			return position;
+	}
+	return -1;
+}
+
+// A table: the header line, an empty line, then entries each closed by an
+// empty line. An entry that cannot be read whole is left out; the ones after
+// it are kept.
+static bool read_table(const char *text, int length, QVNET_DATA *data)
+{
+	int position = 0;
+	if(!(data->text = qvnet_get_line(text, length, &position)))
+		return false;
+	int start = first_entry(text, length, position);
+	if(start < 0)
+		return false;
+	int count = 0, fields, next;
+	bool whole;
+	for(position = start; next_entry(text, length, position, &fields, &whole, &next); position = next)
+		count += whole;
+	data->entries = (QVNET_DATA_ENTRY **)calloc(count ? (size_t)count : 1, sizeof(*data->entries));
+	if(!data->entries)
+		return false;
+	for(position = start; data->count < count && next_entry(text, length, position, &fields, &whole, &next);
+		position = next)
+	{
+		if(!whole)
 			continue;
-		entry->fields = (QVNET_DATA_ENTRY_FIELD **)calloc((size_t)entry->count, sizeof(*entry->fields));
-		if(!entry->fields)
-		{
-			entry->count = 0;
+		QVNET_DATA_ENTRY *entry = (QVNET_DATA_ENTRY *)calloc(1, sizeof(QVNET_DATA_ENTRY));
+		data->entries[data->count++] = entry;
+		if(!entry || !read_entry(text, length, position, fields, entry))
 			return false;
-		}
-		for(int f = 0; f < entry->count; f++)
-		{
-			entry->fields[f] = (QVNET_DATA_ENTRY_FIELD *)calloc(1, sizeof(QVNET_DATA_ENTRY_FIELD));
-			if(!entry->fields[f])
-				return false;
-		}
 	}
 	return true;
 }
 
-static int count_blank_lines(const char *text, int length)
+QVNET_DATA *qvnet_get_data_from_reply(const char *text, size_t size)
 {
-	int places = 0;
-	for(int i = 0; i + 3 < length; i++)
-	{
-		if(text[i] == '\r' && text[i + 1] == '\n' && text[i + 2] == '\r' && text[i + 3] == '\n')
-			places++;
-	}
-	return places;
-}
-
-QVNET_DATA *qvnet_get_data_from_string(const char *text)
-{
-	if(!text)
-		return NULL;
-	size_t size = strlen(text);
-	if(size > INT_MAX)
+	if(!text || size > INT_MAX)
 		return NULL;
 	int length = (int)size;
 	QVNET_DATA *data = (QVNET_DATA *)calloc(1, sizeof(QVNET_DATA));
 	if(!data)
 		return NULL;
+	bool read;
 	if((length >= 5 && !strncmp(text, "Error", 5)) || (length >= 3 && !strncmp(text, "ack", 3)))
-	{
-		data->text = copy_bytes(text, length);
-		if(!data->text)
-		{
-			free(data);
-			return NULL;
-		}
-		return data;
-	}
-	int entries = count_blank_lines(text, length) - 1;
-	int position = 0;
-	if(entries < 0 || !(data->text = qvnet_get_line(text, length, &position)))
-	{
-		qvnet_destroy_data(data);
-		return NULL;
-	}
-	data->entries = (QVNET_DATA_ENTRY **)calloc(entries ? (size_t)entries : 1, sizeof(*data->entries));
-	bool built = data->entries != NULL;
-	for(int i = 0; built && i < entries; i++)
-	{
-		data->entries[i] = (QVNET_DATA_ENTRY *)calloc(1, sizeof(QVNET_DATA_ENTRY));
-		built = data->entries[i] != NULL;
-		data->count = built ? i + 1 : i;
-	}
-	built = built && walk_entries(text, length, position, data, false) && make_slots(data)
-		&& walk_entries(text, length, position, data, true);
-	if(!built)
+		read = (data->text = copy_bytes(text, length)) != NULL;
+	else
+		read = read_table(text, length, data);
+	if(!read)
 	{
 		qvnet_destroy_data(data);
 		return NULL;
@@ -391,12 +401,18 @@ QVNET_DATA *qvnet_get_data_from_string(const char *text)
 	return data;
 }
 
+QVNET_DATA *qvnet_get_data_from_string(const char *text)
+{
+	return text ? qvnet_get_data_from_reply(text, strlen(text)) : NULL;
+}
+
 QVNET_DATA *qvnet_get_data(const char *url, const QVNET_ARGUMENTS *arguments)
 {
-	char *text = qvnet_get_raw_data(url, arguments);
+	size_t length = 0;
+	char *text = qvnet_get_raw_reply(url, arguments, &length);
 	if(!text)
 		return NULL;
-	QVNET_DATA *data = qvnet_get_data_from_string(text);
+	QVNET_DATA *data = qvnet_get_data_from_reply(text, length);
 	free(text);
 	return data;
 }

@@ -72,8 +72,15 @@ char *qvnet_build_url(const char *url, const QVNET_ARGUMENTS *arguments);
 // The body of one GET as a new terminated text, NULL when the transfer fails,
 // the server answers with an HTTP status of 400 or more, or memory runs out.
 char *qvnet_get_raw_data(const char *url, const QVNET_ARGUMENTS *arguments);
+// The same, also giving the body's byte count (the body may hold NUL bytes);
+// length may be NULL.
+char *qvnet_get_raw_reply(const char *url, const QVNET_ARGUMENTS *arguments, size_t *length);
 size_t qvnet_internal_write_function(void *chunk, size_t size, size_t count, void *buffer);
 
+// Parses a reply of `length` bytes: an "Error" or "ack" reply, or a table
+// whose entries holding a NUL byte are left out. NULL for an invalid reply.
+QVNET_DATA *qvnet_get_data_from_reply(const char *text, size_t length);
+// The same for a terminated text.
 QVNET_DATA *qvnet_get_data_from_string(const char *text);
 QVNET_DATA *qvnet_get_data(const char *url, const QVNET_ARGUMENTS *arguments);
 void qvnet_destroy_data(QVNET_DATA *data);

@@ -62,12 +62,13 @@ static void fill_board(const QVNET_DATA *data)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
-	char *text = (char *)malloc(size + 1);
+	// The body exactly as received, without a terminating zero: the parser
+	// goes by its length, NUL bytes included.
+	char *text = (char *)malloc(size ? size : 1);
 	if(!text)
 		return 0;
 	memcpy(text, bytes, size);
-	text[size] = 0;
-	QVNET_DATA *data = qvnet_get_data_from_string(text);
+	QVNET_DATA *data = qvnet_get_data_from_reply(text, size);
 	if(data)
 	{
 		check(data);
