@@ -13,7 +13,7 @@
 #include <string.h>
 
 #include "cinema.h"
-#include "data.h"
+#include "options.h"
 #include "leaderboards.h"
 #include "level.h"
 #include "qvf/music.h"
