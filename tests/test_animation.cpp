@@ -477,7 +477,8 @@ TEST_F(Animation, WhatTheLoaderRefusesIsNotSaved)
 		{ "a frame naming no bitmap", [](QVF_ANIMATION *a) { a->frame[2]->bitmap = 2; } },
 		{ "a negative bitmap index", [](QVF_ANIMATION *a) { a->frame[0]->bitmap = -1; } },
 		{ "more ticks than the tick list holds", [](QVF_ANIMATION *a) { a->frame[1]->ticks = 1019; } },
-		{ "more frames than an animation holds", [](QVF_ANIMATION *a) { a->frame_count = QVF_ANIMATION_MAX_FRAMES + 1; } },
+		{ "more frames than an animation holds",
+			[](QVF_ANIMATION *a) { a->frame_count = QVF_ANIMATION_MAX_FRAMES + 1; } },
 		{ "more bitmaps than an animation holds",
 			[](QVF_ANIMATION *a) { a->bitmaps->count = QVF_ANIMATION_MAX_BITMAPS + 1; } },
 	};

@@ -353,7 +353,8 @@ TEST_F(Tilesets, WhatTheLoaderRefusesIsNotSaved)
 		{ "a negative frame", [](QVF_TILESET *t) { t->tile[2]->frame[0] = -1; } },
 		{ "a frame past the largest tileset", [](QVF_TILESET *t) { t->tile[2]->frame[3] = QVF_MAX_TILES; } },
 		{ "a frame of a tile that is not animated",
-			[](QVF_TILESET *t) {
+			[](QVF_TILESET *t)
+			{
 				t->tile[0]->frame[0] = 7;
 				t->tile[0]->frames = 1;
 			} },
@@ -361,7 +362,8 @@ TEST_F(Tilesets, WhatTheLoaderRefusesIsNotSaved)
 		{ "a frame count past the list", [](QVF_TILESET *t) { t->tile[2]->frames = QVF_MAX_TILE_FRAMES + 1; } },
 		{ "more tiles than a tileset holds", [](QVF_TILESET *t) { t->tiles = QVF_MAX_TILES + 1; } },
 		{ "a missing tile",
-			[](QVF_TILESET *t) {
+			[](QVF_TILESET *t)
+			{
 				qvf_destroy_tile(t->tile[1]);
 				t->tile[1] = NULL;
 			} },
@@ -632,7 +634,8 @@ TEST_F(Tilemaps, WhatTheLoaderRefusesIsNotSaved)
 		{ "a speed that is not a number", [](QVF_TILEMAP *m) { m->layer[1]->speed_y = NAN; } },
 		{ "more layers than a map holds", [](QVF_TILEMAP *m) { m->layers = QVF_MAX_TILEMAP_LAYERS + 1; } },
 		{ "a missing layer",
-			[](QVF_TILEMAP *m) {
+			[](QVF_TILEMAP *m)
+			{
 				qvf_destroy_tilemap_layer(m->layer[1]);
 				m->layer[1] = NULL;
 			} },

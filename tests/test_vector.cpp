@@ -372,7 +372,8 @@ TEST_F(Vector, WhatTheLoaderRefusesIsNotSaved)
 		{ "an endless depth", [](QVF_VECTOR_OBJECT *o) { o->segment[1]->z2 = -INFINITY; } },
 		{ "a thickness that is not a number", [](QVF_VECTOR_OBJECT *o) { o->segment[0]->thickness = NAN; } },
 		{ "a negative segment count", [](QVF_VECTOR_OBJECT *o) { o->segments = -1; } },
-		{ "more segments than an object holds", [](QVF_VECTOR_OBJECT *o) { o->segments = QVF_VECTOR_MAX_SEGMENTS + 1; } },
+		{ "more segments than an object holds",
+			[](QVF_VECTOR_OBJECT *o) { o->segments = QVF_VECTOR_MAX_SEGMENTS + 1; } },
 	};
 	std::string folder = make_temp_dir();
 	ASSERT_FALSE(folder.empty());
