@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
 
 namespace
 {
@@ -460,6 +463,67 @@ TEST_F(Animation, SavingByNameAndFailedSaves)
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "failed to save bitmap\n");
 	al_fclose(file);
 	qvf_destroy_animation(a);
+}
+
+// An animation its loader would refuse is not saved: the writer reports
+// failure having written nothing, and a file at the path is left as it was.
+TEST_F(Animation, WhatTheLoaderRefusesIsNotSaved)
+{
+	struct Case
+	{
+		const char *what;
+		std::function<void(QVF_ANIMATION *)> damage;
+	} cases[] = {
+		{ "a frame naming no bitmap", [](QVF_ANIMATION *a) { a->frame[2]->bitmap = 2; } },
+		{ "a negative bitmap index", [](QVF_ANIMATION *a) { a->frame[0]->bitmap = -1; } },
+		{ "more ticks than the tick list holds", [](QVF_ANIMATION *a) { a->frame[1]->ticks = 1019; } },
+		{ "more frames than an animation holds",
+			[](QVF_ANIMATION *a) { a->frame_count = QVF_ANIMATION_MAX_FRAMES + 1; } },
+		{ "more bitmaps than an animation holds",
+			[](QVF_ANIMATION *a) { a->bitmaps->count = QVF_ANIMATION_MAX_BITMAPS + 1; } },
+	};
+	std::string folder = make_temp_dir();
+	ASSERT_FALSE(folder.empty());
+	std::string path = folder + "/sample.qva";
+	static unsigned char buffer[1 << 16];
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		QVF_ANIMATION *a = sample_animation();
+		ASSERT_TRUE(qvf_save_animation(a, path.c_str()));
+		std::string before = slurp(path);
+		int frames = a->frame_count, bitmaps = a->bitmaps->count;
+		c.damage(a);
+		ALLEGRO_FILE *file = al_open_memfile(buffer, sizeof(buffer), "wb");
+		EXPECT_FALSE(qvf_save_animation_f(a, file));
+		EXPECT_EQ(al_ftell(file), 0);
+		al_fclose(file);
+		EXPECT_FALSE(qvf_save_animation(a, path.c_str()));
+		EXPECT_EQ(slurp(path), before);
+		a->frame_count = frames;
+		a->bitmaps->count = bitmaps;
+		qvf_destroy_animation(a);
+	}
+	remove_tree(folder);
+}
+
+// A full tick list and a frame naming the last bitmap are saved and read back.
+TEST_F(Animation, ATickListAtItsLimitRoundTrips)
+{
+	static unsigned char buffer[1 << 16];
+	QVF_ANIMATION *a = sample_animation();
+	a->frame[1]->ticks = QVF_ANIMATION_MAX_TICKS - 6;
+	a->frame[0]->bitmap = a->bitmaps->count - 1;
+	ALLEGRO_FILE *file = al_open_memfile(buffer, sizeof(buffer), "wb");
+	ASSERT_TRUE(qvf_save_animation_f(a, file));
+	int64_t size = al_ftell(file);
+	al_fclose(file);
+	QVF_ANIMATION *b = load_bytes(Bytes(buffer, buffer + size));
+	ASSERT_NE(b, nullptr);
+	EXPECT_EQ(b->frame_list_total, QVF_ANIMATION_MAX_TICKS);
+	EXPECT_EQ(b->frame[0]->bitmap, 1);
+	qvf_destroy_animation(a);
+	qvf_destroy_animation(b);
 }
 
 TEST_F(Animation, CloningSharesOrCopies)

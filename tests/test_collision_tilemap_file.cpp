@@ -7,9 +7,11 @@
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
+#include <functional>
 #include <string>
 
 #include "qvf/collision_tilemap.h"
+#include "support/files.h"
 
 namespace
 {
@@ -233,6 +235,63 @@ TEST_F(CollisionTilemapFile, FilesThatDoNotFitAreRefused)
 	ASSERT_NE(map, nullptr);
 	EXPECT_EQ(map->tile[0][0].data, nullptr);
 	EXPECT_EQ(map->tile[0][0].flags, 5);
+	qvf_destroy_collision_tilemap(map);
+}
+
+// Sizes the loader would refuse are not saved: the writer reports failure
+// having written nothing, and a file at the path is left as it was.
+TEST_F(CollisionTilemapFile, WhatTheLoaderRefusesIsNotSaved)
+{
+	struct Case
+	{
+		const char *what;
+		std::function<void(QVF_COLLISION_TILEMAP *)> damage;
+	} cases[] = {
+		{ "no tile width", [](QVF_COLLISION_TILEMAP *m) { m->tile_width = 0; } },
+		{ "a negative tile height", [](QVF_COLLISION_TILEMAP *m) { m->tile_height = -1; } },
+		{ "a tile wider than the format holds", [](QVF_COLLISION_TILEMAP *m) { m->tile_width = INT16_MAX + 1; } },
+		{ "a tile taller than the format holds", [](QVF_COLLISION_TILEMAP *m) { m->tile_height = 40000; } },
+		{ "a map wider than the format holds", [](QVF_COLLISION_TILEMAP *m) { m->width = 40000; } },
+	};
+	std::string folder = make_temp_dir();
+	ASSERT_FALSE(folder.empty());
+	std::string path = folder + "/map.ctm";
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		QVF_COLLISION_TILEMAP *map = load(small_map_file());
+		ASSERT_NE(map, nullptr);
+		ASSERT_EQ(qvf_save_collision_tilemap(map, path.c_str()), 1);
+		Bytes before = slurp(path);
+		QVF_COLLISION_TILEMAP kept = *map;
+		c.damage(map);
+		EXPECT_EQ(save(map, 4096, 0), "");
+		EXPECT_EQ(qvf_save_collision_tilemap(map, path.c_str()), 0);
+		EXPECT_EQ(slurp(path), before);
+		*map = kept;
+		qvf_destroy_collision_tilemap(map);
+	}
+	remove_tree(folder);
+}
+
+// The largest tile the format holds, with a height map of its full size.
+TEST_F(CollisionTilemapFile, TheLargestTileRoundTrips)
+{
+	QVF_COLLISION_TILEMAP *map = qvf_create_collision_tilemap(1, 1, INT16_MAX, 2);
+	ASSERT_NE(map, nullptr);
+	map->flags = QVF_COLLISION_TILEMAP_FLAG_SLOPES;
+	map->tile[0][0].slope = (int8_t *)malloc(INT16_MAX);
+	for(int i = 0; i < INT16_MAX; i++)
+		map->tile[0][0].slope[i] = (int8_t)(i * 7);
+	map->tile[0][0].flags = 17;
+	Bytes file = save(map, 1 << 16);
+	QVF_COLLISION_TILEMAP *back = load(file);
+	ASSERT_NE(back, nullptr);
+	EXPECT_EQ(back->tile_width, INT16_MAX);
+	ASSERT_NE(back->tile[0][0].slope, nullptr);
+	EXPECT_EQ(memcmp(back->tile[0][0].slope, map->tile[0][0].slope, INT16_MAX), 0);
+	EXPECT_EQ(save(back, 1 << 16), file);
+	qvf_destroy_collision_tilemap(back);
 	qvf_destroy_collision_tilemap(map);
 }
 

@@ -152,3 +152,20 @@ INSTANTIATE_TEST_SUITE_P(Assets, StartWithDamaged,
 		DamagedAsset{ "data/fonts/teen_outline.png", "Failed to load font 4!\n", 500, NULL },
 		DamagedAsset{ "data/fonts/teen_outline.ini", "Failed to load font 4!\n", 0, "[\xF4\x98\x8C\xA2\na" },
 		DamagedAsset{ "data/sounds/thaw.wav", "Failed to load sample 22!\n", 20, NULL }));
+
+// The TrueType font cut at half still opens but draws no letter: start-up
+// stops at the first font, as it does when the font is missing.
+class StartWithHalfFont : public DataTreeRun
+{
+  protected:
+	void SetUp() override { prepare(true); }
+};
+
+TEST_F(StartWithHalfFont, PrintsTheFontLineAndFails)
+{
+	std::string path = run + "/data/fonts/teen.ttf";
+	std::string bytes = slurp(path);
+	ASSERT_GT(bytes.size(), 1000u) << path;
+	ASSERT_TRUE(spit(path, bytes.substr(0, bytes.size() / 2)));
+	expect_failed_start("Failed to load font 0!\n");
+}

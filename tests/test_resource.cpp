@@ -388,6 +388,54 @@ TEST_F(ResourceTest, TrueTypeFontsLoadReloadAndClone)
 	EXPECT_GT(al_get_text_width((ALLEGRO_FONT *)owner[1], "QUIZ@{}"), 0);
 }
 
+// The game's TrueType font cut at half still opens, but its glyph outlines are
+// gone: such a font cannot draw its letters and is a failed load, from a whole
+// file and from an offset alike, at every size.
+TEST_F(ResourceTest, TrueTypeFontsThatCannotDrawTheirLettersAreRefused)
+{
+	const std::string game_font = SKIMTILE_BINARY_DIR "/data/fonts/teen.ttf";
+	std::vector<char> bytes = read_all(game_font);
+	ASSERT_GT(bytes.size(), 1000u) << game_font;
+	FILE *f = fopen(path("half.ttf").c_str(), "wb");
+	ASSERT_NE(f, nullptr);
+	fwrite(bytes.data(), 1, bytes.size() / 2, f);
+	fclose(f);
+	write_pack(path("half_pack.bin"), path("half.ttf"));
+	write_pack(path("game_pack.bin"), game_font);
+
+	struct Case
+	{
+		std::string file;
+		int offset;
+		bool loads;
+	} cases[] = {
+		{ game_font, 0, true },
+		{ path("game_pack.bin"), kPackOffset, true },
+		{ path("half.ttf"), 0, false },
+		{ path("half_pack.bin"), kPackOffset, false },
+	};
+	for(const Case &c : cases)
+	{
+		for(int size : { 12, 24, 40 })
+		{
+			void *font = load(0, QVF_RESOURCE_TYPE_FONT, c.file, size, 0, c.offset);
+			if(c.loads)
+			{
+				ASSERT_NE(font, nullptr) << c.file << " at " << size;
+				EXPECT_GT(al_get_text_width((ALLEGRO_FONT *)font, "SKIMTILE"), size) << c.file;
+				EXPECT_EQ(qvf_resources, 1) << c.file;
+				ASSERT_TRUE(qvf_destroy_resource(font));
+			}
+			else
+			{
+				EXPECT_EQ(font, nullptr) << c.file << " at " << size;
+				EXPECT_EQ(owner[0], nullptr) << c.file;
+				EXPECT_EQ(qvf_resources, 0) << c.file;
+			}
+		}
+	}
+}
+
 TEST_F(ResourceTest, FontKindsRefuseWhatTheyCannotLoadFrom)
 {
 	ALLEGRO_FILE *file = al_fopen(kTtfPath, "rb");

@@ -6,13 +6,17 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
+#include <float.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "qvf/tilemap.h"
+#include "support/files.h"
 
 namespace
 {
@@ -336,6 +340,78 @@ TEST_F(Tilesets, LimitsAndPaths)
 	qvf_destroy_tileset(t);
 }
 
+// A tileset its loader would refuse is not saved: the writer reports failure
+// having written nothing, and a file at the path is left as it was.
+TEST_F(Tilesets, WhatTheLoaderRefusesIsNotSaved)
+{
+	struct Case
+	{
+		const char *what;
+		std::function<void(QVF_TILESET *)> damage;
+	} cases[] = {
+		{ "a frame naming no tile", [](QVF_TILESET *t) { t->tile[2]->frame[1] = 3; } },
+		{ "a negative frame", [](QVF_TILESET *t) { t->tile[2]->frame[0] = -1; } },
+		{ "a frame past the largest tileset", [](QVF_TILESET *t) { t->tile[2]->frame[3] = QVF_MAX_TILES; } },
+		{ "a frame of a tile that is not animated",
+			[](QVF_TILESET *t)
+			{
+				t->tile[0]->frame[0] = 7;
+				t->tile[0]->frames = 1;
+			} },
+		{ "a negative frame count", [](QVF_TILESET *t) { t->tile[2]->frames = -1; } },
+		{ "a frame count past the list", [](QVF_TILESET *t) { t->tile[2]->frames = QVF_MAX_TILE_FRAMES + 1; } },
+		{ "more tiles than a tileset holds", [](QVF_TILESET *t) { t->tiles = QVF_MAX_TILES + 1; } },
+		{ "a missing tile",
+			[](QVF_TILESET *t)
+			{
+				qvf_destroy_tile(t->tile[1]);
+				t->tile[1] = NULL;
+			} },
+		{ "an animation frame naming no bitmap", [](QVF_TILESET *t) { t->tile[1]->animation->frame[0]->bitmap = 1; } },
+		{ "more animation ticks than a tick list holds",
+			[](QVF_TILESET *t) { t->tile[0]->animation->frame[0]->ticks = 1025; } },
+	};
+	std::string folder = make_temp_dir();
+	ASSERT_FALSE(folder.empty());
+	std::string path = folder + "/tiles.qvt";
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		QVF_TILESET *t = load(three_tile_file());
+		ASSERT_NE(t, nullptr);
+		ASSERT_EQ(qvf_save_tileset(t, path.c_str()), 1);
+		Bytes before = slurp(path);
+		int tiles = t->tiles;
+		c.damage(t);
+		EXPECT_EQ(save(t, 1 << 16, 0), "");
+		EXPECT_EQ(qvf_save_tileset(t, path.c_str()), 0);
+		EXPECT_EQ(slurp(path), before);
+		t->tiles = tiles;
+		qvf_destroy_tileset(t);
+	}
+	remove_tree(folder);
+}
+
+// Frame lists at their limits: entries naming the first and last tile, and a
+// full list.
+TEST_F(Tilesets, FrameListsAtTheirLimitsRoundTrip)
+{
+	QVF_TILESET *t = load(three_tile_file());
+	ASSERT_NE(t, nullptr);
+	QVF_TILE *tile = t->tile[2];
+	for(int i = 0; i < QVF_MAX_TILE_FRAMES; i++)
+		tile->frame[i] = (int16_t)(i % 2 ? t->tiles - 1 : 0);
+	tile->frames = QVF_MAX_TILE_FRAMES;
+	Bytes file = save(t, 1 << 16);
+	QVF_TILESET *back = load(file);
+	ASSERT_NE(back, nullptr);
+	ASSERT_EQ(back->tile[2]->frames, QVF_MAX_TILE_FRAMES);
+	EXPECT_EQ(memcmp(back->tile[2]->frame, tile->frame, sizeof(tile->frame)), 0);
+	EXPECT_EQ(save(back, 1 << 16), file);
+	qvf_destroy_tileset(back);
+	qvf_destroy_tileset(t);
+}
+
 TEST_F(Tilesets, AtlasHoldsEveryTileThatFits)
 {
 	QVF_TILESET *t = qvf_create_tileset(8, 8);
@@ -537,6 +613,83 @@ TEST_F(Tilemaps, FilesThatDoNotFitAreRefused)
 		SCOPED_TRACE(testing::Message() << "cut at " << size);
 		EXPECT_EQ(load(good.substr(0, size)), nullptr);
 	}
+}
+
+// A map its loader would refuse is not saved: the writer reports failure
+// having written nothing, and a file at the path is left as it was.
+TEST_F(Tilemaps, WhatTheLoaderRefusesIsNotSaved)
+{
+	struct Case
+	{
+		const char *what;
+		std::function<void(QVF_TILEMAP *)> damage;
+	} cases[] = {
+		{ "a negative tile number", [](QVF_TILEMAP *m) { m->layer[0]->data[1][2] = -1; } },
+		{ "the lowest tile number", [](QVF_TILEMAP *m) { m->layer[1]->data[0][0] = INT16_MIN; } },
+		{ "a tile number past the largest tileset", [](QVF_TILEMAP *m) { m->layer[0]->data[0][0] = QVF_MAX_TILES; } },
+		{ "the highest tile number", [](QVF_TILEMAP *m) { m->layer[1]->data[3][0] = INT16_MAX; } },
+		{ "a position that is not a number", [](QVF_TILEMAP *m) { m->layer[0]->x = NAN; } },
+		{ "an endless depth", [](QVF_TILEMAP *m) { m->layer[1]->z = INFINITY; } },
+		{ "an endless scale", [](QVF_TILEMAP *m) { m->layer[0]->scale = -INFINITY; } },
+		{ "a speed that is not a number", [](QVF_TILEMAP *m) { m->layer[1]->speed_y = NAN; } },
+		{ "more layers than a map holds", [](QVF_TILEMAP *m) { m->layers = QVF_MAX_TILEMAP_LAYERS + 1; } },
+		{ "a missing layer",
+			[](QVF_TILEMAP *m)
+			{
+				qvf_destroy_tilemap_layer(m->layer[1]);
+				m->layer[1] = NULL;
+			} },
+	};
+	std::string folder = make_temp_dir();
+	ASSERT_FALSE(folder.empty());
+	std::string path = folder + "/map.qvm";
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		QVF_TILEMAP *m = load(two_layer_file());
+		ASSERT_NE(m, nullptr);
+		ASSERT_EQ(qvf_save_tilemap(m, path.c_str()), 1);
+		Bytes before = slurp(path);
+		int layers = m->layers;
+		c.damage(m);
+		EXPECT_EQ(save(m, 4096, 0), "");
+		EXPECT_EQ(qvf_save_tilemap(m, path.c_str()), 0);
+		EXPECT_EQ(slurp(path), before);
+		m->layers = layers;
+		qvf_destroy_tilemap(m);
+	}
+	remove_tree(folder);
+}
+
+// Tile numbers and floats at the edges of what the loader takes back.
+TEST_F(Tilemaps, ValuesAtTheirLimitsRoundTrip)
+{
+	QVF_TILEMAP *m = qvf_create_tilemap(2, 1, 1);
+	ASSERT_NE(m, nullptr);
+	QVF_TILEMAP_LAYER *l = m->layer[0];
+	l->data[0][0] = 0;
+	l->data[0][1] = QVF_MAX_TILES - 1;
+	l->x = FLT_MAX;
+	l->y = -FLT_MAX;
+	l->z = -0.0f;
+	l->scale = 0.5f;
+	l->speed_x = -1e30f;
+	l->speed_y = 1e-7f;
+	Bytes file = save(m);
+	QVF_TILEMAP *back = load(file);
+	ASSERT_NE(back, nullptr);
+	const QVF_TILEMAP_LAYER *b = back->layer[0];
+	EXPECT_EQ(b->data[0][0], 0);
+	EXPECT_EQ(b->data[0][1], QVF_MAX_TILES - 1);
+	EXPECT_EQ(b->x, FLT_MAX);
+	EXPECT_EQ(b->y, -FLT_MAX);
+	EXPECT_EQ(b->z, 0.0f);
+	EXPECT_EQ(b->scale, 0.5f);
+	EXPECT_EQ(b->speed_x, -1e30f);
+	EXPECT_EQ(b->speed_y, 0.0f) << "six decimals";
+	EXPECT_EQ(save(back), file);
+	qvf_destroy_tilemap(back);
+	qvf_destroy_tilemap(m);
 }
 
 TEST_F(Tilemaps, WritersAndPaths)

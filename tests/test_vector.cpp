@@ -3,11 +3,16 @@
 #include "qvf/vector.h"
 #include <allegro5/allegro_memfile.h>
 #include <gtest/gtest.h>
+#include <float.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <functional>
 #include <string>
+
+#include "support/files.h"
 
 namespace
 {
@@ -350,6 +355,94 @@ TEST_F(Vector, FailedWritesAreReported)
 	}
 	qvf_destroy_vector_font(font);
 	qvf_destroy_vector_object(o);
+}
+
+// Objects and fonts their loaders would refuse are not saved: the writers
+// report failure having written nothing, and a file at the path is left as it
+// was.
+TEST_F(Vector, WhatTheLoaderRefusesIsNotSaved)
+{
+	struct Case
+	{
+		const char *what;
+		std::function<void(QVF_VECTOR_OBJECT *)> damage;
+	} cases[] = {
+		{ "a start that is not a number", [](QVF_VECTOR_OBJECT *o) { o->segment[1]->x1 = NAN; } },
+		{ "an endless end", [](QVF_VECTOR_OBJECT *o) { o->segment[0]->y2 = INFINITY; } },
+		{ "an endless depth", [](QVF_VECTOR_OBJECT *o) { o->segment[1]->z2 = -INFINITY; } },
+		{ "a thickness that is not a number", [](QVF_VECTOR_OBJECT *o) { o->segment[0]->thickness = NAN; } },
+		{ "a negative segment count", [](QVF_VECTOR_OBJECT *o) { o->segments = -1; } },
+		{ "more segments than an object holds",
+			[](QVF_VECTOR_OBJECT *o) { o->segments = QVF_VECTOR_MAX_SEGMENTS + 1; } },
+	};
+	std::string folder = make_temp_dir();
+	ASSERT_FALSE(folder.empty());
+	std::string object_path = folder + "/shape.qvv", font_path = folder + "/font.qvvf";
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		QVF_VECTOR_OBJECT *o = line(1);
+		qvf_add_vector_segment(o, -2, 3, 4, 5, -6, 7, al_map_rgb(1, 2, 3), 2);
+		QVF_VECTOR_FONT *font = qvf_create_vector_font();
+		qvf_add_vector_character(font, 'A', line(2), 8);
+		qvf_add_vector_character(font, 'B', o, 9);
+		ASSERT_EQ(qvf_save_vector_object(o, object_path.c_str()), 1);
+		ASSERT_EQ(qvf_save_vector_font(font, font_path.c_str()), 1);
+		Bytes object_before = slurp(object_path), font_before = slurp(font_path);
+		int segments = o->segments;
+		c.damage(o);
+		char buffer[4096];
+		ALLEGRO_FILE *f = al_open_memfile(buffer, sizeof(buffer), "wb");
+		EXPECT_EQ(qvf_save_vector_object_f(o, f), 0);
+		EXPECT_EQ(al_ftell(f), 0);
+		al_fclose(f);
+		f = al_open_memfile(buffer, sizeof(buffer), "wb");
+		EXPECT_EQ(qvf_save_vector_font_f(font, f), 0);
+		EXPECT_EQ(al_ftell(f), 0);
+		al_fclose(f);
+		EXPECT_EQ(qvf_save_vector_object(o, object_path.c_str()), 0);
+		EXPECT_EQ(qvf_save_vector_font(font, font_path.c_str()), 0);
+		EXPECT_EQ(slurp(object_path), object_before);
+		EXPECT_EQ(slurp(font_path), font_before);
+		o->segments = segments;
+		qvf_destroy_vector_font(font);
+	}
+	// A character whose width is not a number.
+	QVF_VECTOR_FONT *font = qvf_create_vector_font();
+	qvf_add_vector_character(font, 'A', line(2), NAN);
+	char buffer[4096];
+	ALLEGRO_FILE *f = al_open_memfile(buffer, sizeof(buffer), "wb");
+	EXPECT_EQ(qvf_save_vector_font_f(font, f), 0);
+	EXPECT_EQ(al_ftell(f), 0);
+	al_fclose(f);
+	EXPECT_EQ(qvf_save_vector_font(font, font_path.c_str()), 0);
+	qvf_destroy_vector_font(font);
+	remove_tree(folder);
+}
+
+// Coordinates at the ends of the float range and a full segment list.
+TEST_F(Vector, ValuesAtTheirLimitsRoundTrip)
+{
+	QVF_VECTOR_OBJECT *o = qvf_create_vector_object();
+	for(int i = 0; i < QVF_VECTOR_MAX_SEGMENTS; i++)
+		ASSERT_EQ(qvf_add_vector_segment(o, FLT_MAX, -FLT_MAX, 0, -1e30f, (float)i, 0.5f, al_map_rgb(i, 0, 0), 0), 1);
+	QVF_VECTOR_FONT *font = qvf_create_vector_font();
+	qvf_add_vector_character(font, 255, o, -FLT_MAX);
+	Bytes file = save(font, qvf_save_vector_font_f, 1 << 20);
+	QVF_VECTOR_FONT *back = load(file, qvf_load_vector_font_f);
+	ASSERT_NE(back, nullptr);
+	ASSERT_NE(back->character[255], nullptr);
+	EXPECT_EQ(back->character[255]->width, -FLT_MAX);
+	const QVF_VECTOR_OBJECT *b = back->character[255]->object;
+	ASSERT_EQ(b->segments, QVF_VECTOR_MAX_SEGMENTS);
+	EXPECT_EQ(b->segment[0]->x1, FLT_MAX);
+	EXPECT_EQ(b->segment[0]->y1, -FLT_MAX);
+	EXPECT_EQ(b->segment[9]->x2, -1e30f);
+	EXPECT_EQ(b->segment[255]->y2, 255.0f);
+	EXPECT_EQ(back->height, 255.0f);
+	EXPECT_EQ(save(back, qvf_save_vector_font_f, 1 << 20), file);
+	qvf_destroy_vector_font(back);
+	qvf_destroy_vector_font(font);
 }
 
 TEST_F(Vector, PathForms)

@@ -52,7 +52,7 @@ static void destroy_bitmap(ALLEGRO_BITMAP *bitmap)
 }
 
 // The number of tick-list entries the frames need (positive ticks only).
-static long needed_ticks(QVF_ANIMATION *animation)
+static long needed_ticks(const QVF_ANIMATION *animation)
 {
 	long total = 0;
 	for(int i = 0; i < animation->frame_count; i++)
@@ -227,8 +227,30 @@ static bool save_frame(ALLEGRO_FILE *file, const QVF_ANIMATION_FRAME *frame)
 		&& write_i32(file, frame->ticks) && write_i32(file, frame->flags);
 }
 
+// What the loader takes back: lists of the sizes it holds, frames that name
+// bitmaps of the list, and no more ticks than the tick list holds.
+bool qvf_animation_fits_file(const QVF_ANIMATION *animation)
+{
+	if(!animation || !animation->bitmaps)
+		return false;
+	int bitmaps = animation->bitmaps->count;
+	if(bitmaps < 0 || bitmaps > QVF_ANIMATION_MAX_BITMAPS || animation->frame_count < 0
+		|| animation->frame_count > QVF_ANIMATION_MAX_FRAMES)
+		return false;
+	for(int i = 0; i < animation->frame_count; i++)
+	{
+		const QVF_ANIMATION_FRAME *frame = animation->frame[i];
+		if(!frame || frame->bitmap < 0 || frame->bitmap >= bitmaps)
+			return false;
+	}
+	return needed_ticks(animation) <= QVF_ANIMATION_MAX_TICKS;
+}
+
+// An animation the loader would refuse is not written at all.
 bool qvf_save_animation_f(QVF_ANIMATION *animation, ALLEGRO_FILE *file)
 {
+	if(!qvf_animation_fits_file(animation))
+		return false;
 	unsigned char header[12];
 	memcpy(header, qva_magic, 11);
 	header[11] = 1;
@@ -252,8 +274,11 @@ bool qvf_save_animation_f(QVF_ANIMATION *animation, ALLEGRO_FILE *file)
 	return write_i32(file, animation->flags);
 }
 
+// A refused animation leaves the file at `path` as it was.
 bool qvf_save_animation(QVF_ANIMATION *animation, const char *path)
 {
+	if(!qvf_animation_fits_file(animation))
+		return false;
 	ALLEGRO_FILE *file = al_fopen(path, "wb");
 	if(!file)
 		return false;

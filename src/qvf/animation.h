@@ -54,6 +54,9 @@ QVF_ANIMATION *qvf_load_animation_f(ALLEGRO_FILE *file, const char *name);
 QVF_ANIMATION *qvf_load_animation(const char *path);
 bool qvf_save_animation_f(QVF_ANIMATION *animation, ALLEGRO_FILE *file);
 bool qvf_save_animation(QVF_ANIMATION *animation, const char *path);
+// Whether the loader would take the animation back once saved (list sizes,
+// frames naming bitmaps of the list, ticks); the savers write nothing otherwise.
+bool qvf_animation_fits_file(const QVF_ANIMATION *animation);
 QVF_ANIMATION *qvf_load_animation_from_bitmap(const char *path);
 QVF_ANIMATION *qvf_clone_animation(QVF_ANIMATION *animation);
 

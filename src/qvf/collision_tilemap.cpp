@@ -191,14 +191,26 @@ static void save_tile(const QVF_COLLISION_TILEMAP *map, const QVF_COLLISION_TILE
 	al_fwrite32le(file, tile->flags);
 }
 
-int qvf_save_collision_tilemap_f(QVF_COLLISION_TILEMAP *map, ALLEGRO_FILE *file)
+// Sizes the loader takes back: positive, within the format's 16-bit fields.
+static bool map_fits_format(const QVF_COLLISION_TILEMAP *map)
 {
+	if(!map || !map->tile)
+		return false;
 	const int sizes[4] = { map->width, map->height, map->tile_width, map->tile_height };
 	for(int size : sizes)
 	{
 		if(size <= 0 || size > INT16_MAX)
-			return 0;
+			return false;
 	}
+	return true;
+}
+
+// A map the loader would refuse is not written at all.
+int qvf_save_collision_tilemap_f(QVF_COLLISION_TILEMAP *map, ALLEGRO_FILE *file)
+{
+	if(!map_fits_format(map))
+		return 0;
+	const int sizes[4] = { map->width, map->height, map->tile_width, map->tile_height };
 	unsigned char header[CTILEMAP_HEADER_SIZE] = { 0 };
 	memcpy(header, ctilemap_magic, CTILEMAP_MAGIC_SIZE);
 	al_fwrite(file, header, CTILEMAP_HEADER_SIZE);
@@ -213,8 +225,11 @@ int qvf_save_collision_tilemap_f(QVF_COLLISION_TILEMAP *map, ALLEGRO_FILE *file)
 	return qvf_file_ok(file);
 }
 
+// A refused map leaves the file at `path` as it was.
 int qvf_save_collision_tilemap(QVF_COLLISION_TILEMAP *map, const char *path)
 {
+	if(!map_fits_format(map))
+		return 0;
 	ALLEGRO_FILE *file = al_fopen(path, "wb");
 	if(!file)
 		return 0;

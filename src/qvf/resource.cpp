@@ -86,6 +86,29 @@ static void destroy_bitmap(void *object)
 	al_destroy_bitmap((ALLEGRO_BITMAP *)object);
 }
 
+// A TrueType file cut short may still open, its tables of contents coming
+// first, while the glyph outlines are gone: every letter would draw as nothing.
+// Such a font counts as not loaded. The printable ASCII letters are looked at
+// (the glyphs any text draws first, so their caching costs start-up little);
+// the space has an advance and no picture.
+static bool draws_its_letters(ALLEGRO_FONT *font)
+{
+	if(al_get_glyph_advance(font, ' ', ALLEGRO_NO_KERNING) <= 0)
+	{
+		return false;
+	}
+	for(int c = '!'; c <= '~'; c++)
+	{
+		int x, y, w, h;
+		if(!al_get_glyph_dimensions(font, c, &x, &y, &w, &h) || w <= 0 || h <= 0
+			|| al_get_glyph_advance(font, c, ALLEGRO_NO_KERNING) <= 0)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
 // TrueType at size `option`. Loaded from an offset, the font keeps the opened
 // file (glyphs are read from it later) and closes it when destroyed; on a failed
 // load the TTF add-on has already closed it.
@@ -108,6 +131,11 @@ static void *load_ttf_font(ALLEGRO_FILE *file, const char *file_name, int option
 	else
 	{
 		font = al_load_ttf_font(file_name, option, flags);
+	}
+	if(font && !draws_its_letters(font))
+	{
+		al_destroy_font(font);
+		font = NULL;
 	}
 	end_preset_load(saved);
 	return font;

@@ -245,6 +245,35 @@ QVF_TILESET *qvf_load_tileset(const char *path)
 	return tileset;
 }
 
+// What the loader takes back: an animation it reads (a tile without one is
+// stored with an empty one) and a frame list it holds, whose entries name
+// tiles of the set.
+static bool tile_fits_format(const QVF_TILESET *tileset, const QVF_TILE *tile)
+{
+	if(!tile || tile->frames < 0 || tile->frames > QVF_MAX_TILE_FRAMES)
+		return false;
+	if(tile->animation && !qvf_animation_fits_file(tile->animation))
+		return false;
+	for(int i = 0; i < tile->frames; i++)
+	{
+		if(tile->frame[i] < 0 || tile->frame[i] >= tileset->tiles)
+			return false;
+	}
+	return true;
+}
+
+static bool tileset_fits_format(const QVF_TILESET *tileset)
+{
+	if(!tileset || tileset->tiles < 0 || tileset->tiles > QVF_MAX_TILES)
+		return false;
+	for(int i = 0; i < tileset->tiles; i++)
+	{
+		if(!tile_fits_format(tileset, tileset->tile[i]))
+			return false;
+	}
+	return true;
+}
+
 static bool save_tile(const QVF_TILE *tile, ALLEGRO_FILE *file)
 {
 	// A tile without an animation is stored with an empty one.
@@ -260,22 +289,23 @@ static bool save_tile(const QVF_TILE *tile, ALLEGRO_FILE *file)
 		for(int i = 0; i < QVF_TILE_USER_VALUES; i++)
 			al_fwrite32le(file, tile->user_data[i]);
 	}
-	int frames = frame_count(tile);
-	al_fwrite32le(file, frames);
-	for(int i = 0; i < frames; i++)
+	al_fwrite32le(file, tile->frames);
+	for(int i = 0; i < tile->frames; i++)
 		al_fwrite16le(file, tile->frame[i]);
 	return qvf_file_ok(file);
 }
 
+// A tileset the loader would refuse is not written at all: what is saved can
+// be read back.
 int qvf_save_tileset_f(QVF_TILESET *tileset, ALLEGRO_FILE *file)
 {
-	if(tileset->tiles < 0 || tileset->tiles > QVF_MAX_TILES)
+	if(!tileset_fits_format(tileset))
 		return 0;
 	write_header(file, tileset_magic);
 	al_fwrite16le(file, (int16_t)tileset->tiles);
 	for(int i = 0; i < tileset->tiles; i++)
 	{
-		if(!tileset->tile[i] || !save_tile(tileset->tile[i], file))
+		if(!save_tile(tileset->tile[i], file))
 			return 0;
 	}
 	al_fwrite32le(file, tileset->width);
@@ -284,8 +314,11 @@ int qvf_save_tileset_f(QVF_TILESET *tileset, ALLEGRO_FILE *file)
 	return qvf_file_ok(file);
 }
 
+// A refused tileset leaves the file at `path` as it was.
 int qvf_save_tileset(QVF_TILESET *tileset, const char *path)
 {
+	if(!tileset_fits_format(tileset))
+		return 0;
 	ALLEGRO_FILE *file = al_fopen(path, "wb");
 	if(!file)
 		return 0;
@@ -457,15 +490,36 @@ QVF_TILEMAP *qvf_load_tilemap(const char *path)
 	return tilemap;
 }
 
-// Sizes and counts the format's 16-bit fields can hold.
+// What the loader takes back: sizes the format's 16-bit fields hold, tile
+// numbers a tileset can have and finite floats.
+static bool layer_fits_format(const QVF_TILEMAP_LAYER *layer)
+{
+	if(!layer || layer->width < 0 || layer->width > INT16_MAX || layer->height < 0 || layer->height > INT16_MAX)
+		return false;
+	for(int i = 0; i < layer->height; i++)
+	{
+		for(int j = 0; j < layer->width; j++)
+		{
+			if(layer->data[i][j] < 0 || layer->data[i][j] >= QVF_MAX_TILES)
+				return false;
+		}
+	}
+	const float fields[6] = { layer->x, layer->y, layer->z, layer->scale, layer->speed_x, layer->speed_y };
+	for(float field : fields)
+	{
+		if(!isfinite(field))
+			return false;
+	}
+	return true;
+}
+
 static bool tilemap_fits_format(const QVF_TILEMAP *tilemap)
 {
-	if(tilemap->layers < 0 || tilemap->layers > QVF_MAX_TILEMAP_LAYERS)
+	if(!tilemap || tilemap->layers < 0 || tilemap->layers > QVF_MAX_TILEMAP_LAYERS)
 		return false;
 	for(int i = 0; i < tilemap->layers; i++)
 	{
-		const QVF_TILEMAP_LAYER *layer = tilemap->layer[i];
-		if(!layer || layer->width < 0 || layer->width > INT16_MAX || layer->height < 0 || layer->height > INT16_MAX)
+		if(!layer_fits_format(tilemap->layer[i]))
 			return false;
 	}
 	return true;
@@ -486,6 +540,7 @@ static void save_layer(const QVF_TILEMAP_LAYER *layer, ALLEGRO_FILE *file)
 	al_fwrite32le(file, layer->flags);
 }
 
+// A map the loader would refuse is not written at all.
 int qvf_save_tilemap_f(QVF_TILEMAP *tilemap, ALLEGRO_FILE *file)
 {
 	if(!tilemap_fits_format(tilemap))
@@ -498,8 +553,11 @@ int qvf_save_tilemap_f(QVF_TILEMAP *tilemap, ALLEGRO_FILE *file)
 	return qvf_file_ok(file);
 }
 
+// A refused map leaves the file at `path` as it was.
 int qvf_save_tilemap(QVF_TILEMAP *tilemap, const char *path)
 {
+	if(!tilemap_fits_format(tilemap))
+		return 0;
 	ALLEGRO_FILE *file = al_fopen(path, "wb");
 	if(!file)
 		return 0;

@@ -210,8 +210,31 @@ static bool write_segment(ALLEGRO_FILE *file, const QVF_VECTOR_SEGMENT *segment)
 	return al_fwrite(file, rgba, 4) == 4 && qvf_fwrite_float(file, segment->thickness);
 }
 
+// What the loader takes back: a segment count it holds and finite numbers.
+static bool object_fits_format(const QVF_VECTOR_OBJECT *object)
+{
+	if(!object || object->segments < 0 || object->segments > QVF_VECTOR_MAX_SEGMENTS)
+		return false;
+	for(int i = 0; i < object->segments; i++)
+	{
+		const QVF_VECTOR_SEGMENT *s = object->segment[i];
+		if(!s)
+			return false;
+		const float fields[7] = { s->x1, s->y1, s->z1, s->x2, s->y2, s->z2, s->thickness };
+		for(float field : fields)
+		{
+			if(!isfinite(field))
+				return false;
+		}
+	}
+	return true;
+}
+
+// An object the loader would refuse is not written at all.
 int qvf_save_vector_object_f(QVF_VECTOR_OBJECT *object, ALLEGRO_FILE *file)
 {
+	if(!object_fits_format(object))
+		return 0;
 	if(!write_header(file, object_magic))
 		return 0;
 	// A write that fails later (a full disk) is reported too, not only the header.
@@ -225,8 +248,11 @@ int qvf_save_vector_object_f(QVF_VECTOR_OBJECT *object, ALLEGRO_FILE *file)
 	return 1;
 }
 
+// A refused object leaves the file at `path` as it was.
 int qvf_save_vector_object(QVF_VECTOR_OBJECT *object, const char *path)
 {
+	if(!object_fits_format(object))
+		return 0;
 	ALLEGRO_FILE *file = al_fopen(path, "wb");
 	if(!file)
 		return 0;
@@ -298,8 +324,25 @@ QVF_VECTOR_FONT *qvf_load_vector_font(const char *path)
 	return font;
 }
 
+// Every present character needs an object the loader takes back and a finite width.
+static bool font_fits_format(const QVF_VECTOR_FONT *font)
+{
+	if(!font)
+		return false;
+	for(int code = 0; code < QVF_VECTOR_FONT_CHARACTERS; code++)
+	{
+		const QVF_VECTOR_CHARACTER *character = font->character[code];
+		if(character && (!object_fits_format(character->object) || !isfinite(character->width)))
+			return false;
+	}
+	return true;
+}
+
+// A font the loader would refuse is not written at all.
 int qvf_save_vector_font_f(QVF_VECTOR_FONT *font, ALLEGRO_FILE *file)
 {
+	if(!font_fits_format(font))
+		return 0;
 	if(!write_header(file, font_magic))
 		return 0;
 	for(int code = 0; code < QVF_VECTOR_FONT_CHARACTERS; code++)
@@ -314,8 +357,11 @@ int qvf_save_vector_font_f(QVF_VECTOR_FONT *font, ALLEGRO_FILE *file)
 	return 1;
 }
 
+// A refused font leaves the file at `path` as it was.
 int qvf_save_vector_font(QVF_VECTOR_FONT *font, const char *path)
 {
+	if(!font_fits_format(font))
+		return 0;
 	ALLEGRO_FILE *file = al_fopen(path, "wb");
 	if(!file)
 		return 0;

@@ -47,10 +47,13 @@ static std::vector<unsigned char> animation_bytes(void)
 	return bytes;
 }
 
-// Inputs starting with an odd byte are spliced into a file whose tiles hold a
+// Inputs starting with an odd byte, other than whole files (which begin with
+// the magic, as the seeds do), are spliced into a file whose tiles hold a
 // real animation, so that the tile fields after it are reached: the second
 // byte gives the tile count, the rest is shared out among the tiles' fields and
 // the tileset's tail.
+static const unsigned char tileset_magic[12] = { 'Q', 'V', 'F', '_', 'T', 'I', 'L', 'E', 'S', 'E', 'T', 0 };
+
 static std::vector<unsigned char> spliced(const uint8_t *data, size_t size)
 {
 	static const std::vector<unsigned char> animation = animation_bytes();
@@ -77,8 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	static bool ready = al_init() && al_init_image_addon() && freopen("/dev/null", "w", stdout);
 	if(!ready || size == 0)
 		return 0;
+	bool whole = size >= sizeof(tileset_magic) && memcmp(data, tileset_magic, sizeof(tileset_magic)) == 0;
 	std::vector<unsigned char> bytes =
-		(data[0] & 1) ? spliced(data, size) : std::vector<unsigned char>(data, data + size);
+		(data[0] & 1) && !whole ? spliced(data, size) : std::vector<unsigned char>(data, data + size);
 	ALLEGRO_FILE *file = al_open_memfile(bytes.data(), bytes.size(), "rb");
 	QVF_TILESET *tileset = qvf_load_tileset_f(file, "fuzz.qvt");
 	al_fclose(file);
