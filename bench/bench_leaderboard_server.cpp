@@ -10,16 +10,12 @@
 // burst answered within 5 s.
 //
 //   build/bench_leaderboard_server [seconds per kind and client count, default 3]
-#include <arpa/inet.h>
-#include <errno.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,6 +28,7 @@
 
 #include "qvf/leaderboard.h"
 #include "qvf/qvnet.h"
+#include "support/loopback_burst.h"
 
 extern char **environ;
 
@@ -42,13 +39,6 @@ static const int ROUNDS = 3;
 static const int BURST = 500;
 static const double BURST_TARGET = 5.0; // seconds
 static const double BURST_WAIT = 30.0;  // seconds waited for the burst at most
-
-static double now(void)
-{
-	struct timespec t;
-	clock_gettime(CLOCK_MONOTONIC, &t);
-	return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 static pid_t spawn(const std::vector<std::string> &arguments, int *output)
 {
@@ -101,8 +91,8 @@ static bool seed(const std::string &tools, const std::string &db)
 static int read_port(int fd)
 {
 	std::string line;
-	double end = now() + 20;
-	while(line.find('\n') == std::string::npos && now() < end)
+	double end = loopback_now() + 20;
+	while(line.find('\n') == std::string::npos && loopback_now() < end)
 	{
 		struct pollfd wait = { fd, POLLIN, 0 };
 		char buffer[256];
@@ -138,14 +128,14 @@ static bool query(const std::string &base, int n)
 static double measure(REQUEST request, const std::string &base, int clients, double seconds, int *failures)
 {
 	std::atomic<int> done(0), failed(0), next(0);
-	double end = now() + seconds, start = now();
+	double end = loopback_now() + seconds, start = loopback_now();
 	std::vector<std::thread> threads;
 	for(int c = 0; c < clients; c++)
 	{
 		threads.emplace_back(
 			[&]
 			{
-				while(now() < end)
+				while(loopback_now() < end)
 				{
 					if(request(base, next++))
 						done++;
@@ -157,46 +147,13 @@ static double measure(REQUEST request, const std::string &base, int clients, dou
 	for(std::thread &thread : threads)
 		thread.join();
 	*failures = failed;
-	return done / (now() - start);
+	return done / (loopback_now() - start);
 }
 
 static double median(std::vector<double> values)
 {
 	std::sort(values.begin(), values.end());
 	return values.empty() ? 0 : values[values.size() / 2];
-}
-
-struct EXCHANGE
-{
-	int fd;
-	std::string request;
-	size_t sent;
-	std::string reply;
-	bool done;
-	double answered; // seconds from the burst's start to the server's close
-};
-
-static int connect_loopback(int port)
-{
-	int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-	if(fd < 0)
-		return -1;
-	struct sockaddr_in address;
-	memset(&address, 0, sizeof(address));
-	address.sin_family = AF_INET;
-	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	address.sin_port = htons((unsigned short)port);
-	if(connect(fd, (struct sockaddr *)&address, sizeof(address)) && errno != EINPROGRESS)
-	{
-		close(fd);
-		return -1;
-	}
-	return fd;
-}
-
-static bool transient(void)
-{
-	return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }
 
 // Opens BURST connections at once on raw sockets (threads of the online
@@ -206,8 +163,7 @@ static bool transient(void)
 // the last of them took.
 static int burst(int port, double *last)
 {
-	std::vector<EXCHANGE> exchanges;
-	double start = now();
+	std::vector<std::string> targets;
 	for(int i = 0; i < BURST; i++)
 	{
 		char target[256];
@@ -218,70 +174,21 @@ static int burst(int port, double *last)
 		else
 			snprintf(target, sizeof(target),
 				"/qvnet2/leaderboards/query.php?game=skimtile&version=1.0&mode=%s&option=1&limit=10", boards[i % 8]);
-		int fd = connect_loopback(port);
-		exchanges.push_back({ fd, std::string("GET ") + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 0, "",
-			fd < 0, 0 });
+		targets.push_back(target);
 	}
-	std::vector<struct pollfd> waits;
-	std::vector<EXCHANGE *> waiting;
-	for(;;)
-	{
-		waits.clear();
-		waiting.clear();
-		for(EXCHANGE &exchange : exchanges)
-		{
-			if(exchange.done)
-				continue;
-			waits.push_back({ exchange.fd, (short)(exchange.sent < exchange.request.size() ? POLLOUT : POLLIN), 0 });
-			waiting.push_back(&exchange);
-		}
-		if(waits.empty() || now() - start > BURST_WAIT)
-			break;
-		if(poll(waits.data(), waits.size(), 100) <= 0)
-			continue;
-		for(size_t i = 0; i < waits.size(); i++)
-		{
-			EXCHANGE *exchange = waiting[i];
-			if(!waits[i].revents)
-				continue;
-			if(exchange->sent < exchange->request.size())
-			{
-				ssize_t put = send(exchange->fd, exchange->request.data() + exchange->sent,
-					exchange->request.size() - exchange->sent, MSG_NOSIGNAL);
-				if(put > 0)
-					exchange->sent += (size_t)put;
-				else if(!transient())
-					exchange->done = true;
-				continue;
-			}
-			char buffer[4096];
-			ssize_t got = recv(exchange->fd, buffer, sizeof(buffer), 0);
-			if(got > 0)
-				exchange->reply.append(buffer, (size_t)got);
-			else if(got == 0 || !transient())
-			{
-				exchange->done = true;
-				exchange->answered = now() - start;
-			}
-		}
-	}
+	std::vector<LoopbackExchange> exchanges = loopback_exchange_all(port, targets, BURST_WAIT);
 	int answered = 0;
 	*last = 0;
 	for(size_t i = 0; i < exchanges.size(); i++)
 	{
-		EXCHANGE &exchange = exchanges[i];
-		if(exchange.fd >= 0)
-			close(exchange.fd);
-		size_t head = exchange.reply.find("\r\n\r\n");
-		if(!exchange.done || exchange.reply.compare(0, 13, "HTTP/1.0 200 ") || head == std::string::npos)
-			continue;
-		QVNET_DATA *data = qvnet_get_data_from_reply(exchange.reply.data() + head + 4, exchange.reply.size() - head - 4);
+		std::string body = loopback_body(exchanges[i]);
+		QVNET_DATA *data = qvnet_get_data_from_reply(body.data(), body.size());
 		bool valid = data && !qvnet_is_error(data) && (i % 2 ? !strncmp(data->text, "ack", 3) : data->count == 10);
 		qvnet_destroy_data(data);
 		if(valid)
 		{
 			answered++;
-			*last = std::max(*last, exchange.answered);
+			*last = std::max(*last, exchanges[i].answered);
 		}
 	}
 	return answered;
@@ -297,13 +204,13 @@ int main(int argc, char **argv)
 		return 1;
 	std::string tools = std::string(SKIMTILE_SOURCE_DIR) + "/tools";
 	std::string db = std::string(folder) + "/boards.db";
-	double seeding = now();
+	double seeding = loopback_now();
 	if(!seed(tools, db))
 	{
 		fprintf(stderr, "could not seed the board file\n");
 		return 1;
 	}
-	printf("seeded %d rows on each of 8 boards in %.1f s\n", ROWS_PER_BOARD, now() - seeding);
+	printf("seeded %d rows on each of 8 boards in %.1f s\n", ROWS_PER_BOARD, loopback_now() - seeding);
 	int output = -1;
 	pid_t server = spawn({ "python3", tools + "/leaderboard_server.py", "--port", "0", "--db", db }, &output);
 	int port = server > 0 ? read_port(output) : -1;

@@ -4,11 +4,8 @@
 // stripped, SQL left as text), control characters refused, sizes bounded and
 // malformed requests refused; and over raw connections: idle and trickling
 // connections closed, a burst of hundreds of connections all answered.
-#include <arpa/inet.h>
-#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -25,6 +22,7 @@
 #include "qvf/leaderboard.h"
 #include "qvf/qvnet.h"
 #include "support/leaderboard_server.h"
+#include "support/loopback_burst.h"
 
 extern char **environ;
 
@@ -249,30 +247,10 @@ TEST_F(LeaderboardServer, LeavesOutStoredRowsHoldingControlCharacters)
 
 /* ---- raw connections ---- */
 
-static double now(void)
-{
-	struct timespec t;
-	clock_gettime(CLOCK_MONOTONIC, &t);
-	return t.tv_sec + t.tv_nsec / 1e9;
-}
-
 // A non-blocking connection to the server, being made; -1 when none.
 static int connect_to_server(void)
 {
-	int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-	if(fd < 0)
-		return -1;
-	struct sockaddr_in address;
-	memset(&address, 0, sizeof(address));
-	address.sin_family = AF_INET;
-	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	address.sin_port = htons((unsigned short)server.port);
-	if(connect(fd, (struct sockaddr *)&address, sizeof(address)) && errno != EINPROGRESS)
-	{
-		close(fd);
-		return -1;
-	}
-	return fd;
+	return loopback_connect(server.port);
 }
 
 // True once the server has closed the connection (end of file or reset);
@@ -297,23 +275,25 @@ TEST_F(LeaderboardServer, ClosesIdleAndTricklingConnections)
 	int idle = connect_to_server(), trickle = connect_to_server();
 	ASSERT_GE(idle, 0);
 	ASSERT_GE(trickle, 0);
-	std::string request = "GET " + std::string("/qvnet2/leaderboards/query.php?game=skimtile&version=1.0&mode=idle"
-											   "&option=7&limit=10")
+	std::string request = "GET "
+		+ std::string("/qvnet2/leaderboards/query.php?game=skimtile&version=1.0&mode=idle"
+					  "&option=7&limit=10")
 		+ " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 	size_t sent = 0;
 	bool idle_closed = false, trickle_closed = false, answered = false;
-	double start = now(), next_byte = start;
-	while((!idle_closed || !trickle_closed) && now() - start < 60)
+	double start = loopback_now(), next_byte = start;
+	while((!idle_closed || !trickle_closed) && loopback_now() - start < 60)
 	{
-		if(!trickle_closed && now() >= next_byte && sent < request.size())
+		if(!trickle_closed && loopback_now() >= next_byte && sent < request.size())
 		{
 			if(send(trickle, request.data() + sent, 1, MSG_NOSIGNAL) == 1)
 				sent++;
 			next_byte += 1.0;
 		}
-		if(!answered && now() - start > 2)
+		if(!answered && loopback_now() - start > 2)
 			answered = query("idle") == std::vector<Row>();
-		struct pollfd wait[2] = { { idle_closed ? -1 : idle, POLLIN, 0 }, { trickle_closed ? -1 : trickle, POLLIN, 0 } };
+		struct pollfd wait[2] = { { idle_closed ? -1 : idle, POLLIN, 0 },
+			{ trickle_closed ? -1 : trickle, POLLIN, 0 } };
 		if(poll(wait, 2, 100) > 0)
 		{
 			idle_closed = idle_closed || (wait[0].revents && closed_by_server(idle));
@@ -326,85 +306,6 @@ TEST_F(LeaderboardServer, ClosesIdleAndTricklingConnections)
 	EXPECT_TRUE(answered);
 	close(idle);
 	close(trickle);
-}
-
-struct Exchange
-{
-	int fd;
-	std::string request;
-	size_t sent;
-	std::string reply;
-	bool done;
-};
-
-// Opens one connection per request, all at once, sends each its request and
-// gathers what comes back until the server has closed every connection or
-// `seconds` have passed.
-static std::vector<Exchange> exchange_all(const std::vector<std::string> &targets, double seconds)
-{
-	std::vector<Exchange> exchanges;
-	for(const std::string &target : targets)
-	{
-		int fd = connect_to_server();
-		exchanges.push_back({ fd, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 0, "", fd < 0 });
-	}
-	double end = now() + seconds;
-	std::vector<struct pollfd> waits;
-	std::vector<Exchange *> waiting;
-	for(;;)
-	{
-		waits.clear();
-		waiting.clear();
-		for(Exchange &exchange : exchanges)
-		{
-			if(exchange.done)
-				continue;
-			waits.push_back(
-				{ exchange.fd, (short)(exchange.sent < exchange.request.size() ? POLLOUT : POLLIN), 0 });
-			waiting.push_back(&exchange);
-		}
-		if(waits.empty() || now() > end)
-			break;
-		if(poll(waits.data(), waits.size(), 100) <= 0)
-			continue;
-		for(size_t i = 0; i < waits.size(); i++)
-		{
-			Exchange *exchange = waiting[i];
-			if(!waits[i].revents)
-				continue;
-			if(exchange->sent < exchange->request.size())
-			{
-				ssize_t put = send(exchange->fd, exchange->request.data() + exchange->sent,
-					exchange->request.size() - exchange->sent, MSG_NOSIGNAL);
-				if(put > 0)
-					exchange->sent += (size_t)put;
-				else if(errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-					exchange->done = true;
-				continue;
-			}
-			char buffer[4096];
-			ssize_t got = recv(exchange->fd, buffer, sizeof(buffer), 0);
-			if(got > 0)
-				exchange->reply.append(buffer, (size_t)got);
-			else if(got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-				exchange->done = true;
-		}
-	}
-	for(Exchange &exchange : exchanges)
-	{
-		if(exchange.fd >= 0)
-			close(exchange.fd);
-	}
-	return exchanges;
-}
-
-// The body of a whole HTTP answer with status 200; "(no answer)" otherwise.
-static std::string body_of(const Exchange &exchange)
-{
-	size_t head = exchange.reply.find("\r\n\r\n");
-	if(!exchange.done || exchange.reply.compare(0, 13, "HTTP/1.0 200 ") || head == std::string::npos)
-		return "(no answer)";
-	return exchange.reply.substr(head + 4);
 }
 
 TEST_F(LeaderboardServer, AnswersABurstOfConnections)
@@ -423,11 +324,11 @@ TEST_F(LeaderboardServer, AnswersABurstOfConnections)
 		else
 			targets.push_back("/qvnet2/leaderboards/query.php" + board + "&mode=burst&limit=10");
 	}
-	std::vector<Exchange> exchanges = exchange_all(targets, 60);
+	std::vector<LoopbackExchange> exchanges = loopback_exchange_all(server.port, targets, 60);
 	int unanswered = 0;
 	for(int i = 0; i < connections; i++)
 	{
-		std::string body = body_of(exchanges[i]);
+		std::string body = loopback_body(exchanges[i]);
 		QVNET_DATA *data = qvnet_get_data_from_reply(body.data(), body.size());
 		bool right = data && !qvnet_is_error(data) && (i % 2 ? !strcmp(data->text, "ack\r\n") : data->count == 3);
 		if(!right)
