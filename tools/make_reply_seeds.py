@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed files of the leaderboard reply fuzz target: replies made by
-the leaderboard server's own request handler (tools/leaderboard_server.py) to a
-few requests on a board kept in memory, with no connection opened.
+the leaderboard server's own answer to a request (tools/leaderboard_server.py)
+to a few requests on a board kept in memory, with no connection opened.
 
   python3 tools/make_reply_seeds.py FOLDER
 
@@ -11,7 +11,6 @@ runs read). The same server code writes the same bytes.
 
 import os
 import sys
-import threading
 import urllib.parse
 
 # The server is imported from beside this script, leaving no compiled copy there.
@@ -22,32 +21,11 @@ import leaderboard_server  # noqa: E402
 BOARD = {"game": "skimtile", "version": "1", "mode": "0", "option": "0"}
 
 
-class Request(leaderboard_server.Handler):
-    """One GET answered by the server's handler; the reply's body is kept."""
-
-    def __init__(self, server, path):  # pylint: disable=super-init-not-called
-        self.server = server
-        self.path = path
-        self.requestline = "GET %s HTTP/1.1" % path
-        self.body = None
-
-    def answer(self, status, body):
-        self.body = body
-
-
-class Board:
-    """What the handler reads from its server: the boards, their lock, quiet logging."""
-
-    def __init__(self):
-        self.connection = leaderboard_server.open_database(":memory:")
-        self.lock = threading.Lock()
-        self.verbose = False
-
-
-def reply(server, route, **arguments):
-    request = Request(server, route + "?" + urllib.parse.urlencode(arguments))
-    request.do_GET()
-    return request.body
+def reply(connection, route, **arguments):
+    """The body the server answers a GET of route with these arguments."""
+    head = ("GET %s?%s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % (route, urllib.parse.urlencode(arguments)))
+    status, body, _ = leaderboard_server.answer(connection, head.encode("ascii"))
+    return body
 
 
 def main(argv):
@@ -56,7 +34,7 @@ def main(argv):
         return 2
     folder = os.path.join(argv[1], "fuzz_qvnet_reply")
     os.makedirs(folder, exist_ok=True)
-    server = Board()
+    server = leaderboard_server.open_database(":memory:")
     insert, query = leaderboard_server.INSERT_PATH, leaderboard_server.QUERY_PATH
     seeds = {"ack": reply(server, insert, name="PIP", score="1200", extra="WORDTREE", **BOARD)}
     reply(server, insert, name="Ann", score="900", **BOARD)
