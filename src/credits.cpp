@@ -34,7 +34,8 @@ typedef struct CREDIT_ROLE
 
 // The roles and who filled them. The game, its art, sound and music were all
 // made by the Skimtile developers, the art and sound by the data generator
-// make_data; the last role credits the software the game is built on.
+// make_data. The libraries, the font and the word lists the game is built on
+// are credited with their authors and licences in NOTICES.md.
 static const CREDIT_ROLE roles[] = {
 	{ "Producer", { "Skimtile Developers" }, 1 },
 	{ "Game Design", { "Skimtile Developers", "Words from SCOWL" }, 2 },
@@ -51,8 +52,6 @@ static const CREDIT_ROLE roles[] = {
 		{ "Skimtile Developers", "GoogleTest", "AddressSanitizer", "UBSanitizer", "LeakSanitizer", "libFuzzer", "Clang",
 			"Xvfb", "Mesa", "xdotool", "Python 3", "SQLite" },
 		12 },
-	{ "Built With", { "Allegro 5", "FreeType", "libpng and zlib", "libogg and libvorbis", "libcurl", "WordNet 3.0" },
-		6 },
 };
 
 static const char *const closing_line[2] = { "You Are Truly", "Enlightened!" };

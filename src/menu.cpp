@@ -299,6 +299,26 @@ static bool take_key(int key)
 	return down;
 }
 
+// The selection the Up and Down keys made, and in which menu. Escape steps
+// back from a selection of the keys; one the pointer made (the pointer merely
+// resting on an item) does not count, so Escape still takes the menu's last
+// item, its way back.
+static const QVF_GUI *key_menu = NULL;
+static int key_menu_id = -1;
+static int key_item = -1;
+
+static bool keys_chose(const QVF_GUI *gui)
+{
+	return key_item >= 0 && gui == key_menu && sk_current_menu == key_menu_id && gui->hover_element == key_item;
+}
+
+static void note_key_selection(const QVF_GUI *gui)
+{
+	key_menu = gui;
+	key_menu_id = sk_current_menu;
+	key_item = gui->hover_element;
+}
+
 void sk_title_process_menu(void)
 {
 	QVF_GUI *gui = current_menu();
@@ -310,11 +330,20 @@ void sk_title_process_menu(void)
 
 	if((gui = current_menu()) == NULL)
 		return;
+	// The pointer moved the selection elsewhere, or another menu is shown.
+	if(!keys_chose(gui))
+		key_item = -1;
 	bool selectable = has_selectable(gui);
 	if(take_key(ALLEGRO_KEY_UP) && selectable)
+	{
 		qvf_select_previous_gui_element(gui);
+		note_key_selection(gui);
+	}
 	if(take_key(ALLEGRO_KEY_DOWN) && selectable)
+	{
 		qvf_select_next_gui_element(gui);
+		note_key_selection(gui);
+	}
 	bool enter = take_key(ALLEGRO_KEY_ENTER);
 	bool space = take_key(ALLEGRO_KEY_SPACE);
 	if(enter || space)
@@ -328,6 +357,8 @@ void sk_title_process_menu(void)
 	{
 		if(has_selectable(gui))
 		{
+			if(!keys_chose(gui))
+				gui->hover_element = -1;
 			qvf_select_previous_gui_element(gui);
 			qvf_activate_selected_gui_element(gui, NULL);
 			if((gui = current_menu()) != NULL)

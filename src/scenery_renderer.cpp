@@ -94,6 +94,20 @@ void sk_game_render_bg(void)
 	render_ring(sk_fg_shape, colour);
 }
 
+// Where a level has no backdrop (the level list gives it none, or its files
+// are damaged) the screen behind the board is cleared to black, inside the
+// clipping: nothing of an earlier frame, a scene that was skipped say, may
+// show through.
+static void clear_behind_board(void)
+{
+	if(al_is_bitmap_drawing_held())
+	{
+		al_hold_bitmap_drawing(false);
+		al_hold_bitmap_drawing(true);
+	}
+	al_clear_to_color(SK_COLOR_BLACK);
+}
+
 // The level's backdrop, and the last level's fading out over it; the current
 // one without blending when `opaque` (its pixels are all opaque).
 static void render_backdrop(bool opaque)
@@ -102,7 +116,10 @@ static void render_backdrop(bool opaque)
 	int t = sk_game.level_transition_timer;
 	SK_LEVEL *current = level_slot(level);
 	if(!current->background)
+	{
+		clear_behind_board();
 		return;
+	}
 	ALLEGRO_STATE state;
 	if(opaque)
 	{

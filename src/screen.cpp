@@ -464,10 +464,12 @@ static void render_letter_preview(const SK_PLAYER *player)
 	}
 }
 
-// The pause button, unless the tally is on.
+// The pause button, only where it acts: in play and in the tutorial. The
+// play screen drawn behind a menu, a scene, the tally or the end of a game
+// shows no button that cannot be pressed.
 static void render_pause_button(void)
 {
-	if(sk_state != SK_STATE_GAME_TALLY && sk_menu[SK_MENU_OVERLAY])
+	if((sk_state == SK_STATE_GAME || sk_state == SK_STATE_GAME_TUTORIAL) && sk_menu[SK_MENU_OVERLAY])
 		qvf_render_gui(sk_menu[SK_MENU_OVERLAY]);
 }
 

@@ -20,14 +20,17 @@
 #include "cinema_state.h"
 #include "data.h"
 #include "game.h"
+#include "level.h"
 #include "message.h"
 #include "particle.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
+#include "scenery.h"
 #include "screen.h"
 #include "skimtile.h"
 #include "support/files.h"
 #include "support/screen_world.h"
+#include "text.h"
 #include "title.h"
 #include "title_backdrop.h"
 
@@ -208,6 +211,60 @@ TEST_F(Scenes, EachShippedScenePlaysToItsEnd)
 			EXPECT_LT(differ, 640 * 480 / 100) << "pixel components off the game screen";
 		}
 	}
+}
+
+TEST_F(Scenes, PlayOverALevelWithoutSceneryLeavesNothingOfTheSkippedStory)
+{
+	// The intro on a page with its caption box, as the player skips it.
+	sk_state = SK_STATE_GAME_INTRO;
+	sk_cinema = sk_load_cinema_script("data/scripts/intro.script");
+	ASSERT_NE(sk_cinema, nullptr);
+	sk_set_cinema_view_callbacks(sk_cinema, sk_game_view_logic, sk_game_view_render);
+	for(int tick = 0; tick < 420 && !sk_cinema_ended(sk_cinema); tick++)
+		sk_process_cinema(sk_cinema);
+	// The level has no scenery: no backdrop (the level list gives none, or its
+	// files are damaged) and no strips.
+	SK_LEVEL *slot = &sk_level[sk_get_level_slot(sk_game.player[0].level - 1) & 1];
+	QVF_ANIMATION *background = slot->background;
+	slot->background = NULL;
+	for(int i = 0; i < SK_SHAPE_RING; i++)
+		sk_bg_shape[i].active = sk_fg_shape[i].active = false;
+	for(bool shortcuts : { false, true })
+	{
+		SCOPED_TRACE(shortcuts ? "with the drawing shortcuts" : "every layer in full");
+		sk_drawing_shortcuts = shortcuts;
+		sk_state = SK_STATE_GAME;
+		draw(sk_game_render);
+		std::vector<unsigned char> clean = pixels();
+		sk_state = SK_STATE_GAME_INTRO;
+		draw(scene_render);
+		std::vector<unsigned char> story = pixels();
+		save(std::string("scene_skipped_") + (shortcuts ? "shortcuts" : "plain") + ".png");
+		// Play's first frame, drawn over the story's last one.
+		sk_state = SK_STATE_GAME;
+		al_set_target_backbuffer(qvf_display);
+		qvf_select_view(qvf_default_view);
+		sk_game_render();
+		al_hold_bitmap_drawing(false);
+		std::vector<unsigned char> over = pixels();
+		save(std::string("scene_skipped_then_play_") + (shortcuts ? "shortcuts" : "plain") + ".png");
+		int story_shows = 0, left_over = 0;
+		for(size_t i = 0; i < clean.size(); i += 4)
+		{
+			bool differs = false, remains = false;
+			for(size_t k = i; k < i + 3; k++)
+			{
+				differs = differs || abs(story[k] - clean[k]) > 8;
+				remains = remains || abs(over[k] - clean[k]) > 8;
+			}
+			story_shows += differs;
+			left_over += remains;
+		}
+		EXPECT_GT(story_shows, 640 * 480 / 10) << "the story's frame is not the play screen";
+		EXPECT_EQ(left_over, 0) << "pixels of the story left behind the board";
+	}
+	sk_drawing_shortcuts = true;
+	slot->background = background;
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "state.h"
+#include "support/files.h"
 #include "support/front_fakes.h"
 #include "title.h"
 
@@ -69,28 +70,34 @@ TEST(Credits, RolesAndNamesAtTheirOffsets)
 			EXPECT_GT(strlen(credits.line[i].text), 0u);
 		}
 	}
+	// The twelve roles are the whole list: the last tester ends it.
 	EXPECT_EQ(i, 38);
+	EXPECT_EQ(credits.count, 38);
+	int headings = 0;
+	for(i = 0; i < credits.count; i++)
+		headings += is_heading(credits.line[i]) ? 1 : 0;
+	EXPECT_EQ(headings, 12);
 	EXPECT_EQ(credits.line[37].y, 2344.0f) << "the last tester";
-	// Then the software the game is built on, laid out the same way.
-	ASSERT_GT(credits.count, 39);
-	EXPECT_STREQ(credits.line[38].text, "Built With");
-	EXPECT_EQ(credits.line[38].y, 2344.0f + 128);
-	for(i = 39; i < credits.count; i++)
-		EXPECT_EQ(credits.line[i].y, credits.line[i - 1].y + 36) << credits.line[i].text;
 	for(i = 0; i < credits.count; i++)
 		EXPECT_EQ(credits.line[i].font, sk_font[2]);
 }
 
-TEST(Credits, NamesAreOursAndCreditTheSoftware)
+TEST(Credits, NamesAreOursAndTheLibrariesHaveTheirNotices)
 {
 	static SK_CREDITS credits;
 	sk_credits_initialize(&credits, false);
 	std::string all;
 	for(int i = 0; i < credits.count; i++)
 		all += std::string(credits.line[i].text) + "\n";
-	for(const char *name : { "Skimtile Developers", "make_data", "Allegro", "Roboto", "SCOWL", "WordNet", "libcurl",
-			"libvorbis", "FreeType", "libpng" })
+	for(const char *name : { "Skimtile Developers", "make_data", "Roboto", "SCOWL" })
 		EXPECT_NE(all.find(name), std::string::npos) << name;
+	// The libraries, the font and the word lists are credited, with their
+	// authors and licences, in the notices beside the README.
+	std::string notices = slurp(SKIMTILE_SOURCE_DIR "/NOTICES.md");
+	ASSERT_FALSE(notices.empty()) << SKIMTILE_SOURCE_DIR "/NOTICES.md";
+	for(const char *name : { "Allegro", "libcurl", "libvorbis", "FreeType", "Roboto", "SCOWL", "WordNet", "Apache",
+			"zlib" })
+		EXPECT_NE(notices.find(name), std::string::npos) << name;
 }
 
 TEST(Credits, StepsToDonePlainAndEnding)
@@ -101,7 +108,7 @@ TEST(Credits, StepsToDonePlainAndEnding)
 		bool ending;
 		int steps;
 		const char *last;
-	} cases[] = { { false, 3209, "WordNet 3.0" }, { true, 3725, "Enlightened!" } };
+	} cases[] = { { false, 2865, "SQLite" }, { true, 3381, "Enlightened!" } };
 	for(auto &c : cases)
 	{
 		sk_credits_initialize(&credits, c.ending);
@@ -240,7 +247,7 @@ TEST_F(TitleCredits, ChosenFromTheMainMenu)
 	EXPECT_TRUE(sk_mouse_clicked);
 	EXPECT_EQ(sk_menu[SK_MENU_MAIN]->hover_element, -1);
 	EXPECT_EQ(sk_credits.scroll, 480.0f);
-	EXPECT_GT(sk_credits.count, 38);
+	EXPECT_EQ(sk_credits.count, 38) << "the plain credits";
 	EXPECT_EQ(front_menu_particles(), 0);
 	EXPECT_EQ(sk_state_logic_table[SK_STATE_TITLE_CREDITS], sk_title_credits_logic);
 	EXPECT_EQ(sk_state_render_table[SK_STATE_TITLE_CREDITS], sk_title_credits_render);
@@ -286,7 +293,7 @@ TEST_F(TitleCredits, EscapeBackOrTheEndReturnToTheMainMenu)
 			ticks++;
 		}
 		EXPECT_EQ(sk_state, SK_STATE_TITLE) << c.how;
-		EXPECT_EQ(ticks, c.key ? 1 : 3209 - 1) << c.how;
+		EXPECT_EQ(ticks, c.key ? 1 : 2865 - 1) << c.how;
 		EXPECT_TRUE(sk_mouse_clicked) << c.how;
 		EXPECT_FALSE(qvf_key[ALLEGRO_KEY_ESCAPE]);
 		EXPECT_FALSE(qvf_key[ALLEGRO_KEY_BACK]);

@@ -429,11 +429,81 @@ TEST_F(MenuInput, PointerClickActivatesOnceAndTheHeldPressDoesNotCarryOver)
 	EXPECT_EQ(sk_current_menu, SK_MENU_PLAY);
 }
 
-TEST_F(MenuInput, EscapeWithThePointerOnAnItemTakesTheOneBefore)
+// Which element a menu activated, its procedures replaced by this one.
+int activated_element = -1;
+
+int note_activation(void *, int element, QVF_GUI *)
 {
+	activated_element = element;
+	return 1;
+}
+
+TEST_F(MenuInput, EscapeTakesTheLastItemWhereverThePointerRests)
+{
+	struct
+	{
+		const char *name;
+		int menu;
+		int last; // its way back: the last selectable element
+	} cases[] = {
+		{ "pause menu: CONTINUE", SK_MENU_OVERLAY_PAUSED, 1 },
+		{ "STORY pause menu: CONTINUE", SK_MENU_GAME_PAUSED, 2 },
+		{ "window-close menu: KEEP PLAYING", SK_MENU_GAME_PAUSED_EXIT, 2 },
+		{ "title main menu: QUIT", SK_MENU_MAIN, sk_menu[SK_MENU_MAIN]->element_count - 1 },
+		{ "REALLY QUIT?: NO", SK_MENU_MAIN_QUIT, 2 },
+		{ "UPLOAD SCORE?: NO", SK_MENU_UPLOAD, 2 },
+	};
+	for(auto &c : cases)
+	{
+		QVF_GUI *gui = sk_menu[c.menu];
+		ASSERT_NE(gui, nullptr) << c.name;
+		ASSERT_LT(c.last, gui->element_count) << c.name;
+		ASSERT_FALSE(gui->element[c.last].flags & QVF_GUI_STATIC) << c.name;
+		QVF_GUI_ELEMENT_PROC proc[QVF_GUI_MAX_ELEMENTS];
+		for(int i = 0; i < gui->element_count; i++)
+		{
+			proc[i] = gui->element[i].proc;
+			gui->element[i].proc = note_activation;
+		}
+		ASSERT_TRUE(sk_select_menu(c.menu));
+		for(int key : { ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_BACK })
+			for(int i = 0; i < gui->element_count; i++)
+			{
+				if(gui->element[i].flags & QVF_GUI_STATIC)
+					continue;
+				// The pointer moves onto the element and rests there.
+				point_at(i);
+				sk_title_logic();
+				ASSERT_EQ(gui->hover_element, i) << c.name << ", element " << i;
+				activated_element = -1;
+				press(key);
+				EXPECT_EQ(activated_element, c.last) << c.name << ", pointer on element " << i << ", key " << key;
+				EXPECT_EQ(gui->hover_element, -1) << c.name;
+				EXPECT_EQ(sk_current_menu, c.menu) << c.name;
+			}
+		for(int i = 0; i < gui->element_count; i++)
+			gui->element[i].proc = proc[i];
+	}
+
+	// With the real items: the pointer on CONTINUE, Escape continues the game.
+	sk_state = SK_STATE_GAME_PAUSED_2;
+	sk_overlay_state = SK_STATE_GAME;
+	ASSERT_TRUE(sk_select_menu(SK_MENU_OVERLAY_PAUSED));
 	point_at(1);
+	sk_title_process_menu();
+	qvf_key[ALLEGRO_KEY_ESCAPE] = true;
+	sk_title_process_menu();
+	EXPECT_EQ(sk_state, SK_STATE_GAME) << "CONTINUE, not QUIT";
+	EXPECT_FALSE(sk_fading);
+
+	// A selection the keys made still steps back: the pointer rests on GAME,
+	// Down selects OPTIONS, and Escape takes the one before it, GAME.
+	sk_state = SK_STATE_TITLE;
+	ASSERT_TRUE(sk_select_menu(SK_MENU_MAIN));
+	point_at(0);
 	sk_title_logic();
-	EXPECT_EQ(sk_menu[SK_MENU_MAIN]->hover_element, 1);
+	press(ALLEGRO_KEY_DOWN);
+	ASSERT_EQ(sk_menu[SK_MENU_MAIN]->hover_element, 1);
 	press(ALLEGRO_KEY_ESCAPE);
 	EXPECT_EQ(sk_current_menu, SK_MENU_GAME);
 }

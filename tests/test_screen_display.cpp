@@ -13,11 +13,14 @@
 
 #include "assets.h"
 #include "data.h"
+#include "end_menus.h"
 #include "game.h"
 #include "level.h"
+#include "menu.h"
 #include "message.h"
 #include "particle.h"
 #include "player.h"
+#include "qvf/gui.h"
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "scenery.h"
@@ -447,6 +450,50 @@ TEST_F(PlayScreen, WordListsRightAlignedAtTheListX)
 	EXPECT_GT(count(500, 96, 624, 216, white), 100);  // five top words
 	EXPECT_GT(count(500, 264, 624, 408, white), 100); // six recent words
 	EXPECT_EQ(count(626, 60, 640, 420, white), 0);
+}
+
+TEST_F(PlayScreen, PauseTileOnlyWhereItActs)
+{
+	// The board's screen without the tile, then with menu 21 in each state
+	// that draws the play screen: the "| |" tile at (20, 20) shows only where
+	// it can be pressed.
+	render();
+	std::vector<Pixel> none = snapshot();
+	unlock();
+	QVF_GUI_DRIVER *driver = qvf_gui_current_driver;
+	sk_set_menu_driver();
+	ASSERT_TRUE(sk_create_overlay_menu());
+	const struct
+	{
+		const char *name;
+		int state;
+		bool shown;
+	} cases[] = {
+		{ "play", SK_STATE_GAME, true },
+		{ "tutorial", SK_STATE_GAME_TUTORIAL, true },
+		{ "game done", SK_STATE_GAME_DONE, false },
+		{ "tally", SK_STATE_GAME_TALLY, false },
+		{ "paused", SK_STATE_GAME_PAUSED_2, false },
+		{ "STORY pause scene", SK_STATE_GAME_PAUSED, false },
+		{ "game over scene", SK_STATE_GAME_OVER, false },
+		{ "leaving play", SK_STATE_GAME_QUIT, false },
+	};
+	for(const auto &c : cases)
+	{
+		sk_state = c.state;
+		render();
+		int tile = changed(none, 20, 20, 52, 52);
+		if(c.shown)
+			EXPECT_GT(tile, 200) << c.name;
+		else
+			EXPECT_EQ(tile, 0) << c.name;
+		EXPECT_EQ(changed(none, 52, 0, 640, 480), 0) << c.name << ": nothing else changes";
+	}
+	unlock();
+	qvf_destroy_gui(sk_menu[SK_MENU_OVERLAY]);
+	sk_menu[SK_MENU_OVERLAY] = NULL;
+	qvf_set_gui_driver(driver);
+	sk_state = SK_STATE_GAME;
 }
 
 TEST_F(PlayScreen, NoBackdropWithoutAPicture)
