@@ -217,16 +217,6 @@ static bool load_fonts(void)
 	return load_ttf_fonts() && load_ascii_font();
 }
 
-static bool load_profiles(void)
-{
-	char path[1024];
-	if(sk_get_profiles_path(path, sizeof(path)))
-		sk_profiles = sk_load_profiles(path);
-	if(!sk_profiles)
-		sk_profiles = sk_create_profiles();
-	return sk_profiles != NULL;
-}
-
 // The word list is read and summed on a worker thread while the rest loads:
 // it needs no display.
 typedef struct DICTIONARY_LOAD
@@ -380,7 +370,7 @@ static bool load_data(bool everything, void (*meanwhile)(void))
 		return false;
 	}
 	sk_dictionary_checksum = load->checksum;
-	return load_profiles();
+	return sk_load_profile_file();
 }
 
 bool sk_load_data(void)
