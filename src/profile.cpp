@@ -73,10 +73,25 @@ bool sk_get_profiles_path(char *buffer, int size)
 	return qvf_get_filename(qvf_data_path, SK_PROFILES_FILE, buffer, size) && buffer[0];
 }
 
+// Set while the table in memory holds changes that the last save could not
+// write.
+static bool profile_save_failed = false;
+
 bool sk_save_profile_file(void)
 {
+	if(!sk_profiles)
+	{
+		return false;
+	}
 	char path[1024];
-	return sk_profiles && sk_get_profiles_path(path, (int)sizeof(path)) && sk_save_profiles(sk_profiles, path);
+	bool ok = sk_get_profiles_path(path, (int)sizeof(path)) && sk_save_profiles(sk_profiles, path);
+	profile_save_failed = !ok;
+	return ok;
+}
+
+bool sk_profile_save_failed(void)
+{
+	return profile_save_failed;
 }
 
 bool sk_load_profile_file(void)
@@ -87,6 +102,7 @@ bool sk_load_profile_file(void)
 	{
 		sk_profiles = sk_create_profiles();
 	}
+	profile_save_failed = false;
 	return sk_profiles != NULL;
 }
 

@@ -76,6 +76,9 @@ int sk_add_profile(SK_PROFILES *table, const char *name);
 // Saves sk_profiles to "profiles.dat" in the user's data folder; false when
 // there is no table or no folder, or the save failed (the player is told).
 bool sk_save_profile_file(void);
+// Whether the last save of sk_profiles failed: its changes are only in
+// memory, and shut-down saves them again.
+bool sk_profile_save_failed(void);
 // Loads sk_profiles from "profiles.dat" in the user's data folder; a missing
 // or damaged file gives a fresh table holding the GUEST alone. False only when
 // not even that table can be made.
