@@ -6,6 +6,8 @@
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <allegro5/allegro_acodec.h>
@@ -17,6 +19,7 @@
 #include "qvf/font.h"
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
+#include "qvf/safe_file.h"
 #include "qvf/view.h"
 #include "text.h"
 
@@ -66,6 +69,87 @@ static const int atlas_meter_bitmap[] = {
 	SK_BITMAP_LIFE_OVERLAY,
 };
 
+/* Why a file was refused: the line after an asset's failure line names the
+   file and the reason, so that a missing file can be told from a damaged one. */
+
+#define REFUSED_PICTURE "cannot be read as a picture"
+#define REFUSED_FONT    "cannot be read as a font"
+#define REFUSED_SOUND   "cannot be read as a sound"
+#define REFUSED_DAMAGED "damaged"
+
+// NULL when the file opens; otherwise why it does not.
+static const char *unopened(const char *file)
+{
+	ALLEGRO_FILE *opened = al_fopen(file, "rb");
+	if(opened)
+	{
+		al_fclose(opened);
+		return NULL;
+	}
+	return al_filename_exists(file) ? "cannot be opened" : "not found";
+}
+
+// `refusal` says why a file that opens was refused.
+static void print_refusal(const char *file, const char *refusal)
+{
+	if(!file)
+		return;
+	const char *missing = unopened(file);
+	printf("%s: %s\n", file, missing ? missing : refusal);
+}
+
+// Whether the picture decodes whole, into memory only.
+static bool picture_decodes(const char *file)
+{
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_BITMAP *picture = qvf_load_picture(file);
+	al_restore_state(&state);
+	if(picture)
+		al_destroy_bitmap(picture);
+	return picture != NULL;
+}
+
+// A picture that decodes was refused by the display.
+static void print_picture_refusal(const char *file)
+{
+	if(!file)
+		return;
+	print_refusal(file, unopened(file) || !picture_decodes(file) ? REFUSED_PICTURE : "cannot be put on the display");
+}
+
+// An animation file is refused as damaged; any other name was tried as a
+// picture.
+static void print_animation_refusal(const char *file)
+{
+	if(!file)
+		return;
+	const char *extension = strrchr(file, '.');
+	if(extension && !strcasecmp(extension, ".qva"))
+		print_refusal(file, REFUSED_DAMAGED);
+	else
+		print_picture_refusal(file);
+}
+
+// The outlined font is a picture with a companion INI file beside it: the
+// picture when it is missing or does not decode, else the companion (missing,
+// damaged, or not describing the picture).
+static void print_outline_font_refusal(const char *file)
+{
+	ALLEGRO_PATH *path = file ? al_create_path(file) : NULL;
+	if(!path || unopened(file) || !picture_decodes(file))
+	{
+		print_refusal(file, REFUSED_PICTURE);
+		if(path)
+			al_destroy_path(path);
+		return;
+	}
+	al_set_path_extension(path, ".ini");
+	print_refusal(al_path_cstr(path, ALLEGRO_NATIVE_PATH_SEP), REFUSED_DAMAGED);
+	al_destroy_path(path);
+}
+
 bool sk_load_animation(int index, const char *file)
 {
 	if(index < 0 || index >= SK_MAX_ANIMATIONS)
@@ -76,6 +160,7 @@ bool sk_load_animation(int index, const char *file)
 	if(!sk_animation[index])
 	{
 		printf("Failed to load animation %d!\n", index);
+		print_animation_refusal(file);
 		return false;
 	}
 	return true;
@@ -83,10 +168,15 @@ bool sk_load_animation(int index, const char *file)
 
 bool sk_load_bitmap(int index, const char *file)
 {
-	if(index < 0 || index >= SK_MAX_BITMAPS
-		|| !qvf_load_resource((void **)&sk_bitmap[index], QVF_RESOURCE_TYPE_BITMAP, file, 0, 0, 0))
+	if(index < 0 || index >= SK_MAX_BITMAPS)
 	{
 		printf("Failed to load bitmap %d!\n", index);
+		return false;
+	}
+	if(!qvf_load_resource((void **)&sk_bitmap[index], QVF_RESOURCE_TYPE_BITMAP, file, 0, 0, 0))
+	{
+		printf("Failed to load bitmap %d!\n", index);
+		print_picture_refusal(file);
 		return false;
 	}
 	return true;
@@ -101,9 +191,15 @@ bool sk_load_sample(int index, const char *file)
 		sk_sample[index] = NULL;
 		return true;
 	}
-	if(index < 0 || index >= SK_MAX_SAMPLES || !(sk_sample[index] = al_load_sample(file)))
+	if(index < 0 || index >= SK_MAX_SAMPLES)
 	{
 		printf("Failed to load sample %d!\n", index);
+		return false;
+	}
+	if(!(sk_sample[index] = al_load_sample(file)))
+	{
+		printf("Failed to load sample %d!\n", index);
+		print_refusal(file, REFUSED_SOUND);
 		return false;
 	}
 	return true;
@@ -193,6 +289,7 @@ static bool load_ttf_fonts(void)
 			   (void **)&sk_font[i], QVF_RESOURCE_TYPE_FONT, sk_ttf_font_file, sk_ttf_font_size[i], 0, 0))
 		{
 			printf("Failed to load font %d!\n", i);
+			print_refusal(sk_ttf_font_file, REFUSED_FONT);
 			return false;
 		}
 	}
@@ -207,6 +304,7 @@ static bool load_ascii_font(void)
 		   sk_ascii_font_file, 0, 0, 0))
 	{
 		printf("Failed to load font %d!\n", SK_TTF_FONTS);
+		print_outline_font_refusal(sk_ascii_font_file);
 		return false;
 	}
 	return true;
@@ -215,16 +313,6 @@ static bool load_ascii_font(void)
 static bool load_fonts(void)
 {
 	return load_ttf_fonts() && load_ascii_font();
-}
-
-static bool load_profiles(void)
-{
-	char path[1024];
-	if(sk_get_profiles_path(path, sizeof(path)))
-		sk_profiles = sk_load_profiles(path);
-	if(!sk_profiles)
-		sk_profiles = sk_create_profiles();
-	return sk_profiles != NULL;
 }
 
 // The word list is read and summed on a worker thread while the rest loads:
@@ -377,10 +465,11 @@ static bool load_data(bool everything, void (*meanwhile)(void))
 	if(!sk_dictionary)
 	{
 		printf("Unable to load dictionary!\n");
+		print_refusal(sk_dictionary_file, REFUSED_DAMAGED);
 		return false;
 	}
 	sk_dictionary_checksum = load->checksum;
-	return load_profiles();
+	return sk_load_profile_file();
 }
 
 bool sk_load_data(void)

@@ -40,10 +40,10 @@ void sk_exit(void)
 {
 	sk_save_config();
 	// Closing the window during a game ends the program without leaving the
-	// game, so the game's statistics are saved here.
-	char path[1024];
-	if(in_game(shown_state()) && sk_profiles && sk_get_profiles_path(path, (int)sizeof(path)))
-		sk_save_profiles(sk_profiles, path);
+	// game, so the game's statistics are saved here; so are profiles whose
+	// last save failed (a full disk), which would otherwise be lost.
+	if(in_game(shown_state()) || sk_profile_save_failed())
+		sk_save_profile_file();
 
 	// The leaderboard worker is joined here, before anything is freed.
 	sk_free_leaderboard_data();

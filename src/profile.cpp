@@ -3,7 +3,8 @@
 // The file: "SKP", zeros up to offset 15, the version byte, a u32 profile
 // count, then each profile as its 256-byte name, a u32 word count n, n u32
 // word entries, six u32 statistics, 64 u32 high scores, 64 u32 best words, u32
-// awards and u32 flags (804 + 4n bytes). All integers are little-endian.
+// awards and u32 flags (804 + 4n bytes). All integers are little-endian. A
+// table holds at least one profile, and nothing follows the last one.
 #include "profile.h"
 
 #include <fcntl.h>
@@ -72,10 +73,37 @@ bool sk_get_profiles_path(char *buffer, int size)
 	return qvf_get_filename(qvf_data_path, SK_PROFILES_FILE, buffer, size) && buffer[0];
 }
 
+// Set while the table in memory holds changes that the last save could not
+// write.
+static bool profile_save_failed = false;
+
 bool sk_save_profile_file(void)
 {
+	if(!sk_profiles)
+	{
+		return false;
+	}
 	char path[1024];
-	return sk_profiles && sk_get_profiles_path(path, (int)sizeof(path)) && sk_save_profiles(sk_profiles, path);
+	bool ok = sk_get_profiles_path(path, (int)sizeof(path)) && sk_save_profiles(sk_profiles, path);
+	profile_save_failed = !ok;
+	return ok;
+}
+
+bool sk_profile_save_failed(void)
+{
+	return profile_save_failed;
+}
+
+bool sk_load_profile_file(void)
+{
+	char path[1024];
+	sk_profiles = sk_get_profiles_path(path, (int)sizeof(path)) ? sk_load_profiles(path) : NULL;
+	if(!sk_profiles)
+	{
+		sk_profiles = sk_create_profiles();
+	}
+	profile_save_failed = false;
+	return sk_profiles != NULL;
 }
 
 int sk_add_profile(SK_PROFILES *table, const char *name)
@@ -381,7 +409,8 @@ SK_PROFILES *sk_load_profiles_f(ALLEGRO_FILE *file)
 	}
 	int version = header[15];
 	int count;
-	if(!sk_read_u32s(file, &count, 1) || count < 0 || count > SK_MAX_PROFILES)
+	// The GUEST is always there: a table without profiles is no table.
+	if(!sk_read_u32s(file, &count, 1) || count < 1 || count > SK_MAX_PROFILES)
 	{
 		return NULL;
 	}
@@ -401,14 +430,25 @@ SK_PROFILES *sk_load_profiles_f(ALLEGRO_FILE *file)
 			return NULL;
 		}
 	}
+	// Nothing follows the last profile; one byte tells, however long the rest.
+	if(al_fgetc(file) != EOF)
+	{
+		sk_destroy_profiles(table);
+		return NULL;
+	}
 
-	// 3. Profiles with an empty name are dropped.
+	// 3. Profiles with an empty name are dropped; one must stay.
 	for(int i = table->count - 1; i >= 0; i--)
 	{
 		if(table->profile[i].name[0] == 0)
 		{
 			sk_delete_profile(table, i);
 		}
+	}
+	if(table->count == 0)
+	{
+		sk_destroy_profiles(table);
+		return NULL;
 	}
 	return table;
 }

@@ -76,6 +76,13 @@ int sk_add_profile(SK_PROFILES *table, const char *name);
 // Saves sk_profiles to "profiles.dat" in the user's data folder; false when
 // there is no table or no folder, or the save failed (the player is told).
 bool sk_save_profile_file(void);
+// Whether the last save of sk_profiles failed: its changes are only in
+// memory, and shut-down saves them again.
+bool sk_profile_save_failed(void);
+// Loads sk_profiles from "profiles.dat" in the user's data folder; a missing
+// or damaged file gives a fresh table holding the GUEST alone. False only when
+// not even that table can be made.
+bool sk_load_profile_file(void);
 
 SK_PROFILES *sk_create_profiles(void);
 void sk_clear_profile(SK_PROFILE *profile);
@@ -83,8 +90,9 @@ void sk_destroy_profiles(SK_PROFILES *table);
 
 // Reading and writing "profiles.dat" through the standard file interface; the
 // caller's file interface is restored afterwards. A file that exists but
-// cannot be read is moved aside to "<path>.bad" (or "<path>.bad.2" and on,
-// when that name is taken) so that no later save replaces it. Saving writes a
+// cannot be read (short, out of range, without a single profile, or with bytes
+// after its last profile) is moved aside to "<path>.bad" (or "<path>.bad.2"
+// and on, when that name is taken) so that no later save replaces it. Saving writes a
 // temporary file beside the path and renames it over the old one; on failure
 // the old file stays, the player is told ("Profiles could not be saved") and
 // false is returned.

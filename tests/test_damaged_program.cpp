@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFileStart,
 		UserFile{ "SettingsSecondHang", "settings", "settings.ini", INI_HANG_2 },
 		UserFile{ "OptionsFirstHang", "settings", "skimtile.cfg", INI_HANG_1 },
 		UserFile{ "OptionsSecondHang", "settings", "skimtile.cfg", INI_HANG_2 },
-		UserFile{ "Profiles", "data", "profiles.dat", INI_HANG_2 }),
+		UserFile{ "Profiles", "data", "profiles.dat", INI_HANG_2 },
+		UserFile{ "ProfilesWithoutAProfile", "data", "profiles.dat",
+			std::string("SKP\0\0\0\0\0\0\0\0\0\0\0\0\x04\0\0\0\0", 20) }),
 	[](const ::testing::TestParamInfo<UserFile> &info) { return std::string(info.param.name); });
 
 TEST_F(DamagedStart, ASavedWindowLargerThanTheScreenIsFitted)

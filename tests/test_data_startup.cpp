@@ -1,6 +1,7 @@
 // The built program started on a copy of the data tree with one asset taken
-// away, or damaged: it prints that asset's line and ends with a failure status
-// in good time (a damaged picture must not hold up the display's end).
+// away, or damaged: it prints that asset's line and a line naming the file and
+// why it was refused, and ends with a failure status in good time (a damaged
+// picture must not hold up the display's end).
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 #include <fcntl.h>
@@ -79,8 +80,8 @@ class DataTreeRun : public ::testing::Test
 		ASSERT_EQ(system(copy.c_str()), 0);
 	}
 	// Starts the program on the copy (it finds its data through "data/qvf.dat"
-	// in its working folder): it prints `line` and fails in good time.
-	void expect_failed_start(const char *line)
+	// in its working folder): it prints `lines` and fails in good time.
+	void expect_failed_start(const char *lines)
 	{
 		std::string out = home + "/stdout.txt";
 		pid_t pid = start_in(run, home, out);
@@ -88,7 +89,7 @@ class DataTreeRun : public ::testing::Test
 		int status = wait_program(pid, 120.0);
 		EXPECT_NE(status, -1) << "the program crashed or hung";
 		EXPECT_EQ(status, 255);
-		EXPECT_EQ(slurp(out), line);
+		EXPECT_EQ(slurp(out), lines);
 	}
 	void TearDown() override
 	{
@@ -111,15 +112,23 @@ TEST_P(StartWithout, PrintsTheAssetsLineAndFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, StartWithout,
-	::testing::Values(MissingAsset{ "data/graphics/player_0.qva", "Failed to load animation 13!\n", false },
-		MissingAsset{ "data/graphics/guru.png", "Failed to load animation 4!\n", false },
-		MissingAsset{ "data/graphics/selector.png", "Failed to load animation 9!\n", false },
-		MissingAsset{ "data/graphics/life.png", "Failed to load bitmap 0!\n", true },
-		MissingAsset{ "data/graphics/popup.png", "Failed to load bitmap 7!\n", true },
-		MissingAsset{ "data/fonts/teen.ttf", "Failed to load font 0!\n", true },
-		MissingAsset{ "data/fonts/teen_outline.png", "Failed to load font 4!\n", true },
-		MissingAsset{ "data/sounds/thaw.wav", "Failed to load sample 22!\n", true },
-		MissingAsset{ "data/misc/dictionary.txt", "Unable to load dictionary!\n", true }));
+	::testing::Values(MissingAsset{ "data/graphics/player_0.qva",
+						  "Failed to load animation 13!\ndata/graphics/player_0.qva: not found\n", false },
+		MissingAsset{
+			"data/graphics/guru.png", "Failed to load animation 4!\ndata/graphics/guru.png: not found\n", false },
+		MissingAsset{ "data/graphics/selector.png",
+			"Failed to load animation 9!\ndata/graphics/selector.png: not found\n", false },
+		MissingAsset{ "data/graphics/life.png", "Failed to load bitmap 0!\ndata/graphics/life.png: not found\n", true },
+		MissingAsset{
+			"data/graphics/popup.png", "Failed to load bitmap 7!\ndata/graphics/popup.png: not found\n", true },
+		MissingAsset{ "data/fonts/teen.ttf", "Failed to load font 0!\ndata/fonts/teen.ttf: not found\n", true },
+		MissingAsset{
+			"data/fonts/teen_outline.png", "Failed to load font 4!\ndata/fonts/teen_outline.png: not found\n", true },
+		MissingAsset{
+			"data/fonts/teen_outline.ini", "Failed to load font 4!\ndata/fonts/teen_outline.ini: not found\n", true },
+		MissingAsset{ "data/sounds/thaw.wav", "Failed to load sample 22!\ndata/sounds/thaw.wav: not found\n", true },
+		MissingAsset{
+			"data/misc/dictionary.txt", "Unable to load dictionary!\ndata/misc/dictionary.txt: not found\n", true }));
 
 struct DamagedAsset
 {
@@ -146,12 +155,22 @@ TEST_P(StartWithDamaged, PrintsTheAssetsLineAndFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, StartWithDamaged,
-	::testing::Values(DamagedAsset{ "data/graphics/guru.png", "Failed to load animation 4!\n", 300, NULL },
-		DamagedAsset{ "data/graphics/life.png", "Failed to load bitmap 0!\n", 200, NULL },
-		DamagedAsset{ "data/graphics/popup.png", "Failed to load bitmap 7!\n", 40, NULL },
-		DamagedAsset{ "data/fonts/teen_outline.png", "Failed to load font 4!\n", 500, NULL },
-		DamagedAsset{ "data/fonts/teen_outline.ini", "Failed to load font 4!\n", 0, "[\xF4\x98\x8C\xA2\na" },
-		DamagedAsset{ "data/sounds/thaw.wav", "Failed to load sample 22!\n", 20, NULL }));
+	::testing::Values(DamagedAsset{ "data/graphics/player_0.qva",
+						  "Failed to load animation 13!\ndata/graphics/player_0.qva: damaged\n", 100, NULL },
+		DamagedAsset{ "data/graphics/guru.png",
+			"Failed to load animation 4!\ndata/graphics/guru.png: cannot be read as a picture\n", 300, NULL },
+		DamagedAsset{ "data/graphics/life.png",
+			"Failed to load bitmap 0!\ndata/graphics/life.png: cannot be read as a picture\n", 200, NULL },
+		DamagedAsset{ "data/graphics/popup.png",
+			"Failed to load bitmap 7!\ndata/graphics/popup.png: cannot be read as a picture\n", 40, NULL },
+		DamagedAsset{ "data/fonts/teen_outline.png",
+			"Failed to load font 4!\ndata/fonts/teen_outline.png: cannot be read as a picture\n", 500, NULL },
+		DamagedAsset{ "data/fonts/teen_outline.ini", "Failed to load font 4!\ndata/fonts/teen_outline.ini: damaged\n",
+			0, "[\xF4\x98\x8C\xA2\na" },
+		DamagedAsset{ "data/sounds/thaw.wav",
+			"Failed to load sample 22!\ndata/sounds/thaw.wav: cannot be read as a sound\n", 20, NULL },
+		DamagedAsset{ "data/misc/dictionary.txt", "Unable to load dictionary!\ndata/misc/dictionary.txt: damaged\n", 0,
+			"ZEBRA 1\nAPPLE 1\n" }));
 
 // The TrueType font cut at half still opens but draws no letter: start-up
 // stops at the first font, as it does when the font is missing.
@@ -167,5 +186,5 @@ TEST_F(StartWithHalfFont, PrintsTheFontLineAndFails)
 	std::string bytes = slurp(path);
 	ASSERT_GT(bytes.size(), 1000u) << path;
 	ASSERT_TRUE(spit(path, bytes.substr(0, bytes.size() / 2)));
-	expect_failed_start("Failed to load font 0!\n");
+	expect_failed_start("Failed to load font 0!\ndata/fonts/teen.ttf: cannot be read as a font\n");
 }

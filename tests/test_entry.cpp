@@ -1,12 +1,19 @@
 // The game's spine without a display: command-line flags, state dispatch,
-// the tick, the event hook and what closing the window does in each state.
+// the tick, the event hook, what closing the window does in each state and
+// what shut-down saves.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 #include <vector>
 
 #include "data.h"
 #include "options.h"
+#include "profile.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "state.h"
@@ -267,4 +274,45 @@ TEST_F(Entry, CloseByState)
 		EXPECT_EQ(qvf_quit, c.ends) << "state " << c.state;
 		EXPECT_EQ(sk_state, c.state);
 	}
+}
+
+// A profile made while its file could not be written is saved when the
+// program ends, even when it ends from the menus, where nothing else saves
+// the profiles.
+TEST(EntryExit, AFailedProfileSaveIsTriedAgainAtShutDown)
+{
+	ASSERT_TRUE(al_init());
+	char pattern[] = "/tmp/skimtile_exit_XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	const std::string folder = pattern, path = folder + "/profiles.dat";
+	ALLEGRO_PATH *data_path = qvf_data_path, *config_path = qvf_config_path;
+	qvf_data_path = al_create_path_for_directory(pattern);
+	qvf_config_path = al_create_path_for_directory(pattern);
+	const int state = sk_state;
+
+	sk_profiles = sk_create_profiles();
+	ASSERT_EQ(sk_add_profile(sk_profiles, "ALICE"), 1);
+	// The temporary file cannot be made while a folder holds its name.
+	ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0700), 0);
+	EXPECT_FALSE(sk_save_profile_file());
+	EXPECT_TRUE(sk_profile_save_failed());
+	ASSERT_EQ(rmdir((path + ".tmp").c_str()), 0);
+	ASSERT_NE(access(path.c_str(), F_OK), 0);
+
+	sk_state = SK_STATE_TITLE;
+	sk_exit();
+	EXPECT_EQ(sk_profiles, nullptr);
+	SK_PROFILES *saved = sk_load_profiles(path.c_str());
+	ASSERT_NE(saved, nullptr) << "the profiles were not saved at shut-down";
+	ASSERT_EQ(saved->count, 2);
+	EXPECT_STREQ(saved->profile[1].name, "ALICE");
+	sk_destroy_profiles(saved);
+	EXPECT_FALSE(sk_profile_save_failed());
+
+	sk_state = state;
+	al_destroy_path(qvf_data_path);
+	al_destroy_path(qvf_config_path);
+	qvf_data_path = data_path;
+	qvf_config_path = config_path;
+	EXPECT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
 }

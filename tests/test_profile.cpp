@@ -17,6 +17,7 @@
 #include "dictionary.h"
 #include "message.h"
 #include "profile.h"
+#include "qvf/qvf.h"
 
 typedef std::vector<unsigned char> Bytes;
 
@@ -565,6 +566,89 @@ TEST_F(ProfileTest, DamagedFilesAreRejectedAndKept)
 		EXPECT_EQ(bytes, read_file(path + ".bad"));
 		ASSERT_EQ(0, remove((path + ".bad").c_str()));
 	}
+}
+
+// The table the game starts with, read from a profiles file in `folder` as
+// start-up reads it.
+static SK_PROFILES *start_with_profiles_in(const std::string &folder)
+{
+	ALLEGRO_PATH *saved = qvf_data_path;
+	qvf_data_path = al_create_path_for_directory(folder.c_str());
+	SK_PROFILES *kept = sk_profiles;
+	sk_profiles = NULL;
+	EXPECT_TRUE(sk_load_profile_file());
+	SK_PROFILES *table = sk_profiles;
+	sk_profiles = kept;
+	al_destroy_path(qvf_data_path);
+	qvf_data_path = saved;
+	return table;
+}
+
+// A file without a profile, or with bytes after its last one, is no table the
+// game can take: it is kept aside whole and the game starts with the GUEST
+// alone. The long run of zeros is made sparse, so the file costs no disk.
+TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
+{
+	const Bytes good = small_file();
+	Bytes none(good.begin(), good.begin() + 20);
+	put_u32_at(none, 16, 0);
+	SK_PROFILES *unnamed_table = sk_create_profiles();
+	unnamed_table->profile[0].name[0] = 0;
+	const Bytes unnamed = save_to_memory(unnamed_table);
+	sk_destroy_profiles(unnamed_table);
+	Bytes one_zero = good;
+	one_zero.push_back(0);
+	Bytes junk = good;
+	junk.insert(junk.end(), { 'j', 'u', 'n', 'k' });
+	const off_t large = (off_t)good.size() + (50 << 20);
+	struct
+	{
+		const char *what;
+		Bytes bytes;
+		off_t size; // the file is stretched with zero bytes to this size when not 0
+	} cases[] = {
+		{ "no profiles", none, 0 },
+		{ "only a profile without a name", unnamed, 0 },
+		{ "one zero byte after the last profile", one_zero, 0 },
+		{ "bytes after the last profile", junk, 0 },
+		{ "50 MB of zero bytes after the last profile", good, large },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		write_file(path, c.bytes);
+		if(c.size)
+		{
+			ASSERT_EQ(0, truncate(path.c_str(), c.size));
+		}
+		SK_PROFILES *table = start_with_profiles_in(folder);
+		ASSERT_NE(nullptr, table);
+		EXPECT_EQ(1, table->count);
+		EXPECT_STREQ("GUEST", table->profile[0].name);
+		EXPECT_EQ(0, table->profile[0].moves);
+		sk_destroy_profiles(table);
+
+		EXPECT_FALSE(exists(path));
+		struct stat kept = {};
+		EXPECT_EQ(0, stat((path + ".bad").c_str(), &kept));
+		EXPECT_EQ(c.size ? c.size : (off_t)c.bytes.size(), kept.st_size);
+		if(!c.size)
+		{
+			EXPECT_EQ(c.bytes, read_file(path + ".bad"));
+		}
+		remove((path + ".bad").c_str());
+		remove(path.c_str());
+	}
+
+	// A good file loads whole and stays where it is.
+	write_file(path, good);
+	SK_PROFILES *table = start_with_profiles_in(folder);
+	ASSERT_NE(nullptr, table);
+	EXPECT_EQ(3, table->count);
+	EXPECT_STREQ("PLAYER 1", table->profile[1].name);
+	sk_destroy_profiles(table);
+	EXPECT_EQ(good, read_file(path));
+	EXPECT_FALSE(exists(path + ".bad"));
 }
 
 TEST_F(ProfileTest, WordEntriesOutsideTheWordListAreRejected)

@@ -11,7 +11,7 @@
 
 static void check(const SK_PROFILES *table)
 {
-	if(table->count < 0 || table->count > SK_MAX_PROFILES)
+	if(table->count < 1 || table->count > SK_MAX_PROFILES)
 	{
 		abort();
 	}

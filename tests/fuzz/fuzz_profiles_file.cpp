@@ -22,7 +22,7 @@ static void require(bool condition)
 
 static void check(const SK_PROFILES *table)
 {
-	require(table->count >= 0 && table->count <= SK_MAX_PROFILES);
+	require(table->count >= 1 && table->count <= SK_MAX_PROFILES); // never empty
 	for(int i = 0; i < table->count; i++)
 	{
 		const SK_PROFILE *profile = &table->profile[i];
