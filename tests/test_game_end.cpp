@@ -2,7 +2,8 @@
 // menus that follow each end, what a click or a touch made as the game ended
 // does on them (nothing), award notices won at the end shown on the end
 // screens, RETRY and PLAY AGAIN back into play, an automatic upload that
-// fails offline or is given up with Escape while the server never answers.
+// fails offline or is given up with Escape while the server never answers,
+// and the PUZZLE high score taken after the end's charge.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
 #include <string.h>
@@ -364,4 +365,74 @@ TEST_F(GameEnd, EscapeWhileTheServerNeverAnswersLeadsToTheEndMenuWithTheScoresSt
 	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE);
 	EXPECT_EQ(alice()->flags & owed, owed) << "both parts are still owed to the server";
 	EXPECT_EQ(fake_http_targets(&fake).size(), 1u) << "nothing was sent after the cancel";
+}
+
+TEST_F(GameEnd, OnlyPuzzleWaitsForItsEndToNoteTheHighScore)
+{
+	struct
+	{
+		int mode;
+		bool noted_at_word;
+	} cases[] = {
+		{ SK_GAME_TYPE_STORY, true },
+		{ SK_GAME_TYPE_CASUAL, true },
+		{ SK_GAME_TYPE_GURU, true },
+		{ SK_GAME_TYPE_PUZZLE, false },
+	};
+	static const int bit[4] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
+		SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.mode);
+		start(c.mode);
+		alice()->flags = 0;
+		ASSERT_GT(play_world_hop(4, 3), 0);
+		play_world_hand("ZEBRA");
+		play_world_click(4, 3);
+		play_world_tick(2);
+		ASSERT_EQ(sk_state, SK_STATE_GAME);
+		ASSERT_GT(p->score, 0) << "the word was exchanged";
+		EXPECT_EQ(alice()->high_score[c.mode], c.noted_at_word ? p->score : 0);
+		EXPECT_EQ((alice()->flags & bit[c.mode]) != 0, c.noted_at_word);
+		play_world_finish();
+	}
+}
+
+TEST_F(GameEnd, PuzzleHighScoreAndUploadAreTheScoreAfterTheCharge)
+{
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, "ack\r\n"));
+	use_server(fake.base);
+	// Three letters stay far from Home (the centre); T lies beside it.
+	const char *board = "A     B"
+						"       "
+						"       "
+						"    T  "
+						"       "
+						"       "
+						"C      ";
+	start(SK_GAME_TYPE_PUZZLE, SK_UPLOAD_AUTO, board);
+	ASSERT_GT(play_world_hop(4, 3), 0);
+	play_world_hand("ZEBRAS");
+	play_world_click(4, 3);
+	play_world_tick(2);
+	ASSERT_EQ(p->score, 3000);
+	// Home ends the game: 100 off for each of the three letters left.
+	ASSERT_GT(play_world_hop(3, 3), 0);
+	ASSERT_EQ(sk_state, SK_STATE_GAME_TALLY);
+	EXPECT_EQ(sk_game.leftover_tiles, 3);
+	EXPECT_EQ(p->score, 2700);
+	EXPECT_EQ(alice()->high_score[SK_GAME_TYPE_PUZZLE], 2700);
+	EXPECT_TRUE(alice()->flags & SK_PROFILE_FLAG_SCORE_PUZZLE);
+
+	// The upload sends that score with the count, and then nothing is owed.
+	ASSERT_TRUE(ticks_until([] { return sk_state == SK_STATE_GAME_DONE && sk_leaderboard_thread_counter == 0; }))
+		<< "the upload and the board never came back";
+	EXPECT_EQ(sk_current_menu, SK_MENU_LEADERBOARDS);
+	std::vector<std::string> targets = fake_http_targets(&fake);
+	ASSERT_EQ(targets.size(), 3u) << "score, best word, board";
+	EXPECT_NE(targets[0].find("mode=puzzle&"), std::string::npos) << targets[0];
+	EXPECT_NE(targets[0].find("&score=" + std::to_string(sk_encode_leaderboard_score(2700)) + "&extra=3"),
+		std::string::npos)
+		<< targets[0];
+	EXPECT_EQ(alice()->flags & SK_PROFILE_FLAG_SCORE_PUZZLE, 0);
 }
