@@ -28,7 +28,8 @@
 static void process_menu(void)
 {
 	sk_game_forget_lifted_touches();
-	sk_title_process_menu();
+	if(!sk_leaderboard_wait_escape())
+		sk_title_process_menu();
 }
 
 static void render_menu(void)

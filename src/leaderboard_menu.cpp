@@ -13,6 +13,7 @@
 #include "music.h"
 #include "palette.h"
 #include "play.h"
+#include "qvf/input.h"
 
 static const char *const type_name[SK_LEADERBOARD_TYPES] = { "HIGH SCORE", "BEST WORDS" };
 
@@ -293,6 +294,26 @@ int sk_menu_proc_download_cancel(void *, int, QVF_GUI *)
 	else
 		cancel_in_game();
 	return 1;
+}
+
+/* Waiting on a request. */
+
+bool sk_leaderboard_wait_escape(void)
+{
+	int request = sk_leaderboard_request_out();
+	bool waiting = sk_current_menu == SK_MENU_LEADERBOARDS
+		|| (sk_current_menu == SK_MENU_NONE && sk_state == SK_STATE_TITLE);
+	if(request == SK_LEADERBOARD_NO_REQUEST || !waiting
+		|| !(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK]))
+		return false;
+	qvf_key[ALLEGRO_KEY_ESCAPE] = false;
+	qvf_key[ALLEGRO_KEY_BACK] = false;
+	sk_cancel_leaderboard_request();
+	if(request == SK_LEADERBOARD_UPLOADING)
+		sk_menu_proc_upload_cancel(NULL, 0, NULL);
+	else
+		sk_menu_proc_download_cancel(NULL, 0, NULL);
+	return true;
 }
 
 /* The question after a game. */

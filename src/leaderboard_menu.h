@@ -46,6 +46,13 @@ int sk_menu_proc_download_cancel(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_upload_yes(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_upload_no(void *data, int element, QVF_GUI *gui);
 
+// While the screen waits on a leaderboard request (the board's placeholder, or
+// the title's empty menu during a profile-wide upload), Escape or Back gives
+// the request up and goes where CANCEL of the matching failure menu goes
+// (SCORE UPLOAD FAILED, DOWNLOAD FAILED). True when it did; the keys are
+// taken then.
+bool sk_leaderboard_wait_escape(void);
+
 // Nothing of this game counts as sent yet; starts an automatic upload.
 bool sk_game_upload_scores(void);
 // The first player's own scores go up for this game's mode and the board

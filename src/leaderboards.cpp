@@ -38,6 +38,13 @@ int sk_leaderboard_upload_flags = 0;
 bool sk_leaderboard_manual_upload = false;
 int sk_leaderboard_profile_upload_flags = 0;
 
+// What the last worker started does, the result events still to come of
+// cancelled requests (they come before any later request's), and whether the
+// online client's cancel is set for a worker that may still run.
+static int worker_kind = SK_LEADERBOARD_NO_REQUEST;
+static int cancelled_results = 0;
+static bool cancelling = false;
+
 static const int sk_score_pending[SK_LEADERBOARD_MODES] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
 	SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
 static const int sk_word_pending[SK_LEADERBOARD_MODES] = { SK_PROFILE_FLAG_WORD_STORY, SK_PROFILE_FLAG_WORD_CASUAL,
@@ -148,15 +155,24 @@ static void emit(SK_LEADERBOARD_JOB *job, ALLEGRO_EVENT_TYPE type)
 	al_emit_user_event(&sk_async_source, &event, release_event);
 }
 
+// Once the cancelled worker has stopped, requests go through again.
+static void lift_cancel(void)
+{
+	if(cancelling)
+		qvnet_cancel_requests(false);
+	cancelling = false;
+}
+
 // Waits for the previous worker, then starts proc on the job; the job is
 // freed when the start fails.
-static bool start_worker(void *(*proc)(ALLEGRO_THREAD *, void *), SK_LEADERBOARD_JOB *job)
+static bool start_worker(void *(*proc)(ALLEGRO_THREAD *, void *), SK_LEADERBOARD_JOB *job, int kind)
 {
 	if(sk_leaderboard_thread)
 	{
 		al_destroy_thread(sk_leaderboard_thread);
 		sk_leaderboard_thread = NULL;
 	}
+	lift_cancel();
 	if(!job)
 		return false;
 	sk_leaderboard_thread = al_create_thread(proc, job);
@@ -166,8 +182,27 @@ static bool start_worker(void *(*proc)(ALLEGRO_THREAD *, void *), SK_LEADERBOARD
 		return false;
 	}
 	sk_leaderboard_thread_counter++;
+	worker_kind = kind;
 	al_start_thread(sk_leaderboard_thread);
 	return true;
+}
+
+int sk_leaderboard_request_out(void)
+{
+	return sk_leaderboard_thread_counter > cancelled_results ? worker_kind : SK_LEADERBOARD_NO_REQUEST;
+}
+
+void sk_cancel_leaderboard_request(void)
+{
+	if(sk_leaderboard_thread_counter <= cancelled_results)
+		return;
+	// Every result still to come belongs to a request given up now.
+	cancelled_results = sk_leaderboard_thread_counter;
+	if(sk_leaderboard_thread)
+	{
+		qvnet_cancel_requests(true);
+		cancelling = true;
+	}
 }
 
 /* ---- download ---- */
@@ -185,7 +220,7 @@ bool sk_download_scores(void)
 		qvnet_destroy_leaderboard(sk_leaderboard);
 		sk_leaderboard = NULL;
 	}
-	return start_worker(sk_download_proc, job);
+	return start_worker(sk_download_proc, job, SK_LEADERBOARD_DOWNLOADING);
 }
 
 void *sk_download_proc(ALLEGRO_THREAD *thread, void *arg)
@@ -243,7 +278,7 @@ bool sk_upload_scores(bool manual)
 	SK_LEADERBOARD_JOB *job = create_job(SK_LEADERBOARD_INSERT_PATH);
 	if(job)
 		fill_upload(job, manual);
-	return start_worker(sk_upload_proc, job);
+	return start_worker(sk_upload_proc, job, SK_LEADERBOARD_UPLOADING);
 }
 
 static bool send_score(const SK_LEADERBOARD_JOB *job, int board, int score, const char *extra)
@@ -336,7 +371,15 @@ bool sk_take_leaderboard_event(ALLEGRO_EVENT *event)
 	else if(job)
 		apply_upload(job);
 	al_unref_user_event(&event->user);
-	return true;
+	bool cancelled = cancelled_results > 0;
+	if(cancelled)
+		cancelled_results--;
+	if(cancelled_results > sk_leaderboard_thread_counter)
+		cancelled_results = sk_leaderboard_thread_counter > 0 ? sk_leaderboard_thread_counter : 0;
+	// The last cancelled worker has posted its result: it sends nothing more.
+	if(!cancelled_results)
+		lift_cancel();
+	return !cancelled;
 }
 
 void sk_free_leaderboard_data(void)
@@ -344,9 +387,10 @@ void sk_free_leaderboard_data(void)
 	if(sk_leaderboard_thread)
 	{
 		qvnet_cancel_requests(true);
+		cancelling = true;
 		al_destroy_thread(sk_leaderboard_thread);
 		sk_leaderboard_thread = NULL;
-		qvnet_cancel_requests(false);
+		lift_cancel();
 	}
 	if(sk_leaderboard)
 		qvnet_destroy_leaderboard(sk_leaderboard);

@@ -68,6 +68,19 @@ bool sk_upload_scores(bool manual);
 // Waits for the worker (cutting its transfer short) and frees the last board.
 void sk_free_leaderboard_data(void);
 
+// What the request whose result is still to come does; none once that result
+// has been taken or the request was cancelled.
+#define SK_LEADERBOARD_NO_REQUEST  0
+#define SK_LEADERBOARD_DOWNLOADING 1
+#define SK_LEADERBOARD_UPLOADING   2
+int sk_leaderboard_request_out(void);
+// Gives up the request out without waiting: the worker's transfers are cut
+// short (the online client's cancel, lifted once the worker has stopped).
+// Its result event still comes and is applied as any other (what the server
+// took counts, the rest stays pending), but sk_take_leaderboard_event
+// reports it as nothing to act on.
+void sk_cancel_leaderboard_request(void);
+
 void *sk_download_proc(ALLEGRO_THREAD *thread, void *arg);
 void *sk_upload_proc(ALLEGRO_THREAD *thread, void *arg);
 
@@ -75,7 +88,8 @@ void *sk_upload_proc(ALLEGRO_THREAD *thread, void *arg);
 // thread: a result event lowers sk_leaderboard_thread_counter, puts a
 // downloaded board into sk_leaderboard (destroying the one before) or applies
 // what an upload sent to the upload flags and the profile's pending bits, and
-// is then released. True for a result event, false for any other.
+// is then released. True for a result event to act on, false for any other
+// and for the result of a cancelled request.
 bool sk_take_leaderboard_event(ALLEGRO_EVENT *event);
 
 unsigned int sk_encode_leaderboard_score(int score);

@@ -580,7 +580,10 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 	test_award(who, SK_AWARD_FOUL_MOUTH);
 	test_award(who, SK_AWARD_STRIDE);
 	sk_note_profile_word(sk_game_player_profile(who), entry);
-	sk_note_profile_score(sk_game_player_profile(who), sk_game.mode, current()->score);
+	// A PUZZLE score stands only once the end has charged for the unused
+	// tiles; the tally notes it then.
+	if(sk_game.mode != SK_GAME_TYPE_PUZZLE)
+		sk_note_profile_score(sk_game_player_profile(who), sk_game.mode, current()->score);
 }
 
 static void pass_party_turn(void)

@@ -219,16 +219,20 @@ void sk_game_tally_score(void)
 				count++;
 		}
 	sk_game.leftover_tiles = count;
-	if(count <= 0)
-		return;
-	char text[64];
-	snprintf(text, sizeof(text), "Unused Tiles: %d", count);
-	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
-	snprintf(text, sizeof(text), "Penalty: %d", count * 100);
-	sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
-	player->score -= count * 100;
-	if(player->score < 0)
-		player->score = 0;
+	if(count > 0)
+	{
+		char text[64];
+		snprintf(text, sizeof(text), "Unused Tiles: %d", count);
+		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
+		snprintf(text, sizeof(text), "Penalty: %d", count * 100);
+		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
+		player->score -= count * 100;
+		if(player->score < 0)
+			player->score = 0;
+	}
+	// The charged score is the game's result: the high score it may set is
+	// the one the end's upload sends, with this count.
+	sk_note_profile_score(sk_game_player_profile(0), sk_game.mode, player->score);
 }
 
 void sk_game_tally_logic(void)

@@ -16,6 +16,8 @@ extern int sk_ending_state;
 
 void sk_game_end_story(void);
 void sk_game_update_best_flags(void);
+// PUZZLE only: 100 points off for every letter left on the board or in hand,
+// and the charged score noted as the profile's high score.
 void sk_game_tally_score(void);
 // Upload, prompt or plain end, by the first player's profile, the "Upload
 // Scores" option and the words made this game.

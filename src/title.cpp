@@ -35,11 +35,25 @@ static bool menu_below_logo(int id)
 	return id == SK_MENU_MAIN || id == SK_MENU_GAME || id == SK_MENU_GAME_PLAYERS || id == SK_MENU_GAME_MULTIPLAYER;
 }
 
+// A line of the title in the notice's place and look.
+static void render_line(const char *text)
+{
+	sk_draw_text(sk_font[SK_FONT_SMALL], SK_COLOR_WHITE, SK_COLOR_BLACK, SK_COLOR_SHADOW, 323, 120, 2, 2,
+		SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, text);
+}
+
 // The copyright notice under the logo.
 static void render_notice(void)
 {
-	sk_draw_text(sk_font[SK_FONT_SMALL], SK_COLOR_WHITE, SK_COLOR_BLACK, SK_COLOR_SHADOW, 323, 120, 2, 2,
-		SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, sk_copyright_message);
+	render_line(sk_copyright_message);
+}
+
+const char *sk_title_wait_notice(void)
+{
+	if(sk_current_menu != SK_MENU_NONE || sk_leaderboard_mode >= 0
+		|| sk_leaderboard_request_out() != SK_LEADERBOARD_UPLOADING)
+		return NULL;
+	return "Uploading scores... (Escape cancels)";
 }
 
 static void render_logo(void)
@@ -103,6 +117,9 @@ void sk_title_render(void)
 	sk_title_word_render(sk_font[SK_FONT_SMALL], 0.125f);
 	if(menu_below_logo(sk_current_menu))
 		render_logo();
+	const char *waiting = sk_title_wait_notice();
+	if(waiting)
+		render_line(waiting);
 	sk_title_render_menu();
 	al_hold_bitmap_drawing(false);
 }
@@ -178,8 +195,13 @@ static void take_result_events(void)
 void sk_title_logic(void)
 {
 	sk_enter_text();
+	if(sk_leaderboard_wait_escape())
+	{
+		// What the modes already sent is kept at once.
+		sk_profile_upload_events_done(sk_leaderboard_mode < 0);
+	}
 	// A touch still down from the credits does not reach the menu.
-	if(!(sk_mouse_clicked && touch_down()))
+	else if(!(sk_mouse_clicked && touch_down()))
 	{
 		sk_mouse_clicked = false;
 		sk_title_process_menu();

@@ -10,6 +10,10 @@
 // that frame: run during start-up, before any frame is shown.
 void sk_title_warm_up(void);
 
+// The line the title shows, where the notice stands under the logo, while a
+// profile-wide score upload is out; NULL when none is.
+const char *sk_title_wait_notice(void);
+
 void sk_title_render(void);
 void sk_title_logic(void);
 void sk_title_exit_logic(void);

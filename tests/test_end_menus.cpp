@@ -3,8 +3,8 @@
 // ends, the result events in the states after a game and on the title, where
 // each menu item leads from each state, the pause procedure and window
 // closing by state, the leaderboard rows (cut, padded, the player's own row)
-// and the own-row search, LEADERBOARDS offline, and the states going on when
-// a scene cannot be made.
+// and the own-row search, LEADERBOARDS offline, Escape giving up a request the
+// server never answers, and the states going on when a scene cannot be made.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
@@ -33,6 +33,7 @@
 #include "profile.h"
 #include "qvf/gui.h"
 #include "qvf/qvf.h"
+#include "qvf/qvnet.h"
 #include "skimtile.h"
 #include "state.h"
 #include "support/front_fakes.h"
@@ -154,6 +155,7 @@ bool run_until(std::function<void()> logic, std::function<bool()> done, double s
 class EndMenus : public ::testing::Test
 {
   protected:
+	FAKE_HTTP fake; // a leaderboard server a test starts
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
@@ -170,6 +172,7 @@ class EndMenus : public ::testing::Test
 	}
 	void SetUp() override
 	{
+		fake.socket = -1;
 		front_fakes_reset();
 		front_fakes_profiles(3);
 		front_fakes_no_input();
@@ -188,6 +191,12 @@ class EndMenus : public ::testing::Test
 	void TearDown() override
 	{
 		settle_workers();
+		fake_http_stop(&fake);
+		if(qvf_config)
+			al_destroy_config(qvf_config);
+		qvf_config = NULL;
+		qvnet_timeout = 10;
+		qvnet_shutdown();
 		if(sk_leaderboard)
 			qvnet_destroy_leaderboard(sk_leaderboard);
 		sk_leaderboard = NULL;
@@ -581,6 +590,92 @@ TEST_F(EndMenus, ResultEventsOnTheTitle)
 		{
 			EXPECT_STREQ(element(SK_MENU_LEADERBOARDS, 1).text, "<");
 		}
+	}
+}
+
+TEST_F(EndMenus, EscapeGivesUpARequestTheServerNeverAnswersAndGoesWhereCancelGoes)
+{
+	// The server takes every request and never answers, and the client would
+	// wait for it far longer than this test does.
+	ASSERT_TRUE(qvnet_initialize());
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_SILENT, 200, ""));
+	qvf_config = al_create_config();
+	al_set_config_value(qvf_config, SK_LEADERBOARD_SETTINGS_SECTION, SK_LEADERBOARD_SETTINGS_KEY, fake.base.c_str());
+	qvnet_timeout = 600;
+	if(sk_cinema)
+		sk_destroy_cinema(sk_cinema);
+	sk_cinema = NULL;
+	enum
+	{
+		BROWSE, // LEADERBOARDS on the game menu
+		UPLOAD, // the game's own scores
+		BOARD   // the board after the game's upload
+	};
+	struct
+	{
+		const char *what;
+		int start;
+		int mode, state, key;
+		int menu_after, state_after;
+	} cases[] = {
+		{ "browsing from the title", BROWSE, 0, SK_STATE_TITLE, ALLEGRO_KEY_ESCAPE, SK_MENU_GAME, SK_STATE_TITLE },
+		{ "browsing, Back", BROWSE, 0, SK_STATE_TITLE, ALLEGRO_KEY_BACK, SK_MENU_GAME, SK_STATE_TITLE },
+		{ "a lost STORY game's upload", UPLOAD, SK_GAME_TYPE_STORY, SK_STATE_GAME_OVER_WAIT, ALLEGRO_KEY_ESCAPE,
+			SK_MENU_GAME_OVER, SK_STATE_GAME_OVER },
+		{ "a lost STORY game's board", BOARD, SK_GAME_TYPE_STORY, SK_STATE_GAME_OVER_WAIT, ALLEGRO_KEY_BACK,
+			SK_MENU_GAME_OVER, SK_STATE_GAME_OVER },
+		{ "the upload after the STORY ending", UPLOAD, SK_GAME_TYPE_STORY, SK_STATE_GAME_DONE, ALLEGRO_KEY_ESCAPE,
+			SK_MENU_MAIN, SK_STATE_TITLE },
+	};
+	const int pending = SK_PROFILE_FLAG_SCORE_STORY | SK_PROFILE_FLAG_WORD_STORY;
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		settle_workers();
+		memset(&sk_game, 0, sizeof(sk_game));
+		sk_game.mode = c.mode;
+		sk_game.player[0].profile = 1;
+		sk_game.player[0].score = 900;
+		made({ "ZEBRA" });
+		front_profiles.profile[1].flags = pending;
+		sk_state = c.state;
+		size_t sent = fake_http_targets(&fake).size();
+		if(c.start == BROWSE)
+		{
+			ASSERT_TRUE(sk_select_menu(SK_MENU_GAME));
+			activate(SK_MENU_GAME, 2);
+		}
+		else if(c.start == UPLOAD)
+			sk_game_upload_own_scores();
+		else
+		{
+			sk_leaderboard_type = 0;
+			sk_leaderboard_style = 1;
+			sk_leaderboard_mode = c.mode;
+			ASSERT_TRUE(sk_create_leaderboard_load_menu(c.mode, 0));
+			ASSERT_TRUE(sk_select_menu(SK_MENU_LEADERBOARDS));
+			ASSERT_TRUE(sk_download_scores());
+		}
+		ASSERT_EQ(sk_current_menu, SK_MENU_LEADERBOARDS) << "the placeholder";
+		auto logic = [] { sk_state_logic(sk_state); };
+		ASSERT_TRUE(run_until(logic, [&] { return fake_http_targets(&fake).size() > sent; }, 20))
+			<< "the request never reached the server";
+
+		qvf_key[c.key] = true;
+		ASSERT_TRUE(run_until(logic, [] { return sk_current_menu != SK_MENU_LEADERBOARDS; }, 20))
+			<< "the key never ended the wait";
+		EXPECT_FALSE(qvf_key[c.key]);
+		EXPECT_EQ(sk_current_menu, c.menu_after);
+		EXPECT_EQ(sk_state, c.state_after);
+		// The given-up request's result comes and changes nothing shown.
+		ASSERT_TRUE(run_until(logic, [] { return sk_leaderboard_thread_counter == 0; }, 20))
+			<< "the cancelled worker's result never came";
+		for(int i = 0; i < 10; i++)
+			logic();
+		EXPECT_EQ(sk_current_menu, c.menu_after);
+		EXPECT_EQ(sk_state, c.state_after);
+		EXPECT_EQ(fake_http_targets(&fake).size(), sent + 1) << "nothing was sent after the cancel";
+		EXPECT_EQ(front_profiles.profile[1].flags, pending) << "what was not sent is still owed";
 	}
 }
 

@@ -1,13 +1,16 @@
 // Games played to their end on the scripted board, without a display: the
 // menus that follow each end, what a click or a touch made as the game ended
 // does on them (nothing), award notices won at the end shown on the end
-// screens, RETRY and PLAY AGAIN back into play, and an automatic upload that
-// fails offline.
+// screens, RETRY and PLAY AGAIN back into play, an automatic upload that
+// fails offline or is given up with Escape while the server never answers,
+// and the PUZZLE high score taken after the end's charge.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "assets.h"
 #include "award.h"
@@ -24,6 +27,8 @@
 #include "profile.h"
 #include "qvf/gui.h"
 #include "qvf/input.h"
+#include "qvf/qvf.h"
+#include "qvf/qvnet.h"
 #include "qvf/sound.h"
 #include "skimtile.h"
 #include "state.h"
@@ -43,15 +48,21 @@ class GameEnd : public ::testing::Test
 {
   protected:
 	SK_PLAYER *p = &sk_game.player[0];
+	FAKE_HTTP fake; // a leaderboard server a test starts
 
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
 		ASSERT_TRUE(sk_open_async_queue());
 	}
-	static void TearDownTestSuite() { sk_close_async_queue(); }
+	static void TearDownTestSuite()
+	{
+		sk_close_async_queue();
+		qvnet_shutdown();
+	}
 	void SetUp() override
 	{
+		fake.socket = -1;
 		ASSERT_TRUE(sk_title_init());
 		qvf_gui_left_clicked = false;
 		memset(qvf_mouse_button, 0, sizeof(qvf_mouse_button));
@@ -59,6 +70,11 @@ class GameEnd : public ::testing::Test
 	void TearDown() override
 	{
 		leaderboard_settle_workers();
+		fake_http_stop(&fake);
+		if(qvf_config)
+			al_destroy_config(qvf_config);
+		qvf_config = NULL;
+		qvnet_timeout = 10;
 		if(sk_cinema)
 			sk_destroy_cinema(sk_cinema);
 		sk_cinema = NULL;
@@ -70,11 +86,11 @@ class GameEnd : public ::testing::Test
 		sk_state = SK_STATE_TITLE;
 		sk_current_menu = SK_MENU_MAIN;
 	}
-	// A game of mode on the scripted board, played by the named profile 1,
-	// with the given upload setting.
-	void start(int mode, int upload = SK_UPLOAD_MANUAL)
+	// A game of mode on the scripted board (or the letters given), played by
+	// the named profile 1, with the given upload setting.
+	void start(int mode, int upload = SK_UPLOAD_MANUAL, const char *board = NULL)
 	{
-		ASSERT_TRUE(play_world_start(mode, 1, NULL));
+		ASSERT_TRUE(play_world_start(mode, 1, board));
 		// The real end of a game and sound output, not the play tests' recorders.
 		sk_game_end_connect();
 		qvf_sample_player = NULL;
@@ -90,6 +106,26 @@ class GameEnd : public ::testing::Test
 		sk_award_messages.count = 0;
 	}
 	SK_PROFILE *alice(void) { return &sk_profiles->profile[1]; }
+	// The leaderboard server at address from now until the test ends.
+	static void use_server(const std::string &address)
+	{
+		ASSERT_TRUE(qvnet_initialize());
+		if(!qvf_config)
+			qvf_config = al_create_config();
+		al_set_config_value(qvf_config, SK_LEADERBOARD_SETTINGS_SECTION, SK_LEADERBOARD_SETTINGS_KEY, address.c_str());
+	}
+	// Ticks until done holds; false after `seconds`.
+	static bool ticks_until(std::function<bool()> done, double seconds = 20)
+	{
+		for(int i = 0; i < (int)(seconds * 500); i++)
+		{
+			sk_logic(NULL);
+			if(done())
+				return true;
+			al_rest(0.002);
+		}
+		return false;
+	}
 	// Ticks of the whole program's logic (states after play included).
 	static void ticks(int n)
 	{
@@ -294,4 +330,109 @@ TEST_F(GameEnd, AutomaticUploadOfflineShowsTheFailureAndCancelLeadsToTheEndMenu)
 	EXPECT_EQ(sk_current_menu, SK_MENU_GAME_DONE);
 	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE);
 	EXPECT_TRUE(alice()->flags & SK_PROFILE_FLAG_SCORE_CASUAL) << "the score is still owed to the server";
+}
+
+TEST_F(GameEnd, EscapeWhileTheServerNeverAnswersLeadsToTheEndMenuWithTheScoresStillOwed)
+{
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_SILENT, 200, ""));
+	use_server(fake.base);
+	// The client would wait far longer than this test does.
+	qvnet_timeout = 600;
+	start(SK_GAME_TYPE_CASUAL, SK_UPLOAD_AUTO);
+	for(int word = 1; word <= 10 && sk_state == SK_STATE_GAME; word++)
+	{
+		play_world_hand("DOG");
+		play_world_click(3, 3);
+		play_world_tick(20);
+	}
+	ASSERT_EQ(sk_state, SK_STATE_GAME_TALLY);
+	ticks(1);
+	ASSERT_EQ(sk_current_menu, SK_MENU_LEADERBOARDS) << "the placeholder board";
+	ASSERT_TRUE(ticks_until([&] { return !fake_http_targets(&fake).empty(); }))
+		<< "the upload never reached the server";
+	const int owed = SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_WORD_CASUAL;
+	ASSERT_EQ(alice()->flags & owed, owed);
+
+	qvf_key[ALLEGRO_KEY_ESCAPE] = true;
+	ASSERT_TRUE(ticks_until([] { return sk_current_menu != SK_MENU_LEADERBOARDS; })) << "Escape never ended the wait";
+	EXPECT_EQ(sk_current_menu, SK_MENU_GAME_DONE);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE);
+	// The given-up upload's result comes later and pops nothing up.
+	ASSERT_TRUE(ticks_until([] { return sk_leaderboard_thread_counter == 0; }))
+		<< "the cancelled worker's result never came";
+	ticks(10);
+	EXPECT_EQ(sk_current_menu, SK_MENU_GAME_DONE);
+	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE);
+	EXPECT_EQ(alice()->flags & owed, owed) << "both parts are still owed to the server";
+	EXPECT_EQ(fake_http_targets(&fake).size(), 1u) << "nothing was sent after the cancel";
+}
+
+TEST_F(GameEnd, OnlyPuzzleWaitsForItsEndToNoteTheHighScore)
+{
+	struct
+	{
+		int mode;
+		bool noted_at_word;
+	} cases[] = {
+		{ SK_GAME_TYPE_STORY, true },
+		{ SK_GAME_TYPE_CASUAL, true },
+		{ SK_GAME_TYPE_GURU, true },
+		{ SK_GAME_TYPE_PUZZLE, false },
+	};
+	static const int bit[4] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
+		SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.mode);
+		start(c.mode);
+		alice()->flags = 0;
+		ASSERT_GT(play_world_hop(4, 3), 0);
+		play_world_hand("ZEBRA");
+		play_world_click(4, 3);
+		play_world_tick(2);
+		ASSERT_EQ(sk_state, SK_STATE_GAME);
+		ASSERT_GT(p->score, 0) << "the word was exchanged";
+		EXPECT_EQ(alice()->high_score[c.mode], c.noted_at_word ? p->score : 0);
+		EXPECT_EQ((alice()->flags & bit[c.mode]) != 0, c.noted_at_word);
+		play_world_finish();
+	}
+}
+
+TEST_F(GameEnd, PuzzleHighScoreAndUploadAreTheScoreAfterTheCharge)
+{
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, "ack\r\n"));
+	use_server(fake.base);
+	// Three letters stay far from Home (the centre); T lies beside it.
+	const char *board = "A     B"
+						"       "
+						"       "
+						"    T  "
+						"       "
+						"       "
+						"C      ";
+	start(SK_GAME_TYPE_PUZZLE, SK_UPLOAD_AUTO, board);
+	ASSERT_GT(play_world_hop(4, 3), 0);
+	play_world_hand("ZEBRAS");
+	play_world_click(4, 3);
+	play_world_tick(2);
+	ASSERT_EQ(p->score, 3000);
+	// Home ends the game: 100 off for each of the three letters left.
+	ASSERT_GT(play_world_hop(3, 3), 0);
+	ASSERT_EQ(sk_state, SK_STATE_GAME_TALLY);
+	EXPECT_EQ(sk_game.leftover_tiles, 3);
+	EXPECT_EQ(p->score, 2700);
+	EXPECT_EQ(alice()->high_score[SK_GAME_TYPE_PUZZLE], 2700);
+	EXPECT_TRUE(alice()->flags & SK_PROFILE_FLAG_SCORE_PUZZLE);
+
+	// The upload sends that score with the count, and then nothing is owed.
+	ASSERT_TRUE(ticks_until([] { return sk_state == SK_STATE_GAME_DONE && sk_leaderboard_thread_counter == 0; }))
+		<< "the upload and the board never came back";
+	EXPECT_EQ(sk_current_menu, SK_MENU_LEADERBOARDS);
+	std::vector<std::string> targets = fake_http_targets(&fake);
+	ASSERT_EQ(targets.size(), 3u) << "score, best word, board";
+	EXPECT_NE(targets[0].find("mode=puzzle&"), std::string::npos) << targets[0];
+	EXPECT_NE(targets[0].find("&score=" + std::to_string(sk_encode_leaderboard_score(2700)) + "&extra=3"),
+		std::string::npos)
+		<< targets[0];
+	EXPECT_EQ(alice()->flags & SK_PROFILE_FLAG_SCORE_PUZZLE, 0);
 }

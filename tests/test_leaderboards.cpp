@@ -3,7 +3,8 @@
 // and both parts; failures (no address, refused, hang-up, 500, garbage, an
 // "Error" reply, too slow) giving the failure events with the pending bits
 // kept while ticks go on; partial uploads and retries; what travels on the
-// wire; the worker's copy; the order of two requests; quitting mid-request.
+// wire; the worker's copy; the order of two requests; quitting mid-request;
+// giving up a request the server never answers.
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -538,4 +539,52 @@ TEST_F(Leaderboards, QuittingMidRequestWaitsBriefly)
 	sk_profiles = NULL;
 	EXPECT_EQ(event_name(wait_result(1.0).type), "truf");
 	sk_profiles = sk_create_profiles();
+}
+
+TEST_F(Leaderboards, CancelGivesUpAHangingRequestAndTheNextOneGoesThrough)
+{
+	// The server takes each request and never answers: only the cancel ends the wait.
+	qvnet_timeout = 600;
+	for(int kind : { SK_LEADERBOARD_UPLOADING, SK_LEADERBOARD_DOWNLOADING })
+	{
+		SCOPED_TRACE(kind == SK_LEADERBOARD_UPLOADING ? "upload" : "download");
+		use_fake(FAKE_HTTP_SILENT, 200, "");
+		set_game(SK_GAME_TYPE_CASUAL, 500, { "ZEBRA" });
+		alice()->high_score[1] = 500;
+		alice()->best_word[1] = word("ZEBRA");
+		alice()->flags = SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_WORD_CASUAL;
+		sk_leaderboard_upload_flags = 0;
+		sk_leaderboard_mode = 1;
+		ASSERT_TRUE(kind == SK_LEADERBOARD_UPLOADING ? sk_upload_scores(false) : sk_download_scores());
+		EXPECT_EQ(sk_leaderboard_request_out(), kind);
+		double end = seconds() + 20;
+		while(fake_http_targets(&fake).empty() && seconds() < end)
+			al_rest(0.01);
+		ASSERT_EQ(fake_http_targets(&fake).size(), 1u) << "the request never reached the server";
+
+		sk_cancel_leaderboard_request();
+		EXPECT_EQ(sk_leaderboard_request_out(), SK_LEADERBOARD_NO_REQUEST);
+		ALLEGRO_EVENT event;
+		bool came = false;
+		for(end = seconds() + 20; !came && seconds() < end; al_rest(0.01))
+			came = al_get_next_event(sk_async_queue, &event);
+		ASSERT_TRUE(came) << "the cancelled worker's result never came";
+		EXPECT_EQ(event_name(event.type), kind == SK_LEADERBOARD_UPLOADING ? "truf" : "trdf");
+		EXPECT_FALSE(sk_take_leaderboard_event(&event)) << "a cancelled request's result is nothing to act on";
+		EXPECT_EQ(sk_leaderboard_thread_counter, 0);
+		EXPECT_EQ(fake_http_targets(&fake).size(), 1u) << "no try after the cancel";
+		EXPECT_EQ(alice()->flags, SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_WORD_CASUAL);
+		EXPECT_EQ(sk_leaderboard_upload_flags, 0);
+		fake_http_stop(&fake);
+
+		// Later requests go through again, and their results are acted on.
+		set_server(server.base);
+		if(kind == SK_LEADERBOARD_UPLOADING)
+		{
+			EXPECT_EQ(event_name(upload()), "trus");
+			EXPECT_EQ(alice()->flags, 0);
+		}
+		else
+			EXPECT_EQ(event_name(download(0, 1)), "trds");
+	}
 }

@@ -3,8 +3,9 @@
 // given award bits, where every item of every page sits, unlocking and
 // deleting on a fixture table saved to a real "profiles.dat", names and best
 // words from a damaged table, and walking the pages with the keys. The
-// profile-wide upload runs through the title logic, offline and against our
-// leaderboard server. No display.
+// profile-wide upload runs through the title logic, offline, against our
+// leaderboard server and given up with Escape while a server never answers.
+// No display.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
 #include <stdlib.h>
@@ -787,6 +788,7 @@ class ProfileUpload : public ProfileMenus
 	}
 	void SetUp() override
 	{
+		silent.socket = -1;
 		ProfileMenus::SetUp();
 		sk_leaderboard_thread_counter = 0;
 		sk_leaderboard_mode = 0;
@@ -805,8 +807,11 @@ class ProfileUpload : public ProfileMenus
 	void TearDown() override
 	{
 		leaderboard_settle_workers();
+		fake_http_stop(&silent);
+		qvnet_timeout = 10;
 		ProfileMenus::TearDown();
 	}
+	FAKE_HTTP silent; // a server that takes requests and never answers
 	static void set_server(const std::string &address)
 	{
 		al_set_config_value(qvf_config, SK_LEADERBOARD_SETTINGS_SECTION, SK_LEADERBOARD_SETTINGS_KEY, address.c_str());
@@ -827,8 +832,9 @@ class ProfileUpload : public ProfileMenus
 			sk_title_logic();
 			if(sk_current_menu != SK_MENU_NONE)
 				return ticks;
-			// Escape, Up and Down do nothing meanwhile.
-			qvf_key[ticks % 2 ? ALLEGRO_KEY_ESCAPE : ALLEGRO_KEY_DOWN] = true;
+			// Up, Down and Enter do nothing meanwhile (Escape gives the upload up).
+			static const int keys[3] = { ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_ENTER };
+			qvf_key[keys[ticks % 3]] = true;
 			al_rest(1.0 / 120);
 		}
 		return -1;
@@ -956,4 +962,48 @@ TEST_F(ProfileUpload, AfterAFailureTheUploadCanBeTakenUpAgain)
 	ASSERT_NE(saved, nullptr);
 	EXPECT_EQ(saved->profile[1].flags, SK_PROFILE_FLAG_UNLOCKED);
 	sk_destroy_profiles(saved);
+}
+
+TEST_F(ProfileUpload, EscapeGivesUpAnUploadTheServerNeverAnswers)
+{
+	ASSERT_TRUE(fake_http_start(&silent, FAKE_HTTP_SILENT, 200, ""));
+	set_server(silent.base);
+	// The client would wait far longer than this test does.
+	qvnet_timeout = 600;
+	int before = profile(1)->flags;
+	EXPECT_TRUE(sk_create_profile_menu(1));
+	sk_menu_proc_profile_high_scores(NULL, 1, NULL);
+	EXPECT_EQ(sk_title_wait_notice(), nullptr);
+	sk_menu_proc_profile_upload(NULL, 10, sk_menu[SK_MENU_PROFILE_HIGH_SCORES]);
+	ASSERT_EQ(sk_current_menu, SK_MENU_NONE);
+	for(double end = seconds() + 20; fake_http_targets(&silent).empty() && seconds() < end; al_rest(1.0 / 120))
+		sk_title_logic();
+	ASSERT_EQ(fake_http_targets(&silent).size(), 1u) << "the upload never reached the server";
+	// The title says that the upload is out, and how to leave it.
+	EXPECT_STREQ(sk_title_wait_notice(), "Uploading scores... (Escape cancels)");
+
+	press(ALLEGRO_KEY_ESCAPE);
+	for(double end = seconds() + 20; sk_current_menu == SK_MENU_NONE && seconds() < end; al_rest(1.0 / 120))
+		sk_title_logic();
+	EXPECT_EQ(sk_current_menu, SK_MENU_PROFILE_HIGH_SCORES) << "where CANCEL of SCORE UPLOAD FAILED goes";
+	EXPECT_EQ(sk_title_wait_notice(), nullptr);
+	// The given-up upload's result comes later and moves nothing on.
+	for(double end = seconds() + 20; sk_leaderboard_thread_counter > 0 && seconds() < end; al_rest(1.0 / 120))
+		sk_title_logic();
+	EXPECT_EQ(sk_leaderboard_thread_counter, 0) << "the cancelled worker's result never came";
+	for(int tick = 0; tick < 30; tick++)
+		sk_title_logic();
+	EXPECT_EQ(sk_current_menu, SK_MENU_PROFILE_HIGH_SCORES);
+	EXPECT_EQ(sk_game.mode, 0) << "no next mode was started";
+	EXPECT_EQ(profile(1)->flags, before) << "everything is still owed";
+	EXPECT_EQ(texts(SK_MENU_PROFILE_HIGH_SCORES)[10], "UPLOAD SCORES");
+	EXPECT_EQ(fake_http_targets(&silent).size(), 1u) << "nothing was sent after the cancel";
+	fake_http_stop(&silent);
+
+	// With the server back, the upload goes through from the start.
+	set_server(server.base);
+	qvnet_timeout = 10;
+	ASSERT_GE(upload(), 0) << "the upload never finished";
+	EXPECT_EQ(sk_current_menu, SK_MENU_PROFILE);
+	EXPECT_EQ(profile(1)->flags, SK_PROFILE_FLAG_UNLOCKED);
 }

@@ -1,5 +1,6 @@
 // The title screen drawn into a memory bitmap with the generated tile, logo
-// and font files: backdrop, logo, menu tiles and their letters. No display.
+// and font files: backdrop, logo, menu tiles and their letters, and the line
+// that stands for the menu while a profile-wide upload is out. No display.
 // Setting SKIMTILE_SCREENSHOT to a file name saves the frame there for a look.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
@@ -14,10 +15,14 @@
 #include "assets.h"
 #include "data.h"
 #include "front_end.h"
+#include "game.h"
+#include "globals.h"
+#include "leaderboards.h"
 #include "menu.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "support/front_fakes.h"
+#include "support/leaderboard_server.h"
 #include "title.h"
 #include "title_backdrop.h"
 
@@ -151,4 +156,30 @@ TEST_F(TitleRender, OtherMenusHideTheLogo)
 		changed += fabsf(b - 0.375f) > 0.05f;
 	}
 	EXPECT_LT(changed, 10);
+}
+
+TEST_F(TitleRender, AProfileWideUploadSaysSoWhereTheNoticeStands)
+{
+	ASSERT_TRUE(sk_open_async_queue());
+	memset(&sk_game, 0, sizeof(sk_game));
+	sk_leaderboard_mode = -1;
+	sk_select_menu(SK_MENU_NONE);
+	sk_title_render();
+	EXPECT_EQ(changed_in(0, 0, 640, 480), 0) << "nothing is out: only the backdrop";
+
+	// Offline the worker answers at once, but until its result is taken the
+	// upload is out.
+	ASSERT_TRUE(sk_upload_scores(true));
+	sk_title_render();
+	const char *shot = getenv("SKIMTILE_SCREENSHOT");
+	if(shot)
+		al_save_bitmap(shot, screen);
+	EXPECT_GT(changed_in(203, 116, 443, 142), 150) << "the line under where the logo stands";
+	EXPECT_EQ(changed_in(0, 0, 640, 104) + changed_in(0, 150, 640, 480), 0) << "and nothing else";
+
+	leaderboard_settle_workers();
+	sk_leaderboard_mode = 0;
+	sk_title_render();
+	EXPECT_EQ(changed_in(0, 0, 640, 480), 0) << "the result taken: the line is gone";
+	sk_close_async_queue();
 }

@@ -142,6 +142,8 @@ static void serve(FAKE_HTTP *server, int connection)
 	}
 	if(server->behaviour == FAKE_HTTP_SLOW)
 		pause_unless_stopped(server, server->delay_ms);
+	while(server->behaviour == FAKE_HTTP_SILENT && !server->stop)
+		pause_unless_stopped(server, 1000);
 	if(server->behaviour != FAKE_HTTP_HANG_UP && !server->stop)
 	{
 		std::string reply = "HTTP/1.1 " + std::to_string(status) + " Fake\r\nContent-Length: "

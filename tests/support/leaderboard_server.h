@@ -35,6 +35,7 @@ void leaderboard_server_stop(LEADERBOARD_SERVER *server);
 #define FAKE_HTTP_ANSWER  0 // status and body
 #define FAKE_HTTP_SLOW    1 // status and body after delay_ms
 #define FAKE_HTTP_HANG_UP 2 // closes the connection without sending anything
+#define FAKE_HTTP_SILENT  3 // reads the request and never answers while it runs
 
 typedef struct FAKE_HTTP
 {
