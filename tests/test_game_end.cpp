@@ -132,6 +132,16 @@ class GameEnd : public ::testing::Test
 		for(int i = 0; i < n; i++)
 			sk_logic(NULL);
 	}
+	// Ten words fill the CASUAL meter and end the game.
+	static void fill_casual_meter(void)
+	{
+		for(int word = 1; word <= 10 && sk_state == SK_STATE_GAME; word++)
+		{
+			play_world_hand("DOG");
+			play_world_click(3, 3);
+			play_world_tick(20);
+		}
+	}
 	// The life runs out on a hop; the game ends as the player lands.
 	void lose_life(void)
 	{
@@ -306,12 +316,7 @@ TEST_F(GameEnd, PuzzleTalliesForASecondThenOffersPlayAgain)
 TEST_F(GameEnd, AutomaticUploadOfflineShowsTheFailureAndCancelLeadsToTheEndMenu)
 {
 	start(SK_GAME_TYPE_CASUAL, SK_UPLOAD_AUTO);
-	for(int word = 1; word <= 10 && sk_state == SK_STATE_GAME; word++)
-	{
-		play_world_hand("DOG");
-		play_world_click(3, 3);
-		play_world_tick(20);
-	}
+	fill_casual_meter();
 	ASSERT_EQ(sk_state, SK_STATE_GAME_TALLY);
 	ticks(1);
 	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE);
@@ -339,12 +344,7 @@ TEST_F(GameEnd, EscapeWhileTheServerNeverAnswersLeadsToTheEndMenuWithTheScoresSt
 	// The client would wait far longer than this test does.
 	qvnet_timeout = 600;
 	start(SK_GAME_TYPE_CASUAL, SK_UPLOAD_AUTO);
-	for(int word = 1; word <= 10 && sk_state == SK_STATE_GAME; word++)
-	{
-		play_world_hand("DOG");
-		play_world_click(3, 3);
-		play_world_tick(20);
-	}
+	fill_casual_meter();
 	ASSERT_EQ(sk_state, SK_STATE_GAME_TALLY);
 	ticks(1);
 	ASSERT_EQ(sk_current_menu, SK_MENU_LEADERBOARDS) << "the placeholder board";
