@@ -301,10 +301,9 @@ int sk_menu_proc_download_cancel(void *, int, QVF_GUI *)
 bool sk_leaderboard_wait_escape(void)
 {
 	int request = sk_leaderboard_request_out();
-	bool waiting = sk_current_menu == SK_MENU_LEADERBOARDS
-		|| (sk_current_menu == SK_MENU_NONE && sk_state == SK_STATE_TITLE);
-	if(request == SK_LEADERBOARD_NO_REQUEST || !waiting
-		|| !(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK]))
+	bool waiting =
+		sk_current_menu == SK_MENU_LEADERBOARDS || (sk_current_menu == SK_MENU_NONE && sk_state == SK_STATE_TITLE);
+	if(request == SK_LEADERBOARD_NO_REQUEST || !waiting || !(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK]))
 		return false;
 	qvf_key[ALLEGRO_KEY_ESCAPE] = false;
 	qvf_key[ALLEGRO_KEY_BACK] = false;

@@ -95,8 +95,8 @@ TEST(Credits, NamesAreOursAndTheLibrariesHaveTheirNotices)
 	// authors and licences, in the notices beside the README.
 	std::string notices = slurp(SKIMTILE_SOURCE_DIR "/NOTICES.md");
 	ASSERT_FALSE(notices.empty()) << SKIMTILE_SOURCE_DIR "/NOTICES.md";
-	for(const char *name : { "Allegro", "libcurl", "libvorbis", "FreeType", "Roboto", "SCOWL", "WordNet", "Apache",
-			"zlib" })
+	for(const char *name :
+		{ "Allegro", "libcurl", "libvorbis", "FreeType", "Roboto", "SCOWL", "WordNet", "Apache", "zlib" })
 		EXPECT_NE(notices.find(name), std::string::npos) << name;
 }
 

@@ -658,17 +658,20 @@ TEST_F(EndMenus, EscapeGivesUpARequestTheServerNeverAnswersAndGoesWhereCancelGoe
 		}
 		ASSERT_EQ(sk_current_menu, SK_MENU_LEADERBOARDS) << "the placeholder";
 		auto logic = [] { sk_state_logic(sk_state); };
-		ASSERT_TRUE(run_until(logic, [&] { return fake_http_targets(&fake).size() > sent; }, 20))
+		ASSERT_TRUE(run_until(
+			logic, [&] { return fake_http_targets(&fake).size() > sent; }, 20))
 			<< "the request never reached the server";
 
 		qvf_key[c.key] = true;
-		ASSERT_TRUE(run_until(logic, [] { return sk_current_menu != SK_MENU_LEADERBOARDS; }, 20))
+		ASSERT_TRUE(run_until(
+			logic, [] { return sk_current_menu != SK_MENU_LEADERBOARDS; }, 20))
 			<< "the key never ended the wait";
 		EXPECT_FALSE(qvf_key[c.key]);
 		EXPECT_EQ(sk_current_menu, c.menu_after);
 		EXPECT_EQ(sk_state, c.state_after);
 		// The given-up request's result comes and changes nothing shown.
-		ASSERT_TRUE(run_until(logic, [] { return sk_leaderboard_thread_counter == 0; }, 20))
+		ASSERT_TRUE(run_until(
+			logic, [] { return sk_leaderboard_thread_counter == 0; }, 20))
 			<< "the cancelled worker's result never came";
 		for(int i = 0; i < 10; i++)
 			logic();

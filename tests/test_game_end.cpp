@@ -379,8 +379,8 @@ TEST_F(GameEnd, OnlyPuzzleWaitsForItsEndToNoteTheHighScore)
 		{ SK_GAME_TYPE_GURU, true },
 		{ SK_GAME_TYPE_PUZZLE, false },
 	};
-	static const int bit[4] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
-		SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
+	static const int bit[4] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL, SK_PROFILE_FLAG_SCORE_PUZZLE,
+		SK_PROFILE_FLAG_SCORE_GURU };
 	for(const auto &c : cases)
 	{
 		SCOPED_TRACE(c.mode);
@@ -431,8 +431,8 @@ TEST_F(GameEnd, PuzzleHighScoreAndUploadAreTheScoreAfterTheCharge)
 	std::vector<std::string> targets = fake_http_targets(&fake);
 	ASSERT_EQ(targets.size(), 3u) << "score, best word, board";
 	EXPECT_NE(targets[0].find("mode=puzzle&"), std::string::npos) << targets[0];
-	EXPECT_NE(targets[0].find("&score=" + std::to_string(sk_encode_leaderboard_score(2700)) + "&extra=3"),
-		std::string::npos)
+	EXPECT_NE(
+		targets[0].find("&score=" + std::to_string(sk_encode_leaderboard_score(2700)) + "&extra=3"), std::string::npos)
 		<< targets[0];
 	EXPECT_EQ(alice()->flags & SK_PROFILE_FLAG_SCORE_PUZZLE, 0);
 }

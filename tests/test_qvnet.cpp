@@ -124,8 +124,8 @@ TEST(QvnetParser, TableOfReplies)
 		{ "long value", "h\r\n\r\n name: " + long_value + "\r\n\r\n", true, "h", { { "name=" + long_value } } },
 		// The reply is read by its length: a NUL byte leaves out the entry
 		// that holds it, not the rest of the board.
-		{ "NUL in an entry", "h\r\n\r\n name: a\r\n\r\n name: EVIL\0X\r\n score: 9\r\n\r\n name: b\r\n\r\n"s, true,
-			"h", { { "name=a" }, { "name=b" } } },
+		{ "NUL in an entry", "h\r\n\r\n name: a\r\n\r\n name: EVIL\0X\r\n score: 9\r\n\r\n name: b\r\n\r\n"s, true, "h",
+			{ { "name=a" }, { "name=b" } } },
 		{ "NUL in a field name", "h\r\n\r\n na\0me: a\r\n\r\n name: b\r\n\r\n"s, true, "h", { { "name=b" } } },
 		{ "NUL in every entry", "h\r\n\r\n\0\r\n\r\n name: \0\r\n\r\n"s, true, "h", {} },
 		{ "NUL in the header", "h\0x\r\n\r\n name: a\r\n\r\n"s, true, "h", { { "name=a" } } },
