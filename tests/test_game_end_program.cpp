@@ -26,7 +26,6 @@
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
 #include "support/leaderboard_server.h"
-#include "support/private_display.h"
 #include "support/program.h"
 #include "support/program_test.h"
 #include "support/window_shot.h"
@@ -69,27 +68,22 @@ class GameEndProgram : public ProgramTest
 	std::string data_tree;
 	unsigned long window = 0;
 	LEADERBOARD_SERVER server = { -1, 0, "", "" };
-	PRIVATE_DISPLAY x_server = { -1, "", "", false };
 
 	void SetUp() override
 	{
 		ProgramTest::SetUp();
 		if(IsSkipped() || HasFatalFailure())
 			return;
-		// The other display tests' windows open on the shared X server and
-		// would cover this one now and then.
-		ASSERT_TRUE(private_display_start(&x_server)) << "no X server of our own";
 		ASSERT_TRUE(al_init());
 		ASSERT_TRUE(al_init_image_addon());
 	}
 	void TearDown() override
 	{
-		// The program ends before its X server does.
+		// The program ends, and its X server with it.
 		ProgramTest::TearDown();
 		// The server is a child of this test: it must never outlive it.
 		if(server.pid > 0)
 			leaderboard_server_stop(&server);
-		private_display_stop(&x_server);
 		if(!data_tree.empty())
 			remove_tree(data_tree);
 	}
