@@ -12,6 +12,7 @@
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/window_shot.h"
 #include "support/x11_window.h"
 
 static const char *const PROGRAM = PROGRAM_TEST_BINARY;
@@ -61,7 +62,7 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 	ASSERT_TRUE(e2e_point(window, 4, 4));
 	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
 	// The title fades in over a second once the data has loaded.
-	e2e_sleep(3.0);
+	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "setup.png", 60.0)) << "no title screen";
 	e2e_screenshot(SHOTS + "setup.png");
 
 	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
@@ -96,7 +97,7 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 	e2e_screenshot(SHOTS + "level_menu.png");
 	ASSERT_TRUE(e2e_press("Return"));
 	// The fade to play lasts a second, and the level is set up after it.
-	e2e_sleep(3.0);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "no play screen";
 	e2e_screenshot(SHOTS + "game_start.png");
 
 	// A few hops over the board around its middle.

@@ -15,6 +15,7 @@
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/window_shot.h"
 #include "support/x11_window.h"
 
 static const char *const PROGRAM = PROGRAM_TEST_BINARY;
@@ -35,7 +36,7 @@ TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
 	ASSERT_NE(window, 0u) << "no window appeared";
 	ASSERT_TRUE(e2e_point(window, 4, 4));
 	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
-	e2e_sleep(3.0);
+	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "title.png", 60.0)) << "no title screen";
 	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
 	keys({ "Up", "Return" });
 	e2e_sleep(0.5);
@@ -60,14 +61,14 @@ TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
 	e2e_sleep(0.3);
 	e2e_screenshot(SHOTS + "game_types.png");
 	keys({ "Return", "Down", "Return" });
-	e2e_sleep(4.0);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "no scene";
 	e2e_screenshot(SHOTS + "run.png");
 	// Escape pauses; Up from nothing selected is CONTINUE, once more QUIT.
 	keys({ "Escape" });
 	e2e_sleep(0.5);
 	e2e_screenshot(SHOTS + "paused.png");
 	keys({ "Up", "Up", "Return" });
-	e2e_sleep(3.0);
+	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "title_again.png", 60.0)) << "the title did not come back";
 	e2e_screenshot(SHOTS + "title_again.png");
 	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
 
