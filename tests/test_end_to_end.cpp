@@ -68,7 +68,7 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
 	ASSERT_TRUE(e2e_press("Up"));
 	ASSERT_TRUE(e2e_press("Return"));
-	EXPECT_TRUE(wait_for_file(config_file(), 5.0)) << "DONE did not save the options";
+	EXPECT_TRUE(wait_for_file(config_file(), 60.0)) << "DONE did not save the options";
 	// Main menu: GAME; then the game menu: PLAY.
 	ASSERT_TRUE(e2e_press("Down"));
 	ASSERT_TRUE(e2e_press("Return"));
@@ -79,14 +79,16 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 	ASSERT_TRUE(e2e_press("Down"));
 	e2e_screenshot(SHOTS + "profile_menu.png");
 	ASSERT_TRUE(e2e_press("Return"));
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the name entry did not stand still";
 	ASSERT_TRUE(e2e_type("ALICE"));
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the typed name did not stand still";
 	e2e_screenshot(SHOTS + "name_entry.png");
 	ASSERT_TRUE(e2e_press("Return"));
-	ASSERT_TRUE(wait_for_file(profiles_file(), 5.0)) << "the new player was not saved";
-	e2e_sleep(0.2);
-	ASSERT_TRUE(profiles_hold(profiles_file(), "ALICE"));
+	// The saved profiles hold the new player (the file is renamed into place
+	// once written whole).
+	for(int waited = 0; waited < 600 && !profiles_hold(profiles_file(), "ALICE"); waited++)
+		e2e_sleep(0.1);
+	ASSERT_TRUE(profiles_hold(profiles_file(), "ALICE")) << "the new player was not saved";
 
 	// "GAME TYPE": STORY, CASUAL; then the first level (the row above it is a
 	// blank label outside STORY).
@@ -104,7 +106,7 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 	static const int moves[][2] = { { 4, 4 }, { 5, 4 }, { 5, 5 }, { 4, 5 }, { 3, 4 } };
 	for(const auto &move : moves)
 		ASSERT_TRUE(e2e_click_space(window, move[0], move[1]));
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "play did not stand still";
 	e2e_screenshot(SHOTS + "game.png");
 
 	// Closing the window in play ends the program; should it ask "REALLY

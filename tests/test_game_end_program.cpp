@@ -303,8 +303,8 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the game's end did not stand still";
 	shot("game_done");
 	keys({ "Up", "Return" });
-	ASSERT_TRUE(wait_for("title_after_casual", shows_title, 15.0));
-	e2e_sleep(0.5);
+	ASSERT_TRUE(wait_for("title_after_casual", shows_title, 60.0));
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the title did not stand still";
 
 	// Browsing from the game menu: STORY is empty, ">" shows CASUAL with
 	// ALICE's row, now in black.
@@ -425,10 +425,10 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 
 	// Escape: the game-over scene plays behind the STORY pause, then its menu.
 	keys({ "Escape" });
-	e2e_sleep(2.0);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the STORY pause did not stand still";
 	shot("story_pause");
 	keys({ "Up", "Return" }); // CONTINUE, through the continue scene
-	e2e_sleep(2.0);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "play did not come back";
 	ASSERT_TRUE(running());
 
 	// Back and forth between two spaces: each hop drains the life and no
@@ -436,9 +436,8 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 	for(int hop = 0; hop < 70; hop++)
 		ASSERT_TRUE(e2e_click_space(window, 3 + (hop + 1) % 2, 3));
 	rest_pointer();
-	e2e_sleep(0.3);
 	shot("game_over");
-	e2e_sleep(2.0);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the game-over menu did not stand still";
 	WINDOW_SHOT over = shot("game_over_menu");
 	EXPECT_LT(window_shot_count(&over, 0, 0, 640, 480, title_backdrop), 1000) << "not back on the title";
 	ASSERT_TRUE(running());

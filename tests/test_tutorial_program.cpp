@@ -100,11 +100,11 @@ TEST_F(TutorialProgram, ANewPlayersFirstCasualGameOpensWithTheTutorial)
 
 	// INITIAL SETUP's DONE; GAME, PLAY; NEW PLAYER named BOB.
 	keys({ "Up", "Return", "Down", "Return", "Down", "Return", "Down", "Down", "Return" });
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the name entry did not stand still";
 	ASSERT_TRUE(e2e_type("BOB"));
-	e2e_sleep(0.3);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the typed name did not stand still";
 	keys({ "Return" });
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the game types did not stand still";
 	// CASUAL and its first level; the fade, the set-up and the drop-in.
 	keys({ "Down", "Down", "Return", "Down", "Return" });
 
@@ -117,7 +117,7 @@ TEST_F(TutorialProgram, ANewPlayersFirstCasualGameOpensWithTheTutorial)
 	// Escape asks SKIP TUTORIAL?; Down selects YES. The avatar flies off and
 	// a normal game drops in.
 	keys({ "Escape" });
-	e2e_sleep(1.0);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0, NULL, &shot)) << "SKIP TUTORIAL? did not stand still";
 	window_shot(window, SHOTS + "skip.png", &shot);
 	keys({ "Down", "Return" });
 	EXPECT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play, &shot)) << "no game after the skip";
