@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/window_shot.h"
 #include "support/x11_window.h"
 
 static const std::string TREE = SKIMTILE_BINARY_DIR "/data";
@@ -57,7 +58,12 @@ class DamagedStart : public ProgramTest
 				break;
 			usleep(100000);
 		}
-		usleep(2000000);
+		// The title stands still before it is asked to close.
+		if(!window_shot_wait_title(window, home + "/title.png", 60.0))
+		{
+			wait_program(child, 0.0);
+			return -5;
+		}
 		return x11_quit_through_prompt(child, window);
 	}
 	std::string out;

@@ -12,6 +12,7 @@
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/window_shot.h"
 #include "support/x11_window.h"
 
 static const char *const PROGRAM = PROGRAM_TEST_BINARY;
@@ -61,13 +62,13 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 	ASSERT_TRUE(e2e_point(window, 4, 4));
 	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
 	// The title fades in over a second once the data has loaded.
-	e2e_sleep(3.0);
+	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "setup.png", 60.0)) << "no title screen";
 	e2e_screenshot(SHOTS + "setup.png");
 
 	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
 	ASSERT_TRUE(e2e_press("Up"));
 	ASSERT_TRUE(e2e_press("Return"));
-	EXPECT_TRUE(wait_for_file(config_file(), 5.0)) << "DONE did not save the options";
+	EXPECT_TRUE(wait_for_file(config_file(), 60.0)) << "DONE did not save the options";
 	// Main menu: GAME; then the game menu: PLAY.
 	ASSERT_TRUE(e2e_press("Down"));
 	ASSERT_TRUE(e2e_press("Return"));
@@ -78,14 +79,16 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 	ASSERT_TRUE(e2e_press("Down"));
 	e2e_screenshot(SHOTS + "profile_menu.png");
 	ASSERT_TRUE(e2e_press("Return"));
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the name entry did not stand still";
 	ASSERT_TRUE(e2e_type("ALICE"));
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the typed name did not stand still";
 	e2e_screenshot(SHOTS + "name_entry.png");
 	ASSERT_TRUE(e2e_press("Return"));
-	ASSERT_TRUE(wait_for_file(profiles_file(), 5.0)) << "the new player was not saved";
-	e2e_sleep(0.2);
-	ASSERT_TRUE(profiles_hold(profiles_file(), "ALICE"));
+	// The saved profiles hold the new player (the file is renamed into place
+	// once written whole).
+	for(int waited = 0; waited < 600 && !profiles_hold(profiles_file(), "ALICE"); waited++)
+		e2e_sleep(0.1);
+	ASSERT_TRUE(profiles_hold(profiles_file(), "ALICE")) << "the new player was not saved";
 
 	// "GAME TYPE": STORY, CASUAL; then the first level (the row above it is a
 	// blank label outside STORY).
@@ -96,14 +99,14 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 	e2e_screenshot(SHOTS + "level_menu.png");
 	ASSERT_TRUE(e2e_press("Return"));
 	// The fade to play lasts a second, and the level is set up after it.
-	e2e_sleep(3.0);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "no play screen";
 	e2e_screenshot(SHOTS + "game_start.png");
 
 	// A few hops over the board around its middle.
 	static const int moves[][2] = { { 4, 4 }, { 5, 4 }, { 5, 5 }, { 4, 5 }, { 3, 4 } };
 	for(const auto &move : moves)
 		ASSERT_TRUE(e2e_click_space(window, move[0], move[1]));
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "play did not stand still";
 	e2e_screenshot(SHOTS + "game.png");
 
 	// Closing the window in play ends the program; should it ask "REALLY

@@ -1,15 +1,23 @@
 // Every row of every menu a player can reach, clicked once in the built
 // program with a quick click (press and release with no pause, as a tap on a
-// touchpad), each from a fresh start: whatever the row does, the program
-// still answers the window's close button afterwards, the quit prompt's YES
-// included, and ends cleanly. The rows' places come from the game's own menu
-// builders, run here in the test.
+// touchpad), each run from a fresh start on an X server of its own: whatever
+// the row does, the program still answers the window's close button
+// afterwards, the quit prompt's YES included, and ends cleanly. The rows'
+// places come from the game's own menu builders, run here in the test; each
+// click waits until its menu shows in the window, and a run's last click
+// until its menu has gone (or the game it starts shows). Each run is a test
+// of its own; a run that gives up keeps its last picture in the build folder
+// as e2e_menus_<run>.png.
 #include <gtest/gtest.h>
 #include <X11/keysym.h>
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -30,12 +38,13 @@
 #include "support/front_fakes.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/window_shot.h"
 #include "support/x11_window.h"
 #include "title.h"
 #include "tutorial_menu.h"
 
 static const char *const PROGRAM = PROGRAM_TEST_BINARY;
-static const char *const SUPPRESSIONS = PROGRAM_TEST_SUPPRESSIONS;
+static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_menus_";
 
 namespace
 {
@@ -47,25 +56,29 @@ double now(void)
 	return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-struct Point
+// An element of a menu on the 640x480 screen: its middle, its half width and
+// height, and whether it draws tiles (an empty caption draws nothing).
+struct Place
 {
-	float x, y;
+	float x, y, half_w, half_h;
+	bool drawn;
 };
 
-// The middle of every element of each menu, by a name of the menu as built for
-// one situation ("mode/locked", "levels/casual/unlocked/1", ...).
-std::map<std::string, std::vector<Point>> places;
+// Every element of each menu, by a name of the menu as built for one
+// situation ("mode/locked", "levels/casual/unlocked/1", ...).
+std::map<std::string, std::vector<Place>> places;
 
 void keep_places(const std::string &name, int id)
 {
-	std::vector<Point> points;
+	std::vector<Place> points;
 	QVF_GUI *gui = sk_menu[id];
 	for(int i = 0; gui && i < gui->element_count; i++)
 	{
 		QVF_GUI_ELEMENT *e = &gui->element[i];
 		float w = sk_menu_get_element_width(e), h = sk_menu_get_element_height(e);
 		float left = gui->ox + e->ox - ((e->flags & QVF_GUI_CENTRED) ? w / 2 : 0);
-		points.push_back({ left + w / 2, gui->oy + e->oy + h / 2 });
+		bool drawn = e->type == QVF_GUI_ELEMENT_TYPE_TEXT && e->text && e->text[0] && w > 0;
+		points.push_back({ left + w / 2, gui->oy + e->oy + h / 2, w / 2, h / 2, drawn });
 	}
 	places[name] = points;
 }
@@ -86,6 +99,8 @@ void build_places(void)
 	keep_places("name", SK_MENU_PLAY_NEW);
 	sk_create_options_menu("OPTIONS", "BACK");
 	keep_places("options", SK_MENU_OPTIONS);
+	sk_create_options_menu("INITIAL SETUP", "DONE");
+	keep_places("setup", SK_MENU_OPTIONS);
 	ASSERT_TRUE(sk_create_overlay_music_menu());
 	keep_places("scene buttons", SK_MENU_OVERLAY_MUSIC);
 	ASSERT_TRUE(sk_create_overlay_paused_menu());
@@ -135,14 +150,200 @@ void build_places(void)
 	sk_title_exit();
 }
 
-// One click: an element of a menu, and how long to wait after it; or, with
-// a key, that key pressed instead.
+/* What the window shows. */
+
+// The title's backdrop, (0.125, 0.125, 0.375).
+bool title_backdrop(uint32_t p)
+{
+	int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+	return r >= 30 && r <= 34 && g >= 30 && g <= 34 && b >= 94 && b <= 98;
+}
+
+// The face of a menu's letter tile, bluish grey whether it is pointed at or
+// not (its letters are black), a little of what lies under it showing
+// through; not the title's words nor a text box's light grey.
+bool tile_face(uint32_t p)
+{
+	int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+	return r >= 70 && r <= 175 && g - r >= 2 && g - r <= 24 && b - g >= 6 && b - g <= 50;
+}
+
+// The light grey face of a text box (the privacy page's, the tutorial's).
+bool box_face(uint32_t p)
+{
+	int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+	int hi = r > g ? (r > b ? r : b) : (g > b ? g : b);
+	int lo = r < g ? (r < b ? r : b) : (g < b ? g : b);
+	return lo >= 200 && hi - lo <= 12;
+}
+
+// The share of the pixels of a virtual rectangle for which `test` holds.
+float share(const WINDOW_SHOT &s, float x0, float y0, float x1, float y1, bool (*test)(uint32_t))
+{
+	int all = window_shot_count(&s, x0, y0, x1, y1, [](uint32_t) { return true; });
+	return all ? (float)window_shot_count(&s, x0, y0, x1, y1, test) / all : 0;
+}
+
+double luminance(const WINDOW_SHOT &s)
+{
+	double sum = 0;
+	for(uint32_t p : s.pixels)
+		sum += ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0;
+	return s.pixels.empty() ? 0 : sum / s.pixels.size();
+}
+
+// The share of the pixels that differ by more than 40 in a channel between
+// two pictures of the same size.
+float differing(const WINDOW_SHOT &a, const WINDOW_SHOT &b)
+{
+	size_t differ = 0;
+	for(size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); i++)
+	{
+		uint32_t p = a.pixels[i], q = b.pixels[i];
+		for(int shift : { 0, 8, 16 })
+			if(abs((int)(p >> shift & 0xFF) - (int)(q >> shift & 0xFF)) > 40)
+			{
+				differ++;
+				break;
+			}
+	}
+	return a.pixels.empty() ? 0 : (float)differ / a.pixels.size();
+}
+
+// Two pictures half a second apart show the same screen: no fade under way and
+// no screen turning into another, though snow may fall, the title's words
+// drift and the avatar move.
+bool still(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	return earlier.width == now.width && earlier.height == now.height && now.width > 0
+		&& fabs(luminance(now) - luminance(earlier)) < 1.0 && differing(now, earlier) < 0.1f;
+}
+
+bool inside(const Place &place, float x, float y)
+{
+	return x >= place.x - place.half_w && x <= place.x + place.half_w && y >= place.y - place.half_h
+		&& y <= place.y + place.half_h;
+}
+
+// The share of tile faces in a square an element's height across around
+// virtual x on the element's middle line, `band` pixels above and below it.
+float tile_share(const WINDOW_SHOT &shot, const Place &place, float x, float band)
+{
+	return share(shot, x - place.half_h, place.y - band, x + place.half_h, place.y + band, tile_face);
+}
+
+bool tile_at(const WINDOW_SHOT &shot, const Place &place, float x)
+{
+	return tile_share(shot, place, x, place.half_h - 3) >= 0.3f;
+}
+
+// Tiles from one end of the element to the other and none just past either
+// end (unless another element of the menu lies there).
+bool shows_element_exactly(const WINDOW_SHOT &shot, const Place &place, const std::vector<Place> &menu)
+{
+	float left = place.x - place.half_w, right = place.x + place.half_w;
+	if(!tile_at(shot, place, left + place.half_h) || !tile_at(shot, place, right - place.half_h))
+		return false;
+	for(float x : { left - 10, right + 10 })
+	{
+		bool other = false;
+		for(const Place &p : menu)
+			other = other || (p.drawn && inside(p, x, place.y));
+		if(!other && share(shot, x - 4, place.y - place.half_h + 3, x + 4, place.y + place.half_h - 3, tile_face) > 0.25f)
+			return false;
+	}
+	return true;
+}
+
+// Whether the picture shows menu `name`: a tile at the middle of each drawn
+// element wider than one tile, and at least half of them tile for tile as
+// built (a caption that shows a setting or a name may have another length).
+// Single tiles (the arrows beside a setting, which show while it is pointed
+// at, and buttons) need not show, unless the menu has nothing else, when
+// one of them must.
+bool shows_menu(const WINDOW_SHOT &shot, const std::string &name)
+{
+	const std::vector<Place> &menu = places[name];
+	int wide = 0, exact = 0, singles = 0;
+	for(const Place &place : menu)
+	{
+		if(!place.drawn)
+			continue;
+		if(place.half_w <= place.half_h)
+		{
+			singles += tile_at(shot, place, place.x);
+			continue;
+		}
+		wide++;
+		if(!tile_at(shot, place, place.x))
+			return false;
+		exact += shows_element_exactly(shot, place, menu);
+	}
+	return wide ? 2 * exact >= wide : singles > 0;
+}
+
+// Play or a scene, faded in: neither the title nor black, and standing still.
+bool shows_play(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	return share(now, 0, 0, 640, 480, title_backdrop) < 0.01f && luminance(now) > 40 && still(now, earlier);
+}
+
+// The tutorial's welcome box over the board, right of its first line.
+bool shows_tutorial(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	return shows_play(now, earlier) && share(now, 310, 186, 385, 204, box_face) > 0.6f;
+}
+
+// The title's backdrop with no menu over it.
+bool shows_credits(const WINDOW_SHOT &s)
+{
+	if(share(s, 0, 0, 640, 480, title_backdrop) < 0.5f)
+		return false;
+	for(const Place &place : places["main"])
+		if(tile_share(s, place, place.x, 4) > 0.1f)
+			return false;
+	return true;
+}
+
+// The privacy page's text box across the middle of the title.
+bool shows_privacy(const WINDOW_SHOT &s)
+{
+	return share(s, 40, 230, 600, 250, box_face) > 0.5f;
+}
+
+// The title again, whatever its menu.
+bool shows_title(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	return share(now, 0, 0, 640, 480, title_backdrop) > 0.4f && still(now, earlier);
+}
+
+// What a run's last click leads to: "play" (a game or a scene), "tutorial",
+// "credits", "privacy", "title", or the name of a menu.
+bool shows_screen(const std::string &screen, const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	if(screen == "play")
+		return shows_play(now, earlier);
+	if(screen == "tutorial")
+		return shows_tutorial(now, earlier);
+	if(screen == "credits")
+		return shows_credits(now);
+	if(screen == "privacy")
+		return shows_privacy(now);
+	if(screen == "title")
+		return shows_title(now, earlier);
+	return shows_menu(now, screen);
+}
+
+/* The runs. */
+
+// One click: an element of a menu, once that menu shows; or, with a key, that
+// key pressed once the screen `awaits` names shows (as shows_screen names it).
 struct Click
 {
 	std::string menu;
 	int element;
-	double wait;
 	unsigned long key = 0;
+	std::string awaits = "";
 };
 
 struct MenuRun
@@ -150,19 +351,23 @@ struct MenuRun
 	std::string name;
 	bool unlocked, first_run;
 	std::vector<Click> clicks;
+	// What the last click leads to (as shows_screen names it), waited for
+	// before the window is closed.
+	std::string then;
 	const char *saved_option = nullptr; // a line the options file holds afterwards, when given
 };
 
-// Waits after a click: a menu change takes a tick or two; a game starts after
-// a second's fade and the level's set-up.
-const double step = 0.25, game = 1.2;
+void PrintTo(const MenuRun &run, std::ostream *os)
+{
+	*os << run.name;
+}
 
 // The clicks that lead from the title to the level list of a mode.
 std::vector<Click> to_levels(int mode, bool unlocked)
 {
 	std::string lock = unlocked ? "unlocked" : "locked";
 	int row = mode == SK_GAME_TYPE_MUSIC ? 5 : 1 + mode;
-	return { { "main", 0, step }, { "game", 0, step }, { "profiles", 1, step }, { "mode/" + lock, row, step } };
+	return { { "main", 0 }, { "game", 0 }, { "profiles", 1 }, { "mode/" + lock, row } };
 }
 
 std::vector<Click> plus(std::vector<Click> path, const std::vector<Click> &more)
@@ -180,151 +385,190 @@ std::vector<MenuRun> runs(void)
 {
 	std::vector<MenuRun> all;
 	// The main menu; OPTIONS with every setting's value and arrows, then BACK.
-	all.push_back({ "GAME", false, false, { { "main", 0, step } } });
-	std::vector<Click> options = { { "main", 1, step } };
+	all.push_back({ "GAME", false, false, { { "main", 0 } }, "game" });
+	std::vector<Click> options = { { "main", 1 } };
 	for(int row = 0; row < 5; row++)
 	{
-		options.push_back({ "options", 2 + 4 * row, step }); // the value
-		options.push_back({ "options", 4 + 4 * row, 1.0 });  // >
-		options.push_back({ "options", 3 + 4 * row, 1.0 });  // < (back to where it was)
+		options.push_back({ "options", 2 + 4 * row }); // the value
+		options.push_back({ "options", 4 + 4 * row }); // >
+		options.push_back({ "options", 3 + 4 * row }); // < (back to where it was)
 	}
-	options.push_back({ "options", 21, step });
+	options.push_back({ "options", 21 });
 	// BACK saves every option, so the options file then holds the volumes.
-	all.push_back({ "OPTIONS and its rows", false, false, options, "Music Volume=100" });
-	all.push_back({ "CREDITS", false, false, { { "main", 2, 1.0 } } });
-	all.push_back({ "PRIVACY", false, false, { { "main", 3, 1.0 } } });
-	all.push_back({ "QUIT", false, false, { { "main", 4, step } } });
-	all.push_back({ "QUIT, NO", false, false, { { "main", 4, step }, { "quit", 2, step } } });
+	all.push_back({ "OPTIONS and its rows", false, false, options, "main", "Music Volume=100" });
+	all.push_back({ "CREDITS", false, false, { { "main", 2 } }, "credits" });
+	all.push_back({ "PRIVACY", false, false, { { "main", 3 } }, "privacy" });
+	all.push_back({ "QUIT", false, false, { { "main", 4 } }, "quit" });
+	all.push_back({ "QUIT, NO", false, false, { { "main", 4 }, { "quit", 2 } }, "main" });
 	// The first run's set-up: the same rows, then DONE.
-	std::vector<Click> setup(options.begin() + 1, options.end());
-	all.push_back({ "INITIAL SETUP and its rows", false, true, setup, "First Run=0" });
+	std::vector<Click> setup;
+	for(size_t i = 1; i < options.size(); i++)
+		setup.push_back({ "setup", options[i].element });
+	all.push_back({ "INITIAL SETUP and its rows", false, true, setup, "main", "First Run=0" });
 	// The game menu: PROFILES and the GUEST's pages, each row of them, then
 	// UNLOCK CONTENT? NO and YES; LEADERBOARDS offline with its RETRY and
 	// CANCEL; BACK.
-	std::vector<Click> to_page = { { "main", 0, step }, { "game", 1, step }, { "profile list", 1, step } };
+	std::vector<Click> to_page = { { "main", 0 }, { "game", 1 }, { "profile list", 1 } };
 	all.push_back({ "PROFILES, BACK", false, false,
-		{ { "main", 0, step }, { "game", 1, step }, { "profile list", 0, step }, { "profile list", 2, step },
-			{ "game", 3, step } } });
-	std::vector<Click> high_scores = plus(to_page, { { "profile page/locked", 1, step } });
+		{ { "main", 0 }, { "game", 1 }, { "profile list", 0 }, { "profile list", 2 }, { "game", 3 } }, "main" });
+	std::vector<Click> high_scores = plus(to_page, { { "profile page/locked", 1 } });
 	for(int row = 0; row < 10; row++)
-		high_scores.push_back({ "high scores", row, 0.1 });
-	high_scores.push_back({ "high scores", 10, step });
-	all.push_back({ "HIGH SCORES and its rows", false, false, high_scores });
-	std::vector<Click> stats = plus(to_page, { { "profile page/locked", 2, step } });
+		high_scores.push_back({ "high scores", row });
+	high_scores.push_back({ "high scores", 10 });
+	all.push_back({ "HIGH SCORES and its rows", false, false, high_scores, "profile page/locked" });
+	std::vector<Click> stats = plus(to_page, { { "profile page/locked", 2 } });
 	for(int row = 0; row < 8; row++)
-		stats.push_back({ "stats", row, 0.1 });
-	stats.push_back({ "stats", 8, step });
-	std::vector<Click> awards = plus(stats, { { "profile page/locked", 3, step } });
+		stats.push_back({ "stats", row });
+	stats.push_back({ "stats", 8 });
+	std::vector<Click> awards = plus(stats, { { "profile page/locked", 3 } });
 	for(int row = 0; row < 9; row++)
-		awards.push_back({ "awards", row, 0.1 });
-	awards.push_back({ "awards", 9, step });
-	all.push_back({ "STATS and AWARDS and their rows", false, false, awards });
+		awards.push_back({ "awards", row });
+	awards.push_back({ "awards", 9 });
+	all.push_back({ "STATS and AWARDS and their rows", false, false, awards, "profile page/locked" });
 	all.push_back({ "UNLOCK CONTENT? NO, YES, the page's BACK", false, false,
 		plus(to_page,
-			{ { "profile page/locked", 4, step }, { "unlock", 0, step }, { "unlock", 2, step },
-				{ "profile page/locked", 4, step }, { "unlock", 1, step }, { "profile page/unlocked", 0, step },
-				{ "profile page/unlocked", 4, step } }) });
+			{ { "profile page/locked", 4 }, { "unlock", 0 }, { "unlock", 2 }, { "profile page/locked", 4 },
+				{ "unlock", 1 }, { "profile page/unlocked", 0 }, { "profile page/unlocked", 4 } }),
+		"profile list" });
 	all.push_back({ "LEADERBOARDS offline, RETRY, CANCEL, BACK", false, false,
-		{ { "main", 0, step }, { "game", 2, 1.0 }, { "download failed", 0, step }, { "download failed", 1, 1.0 },
-			{ "download failed", 2, step }, { "game", 3, step } } });
-	all.push_back({ "PLAY", false, false, { { "main", 0, step }, { "game", 0, step } } });
-	// The profile list and the name entry.
-	for(int row : { 1, 3 })
-		all.push_back({ "profile row " + std::to_string(row), false, false,
-			{ { "main", 0, step }, { "game", 0, step }, { "profiles", row, step } } });
+		{ { "main", 0 }, { "game", 2 }, { "download failed", 0 }, { "download failed", 1 }, { "download failed", 2 },
+			{ "game", 3 } },
+		"main" });
+	all.push_back({ "PLAY", false, false, { { "main", 0 }, { "game", 0 } }, "profiles" });
+	// The profile list (the GUEST, then BACK) and the name entry.
+	all.push_back({ "profile row 1", false, false, { { "main", 0 }, { "game", 0 }, { "profiles", 1 } }, "mode/locked" });
+	all.push_back({ "profile row 3", false, false, { { "main", 0 }, { "game", 0 }, { "profiles", 3 } }, "game" });
 	all.push_back({ "NEW PLAYER, the name, OK, CANCEL", false, false,
-		{ { "main", 0, step }, { "game", 0, step }, { "profiles", 2, step }, { "name", 1, step }, { "name", 2, step },
-			{ "name", 3, step } } });
+		{ { "main", 0 }, { "game", 0 }, { "profiles", 2 }, { "name", 1 }, { "name", 2 }, { "name", 3 } }, "profiles" });
 	// The game types, each with the rows of its level list.
 	all.push_back({ "game type BACK", false, false,
-		{ { "main", 0, step }, { "game", 0, step }, { "profiles", 1, step }, { "mode/locked", 5, step } } });
+		{ { "main", 0 }, { "game", 0 }, { "profiles", 1 }, { "mode/locked", 5 } }, "profiles" });
 	std::string story = levels(SK_GAME_TYPE_STORY, false, 0);
-	all.push_back({ "STORY, INTRO", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 1, game } }) });
 	all.push_back(
-		{ "STORY, LEVEL 1", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 2, game } }) });
-	all.push_back({ "STORY, BACK", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 3, step } }) });
+		{ "STORY, INTRO", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 1 } }), "play" });
+	all.push_back(
+		{ "STORY, LEVEL 1", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 2 } }), "play" });
+	all.push_back({ "STORY, BACK", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 3 } }),
+		"mode/locked" });
 	for(int mode : { SK_GAME_TYPE_CASUAL, SK_GAME_TYPE_PUZZLE, SK_GAME_TYPE_GURU })
 		all.push_back({ "mode " + std::to_string(mode) + ", LEVEL 1", false, false,
-			plus(to_levels(mode, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 2, game } }) });
+			plus(to_levels(mode, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 2 } }), "play" });
 	// The first CASUAL game teaches; Escape asks SKIP TUTORIAL?.
 	for(int row : { 1, 2 })
 		all.push_back({ "SKIP TUTORIAL? row " + std::to_string(row), false, false,
 			plus(to_levels(SK_GAME_TYPE_CASUAL, false),
-				{ { levels(SK_GAME_TYPE_CASUAL, false, 0), 2, 4.0 }, { "", 0, 1.0, XK_Escape },
-					{ "skip tutorial", row, 1.0 } }) });
+				{ { levels(SK_GAME_TYPE_CASUAL, false, 0), 2 }, { "", 0, XK_Escape, "tutorial" },
+					{ "skip tutorial", row } }),
+			row == 1 ? "play" : "tutorial" });
 	all.push_back({ "CASUAL, BACK", false, false,
-		plus(to_levels(SK_GAME_TYPE_CASUAL, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 3, step } }) });
+		plus(to_levels(SK_GAME_TYPE_CASUAL, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 3 } }),
+		"mode/locked" });
 	// Everything unlocked: every level and the bonus page.
 	std::string main_page = levels(SK_GAME_TYPE_CASUAL, true, 0), bonus = levels(SK_GAME_TYPE_CASUAL, true, 1);
 	for(int level = 1; level <= 10; level++)
 		all.push_back({ "CASUAL, level " + std::to_string(level), true, false,
-			plus(to_levels(SK_GAME_TYPE_CASUAL, true), { { main_page, 1 + level, game } }) });
+			plus(to_levels(SK_GAME_TYPE_CASUAL, true), { { main_page, 1 + level } }), "play" });
 	for(int level = 11; level <= 16; level++)
 		all.push_back({ "CASUAL, level " + std::to_string(level), true, false,
-			plus(to_levels(SK_GAME_TYPE_CASUAL, true), { { main_page, 12, step }, { bonus, level - 9, game } }) });
+			plus(to_levels(SK_GAME_TYPE_CASUAL, true), { { main_page, 12 }, { bonus, level - 9 } }), "play" });
 	all.push_back({ "Bonus Levels, Main Levels, BACK", true, false,
-		plus(to_levels(SK_GAME_TYPE_CASUAL, true),
-			{ { main_page, 12, step }, { bonus, 8, step }, { main_page, 13, step } }) });
-	// SCENE: a run with its four buttons and its pause menu.
+		plus(to_levels(SK_GAME_TYPE_CASUAL, true), { { main_page, 12 }, { bonus, 8 }, { main_page, 13 } }),
+		"mode/unlocked" });
+	// SCENE: a run with its four buttons and its pause menu; QUIT leads back
+	// to the title.
 	std::string scene = levels(SK_GAME_TYPE_MUSIC, true, 0);
 	all.push_back({ "SCENE, its buttons and pause menu", true, false,
 		plus(to_levels(SK_GAME_TYPE_MUSIC, true),
-			{ { scene, 2, game }, { "scene buttons", 0, 1.0 }, { "scene buttons", 3, 1.0 }, { "scene buttons", 2, 0.5 },
-				{ "scene buttons", 1, 0.5 }, { "pause", 1, 0.5 }, { "scene buttons", 1, 0.5 },
-				{ "pause", 0, game } }) });
+			{ { scene, 2 }, { "scene buttons", 0 }, { "scene buttons", 3 }, { "scene buttons", 2 },
+				{ "scene buttons", 1 }, { "pause", 1 }, { "scene buttons", 1 }, { "pause", 0 } }),
+		"title" });
 	return all;
 }
 
-class EndToEndMenus : public ::testing::Test
+// A run's name as a test name: letters and digits, the rest as "_".
+std::string test_name(const ::testing::TestParamInfo<MenuRun> &info)
+{
+	std::string name;
+	for(char c : info.param.name)
+		name += isalnum((unsigned char)c) ? c : '_';
+	return name;
+}
+
+class EndToEndMenus : public ProgramTest, public ::testing::WithParamInterface<MenuRun>
 {
   protected:
-	std::string home;
-	pid_t pid = -1;
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(al_init());
+		ASSERT_TRUE(al_init_image_addon());
 		build_places();
 	}
-	void SetUp() override
-	{
-		if(!getenv("DISPLAY") || !*getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
-		if(!e2e_have_tool("xdotool"))
-			GTEST_SKIP() << "needs xdotool";
-	}
-	void TearDown() override { finish(); }
-	void finish()
-	{
-		if(pid > 0)
-			wait_program(pid, 0.0);
-		pid = -1;
-		win = 0;
-		if(!home.empty())
-			remove_tree(home);
-		home.clear();
-	}
-	std::string data_folder() const { return home + "/.local/share/qvsoft/Skimtile"; }
 	unsigned long win = 0;
-	// The program's window now (a video mode change makes a new one).
+	int exit_status = -2; // -2 while the program runs
+	WINDOW_SHOT picture = { 0, 0, {} };
+	std::string kept_picture() const { return SHOTS + test_name({ GetParam(), 0 }) + ".png"; }
+	// The program's window now (a video mode change makes a new one); 0
+	// while there is none.
 	unsigned long window()
 	{
 		int w, h;
 		if(!win || !x11_window_size(win, &w, &h))
-			win = x11_find_window(pid, 5.0);
+			win = running() ? x11_find_window(pid, 1.0) : 0;
 		return win;
 	}
-	// Waits until the title is drawn: the window's middle is no longer black.
-	bool wait_for_title(double timeout)
+	bool running()
 	{
-		for(double waited = 0; waited < timeout; waited += 0.1)
+		if(exit_status == -2)
+			exit_status = wait_program_or_running(pid, 0.0);
+		return exit_status == -2;
+	}
+	// Waits up to `timeout` seconds for the program to end (killed after
+	// that); its exit status, -1 when it crashed or did not end.
+	int ended(double timeout)
+	{
+		if(running())
+			exit_status = wait_program(pid, timeout);
+		pid = -1;
+		return exit_status;
+	}
+	// Pictures of the window until `shows` holds of the latest one (and of
+	// the one taken at least half a second before it, for screens that
+	// must stand still), while the program runs, for at most `timeout` seconds
+	// (frames come slowly in a sanitizer build on a software renderer under
+	// load). The last picture stays in `picture`.
+	bool wait_until(std::function<bool(const WINDOW_SHOT &, const WINDOW_SHOT &)> shows, double timeout = 60.0)
+	{
+		double end = now() + timeout;
+		std::deque<std::pair<double, WINDOW_SHOT>> taken;
+		WINDOW_SHOT none = { 0, 0, {} };
+		for(;;)
 		{
-			int w, h;
-			std::vector<unsigned int> pixels;
-			if(window() && x11_window_pixels(win, &w, &h, &pixels) && w > 0 && h > 0
-				&& pixels[(size_t)(h / 2) * w + w / 2] != 0)
-				return true;
-			e2e_sleep(0.1);
+			double at = now();
+			if(window() && window_shot_take(win, &picture))
+			{
+				while(taken.size() > 1 && taken[1].first <= at - 0.5)
+					taken.pop_front();
+				const WINDOW_SHOT &earlier = !taken.empty() && taken[0].first <= at - 0.5 ? taken[0].second : none;
+				if(shows(picture, earlier))
+					return true;
+				taken.push_back({ at, picture });
+			}
+			if(at > end || !running())
+				return false;
+			e2e_sleep(0.05);
 		}
+	}
+	bool wait_until(bool (*shows)(const WINDOW_SHOT &), double timeout = 60.0)
+	{
+		return wait_until([shows](const WINDOW_SHOT &s, const WINDOW_SHOT &) { return shows(s); }, timeout);
+	}
+	// As wait_until, for what a test needs: on giving up the last picture is
+	// kept in the build folder.
+	bool await(const std::string &screen)
+	{
+		if(wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &e) { return shows_screen(screen, s, e); }))
+			return true;
+		window_shot_save(&picture, kept_picture());
 		return false;
 	}
 	// A press and release with no pause between them at virtual point (x, y).
@@ -332,91 +576,106 @@ class EndToEndMenus : public ::testing::Test
 	{
 		return window() && e2e_point(win, x, y) && e2e_run({ "xdotool", "click", "1" }) == 0;
 	}
-	bool running() const { return wait_program_or_running(pid, 0.0) == -2; }
-	// Closes the window: the program ends, or the quit prompt comes up and its
-	// YES, clicked as quickly, ends it (after the title's second of fading).
-	// A screen that takes no close (a fade to play) is given a few tries.
+	// Closes the window: the program ends, or the quit prompt ("REALLY QUIT?")
+	// or the window-close menu of play and scenes (EXIT TO OS) comes up, and
+	// its first choice, clicked as quickly, ends the program after its fade
+	// to black. A screen that takes no close is asked again. Returns the exit
+	// status, -1 when the program crashed or did not end.
 	int close_and_answer(int *tries)
 	{
-		for(*tries = 1; *tries <= 6; (*tries)++)
+		for(*tries = 1; *tries <= 6 && running(); (*tries)++)
 		{
-			if(!window() || !x11_request_close(win))
+			WINDOW_SHOT before;
+			if(!window() || !window_shot_take(win, &before) || !x11_request_close(win))
 				break;
-			int status = wait_program_or_running(pid, 1.0);
-			if(status != -2)
-				return status;
-			// "REALLY QUIT?" answered YES, or, over play and scenes, EXIT TO OS.
-			for(const char *menu : { "quit", "exit" })
+			// The prompt over the screen, drawn whole: the picture changed and
+			// then stood still (or the quit prompt shows as built).
+			WINDOW_SHOT prompt;
+			bool shown = wait_until(
+				[&](const WINDOW_SHOT &s, const WINDOW_SHOT &earlier)
+				{
+					prompt = s;
+					return shows_menu(s, "quit") || (differing(before, s) > 0.02f && still(s, earlier));
+				},
+				30.0);
+			if(!running())
+				break;
+			if(!shown)
 			{
-				Point yes = places[menu][1];
+				window_shot_save(&picture, kept_picture());
+				continue;
+			}
+			// The quit prompt shows over the title and the pages, the
+			// window-close menu mostly over a frozen, dimmed game or scene;
+			// YES of the one lies where the other has nothing. The choice that
+			// was the prompt's starts the fade to black.
+			double shown_luminance = luminance(prompt);
+			std::vector<std::string> answers = { "quit", "exit" };
+			if(!shows_menu(prompt, "quit"))
+				answers = { "exit", "quit" };
+			for(const std::string &menu : answers)
+			{
+				Place yes = places[menu][1];
 				quick_click(yes.x, yes.y);
-				status = wait_program_or_running(pid, 2.5);
-				if(status != -2)
-					return status;
+				if(wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
+					   { return luminance(s) < 0.8 * shown_luminance; },
+					   10.0)
+					|| !running())
+					return ended(60.0);
 			}
 		}
-		return -2;
+		return ended(60.0);
 	}
 };
 
-TEST_F(EndToEndMenus, EveryRowClickedQuicklyLeavesTheProgramAnswering)
+TEST_P(EndToEndMenus, LeavesTheProgramAnswering)
 {
-	// E2E_ONLY=<part of a run's name> runs only the runs so named.
-	const char *only = getenv("E2E_ONLY");
-	for(const MenuRun &run : runs())
+	const MenuRun &run = GetParam();
+	unlink(kept_picture().c_str());
+	// The small window, past the first run's set-up unless the run is about it.
+	ASSERT_EQ(system(("mkdir -p '" + config_folder() + "'").c_str()), 0);
+	ASSERT_TRUE(spit(config_file(), std::string("Video Mode=0\n") + (run.first_run ? "" : "First Run=0\n")));
+	if(run.unlocked)
 	{
-		if(only && run.name.find(only) == std::string::npos)
+		ASSERT_TRUE(write_unlocked_guest(data_folder()));
+	}
+	pid = start_program(PROGRAM, home, true, home + "/stdout.txt");
+	ASSERT_GT(pid, 0);
+	win = x11_find_window(pid, 60.0);
+	ASSERT_NE(win, 0u) << "no window appeared; the program printed \"" << slurp(home + "/stdout.txt") << "\"";
+	for(size_t i = 0; i < run.clicks.size(); i++)
+	{
+		const Click &click = run.clicks[i];
+		if(click.key)
 		{
+			ASSERT_TRUE(await(click.awaits)) << "no " << click.awaits << " before key " << i + 1;
+			ASSERT_TRUE(window() && x11_press_key(win, click.key));
 			continue;
 		}
-		SCOPED_TRACE(run.name);
-		home = make_test_home(SUPPRESSIONS);
-		ASSERT_FALSE(home.empty());
-		// The small window, moved away from the corner where other tests'
-		// windows open, so that every click lands in this one.
-		ASSERT_EQ(system(("mkdir -p '" + home + "/.config/qvsoft/Skimtile'").c_str()), 0);
-		ASSERT_TRUE(spit(home + "/.config/qvsoft/Skimtile/skimtile.cfg",
-			std::string("Video Mode=0\n") + (run.first_run ? "" : "First Run=0\n")));
-		if(run.unlocked)
-		{
-			ASSERT_TRUE(write_unlocked_guest(data_folder()));
-		}
-		pid = start_program(PROGRAM, home, true, home + "/stdout.txt");
-		ASSERT_GT(pid, 0);
-		win = x11_find_window(pid, 30.0);
-		ASSERT_NE(win, 0u) << "no window appeared";
-		e2e_run({ "xdotool", "windowmove", std::to_string(win), "640", "540" });
-		ASSERT_TRUE(wait_for_title(30.0)) << "no title appeared";
-		e2e_sleep(0.3);
-		for(const Click &click : run.clicks)
-		{
-			if(click.key)
-			{
-				ASSERT_TRUE(window() && x11_press_key(win, click.key));
-				e2e_sleep(click.wait);
-				continue;
-			}
-			const std::vector<Point> &menu = places[click.menu];
-			ASSERT_LT(click.element, (int)menu.size()) << click.menu;
-			Point p = menu[click.element];
-			ASSERT_TRUE(quick_click(p.x, p.y)) << click.menu << " " << click.element;
-			e2e_sleep(click.wait);
-			ASSERT_TRUE(running()) << "the program ended after " << click.menu << " element " << click.element;
-		}
-		int tries = 0;
-		double started = now();
-		int status = close_and_answer(&tries);
-		printf("%-40s closed after %d tries, %.1f s\n", run.name.c_str(), tries, now() - started);
-		EXPECT_EQ(status, 0) << "the program did not end through the close button (" << tries << " tries)";
-		std::string out = slurp(home + "/stdout.txt");
-		EXPECT_EQ(out, "");
-		if(run.saved_option)
-		{
-			std::string options = slurp(home + "/.config/qvsoft/Skimtile/skimtile.cfg");
-			EXPECT_NE(options.find(run.saved_option), std::string::npos) << options;
-		}
-		finish();
+		ASSERT_TRUE(places.count(click.menu)) << click.menu;
+		const std::vector<Place> &menu = places[click.menu];
+		ASSERT_LT(click.element, (int)menu.size()) << click.menu;
+		ASSERT_TRUE(await(click.menu)) << "menu \"" << click.menu << "\" did not show for click " << i + 1;
+		Place p = menu[click.element];
+		ASSERT_TRUE(quick_click(p.x, p.y)) << click.menu << " " << click.element;
+		ASSERT_TRUE(running()) << "the program ended after " << click.menu << " element " << click.element;
+	}
+	ASSERT_TRUE(await(run.then)) << "\"" << run.then << "\" did not show after the last click";
+	ASSERT_TRUE(running()) << "the program ended after the last click";
+	int tries = 0;
+	double started = now();
+	int status = close_and_answer(&tries);
+	printf("%-40s closed after %d tries, %.1f s\n", run.name.c_str(), tries, now() - started);
+	EXPECT_EQ(status, 0) << "the program did not end through the close button (" << tries << " tries)";
+	std::string out = slurp(home + "/stdout.txt");
+	EXPECT_EQ(out, "");
+	if(run.saved_option)
+	{
+		std::string options = slurp(config_file());
+		EXPECT_NE(options.find(run.saved_option), std::string::npos) << options;
 	}
 }
+
+INSTANTIATE_TEST_SUITE_P(Row, EndToEndMenus, ::testing::ValuesIn(runs()), test_name);
 
 } // namespace

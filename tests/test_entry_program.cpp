@@ -12,6 +12,7 @@
 #include "support/files.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/window_shot.h"
 #include "support/x11_window.h"
 
 static const char *const PROGRAM = PROGRAM_TEST_BINARY;
@@ -58,8 +59,8 @@ TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)
 	}
 	EXPECT_EQ(width, 960);
 	EXPECT_EQ(height, 720);
-	// Let the title screen settle before it is asked to close.
-	usleep(2000000);
+	// The title stands still before it is asked to close.
+	ASSERT_TRUE(window_shot_wait_title(window, home + "/title.png", 60.0)) << "no title screen";
 
 	// Closing the window opens "REALLY QUIT?"; Down selects YES and Return
 	// chooses it, and the program ends after its fade out.

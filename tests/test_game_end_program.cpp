@@ -26,7 +26,6 @@
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
 #include "support/leaderboard_server.h"
-#include "support/private_display.h"
 #include "support/program.h"
 #include "support/program_test.h"
 #include "support/window_shot.h"
@@ -69,27 +68,22 @@ class GameEndProgram : public ProgramTest
 	std::string data_tree;
 	unsigned long window = 0;
 	LEADERBOARD_SERVER server = { -1, 0, "", "" };
-	PRIVATE_DISPLAY x_server = { -1, "", "", false };
 
 	void SetUp() override
 	{
 		ProgramTest::SetUp();
 		if(IsSkipped() || HasFatalFailure())
 			return;
-		// The other display tests' windows open on the shared X server and
-		// would cover this one now and then.
-		ASSERT_TRUE(private_display_start(&x_server)) << "no X server of our own";
 		ASSERT_TRUE(al_init());
 		ASSERT_TRUE(al_init_image_addon());
 	}
 	void TearDown() override
 	{
-		// The program ends before its X server does.
+		// The program ends, and its X server with it.
 		ProgramTest::TearDown();
 		// The server is a child of this test: it must never outlive it.
 		if(server.pid > 0)
 			leaderboard_server_stop(&server);
-		private_display_stop(&x_server);
 		if(!data_tree.empty())
 			remove_tree(data_tree);
 	}
@@ -176,7 +170,7 @@ class GameEndProgram : public ProgramTest
 		// Keys pressed while the data still loads would be lost.
 		ASSERT_TRUE(wait_for("title", shows_title, 60.0)) << "no title screen";
 		unlink((SHOTS + "title.png").c_str());
-		e2e_sleep(0.5);
+		ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the title did not stand still";
 	}
 	// The pointer rests in a corner where no item lies, so that the keyboard
 	// alone chooses; keys go to the window under the pointer.
@@ -237,7 +231,7 @@ class GameEndProgram : public ProgramTest
 			keys({ "Down" }); // past the INTRO row
 		keys({ "Return" });
 		ASSERT_TRUE(wait_for(story ? "story_start" : "casual_start", shows_play, 20.0)) << "no play screen";
-		e2e_sleep(1.5); // the avatar drops in
+		ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "the avatar did not land";
 	}
 	SK_PROFILE read_alice()
 	{
@@ -291,7 +285,7 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 	}
 	rest_pointer();
 	ASSERT_TRUE(wait_for("upload_prompt", shows_dimmed_play, 15.0)) << "no end menu over the game";
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the end menu did not stand still";
 	ASSERT_TRUE(running());
 
 	// UPLOAD SCORE? YES: the board comes back with ALICE's row in white.
@@ -306,16 +300,16 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 
 	// DONE: PLAY AGAIN or QUIT; QUIT goes to the title.
 	keys({ "Up", "Return" });
-	e2e_sleep(0.5);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the game's end did not stand still";
 	shot("game_done");
 	keys({ "Up", "Return" });
-	ASSERT_TRUE(wait_for("title_after_casual", shows_title, 15.0));
-	e2e_sleep(0.5);
+	ASSERT_TRUE(wait_for("title_after_casual", shows_title, 60.0));
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the title did not stand still";
 
 	// Browsing from the game menu: STORY is empty, ">" shows CASUAL with
 	// ALICE's row, now in black.
 	keys({ "Down", "Return", "Down", "Down", "Down", "Return" });
-	e2e_sleep(2.0);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the STORY board did not stand still";
 	shot("board_story");
 	keys({ "Down", "Down", "Return" });
 	WINDOW_SHOT browsed;
@@ -325,7 +319,7 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 		<< "the row's tiles";
 	EXPECT_LT(window_shot_count(&browsed, 68, 100, 572, 124, white), 5) << "now in black";
 	keys({ "Up", "Return" }); // DONE: the game menu
-	e2e_sleep(0.5);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the game menu did not stand still";
 	ASSERT_TRUE(running());
 	EXPECT_EQ(close_and_quit(), 0);
 	EXPECT_EQ(slurp(home + "/stdout.txt"), "");
@@ -377,7 +371,7 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 		5.0, &failed))
 		<< "DOWNLOAD FAILED";
 	keys({ "Up", "Return" });
-	e2e_sleep(0.5);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the game menu did not stand still";
 	WINDOW_SHOT game_menu = shot("game_menu_again");
 	EXPECT_GT(window_shot_count(&game_menu, 128, 64, 512, 110, bright), 2000) << "the logo over the game menu";
 
@@ -385,28 +379,28 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 	// PLAY, ALICE, CASUAL and its first level.
 	keys({ "Down", "Return", "Down", "Down", "Return", "Down", "Down", "Return", "Down", "Return" });
 	ASSERT_TRUE(wait_for("offline_play", shows_play, 20.0)) << "no play screen";
-	e2e_sleep(1.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "the avatar did not land";
 	for(int column : { 4, 5, 4 })
 		ASSERT_TRUE(e2e_click_space(window, column, 4));
 	rest_pointer();
 	keys({ "Escape" });
-	e2e_sleep(0.5);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the pause menu did not stand still";
 	shot("pause");
 	keys({ "Up", "Return" }); // CONTINUE
-	e2e_sleep(0.5);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "play did not come back";
 	for(int column : { 3, 2 })
 		ASSERT_TRUE(e2e_click_space(window, column, 3));
 	rest_pointer();
-	e2e_sleep(0.5);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "play did not stand still";
 
 	// Closing the window: EXIT TO OS or KEEP PLAYING over the frozen game;
 	// closing it again asks REALLY QUIT?, and YES ends the program.
 	ASSERT_TRUE(x11_request_close(window));
-	e2e_sleep(0.8);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the close menu did not stand still";
 	shot("close_menu");
 	ASSERT_TRUE(running()) << "the game waits for an answer";
 	ASSERT_TRUE(x11_request_close(window));
-	e2e_sleep(0.8);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "REALLY QUIT? did not stand still";
 	shot("really_quit");
 	keys({ "Down", "Return" });
 	int status = wait_program(pid, 10.0);
@@ -431,10 +425,10 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 
 	// Escape: the game-over scene plays behind the STORY pause, then its menu.
 	keys({ "Escape" });
-	e2e_sleep(2.0);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the STORY pause did not stand still";
 	shot("story_pause");
 	keys({ "Up", "Return" }); // CONTINUE, through the continue scene
-	e2e_sleep(2.0);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "play did not come back";
 	ASSERT_TRUE(running());
 
 	// Back and forth between two spaces: each hop drains the life and no
@@ -442,9 +436,8 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 	for(int hop = 0; hop < 70; hop++)
 		ASSERT_TRUE(e2e_click_space(window, 3 + (hop + 1) % 2, 3));
 	rest_pointer();
-	e2e_sleep(0.3);
 	shot("game_over");
-	e2e_sleep(2.0);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the game-over menu did not stand still";
 	WINDOW_SHOT over = shot("game_over_menu");
 	EXPECT_LT(window_shot_count(&over, 0, 0, 640, 480, title_backdrop), 1000) << "not back on the title";
 	ASSERT_TRUE(running());

@@ -4,9 +4,12 @@
 // one colour. The renderer clears a clipped area in 64-pixel tiles through two
 // paths, and a backdrop colour between two 8-bit levels came out a level
 // darker in the tiles with nothing else drawn, so every drifting word showed a
-// faint box of tiles around it.
+// faint box of tiles around it. The title is judged once its fade from black
+// is over: in the first frames of the fade the renderer shows the same one
+// level between tiles, which no eye sees, and a busy machine reaches them late.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +36,27 @@ class LetterboxProgram : public ProgramTest
 	}
 };
 
+// The commonest colour of the view (window x `left` to `right`).
+static unsigned int commonest_colour(const std::vector<unsigned int> &pixels, int width, int height, int left, int right)
+{
+	std::map<unsigned int, int> colours;
+	for(int y = 0; y < height; y++)
+		for(int x = left; x < right && x < width; x++)
+			colours[pixels[(size_t)y * width + x]]++;
+	unsigned int commonest = 0;
+	for(const auto &c : colours)
+		if(c.second > colours[commonest])
+			commonest = c.first;
+	return commonest;
+}
+
+static double seconds(void)
+{
+	struct timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 // Pixels of the view (window x `left` to `right`) inside a patch of at least 9
 // by 9 pixels one level off the commonest colour in all three channels the
 // same way: a tile of another shade. Glyph edges, which are thin, make none.
@@ -40,14 +64,7 @@ class LetterboxProgram : public ProgramTest
 static int pixels_in_patches_off_the_backdrop(
 	const std::vector<unsigned int> &pixels, int width, int height, int left, int right, unsigned int *backdrop)
 {
-	std::map<unsigned int, int> colours;
-	for(int y = 0; y < height; y++)
-		for(int x = left; x < right; x++)
-			colours[pixels[(size_t)y * width + x]]++;
-	*backdrop = 0;
-	for(const auto &c : colours)
-		if(c.second > colours[*backdrop])
-			*backdrop = c.first;
+	*backdrop = commonest_colour(pixels, width, height, left, right);
 	// Sums of the off-by-one mask over every rectangle from the top-left corner.
 	std::vector<int> sum((size_t)(width + 1) * (height + 1), 0);
 	for(int y = 0; y < height; y++)
@@ -83,8 +100,36 @@ TEST_F(LetterboxProgram, TheTitleBackdropIsOneColour)
 	// 1200 by 800: the screen scaled by 5/3 into 1067 by 800, bars left and right.
 	ASSERT_EQ(e2e_run({ "xdotool", "windowsize", std::to_string(window), "1200", "800" }), 0);
 	bool kept = x11_keep_window_contents(window);
-	e2e_sleep(4.0); // the fade from black is over
 	const int left = (1200 - 1067) / 2 + 4, right = 1200 - (1200 - 1067) / 2 - 4;
+	// The title is drawn at the new size and its fade from black is over: the
+	// view's commonest colour is the backdrop's brightness (within a few
+	// levels) and the same in pictures half a second and a second before. A
+	// picture taken while the title still fades, or of a frame only partly
+	// drawn, is not one colour.
+	std::vector<std::pair<double, unsigned int>> seen;
+	unsigned int settled = 0;
+	double end = seconds() + 90.0;
+	while(!settled)
+	{
+		int width = 0, height = 0;
+		std::vector<unsigned int> pixels;
+		double now = seconds();
+		if(x11_window_pixels(window, &width, &height, &pixels) && width == 1200)
+		{
+			unsigned int colour = commonest_colour(pixels, width, height, left, right);
+			int level = (colour >> 16 & 255) + (colour >> 8 & 255) + (colour & 255);
+			int same = 0;
+			for(const auto &s : seen)
+				same += s.second == colour && now - s.first >= 0.5;
+			if(level >= 150 && same >= 2 && seen.front().first <= now - 1.0 && seen.front().second == colour)
+				settled = colour;
+			seen.push_back({ now, colour });
+			while(seen.size() > 2 && seen[1].first <= now - 1.0)
+				seen.erase(seen.begin());
+		}
+		ASSERT_LT(now, end) << "the title did not settle at the new size; width " << width;
+		e2e_sleep(0.1);
+	}
 	for(int shot = 0; shot < 3; shot++)
 	{
 		int width = 0, height = 0;
@@ -93,7 +138,8 @@ TEST_F(LetterboxProgram, TheTitleBackdropIsOneColour)
 		ASSERT_EQ(width, 1200) << "the window was not resized";
 		unsigned int backdrop;
 		int off = pixels_in_patches_off_the_backdrop(pixels, width, height, left, right, &backdrop);
-		EXPECT_EQ(off, 0) << "backdrop " << std::hex << backdrop << (kept ? "" : " (window contents not kept)");
+		EXPECT_EQ(off, 0) << "backdrop " << std::hex << backdrop << " (settled at " << settled << ")"
+						  << (kept ? "" : " (window contents not kept)");
 		e2e_sleep(0.5);
 	}
 }

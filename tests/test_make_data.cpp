@@ -183,7 +183,9 @@ void remove_tree(const std::string &root)
 	rmdir(root.c_str());
 }
 
-// Two runs into fresh folders, made once for all the tests below.
+// Two runs of the generator: the build's own data tree (made by the build,
+// the one every other test uses) and a run into a fresh folder, made once
+// for all the tests below.
 class MakeData : public ::testing::Test
 {
   protected:
@@ -192,10 +194,11 @@ class MakeData : public ::testing::Test
 
 	static void SetUpTestSuite()
 	{
-		char a[] = "/tmp/make_data_a_XXXXXX", b[] = "/tmp/make_data_b_XXXXXX";
-		first = mkdtemp(a) ? std::string(a) + "/data" : "";
+		first = binary_dir() + "/data";
+		struct stat st;
+		first_status = stat((first + "/qvf.dat").c_str(), &st) == 0 ? 0 : -1;
+		char b[] = "/tmp/make_data_b_XXXXXX";
 		second = mkdtemp(b) ? std::string(b) + "/data" : "";
-		first_status = run_generator(first);
 		second_status = run_generator(second);
 		al_init();
 		al_init_image_addon();
@@ -204,13 +207,11 @@ class MakeData : public ::testing::Test
 		al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
 	}
 
+	// The build's tree stays for the other tests.
 	static void TearDownTestSuite()
 	{
-		for(const std::string *dir : { &first, &second })
-		{
-			remove_tree(*dir);
-			rmdir(dir->substr(0, dir->size() - 5).c_str());
-		}
+		remove_tree(second);
+		rmdir(second.substr(0, second.size() - 5).c_str());
 	}
 };
 
@@ -219,7 +220,7 @@ int MakeData::first_status, MakeData::second_status;
 
 TEST_F(MakeData, BothRunsSucceedAndWriteTheMarker)
 {
-	ASSERT_EQ(0, first_status);
+	ASSERT_EQ(0, first_status) << "the build made no data tree";
 	ASSERT_EQ(0, second_status);
 	std::string text;
 	EXPECT_TRUE(read_file(first + "/qvf.dat", &text));

@@ -21,6 +21,7 @@
 #include "support/leaderboard_server.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/window_shot.h"
 #include "support/x11_window.h"
 
 static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_profile_";
@@ -116,11 +117,20 @@ class ProfileProgram : public ProgramTest
 		qvnet_destroy_leaderboard(b);
 		return rows;
 	}
+	// Whether the saved profiles show ALICE owing the server nothing.
+	bool owes_nothing() const
+	{
+		SK_PROFILES *table = sk_load_profiles(profiles_file().c_str());
+		bool done = table && table->count > 1 && table->profile[1].flags == SK_PROFILE_FLAG_TUTORIAL;
+		if(table)
+			sk_destroy_profiles(table);
+		return done;
+	}
 	unsigned long window = 0;
-	// The window as it shows now, kept in the build folder.
+	// The window as it shows once it stands still, kept in the build folder.
 	void shot(const char *name) const
 	{
-		e2e_sleep(0.4);
+		EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << name << " did not stand still";
 		EXPECT_TRUE(x11_window_screenshot(window, SHOTS + name + ".png")) << name;
 	}
 };
@@ -137,7 +147,7 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 	x11_keep_window_contents(window);
 	ASSERT_TRUE(e2e_point(window, 4, 4));
 	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
-	e2e_sleep(3.0);
+	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "title.png", 60.0)) << "no title screen";
 	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
 	keys({ "Up", "Return" });
 	e2e_sleep(0.5);
@@ -161,8 +171,10 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 	keys({ "Down", "Down", "Down" });
 	shot("high_scores_upload");
 	keys({ "Return" });
-	// The upload runs while only the title shows; then ALICE's page is back.
-	e2e_sleep(4.0);
+	// The upload runs while only the title shows; then ALICE's page is back
+	// and the upload's cleared flags are saved.
+	for(int waited = 0; waited < 600 && !owes_nothing(); waited++)
+		e2e_sleep(0.1);
 	shot("after_upload");
 	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
 	EXPECT_EQ(board("story"), (std::vector<std::string>{ "ALICE 12345 " }));

@@ -15,6 +15,7 @@
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/window_shot.h"
 #include "support/x11_window.h"
 
 static const char *const PROGRAM = PROGRAM_TEST_BINARY;
@@ -35,39 +36,39 @@ TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
 	ASSERT_NE(window, 0u) << "no window appeared";
 	ASSERT_TRUE(e2e_point(window, 4, 4));
 	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
-	e2e_sleep(3.0);
+	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "title.png", 60.0)) << "no title screen";
 	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
 	keys({ "Up", "Return" });
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the main menu did not stand still";
 
 	// CREDITS is the main menu's third item; Escape leaves them.
 	keys({ "Down", "Down", "Down", "Return" });
-	e2e_sleep(4.0);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the credits did not stand still";
 	e2e_screenshot(SHOTS + "credits.png");
 	keys({ "Escape" });
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the title did not stand still";
 	// PRIVACY: Up from nothing selected is QUIT, once more PRIVACY; Return leaves.
 	keys({ "Up", "Up", "Return" });
-	e2e_sleep(1.0);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the privacy page did not stand still";
 	e2e_screenshot(SHOTS + "privacy.png");
 	keys({ "Return" });
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the title did not stand still";
 	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
 
 	// GAME, PLAY, GUEST, then the fifth game type, SCENE, and its first level.
 	keys({ "Down", "Return", "Down", "Return", "Down", "Return" });
 	keys({ "Down", "Down", "Down", "Down", "Down" });
-	e2e_sleep(0.3);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the game types did not stand still";
 	e2e_screenshot(SHOTS + "game_types.png");
 	keys({ "Return", "Down", "Return" });
-	e2e_sleep(4.0);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "no scene";
 	e2e_screenshot(SHOTS + "run.png");
 	// Escape pauses; Up from nothing selected is CONTINUE, once more QUIT.
 	keys({ "Escape" });
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the pause menu did not stand still";
 	e2e_screenshot(SHOTS + "paused.png");
 	keys({ "Up", "Up", "Return" });
-	e2e_sleep(3.0);
+	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "title_again.png", 60.0)) << "the title did not come back";
 	e2e_screenshot(SHOTS + "title_again.png");
 	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
 

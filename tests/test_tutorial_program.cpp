@@ -96,33 +96,32 @@ TEST_F(TutorialProgram, ANewPlayersFirstCasualGameOpensWithTheTutorial)
 	// keyboard alone chooses; keys go to the window under the pointer.
 	ASSERT_TRUE(e2e_point(window, 4, 4));
 	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
-	e2e_sleep(3.0);
+	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "title.png", 60.0)) << "no title screen";
 
 	// INITIAL SETUP's DONE; GAME, PLAY; NEW PLAYER named BOB.
 	keys({ "Up", "Return", "Down", "Return", "Down", "Return", "Down", "Down", "Return" });
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the name entry did not stand still";
 	ASSERT_TRUE(e2e_type("BOB"));
-	e2e_sleep(0.3);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the typed name did not stand still";
 	keys({ "Return" });
-	e2e_sleep(0.5);
+	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the game types did not stand still";
 	// CASUAL and its first level; the fade, the set-up and the drop-in.
 	keys({ "Down", "Down", "Return", "Down", "Return" });
-	e2e_sleep(4.0);
 
 	// The welcome: a tall box around the middle of the screen.
 	WINDOW_SHOT shot;
-	EXPECT_TRUE(wait_for_screen(window, "welcome", shows_welcome, 5.0, &shot)) << "no welcome box over the board";
+	EXPECT_TRUE(wait_for_screen(window, "welcome", shows_welcome, 60.0, &shot)) << "no welcome box over the board";
 	// A click moves on to the one-line "First, let's cover the basics".
 	ASSERT_TRUE(e2e_click(window, 560, 400));
-	EXPECT_TRUE(wait_for_screen(window, "basics", shows_basics, 5.0, &shot)) << "the click did not move on";
+	EXPECT_TRUE(wait_for_screen(window, "basics", shows_basics, 30.0, &shot)) << "the click did not move on";
 	// Escape asks SKIP TUTORIAL?; Down selects YES. The avatar flies off and
 	// a normal game drops in.
 	keys({ "Escape" });
-	e2e_sleep(1.0);
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0, NULL, &shot)) << "SKIP TUTORIAL? did not stand still";
 	window_shot(window, SHOTS + "skip.png", &shot);
 	keys({ "Down", "Return" });
-	e2e_sleep(2.0);
-	EXPECT_TRUE(wait_for_screen(window, "game", shows_no_box, 5.0, &shot)) << "a text box after the skip";
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play, &shot)) << "no game after the skip";
+	EXPECT_TRUE(wait_for_screen(window, "game", shows_no_box, 30.0, &shot)) << "a text box after the skip";
 	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
 
 	// Closing the window ends the program, through "EXIT TO OS" or "REALLY

@@ -37,7 +37,7 @@ bool private_display_start(PRIVATE_DISPLAY *display)
 	close(fds[1]);
 	std::string number;
 	struct pollfd ready = { fds[0], POLLIN, 0 };
-	while(spawned == 0 && poll(&ready, 1, 20000) > 0)
+	while(spawned == 0 && poll(&ready, 1, 60000) > 0)
 	{
 		char c;
 		if(read(fds[0], &c, 1) != 1 || c == '\n')

@@ -17,8 +17,9 @@ typedef struct PRIVATE_DISPLAY
 	bool had_previous;
 } PRIVATE_DISPLAY;
 
-// Starts "Xvfb -screen 0 1280x1024x24" and points DISPLAY at it; false
-// (nothing left running) when it does not come up within 20 seconds.
+// Starts "Xvfb -screen 0 1280x1024x24" and points DISPLAY at it once it takes
+// connections; false (nothing left running) when it has not said so within a
+// minute.
 bool private_display_start(PRIVATE_DISPLAY *display);
 void private_display_stop(PRIVATE_DISPLAY *display);
 

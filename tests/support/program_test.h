@@ -1,6 +1,8 @@
-// A test fixture for running the built program in a window: skipped without an
-// X display or xdotool, a fresh home folder for each test, and the program
-// ended and the home removed after it.
+// A test fixture for running the built program in a window: skipped without
+// Xvfb or xdotool, an X server and a fresh home folder of the test's own, and
+// the program ended, the server stopped and the home removed after it. With a
+// server of its own no other test's window covers the program's or takes its
+// keys, so program tests run side by side.
 #ifndef TESTS_SUPPORT_PROGRAM_TEST_H
 #define TESTS_SUPPORT_PROGRAM_TEST_H
 
@@ -10,6 +12,7 @@
 #include <sys/types.h>
 
 #include "support/e2e_xdotool.h"
+#include "support/private_display.h"
 
 // The built program and the leak suppressions its runs use.
 extern const char *const PROGRAM_TEST_BINARY;
@@ -24,6 +27,8 @@ class ProgramTest : public ::testing::Test
   protected:
 	std::string home;
 	pid_t pid = -1;
+	PRIVATE_DISPLAY x_server = { -1, "", "", false };
+	bool allegro_before = false; // Allegro was running in the test before the X server came
 	void SetUp() override;
 	void TearDown() override;
 	std::string config_folder() const { return home + "/.config/qvsoft/Skimtile"; }

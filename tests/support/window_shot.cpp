@@ -2,6 +2,11 @@
 #include "support/window_shot.h"
 
 #include <allegro5/allegro.h>
+#include <math.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <utility>
 
 #include "support/e2e_xdotool.h"
 #include "support/x11_window.h"
@@ -61,6 +66,104 @@ bool window_shot_wait(
 			return shows(*picture);
 		e2e_sleep(0.25);
 	}
+}
+
+static double seconds(void)
+{
+	struct timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+static double luminance(const WINDOW_SHOT &s)
+{
+	double sum = 0;
+	for(uint32_t p : s.pixels)
+		sum += ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0;
+	return s.pixels.empty() ? 0 : sum / s.pixels.size();
+}
+
+static bool same_screen(const WINDOW_SHOT &a, const WINDOW_SHOT &b)
+{
+	if(a.width != b.width || a.height != b.height || a.pixels.empty())
+		return false;
+	size_t differ = 0;
+	for(size_t i = 0; i < a.pixels.size(); i++)
+	{
+		uint32_t p = a.pixels[i], q = b.pixels[i];
+		for(int shift : { 0, 8, 16 })
+			if(abs((int)(p >> shift & 0xFF) - (int)(q >> shift & 0xFF)) > 40)
+			{
+				differ++;
+				break;
+			}
+	}
+	return fabs(luminance(a) - luminance(b)) < 0.5 && differ * 10 < a.pixels.size();
+}
+
+// Pictures until `shows` holds of one that stands still against the one
+// taken half a second before it.
+static bool wait_still_showing(unsigned long window, bool (*shows)(const WINDOW_SHOT &), double timeout, WINDOW_SHOT *out)
+{
+	std::vector<std::pair<double, WINDOW_SHOT>> taken;
+	WINDOW_SHOT picture;
+	double end = seconds() + timeout;
+	for(;;)
+	{
+		double now = seconds();
+		if(window_shot_take(window, &picture))
+		{
+			while(taken.size() > 1 && taken[1].first <= now - 0.5)
+				taken.erase(taken.begin());
+			if(!taken.empty() && taken[0].first <= now - 0.5 && (!shows || shows(picture))
+				&& same_screen(taken[0].second, picture))
+			{
+				if(out)
+					*out = picture;
+				return true;
+			}
+			taken.push_back({ now, picture });
+		}
+		if(now > end)
+		{
+			if(out)
+				*out = picture;
+			return false;
+		}
+		e2e_sleep(0.1);
+	}
+}
+
+bool window_shot_wait_still(unsigned long window, double timeout, bool (*shows)(const WINDOW_SHOT &), WINDOW_SHOT *out)
+{
+	return wait_still_showing(window, shows, timeout, out);
+}
+
+static bool title_backdrop(uint32_t p)
+{
+	int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+	return r >= 30 && r <= 34 && g >= 30 && g <= 34 && b >= 94 && b <= 98;
+}
+
+bool window_shot_shows_title(const WINDOW_SHOT &shot)
+{
+	return !shot.pixels.empty() && window_shot_count(&shot, 0, 0, 640, 480, title_backdrop) * 3 > (int)shot.pixels.size();
+}
+
+bool window_shot_shows_play(const WINDOW_SHOT &shot)
+{
+	return !shot.pixels.empty() && window_shot_count(&shot, 0, 0, 640, 480, title_backdrop) * 100 < (int)shot.pixels.size()
+		&& luminance(shot) > 40;
+}
+
+bool window_shot_wait_title(unsigned long window, const std::string &path, double timeout)
+{
+	WINDOW_SHOT picture;
+	if(wait_still_showing(window, window_shot_shows_title, timeout, &picture))
+		return true;
+	if(!picture.pixels.empty())
+		window_shot_save(&picture, path);
+	return false;
 }
 
 // The program's letterboxed view of its 640x480 screen in the window.

@@ -26,6 +26,24 @@ bool window_shot(unsigned long window, const std::string &path, WINDOW_SHOT *sho
 // be had.
 bool window_shot_wait(unsigned long window, const std::string &path, bool (*shows)(const WINDOW_SHOT &), double timeout,
 	WINDOW_SHOT *out = NULL);
+// Takes pictures until `shows` (when given) holds of one that shows the same
+// screen as the one taken half a second before it (no fade or screen change
+// under way: the average brightness within half a level, and at most a tenth
+// of the pixels, falling snow or a moving avatar, changed), for at most
+// `timeout` seconds; the last one stays in `out` (may be NULL). False when
+// that never came.
+bool window_shot_wait_still(
+	unsigned long window, double timeout, bool (*shows)(const WINDOW_SHOT &) = NULL, WINDOW_SHOT *out = NULL);
+// Whether the picture shows neither the title nor a black screen: play or a
+// scene.
+bool window_shot_shows_play(const WINDOW_SHOT &shot);
+// Whether the picture shows the title faded in: its backdrop, (0.125, 0.125,
+// 0.375), covers a third of the window.
+bool window_shot_shows_title(const WINDOW_SHOT &shot);
+// Waits (as window_shot_wait_still) until the title shows and stands still;
+// false, with the last picture kept under `path`, when it did not within
+// `timeout` seconds.
+bool window_shot_wait_title(unsigned long window, const std::string &path, double timeout);
 // The pixel at virtual point (vx, vy), mapped into the window the way the
 // program letterboxes its view; 0 outside the window.
 uint32_t window_shot_at(const WINDOW_SHOT *shot, float vx, float vy);
