@@ -31,10 +31,10 @@ void play_fakes_reset(void);
 int play_fakes_sound_count(int sample);
 
 struct QVF_GUI;
-// The pause procedure's stand-in: counts its calls.
+// A recorder in place of the pause procedure: it counts its calls.
 int play_fakes_pause_proc(void *data, int element, QVF_GUI *gui);
 // A pause button at (20, 20) in menu 21, as the play screen has, whose
-// procedure is the stand-in; NULL when it cannot be made. Removing it (or
+// procedure is that recorder; NULL when it cannot be made. Removing it (or
 // adding another) frees it.
 QVF_GUI *play_fakes_add_pause_button(void);
 void play_fakes_remove_pause_button(void);
