@@ -21,7 +21,11 @@ bool private_display_start(PRIVATE_DISPLAY *display)
 	if(pipe(fds) != 0)
 		return false;
 	std::string fd = std::to_string(fds[1]);
-	std::vector<std::string> args = { "Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp" };
+	// -noreset: an X server resets when its last client leaves, and turns away
+	// whoever connects meanwhile; a test's short connections (xdotool, window
+	// look-ups) leave it without clients many times while a program starts.
+	std::vector<std::string> args = { "Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+		"-noreset" };
 	std::vector<char *> argv;
 	for(std::string &arg : args)
 		argv.push_back(&arg[0]);

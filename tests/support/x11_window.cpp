@@ -2,9 +2,12 @@
 #include "support/x11_window.h"
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
 
@@ -85,13 +88,25 @@ static unsigned long visible_window_of(pid_t pid)
 	return window;
 }
 
+// Whether the process has ended (it is not reaped: its parent still waits
+// for it).
+static bool ended(pid_t pid)
+{
+	siginfo_t info;
+	memset(&info, 0, sizeof(info));
+	if(waitid(P_PID, (id_t)pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+		return info.si_pid == pid;
+	// Not a child of this process: ended once it is gone.
+	return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 unsigned long x11_find_window(pid_t pid, double timeout)
 {
 	// The same window seen twice half a second apart: not one the program
-	// makes and replaces while it starts.
+	// makes and replaces while it starts. A program that has ended shows none.
 	double end = now() + timeout;
 	unsigned long seen = 0;
-	while(now() < end)
+	while(now() < end && !ended(pid))
 	{
 		unsigned long window = visible_window_of(pid);
 		if(window && window == seen)
