@@ -61,6 +61,29 @@ static bool day_sky(uint32_t p)
 	return (p & 0xFF) > 180;
 }
 
+// The night of the STORY game-over scene, and the face of a letter tile over
+// it (an end menu's item, dimmed by nothing).
+static bool night(uint32_t p)
+{
+	return (p >> 16 & 0xFF) < 60 && (p & 0xFF) < 110;
+}
+
+static bool tile_face(uint32_t p)
+{
+	int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+	return r >= 85 && r <= 125 && g >= 100 && g <= 140 && b >= 115 && b <= 155;
+}
+
+// A STORY menu over the game-over scene (the game over's, or the pause's):
+// the scene's night sky in the top-left corner and the tiles of the lower
+// item (GIVE UP, CONTINUE) below the framed game. The scene and hops still
+// being made stand nearly still too, so standing still alone does not tell
+// that the menu is up.
+static bool shows_story_menu(const WINDOW_SHOT &shot)
+{
+	return window_shot_count(&shot, 0, 0, 100, 60, night) > 0.8f * 100 * 60
+		&& window_shot_count(&shot, 212, 370, 430, 380, tile_face) > 0.5f * 218 * 10;
+}
 
 class GameEndProgram : public ProgramTest
 {
@@ -425,7 +448,7 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 
 	// Escape: the game-over scene plays behind the STORY pause, then its menu.
 	keys({ "Escape" });
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the STORY pause did not stand still";
+	EXPECT_TRUE(window_shot_wait_still(window, 60.0, shows_story_menu)) << "the STORY pause's menu did not show";
 	shot("story_pause");
 	keys({ "Up", "Return" }); // CONTINUE, through the continue scene
 	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "play did not come back";
@@ -437,7 +460,8 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 		ASSERT_TRUE(e2e_click_space(window, 3 + (hop + 1) % 2, 3));
 	rest_pointer();
 	shot("game_over");
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the game-over menu did not stand still";
+	EXPECT_TRUE(window_shot_wait_still(window, 120.0, shows_story_menu))
+		<< "the game-over menu did not show and stand still";
 	WINDOW_SHOT over = shot("game_over_menu");
 	EXPECT_LT(window_shot_count(&over, 0, 0, 640, 480, title_backdrop), 1000) << "not back on the title";
 	ASSERT_TRUE(running());
