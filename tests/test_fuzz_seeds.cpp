@@ -6,11 +6,9 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,8 +26,7 @@
 #include "qvf/tilemap.h"
 #include "qvf/vector.h"
 #include "support/files.h"
-
-extern char **environ;
+#include "support/program.h"
 
 namespace
 {
@@ -157,7 +154,7 @@ bool loads_profiles_file(const std::string &, std::string bytes)
 
 bool loads_reply(const std::string &, std::string bytes)
 {
-	QVNET_DATA *data = qvnet_get_data_from_string(bytes.c_str());
+	QVNET_DATA *data = qvnet_get_data_from_reply(bytes.data(), bytes.size());
 	qvnet_destroy_data(data);
 	return data != NULL;
 }
@@ -214,22 +211,6 @@ const std::map<std::string, SEED_CHECK> kChecks = {
 	{ "fuzz_vector_object", loads_vector_object },
 };
 
-// Runs a program to its end; its exit status, or -1.
-int run(std::vector<std::string> argv)
-{
-	std::vector<char *> args;
-	for(std::string &arg : argv)
-		args.push_back(&arg[0]);
-	args.push_back(NULL);
-	pid_t pid;
-	if(posix_spawnp(&pid, args[0], NULL, NULL, args.data(), environ) != 0)
-		return -1;
-	int status = 0;
-	if(waitpid(pid, &status, 0) != pid)
-		return -1;
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class FuzzSeeds : public ::testing::Test
 {
   protected:
@@ -269,8 +250,8 @@ TEST_F(FuzzSeeds, TheGeneratorsWriteTheCommittedSeeds)
 {
 	std::string folder = make_temp_dir();
 	ASSERT_FALSE(folder.empty());
-	ASSERT_EQ(run({ SKIMTILE_BINARY_DIR "/make_fuzz_seeds", folder }), 0);
-	ASSERT_EQ(run({ "python3", SKIMTILE_SOURCE_DIR "/tools/make_reply_seeds.py", folder }), 0);
+	ASSERT_EQ(run_command({ SKIMTILE_BINARY_DIR "/make_fuzz_seeds", folder }), 0);
+	ASSERT_EQ(run_command({ "python3", SKIMTILE_SOURCE_DIR "/tools/make_reply_seeds.py", folder }), 0);
 	std::vector<std::string> written_targets;
 	for(const fs::directory_entry &entry : fs::directory_iterator(folder))
 		written_targets.push_back(entry.path().filename().string());

@@ -7,11 +7,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,8 +21,7 @@
 #include "qvf/qvnet.h"
 #include "support/leaderboard_server.h"
 #include "support/loopback_burst.h"
-
-extern char **environ;
+#include "support/program.h"
 
 struct Row
 {
@@ -227,11 +224,7 @@ static bool store_row(const char *mode, const char *name, unsigned int score, co
 						 " urllib.parse.unquote(sys.argv[3]), int(sys.argv[4]), urllib.parse.unquote(sys.argv[5])))\n"
 						 "c.commit()\n";
 	std::string db = server.folder + "/boards.db", number = std::to_string(score);
-	const char *argv[] = { "python3", "-c", script.c_str(), db.c_str(), mode, name, number.c_str(), extra, NULL };
-	pid_t pid;
-	int status = -1;
-	return !posix_spawnp(&pid, "python3", NULL, NULL, (char **)argv, environ) && waitpid(pid, &status, 0) == pid
-		&& WIFEXITED(status) && WEXITSTATUS(status) == 0;
+	return run_command({ "python3", "-c", script, db, mode, name, number, extra }) == 0;
 }
 
 TEST_F(LeaderboardServer, LeavesOutStoredRowsHoldingControlCharacters)

@@ -9,20 +9,19 @@
 #include <allegro5/allegro_ttf.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include "qvf/animation.h"
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-extern char **environ;
+#include "qvf/animation.h"
+#include "support/files.h"
+#include "support/program.h"
 
 namespace
 {
@@ -155,32 +154,7 @@ void list_files(const std::string &root, const std::string &rel, std::vector<std
 
 int run_generator(const std::string &out)
 {
-	std::string exe = binary_dir() + "/make_data";
-	std::string src = SKIMTILE_SOURCE_DIR;
-	char *argv[] = { (char *)exe.c_str(), (char *)src.c_str(), (char *)out.c_str(), NULL };
-	pid_t pid;
-	if(posix_spawn(&pid, exe.c_str(), NULL, NULL, argv, environ) != 0)
-		return -1;
-	int status = 0;
-	if(waitpid(pid, &status, 0) != pid)
-		return -1;
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void remove_tree(const std::string &root)
-{
-	std::vector<std::string> files;
-	list_files(root, "", &files);
-	for(const std::string &f : files)
-		remove((root + "/" + f).c_str());
-	// Folders deepest first.
-	for(int pass = 0; pass < 4; pass++)
-	{
-		std::vector<std::string> dirs = { "graphics", "sounds", "music", "fonts", "levels", "misc", "scripts" };
-		for(const std::string &d : dirs)
-			rmdir((root + "/" + d).c_str());
-	}
-	rmdir(root.c_str());
+	return run_command({ binary_dir() + "/make_data", SKIMTILE_SOURCE_DIR, out });
 }
 
 // Two runs of the generator: the build's own data tree (made by the build,
@@ -189,7 +163,7 @@ void remove_tree(const std::string &root)
 class MakeData : public ::testing::Test
 {
   protected:
-	static std::string first, second;
+	static std::string first, second, folder;
 	static int first_status, second_status;
 
 	static void SetUpTestSuite()
@@ -197,8 +171,8 @@ class MakeData : public ::testing::Test
 		first = binary_dir() + "/data";
 		struct stat st;
 		first_status = stat((first + "/qvf.dat").c_str(), &st) == 0 ? 0 : -1;
-		char b[] = "/tmp/make_data_b_XXXXXX";
-		second = mkdtemp(b) ? std::string(b) + "/data" : "";
+		folder = make_temp_dir();
+		second = folder.empty() ? "" : folder + "/data";
 		second_status = run_generator(second);
 		al_init();
 		al_init_image_addon();
@@ -208,14 +182,10 @@ class MakeData : public ::testing::Test
 	}
 
 	// The build's tree stays for the other tests.
-	static void TearDownTestSuite()
-	{
-		remove_tree(second);
-		rmdir(second.substr(0, second.size() - 5).c_str());
-	}
+	static void TearDownTestSuite() { remove_tree(folder); }
 };
 
-std::string MakeData::first, MakeData::second;
+std::string MakeData::first, MakeData::second, MakeData::folder;
 int MakeData::first_status, MakeData::second_status;
 
 TEST_F(MakeData, BothRunsSucceedAndWriteTheMarker)

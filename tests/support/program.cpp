@@ -126,3 +126,18 @@ int wait_program_or_running(pid_t pid, double timeout)
 {
 	return wait_for(pid, timeout, false);
 }
+
+int run_command(std::vector<std::string> argv)
+{
+	std::vector<char *> args;
+	for(std::string &arg : argv)
+		args.push_back(&arg[0]);
+	args.push_back(NULL);
+	pid_t pid;
+	if(args.size() < 2 || posix_spawnp(&pid, args[0], NULL, NULL, args.data(), environ) != 0)
+		return -1;
+	int status = 0;
+	if(waitpid(pid, &status, 0) != pid)
+		return -1;
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -1,10 +1,12 @@
 // Running the built program in a fresh home folder of its own (made with the
-// folders of support/files.h, and removed with its remove_tree).
+// folders of support/files.h, and removed with its remove_tree), and running a
+// tool to its end.
 #ifndef TESTS_SUPPORT_PROGRAM_H
 #define TESTS_SUPPORT_PROGRAM_H
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // Makes a fresh temporary home with its XDG folders, a null sound device and the
 // leak suppressions of `suppressions_file`; returns its path, empty on failure.
@@ -21,5 +23,10 @@ pid_t start_program_in(const std::string &program, const std::string &home, cons
 int wait_program(pid_t pid, double timeout);
 // As wait_program, but returns -2 and leaves the child running on time-out.
 int wait_program_or_running(pid_t pid, double timeout);
+
+// Runs a command (argv[0] looked up on PATH, in this process's environment)
+// and waits for its end; its exit status, or -1 when it could not start or
+// died from a signal.
+int run_command(std::vector<std::string> argv);
 
 #endif
