@@ -1,7 +1,6 @@
 // The states after a game and the result events they take.
 #include "game_over.h"
 
-#include <allegro5/allegro_primitives.h>
 #include <stdint.h>
 #include <strings.h>
 
@@ -223,7 +222,5 @@ void sk_game_done_render(void)
 		return;
 	}
 	sk_game_render();
-	al_hold_bitmap_drawing(false);
-	al_draw_filled_rectangle(0, 0, 640, 480, SK_COLOR_DIM);
-	render_menu();
+	sk_title_render_menu_dimmed();
 }

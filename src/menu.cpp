@@ -3,6 +3,7 @@
 // start-up.
 #include "menu.h"
 
+#include <allegro5/allegro_primitives.h>
 #include <string.h>
 
 #include "assets.h"
@@ -380,6 +381,15 @@ void sk_title_render_menu(void)
 	if(h >= 0 && h < gui->element_count && gui->element[h].description)
 		sk_draw_text(sk_font[SK_FONT_MEDIUM], SK_COLOR_WHITE, SK_COLOR_BLACK, SK_COLOR_SHADOW, 323, 448, 3, 3,
 			SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, gui->element[h].description);
+}
+
+void sk_title_render_menu_dimmed(void)
+{
+	al_hold_bitmap_drawing(false);
+	al_draw_filled_rectangle(0, 0, 640, 480, SK_COLOR_DIM);
+	al_hold_bitmap_drawing(true);
+	sk_title_render_menu();
+	al_hold_bitmap_drawing(false);
 }
 
 /* Start-up. */

@@ -73,6 +73,9 @@ void sk_menu_render_element(QVF_GUI *gui, int index, bool hover);
 bool sk_select_menu(int id);
 void sk_title_process_menu(void);
 void sk_title_render_menu(void);
+// The current menu over the screen drawn so far, dimmed by half: a menu
+// standing over a frozen game or scene.
+void sk_title_render_menu_dimmed(void);
 
 // Installs the driver, clears its character buffer and puts an empty menu in
 // the slot of no menu (SK_MENU_NONE); false when that menu cannot be made.

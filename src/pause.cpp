@@ -2,8 +2,6 @@
 // mode and in the tutorial, and the game frozen under a menu.
 #include "pause.h"
 
-#include <allegro5/allegro_primitives.h>
-
 #include "assets.h"
 #include "board.h"
 #include "cinema.h"
@@ -13,7 +11,6 @@
 #include "menu.h"
 #include "message.h"
 #include "music.h"
-#include "palette.h"
 #include "qvf/gui.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
@@ -81,9 +78,5 @@ void sk_game_paused_2_logic(void)
 void sk_game_paused_2_render(void)
 {
 	sk_game_render();
-	al_hold_bitmap_drawing(false);
-	al_draw_filled_rectangle(0, 0, 640, 480, SK_COLOR_DIM);
-	al_hold_bitmap_drawing(true);
-	sk_title_render_menu();
-	al_hold_bitmap_drawing(false);
+	sk_title_render_menu_dimmed();
 }

@@ -1,8 +1,6 @@
 // The state machine: one tick and one frame of the game, dispatched on sk_state.
 #include "state.h"
 
-#include <allegro5/allegro_primitives.h>
-
 #include "assets.h"
 #include "cinema.h"
 #include "cinema_state.h"
@@ -179,11 +177,7 @@ void sk_render(void *data)
 	else if(sk_state == SK_STATE_OVERLAY_MENU)
 	{
 		sk_state_render(sk_pause_state);
-		al_hold_bitmap_drawing(false);
-		al_draw_filled_rectangle(0, 0, 640, 480, SK_COLOR_DIM);
-		al_hold_bitmap_drawing(true);
-		sk_title_render_menu();
-		al_hold_bitmap_drawing(false);
+		sk_title_render_menu_dimmed();
 	}
 	else
 		sk_state_render(sk_state);
