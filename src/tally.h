@@ -5,11 +5,11 @@
 #ifndef SK_TALLY_H
 #define SK_TALLY_H
 
-// Where the upload choice is made: each leads to its own states and plain end.
 // Step of state 13: 0 while the ending scene and the credits run, 1 while the
 // screen fades to black.
 extern int sk_ending_state;
 
+// Where the upload choice is made: each leads to its own states and plain end.
 #define SK_UPLOAD_CHOICE_LOST  0 // a lost STORY game
 #define SK_UPLOAD_CHOICE_WON   1 // a won STORY game, after the ending
 #define SK_UPLOAD_CHOICE_TALLY 2 // CASUAL, PUZZLE and GURU after the tally

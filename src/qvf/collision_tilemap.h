@@ -11,8 +11,8 @@
 // ...). Destroy the map at the end.
 //
 // Files: "QVF_CTILEMAP". The loader returns NULL for a file whose counts or
-// tile numbers do not fit, or that ends early; the savers return 0 when a
-// write fails.
+// tile numbers do not fit, or that ends early; the savers return 0, writing
+// nothing, for a map whose sizes the file cannot hold, and when a write fails.
 //
 // Coordinates act the same on every repetition of the map, negative ones too:
 // remainders by the tile size and the row tops and column lefts of a position

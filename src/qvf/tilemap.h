@@ -13,7 +13,8 @@
 // Files: "QVF_TILESET" (which embeds one animation file per tile) and
 // "QVF_TILEMAP". The loaders return NULL for a file whose counts or tile
 // numbers do not fit the arrays they fill, or that ends early; the savers
-// return 0 when a write fails. Renderers skip tile numbers that name no tile.
+// return 0, writing nothing, for what their loader would refuse, and when a
+// write fails. Renderers skip tile numbers that name no tile.
 //
 // Example, one layer of grass:
 //

@@ -11,7 +11,8 @@
 // Files: a shape is kept in a "QVFV" file, a font in a "QVFVF" file that
 // embeds one "QVFV" object per character. The loaders return NULL for a
 // missing or damaged file (short, wrong header, counts out of range); the
-// savers return 0 when a write fails.
+// savers return 0, writing nothing, for what their loader would refuse, and
+// when a write fails.
 //
 // Example, a red triangle saved and read back:
 //
