@@ -152,13 +152,6 @@ void build_places(void)
 
 /* What the window shows. */
 
-// The title's backdrop, (0.125, 0.125, 0.375).
-bool title_backdrop(uint32_t p)
-{
-	int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
-	return r >= 30 && r <= 34 && g >= 30 && g <= 34 && b >= 94 && b <= 98;
-}
-
 // The face of a menu's letter tile, bluish grey whether it is pointed at or
 // not (its letters are black), a little of what lies under it showing
 // through; not the title's words nor a text box's light grey.
@@ -184,39 +177,14 @@ float share(const WINDOW_SHOT &s, float x0, float y0, float x1, float y1, bool (
 	return all ? (float)window_shot_count(&s, x0, y0, x1, y1, test) / all : 0;
 }
 
-double luminance(const WINDOW_SHOT &s)
-{
-	double sum = 0;
-	for(uint32_t p : s.pixels)
-		sum += ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0;
-	return s.pixels.empty() ? 0 : sum / s.pixels.size();
-}
-
-// The share of the pixels that differ by more than 40 in a channel between
-// two pictures of the same size.
-float differing(const WINDOW_SHOT &a, const WINDOW_SHOT &b)
-{
-	size_t differ = 0;
-	for(size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); i++)
-	{
-		uint32_t p = a.pixels[i], q = b.pixels[i];
-		for(int shift : { 0, 8, 16 })
-			if(abs((int)(p >> shift & 0xFF) - (int)(q >> shift & 0xFF)) > 40)
-			{
-				differ++;
-				break;
-			}
-	}
-	return a.pixels.empty() ? 0 : (float)differ / a.pixels.size();
-}
-
 // Two pictures half a second apart show the same screen: no fade under way and
 // no screen turning into another, though snow may fall, the title's words
 // drift and the avatar move.
 bool still(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 {
 	return earlier.width == now.width && earlier.height == now.height && now.width > 0
-		&& fabs(luminance(now) - luminance(earlier)) < 1.0 && differing(now, earlier) < 0.1f;
+		&& fabs(window_shot_luminance(now) - window_shot_luminance(earlier)) < 1.0
+		&& window_shot_changed(now, earlier) < 0.1f;
 }
 
 bool inside(const Place &place, float x, float y)
@@ -249,7 +217,8 @@ bool shows_element_exactly(const WINDOW_SHOT &shot, const Place &place, const st
 		bool other = false;
 		for(const Place &p : menu)
 			other = other || (p.drawn && inside(p, x, place.y));
-		if(!other && share(shot, x - 4, place.y - place.half_h + 3, x + 4, place.y + place.half_h - 3, tile_face) > 0.25f)
+		if(!other
+			&& share(shot, x - 4, place.y - place.half_h + 3, x + 4, place.y + place.half_h - 3, tile_face) > 0.25f)
 			return false;
 	}
 	return true;
@@ -285,7 +254,8 @@ bool shows_menu(const WINDOW_SHOT &shot, const std::string &name)
 // Play or a scene, faded in: neither the title nor black, and standing still.
 bool shows_play(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 {
-	return share(now, 0, 0, 640, 480, title_backdrop) < 0.01f && luminance(now) > 40 && still(now, earlier);
+	return share(now, 0, 0, 640, 480, window_shot_title_backdrop) < 0.01f && window_shot_luminance(now) > 40
+		&& still(now, earlier);
 }
 
 // The tutorial's welcome box over the board, right of its first line.
@@ -297,7 +267,7 @@ bool shows_tutorial(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 // The title's backdrop with no menu over it.
 bool shows_credits(const WINDOW_SHOT &s)
 {
-	if(share(s, 0, 0, 640, 480, title_backdrop) < 0.5f)
+	if(share(s, 0, 0, 640, 480, window_shot_title_backdrop) < 0.5f)
 		return false;
 	for(const Place &place : places["main"])
 		if(tile_share(s, place, place.x, 4) > 0.1f)
@@ -314,7 +284,7 @@ bool shows_privacy(const WINDOW_SHOT &s)
 // The title again, whatever its menu.
 bool shows_title(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 {
-	return share(now, 0, 0, 640, 480, title_backdrop) > 0.4f && still(now, earlier);
+	return share(now, 0, 0, 640, 480, window_shot_title_backdrop) > 0.4f && still(now, earlier);
 }
 
 // What a run's last click leads to: "play" (a game or a scene), "tutorial",
@@ -436,7 +406,8 @@ std::vector<MenuRun> runs(void)
 		"main" });
 	all.push_back({ "PLAY", false, false, { { "main", 0 }, { "game", 0 } }, "profiles" });
 	// The profile list (the GUEST, then BACK) and the name entry.
-	all.push_back({ "profile row 1", false, false, { { "main", 0 }, { "game", 0 }, { "profiles", 1 } }, "mode/locked" });
+	all.push_back(
+		{ "profile row 1", false, false, { { "main", 0 }, { "game", 0 }, { "profiles", 1 } }, "mode/locked" });
 	all.push_back({ "profile row 3", false, false, { { "main", 0 }, { "game", 0 }, { "profiles", 3 } }, "game" });
 	all.push_back({ "NEW PLAYER, the name, OK, CANCEL", false, false,
 		{ { "main", 0 }, { "game", 0 }, { "profiles", 2 }, { "name", 1 }, { "name", 2 }, { "name", 3 } }, "profiles" });
@@ -448,8 +419,8 @@ std::vector<MenuRun> runs(void)
 		{ "STORY, INTRO", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 1 } }), "play" });
 	all.push_back(
 		{ "STORY, LEVEL 1", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 2 } }), "play" });
-	all.push_back({ "STORY, BACK", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 3 } }),
-		"mode/locked" });
+	all.push_back(
+		{ "STORY, BACK", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 3 } }), "mode/locked" });
 	for(int mode : { SK_GAME_TYPE_CASUAL, SK_GAME_TYPE_PUZZLE, SK_GAME_TYPE_GURU })
 		all.push_back({ "mode " + std::to_string(mode) + ", LEVEL 1", false, false,
 			plus(to_levels(mode, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 2 } }), "play" });
@@ -461,8 +432,7 @@ std::vector<MenuRun> runs(void)
 					{ "skip tutorial", row } }),
 			row == 1 ? "play" : "tutorial" });
 	all.push_back({ "CASUAL, BACK", false, false,
-		plus(to_levels(SK_GAME_TYPE_CASUAL, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 3 } }),
-		"mode/locked" });
+		plus(to_levels(SK_GAME_TYPE_CASUAL, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 3 } }), "mode/locked" });
 	// Everything unlocked: every level and the bonus page.
 	std::string main_page = levels(SK_GAME_TYPE_CASUAL, true, 0), bonus = levels(SK_GAME_TYPE_CASUAL, true, 1);
 	for(int level = 1; level <= 10; level++)
@@ -595,7 +565,7 @@ class EndToEndMenus : public ProgramTest, public ::testing::WithParamInterface<M
 				[&](const WINDOW_SHOT &s, const WINDOW_SHOT &earlier)
 				{
 					prompt = s;
-					return shows_menu(s, "quit") || (differing(before, s) > 0.02f && still(s, earlier));
+					return shows_menu(s, "quit") || (window_shot_changed(before, s) > 0.02f && still(s, earlier));
 				},
 				30.0);
 			if(!running())
@@ -609,7 +579,7 @@ class EndToEndMenus : public ProgramTest, public ::testing::WithParamInterface<M
 			// window-close menu mostly over a frozen, dimmed game or scene;
 			// YES of the one lies where the other has nothing. The choice that
 			// was the prompt's starts the fade to black.
-			double shown_luminance = luminance(prompt);
+			double shown_luminance = window_shot_luminance(prompt);
 			std::vector<std::string> answers = { "quit", "exit" };
 			if(!shows_menu(prompt, "quit"))
 				answers = { "exit", "quit" };
@@ -618,7 +588,7 @@ class EndToEndMenus : public ProgramTest, public ::testing::WithParamInterface<M
 				Place yes = places[menu][1];
 				quick_click(yes.x, yes.y);
 				if(wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
-					   { return luminance(s) < 0.8 * shown_luminance; },
+					   { return window_shot_luminance(s) < 0.8 * shown_luminance; },
 					   10.0)
 					|| !running())
 					return ended(60.0);

@@ -47,13 +47,6 @@ static bool bright(uint32_t p)
 	return (p >> 16 & 0xFF) > 80 && (p & 0xFF) > 80;
 }
 
-// The title screen's backdrop, (0.125, 0.125, 0.375).
-static bool title_backdrop(uint32_t p)
-{
-	int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
-	return r >= 30 && r <= 34 && g >= 30 && g <= 34 && b >= 94 && b <= 98;
-}
-
 // The day sky at the top right of the first levels, bright while play is
 // shown and dimmed by half under an end menu.
 static bool day_sky(uint32_t p)
@@ -216,11 +209,11 @@ class GameEndProgram : public ProgramTest
 	static bool shows_dimmed_play(const WINDOW_SHOT &s)
 	{
 		return window_shot_count(&s, 430, 0, 640, 20, day_sky) < 50
-			&& window_shot_count(&s, 0, 0, 640, 480, title_backdrop) < 1000;
+			&& window_shot_count(&s, 0, 0, 640, 480, window_shot_title_backdrop) < 1000;
 	}
 	static bool shows_title(const WINDOW_SHOT &s)
 	{
-		return window_shot_count(&s, 0, 0, 640, 480, title_backdrop) > 100000;
+		return window_shot_count(&s, 0, 0, 640, 480, window_shot_title_backdrop) > 100000;
 	}
 	// The brackets around the word in hand at the top are red while the hand
 	// is empty (or holds no word) and white around a word.
@@ -463,7 +456,7 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 	EXPECT_TRUE(window_shot_wait_still(window, 120.0, shows_story_menu))
 		<< "the game-over menu did not show and stand still";
 	WINDOW_SHOT over = shot("game_over_menu");
-	EXPECT_LT(window_shot_count(&over, 0, 0, 640, 480, title_backdrop), 1000) << "not back on the title";
+	EXPECT_LT(window_shot_count(&over, 0, 0, 640, 480, window_shot_title_backdrop), 1000) << "not back on the title";
 	ASSERT_TRUE(running());
 
 	// Escape on the game-over menu takes its last item, GIVE UP: the quit

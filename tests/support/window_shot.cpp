@@ -75,20 +75,18 @@ static double seconds(void)
 	return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-static double luminance(const WINDOW_SHOT &s)
+double window_shot_luminance(const WINDOW_SHOT &shot)
 {
 	double sum = 0;
-	for(uint32_t p : s.pixels)
+	for(uint32_t p : shot.pixels)
 		sum += ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0;
-	return s.pixels.empty() ? 0 : sum / s.pixels.size();
+	return shot.pixels.empty() ? 0 : sum / shot.pixels.size();
 }
 
-static bool same_screen(const WINDOW_SHOT &a, const WINDOW_SHOT &b)
+float window_shot_changed(const WINDOW_SHOT &a, const WINDOW_SHOT &b)
 {
-	if(a.width != b.width || a.height != b.height || a.pixels.empty())
-		return false;
 	size_t differ = 0;
-	for(size_t i = 0; i < a.pixels.size(); i++)
+	for(size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); i++)
 	{
 		uint32_t p = a.pixels[i], q = b.pixels[i];
 		for(int shift : { 0, 8, 16 })
@@ -98,12 +96,20 @@ static bool same_screen(const WINDOW_SHOT &a, const WINDOW_SHOT &b)
 				break;
 			}
 	}
-	return fabs(luminance(a) - luminance(b)) < 0.5 && differ * 10 < a.pixels.size();
+	return a.pixels.empty() ? 0 : (float)differ / a.pixels.size();
+}
+
+static bool same_screen(const WINDOW_SHOT &a, const WINDOW_SHOT &b)
+{
+	if(a.width != b.width || a.height != b.height || a.pixels.empty())
+		return false;
+	return fabs(window_shot_luminance(a) - window_shot_luminance(b)) < 0.5 && window_shot_changed(a, b) < 0.1f;
 }
 
 // Pictures until `shows` holds of one that stands still against the one
 // taken half a second before it.
-static bool wait_still_showing(unsigned long window, bool (*shows)(const WINDOW_SHOT &), double timeout, WINDOW_SHOT *out)
+static bool wait_still_showing(
+	unsigned long window, bool (*shows)(const WINDOW_SHOT &), double timeout, WINDOW_SHOT *out)
 {
 	std::vector<std::pair<double, WINDOW_SHOT>> taken;
 	WINDOW_SHOT picture;
@@ -139,7 +145,7 @@ bool window_shot_wait_still(unsigned long window, double timeout, bool (*shows)(
 	return wait_still_showing(window, shows, timeout, out);
 }
 
-static bool title_backdrop(uint32_t p)
+bool window_shot_title_backdrop(uint32_t p)
 {
 	int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
 	return r >= 30 && r <= 34 && g >= 30 && g <= 34 && b >= 94 && b <= 98;
@@ -147,13 +153,15 @@ static bool title_backdrop(uint32_t p)
 
 bool window_shot_shows_title(const WINDOW_SHOT &shot)
 {
-	return !shot.pixels.empty() && window_shot_count(&shot, 0, 0, 640, 480, title_backdrop) * 3 > (int)shot.pixels.size();
+	return !shot.pixels.empty()
+		&& window_shot_count(&shot, 0, 0, 640, 480, window_shot_title_backdrop) * 3 > (int)shot.pixels.size();
 }
 
 bool window_shot_shows_play(const WINDOW_SHOT &shot)
 {
-	return !shot.pixels.empty() && window_shot_count(&shot, 0, 0, 640, 480, title_backdrop) * 100 < (int)shot.pixels.size()
-		&& luminance(shot) > 40;
+	return !shot.pixels.empty()
+		&& window_shot_count(&shot, 0, 0, 640, 480, window_shot_title_backdrop) * 100 < (int)shot.pixels.size()
+		&& window_shot_luminance(shot) > 40;
 }
 
 bool window_shot_wait_title(unsigned long window, const std::string &path, double timeout)

@@ -34,6 +34,14 @@ bool window_shot_wait(unsigned long window, const std::string &path, bool (*show
 // that never came.
 bool window_shot_wait_still(
 	unsigned long window, double timeout, bool (*shows)(const WINDOW_SHOT &) = NULL, WINDOW_SHOT *out = NULL);
+// The average brightness of the picture's pixels (0 to 255).
+double window_shot_luminance(const WINDOW_SHOT &shot);
+// The share of the pixels that differ by more than 40 in a channel between
+// two pictures of the same size (0 when the first is empty).
+float window_shot_changed(const WINDOW_SHOT &a, const WINDOW_SHOT &b);
+// Whether a pixel is the title's backdrop, (0.125, 0.125, 0.375), within two
+// levels a channel.
+bool window_shot_title_backdrop(uint32_t pixel);
 // Whether the picture shows neither the title nor a black screen: play or a
 // scene.
 bool window_shot_shows_play(const WINDOW_SHOT &shot);
