@@ -15,6 +15,8 @@
 #include <time.h>
 #include <vector>
 
+#include "bench_median.h"
+
 static inline double bench_clock(clockid_t clock)
 {
 	struct timespec t;
@@ -84,15 +86,6 @@ static inline void bench_run_scene(ALLEGRO_DISPLAY *display, BENCH_SCENE *scene,
 	scene->draw_ms.push_back(draw * 1000.0 / frames);
 	if(scene->leave)
 		scene->leave();
-}
-
-static inline double bench_median(std::vector<double> values)
-{
-	if(values.empty())
-		return 0.0;
-	std::sort(values.begin(), values.end());
-	size_t n = values.size();
-	return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 // Whether a scene's name holds one of the '|'-separated words of `only`.

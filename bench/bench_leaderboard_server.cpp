@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_median.h"
 #include "qvf/leaderboard.h"
 #include "qvf/qvnet.h"
 #include "support/loopback_burst.h"
@@ -150,12 +151,6 @@ static double measure(REQUEST request, const std::string &base, int clients, dou
 	return done / (loopback_now() - start);
 }
 
-static double median(std::vector<double> values)
-{
-	std::sort(values.begin(), values.end());
-	return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // Opens BURST connections at once on raw sockets (threads of the online
 // client could not all start together), half sending a query, half an
 // upload; gathers the answers until every connection is closed or BURST_WAIT
@@ -242,7 +237,7 @@ int main(int argc, char **argv)
 			four.push_back(measure(kind.request, base, 4, seconds / ROUNDS, &failures));
 			failed = failed || failures;
 		}
-		double single = median(one), many = median(four), ratio = single > 0 ? many / single : 0;
+		double single = bench_median(one), many = bench_median(four), ratio = single > 0 ? many / single : 0;
 		printf("%-28s: %8.0f per second\n", (std::string(kind.what) + ", 1 client").c_str(), single);
 		printf("%-28s: %8.0f per second%s\n", (std::string(kind.what) + ", 4 clients").c_str(), many,
 			failed ? " (with failures)" : "");
