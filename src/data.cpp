@@ -98,25 +98,13 @@ static void print_refusal(const char *file, const char *refusal)
 	printf("%s: %s\n", file, missing ? missing : refusal);
 }
 
-// Whether the picture decodes whole, into memory only.
-static bool picture_decodes(const char *file)
-{
-	ALLEGRO_STATE state;
-	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
-	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-	ALLEGRO_BITMAP *picture = qvf_load_picture(file);
-	al_restore_state(&state);
-	if(picture)
-		al_destroy_bitmap(picture);
-	return picture != NULL;
-}
-
 // A picture that decodes was refused by the display.
 static void print_picture_refusal(const char *file)
 {
 	if(!file)
 		return;
-	print_refusal(file, unopened(file) || !picture_decodes(file) ? REFUSED_PICTURE : "cannot be put on the display");
+	print_refusal(
+		file, unopened(file) || !qvf_picture_decodes(file) ? REFUSED_PICTURE : "cannot be put on the display");
 }
 
 // An animation file is refused as damaged; any other name was tried as a
@@ -138,7 +126,7 @@ static void print_animation_refusal(const char *file)
 static void print_outline_font_refusal(const char *file)
 {
 	ALLEGRO_PATH *path = file ? al_create_path(file) : NULL;
-	if(!path || unopened(file) || !picture_decodes(file))
+	if(!path || unopened(file) || !qvf_picture_decodes(file))
 	{
 		print_refusal(file, REFUSED_PICTURE);
 		if(path)

@@ -143,21 +143,6 @@ static void *load_ttf_font(ALLEGRO_FILE *file, const char *file_name, int option
 
 // The platform's bitmap-font loader decodes its picture straight onto the
 // display; it is only handed a picture that has decoded whole in memory.
-static bool picture_decodes(const char *file_name)
-{
-	ALLEGRO_STATE state;
-	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
-	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-	ALLEGRO_BITMAP *trial = qvf_load_picture(file_name);
-	al_restore_state(&state);
-	if(!trial)
-	{
-		return false;
-	}
-	al_destroy_bitmap(trial);
-	return true;
-}
-
 static void *load_bitmap_font(ALLEGRO_FILE *file, const char *file_name, int option, int flags, int offset)
 {
 	(void)file;
@@ -168,7 +153,7 @@ static void *load_bitmap_font(ALLEGRO_FILE *file, const char *file_name, int opt
 	{
 		font = qvf_load_bitmap_font(file_name);
 	}
-	else if(picture_decodes(file_name))
+	else if(qvf_picture_decodes(file_name))
 	{
 		font = al_load_bitmap_font_flags(file_name, flags);
 	}

@@ -400,3 +400,16 @@ ALLEGRO_BITMAP *qvf_load_picture(const char *path)
 	al_fclose(file);
 	return bitmap;
 }
+
+bool qvf_picture_decodes(const char *path)
+{
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_BITMAP *trial = qvf_load_picture(path);
+	al_restore_state(&state);
+	if(!trial)
+		return false;
+	al_destroy_bitmap(trial);
+	return true;
+}

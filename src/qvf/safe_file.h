@@ -65,5 +65,8 @@ ALLEGRO_BITMAP *qvf_load_picture_f(ALLEGRO_FILE *file, const char *ident);
 // A picture file through the current file interface; the format follows the
 // name's extension.
 ALLEGRO_BITMAP *qvf_load_picture(const char *path);
+// Whether the picture file decodes whole, tried into memory only: nothing
+// reaches the display.
+bool qvf_picture_decodes(const char *path);
 
 #endif
