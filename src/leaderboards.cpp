@@ -266,7 +266,10 @@ static void fill_upload(SK_LEADERBOARD_JOB *job, bool manual)
 		job->send_word = !(sk_leaderboard_upload_flags & SK_LEADERBOARD_UPLOADED_WORD);
 	}
 	job->score = player->score;
-	if(mode == SK_GAME_TYPE_PUZZLE)
+	// A manual (profile-wide) upload sends a stored high score, whose game's
+	// unused tiles are not kept: it goes without a count, not with the one the
+	// last game played left behind.
+	if(mode == SK_GAME_TYPE_PUZZLE && !manual)
 		snprintf(job->score_extra, sizeof(job->score_extra), "%d", sk_game.leftover_tiles);
 	job->word = sk_get_best_word();
 	job->word_points = job->word >= 0 ? sk_game_figure_total_points(job->word) : 0;

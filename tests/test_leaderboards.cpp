@@ -473,6 +473,23 @@ TEST_F(Leaderboards, RequestsOnTheWire)
 	EXPECT_EQ(fake_http_targets(&fake), expected);
 }
 
+// A profile-wide upload sends a PUZZLE high score stored long ago: the unused
+// tiles of its game are not kept, so the score goes without a count rather
+// than with the count the last game played left behind.
+TEST_F(Leaderboards, AProfileWideUploadSendsNoUnusedCountOfAnotherGame)
+{
+	use_fake(FAKE_HTTP_ANSWER, 200, "ack\r\n");
+	set_game(SK_GAME_TYPE_PUZZLE, 9100, { "CAT" }, 7);
+	alice()->high_score[SK_GAME_TYPE_PUZZLE] = 9100;
+	alice()->flags = SK_PROFILE_FLAG_SCORE_PUZZLE;
+	EXPECT_EQ(event_name(upload(true)), "trus");
+	std::vector<std::string> targets = fake_http_targets(&fake);
+	ASSERT_EQ(targets.size(), 1u);
+	EXPECT_NE(targets[0].find("mode=puzzle&"), std::string::npos) << targets[0];
+	EXPECT_EQ(targets[0].substr(targets[0].size() - 7), "&extra=") << targets[0];
+	EXPECT_EQ(alice()->flags, 0);
+}
+
 TEST_F(Leaderboards, WorkerSendsItsCopyAndResultsWaitForTheEvent)
 {
 	use_fake(FAKE_HTTP_SLOW, 200, "ack\r\n", 300);
