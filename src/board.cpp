@@ -22,7 +22,7 @@ const float sk_letter_probability[26] = { 8.2f, 1.5f, 2.8f, 4.3f, 12.7f, 2.2f, 2
 static const int full_bag[8] = { SK_POWER_GURU, SK_POWER_HOURGLASS, SK_POWER_HOURGLASS, SK_POWER_HOURGLASS, 2, 2, 2,
 	2 };
 
-// Tints by the space's flags, 0-255 per channel.
+// A space's tint by its flags: danger before a power-up before the plain tile.
 static ALLEGRO_COLOR space_colour(int flags)
 {
 	if(flags & SK_SPACE_FLAG_DANGER)

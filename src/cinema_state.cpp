@@ -1,4 +1,6 @@
-// The scene states 6, 11, 12 and 15 and the view procedures of the scenes.
+// The scene states (SK_STATE_GAME_INTRO, SK_STATE_GAME_CONTINUE,
+// SK_STATE_GAME_QUIT, SK_STATE_GAME_EXIT) and the view procedures of the
+// scenes.
 #include "cinema_state.h"
 
 #include "assets.h"

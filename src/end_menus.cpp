@@ -19,8 +19,10 @@
 
 /* Building. */
 
-// Menus 10, 11 and 13 open with an empty title, which takes part in the
-// centring and so sets their two items low on the screen.
+// The game-over, STORY pause and window-close menus (SK_MENU_GAME_OVER,
+// SK_MENU_GAME_PAUSED, SK_MENU_GAME_PAUSED_EXIT) open with an empty title,
+// which takes part in the centring and so sets their two items low on the
+// screen.
 static bool add_empty_title(QVF_GUI *gui)
 {
 	return sk_add_menu_item(gui, NULL, "", false, 0, 19, NULL);

@@ -57,7 +57,7 @@ typedef struct SK_SPRITE
 	float angle; // Hourglass swing
 	float vx, vy;
 	float vz;
-	float spare;
+	float spare; // kept for the interface: nothing reads it (the Hourglass placement clears it)
 	float depth_offset;                     // added to y for the drawing order
 	int aux;                                // per type: hurt ticks, fuse, laser age, power-up space index
 	struct QVF_COLLISION_OBJECT *collision; // owned by the slot

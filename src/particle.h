@@ -84,6 +84,8 @@ void sk_generate_shape(
 	SK_SHAPE *shape, SK_SHAPE_SOURCE *source, ALLEGRO_BITMAP **texture, float x, float y, float z, float slope);
 void sk_connect_shape(SK_SHAPE *shape, SK_SHAPE *previous, SK_SHAPE_SOURCE *source, ALLEGRO_BITMAP **texture);
 void sk_process_shape(SK_SHAPE *shape);
+// Draws one strip by itself. Kept for the interface: nothing calls it, the
+// scenery is drawn in batches through the cache lists below.
 void sk_draw_shape(SK_SHAPE *shape, ALLEGRO_COLOR color);
 void sk_cache_shape(int list, SK_SHAPE *shape);
 void sk_draw_cached_shapes(int list, ALLEGRO_COLOR color);

@@ -454,8 +454,8 @@ TEST_F(PlayScreen, WordListsRightAlignedAtTheListX)
 
 TEST_F(PlayScreen, PauseTileOnlyWhereItActs)
 {
-	// The board's screen without the tile, then with menu 21 in each state
-	// that draws the play screen: the "| |" tile at (20, 20) shows only where
+	// The board's screen without the tile, then with SK_MENU_OVERLAY in each
+	// state that draws the play screen: the "| |" tile at (20, 20) shows only where
 	// it can be pressed.
 	render();
 	std::vector<Pixel> none = snapshot();
