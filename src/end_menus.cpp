@@ -133,7 +133,7 @@ int sk_menu_proc_game_retry(void *, int, QVF_GUI *)
 {
 	sk_game.level_retried = true;
 	sk_game.retry_sweep = true;
-	sk_game_initialize(2);
+	sk_game_initialize(SK_GAME_START_CONTINUE);
 	sk_state = SK_STATE_GAME;
 	return 1;
 }

@@ -17,12 +17,17 @@
 #define SK_SPACE_FLAG_DANGER  8
 #define SK_SPACE_FLAG_BLOCKED 16
 
+// How a space is shown this tick (its display state).
+#define SK_SPACE_DISPLAY_OUT_OF_REACH 0
+#define SK_SPACE_DISPLAY_IN_REACH     2
+#define SK_SPACE_DISPLAY_EMPTY        3 // empty, or the idle player's own space
+
 // One board space. letter: 'A'-'Z' a tile, ' ' empty, '@' Home, '?' Light
 // Bulb, '!' Health Box, '_' Hourglass, '0' destroyed by a hazard.
 typedef struct SK_BOARD_SPACE
 {
 	char letter;
-	int display_state; // 0 out of reach, 2 in reach, 3 empty or the idle player's space
+	int display_state; // SK_SPACE_DISPLAY_*
 	ALLEGRO_COLOR tint;
 	bool hazard_aimed; // a hazard sits on or aims at this space
 	int flags;         // SK_SPACE_FLAG_*
@@ -37,6 +42,7 @@ typedef struct SK_BOARD_SPACE
 #define SK_SPRITE_TYPE_POWERUP_HEALTH    3
 #define SK_SPRITE_TYPE_POWERUP_GURU      4
 #define SK_SPRITE_TYPE_POWERUP_HOURGLASS 5
+#define SK_SPRITE_TYPE_UNUSED            6 // no behaviour; nothing creates it
 #define SK_SPRITE_TYPE_SPIKE             7
 #define SK_SPRITE_TYPE_TEXT              8
 
@@ -84,14 +90,19 @@ typedef struct SK_SPRITE_LIST
 #define SK_GAME_TYPE_MUSIC  4
 #define SK_GAME_TYPE_PARTY  5
 #define SK_GAME_TYPES       6
+// A further multiplayer mode that nothing sets yet (the multiplayer menu's
+// SOCIAL does nothing): the level list's BACK treats it as PARTY.
+#define SK_GAME_TYPE_SOCIAL 6
 
 // The name each game type is shown by: "STORY", "CASUAL", "PUZZLE", "GURU",
 // "SCENE" and "PARTY".
 extern const char *const sk_game_type_name[SK_GAME_TYPES];
 
-// Player power flags; also the power-up kinds of the bag (2 is the Health Box).
-#define SK_POWER_GURU      1
-#define SK_POWER_HOURGLASS 16
+// Player power flags; also the power-up kinds of the bag, with the Health
+// Box, which gives the player no flag (it refills life at once).
+#define SK_POWER_GURU         1
+#define SK_POWER_HOURGLASS    16
+#define SK_POWERUP_HEALTH_BOX 2
 
 // Player move states.
 #define SK_PLAYER_STATE_IDLE    0
@@ -101,6 +112,15 @@ extern const char *const sk_game_type_name[SK_GAME_TYPES];
 
 #define SK_MAX_PLAYERS 16
 #define SK_MAX_MOVES   64
+
+// Levels 1 to SK_STORY_LEVELS are STORY's (and the main levels of the other
+// modes), the rest up to SK_LEVELS the bonus levels. Each level is
+// SK_PROGRESS_PER_LEVEL progress points: a game starting at level n starts
+// with (n - 1) times as many, and the progress meter shows the share of the
+// level reached.
+#define SK_STORY_LEVELS       10
+#define SK_LEVELS             16
+#define SK_PROGRESS_PER_LEVEL 150
 
 // One queued move: the pointer position (virtual pixels) and the target space.
 typedef struct SK_PLAYER_MOVE
@@ -124,7 +144,7 @@ typedef struct SK_PLAYER
 	bool touch_held;
 	int touch_index;
 	int start_level;
-	int level;    // 1-16
+	int level;    // 1 to SK_LEVELS
 	int progress; // compared unsigned
 	int score;
 	float life; // 0-100
@@ -150,6 +170,20 @@ typedef struct SK_PLAYER
 	bool progress_rising;
 } SK_PLAYER;
 
+// The Light Bulb overlay's phases.
+#define SK_GURU_FADING_IN  2
+#define SK_GURU_FADING_OUT 3
+
+// Ticks of a level change, over which the scenery fades from the level left
+// to the next one (the SCENE mode's track changes too).
+#define SK_LEVEL_TRANSITION_TICKS 240
+
+// The ways a game is set up (sk_game_initialize), which the loading of its
+// level follows (sk_load_level, where a level advance loads as a new game).
+#define SK_GAME_START_NEW      0 // a new game: enters play or the SCENE mode
+#define SK_GAME_START_INTRO    1 // a new STORY game before its intro scene
+#define SK_GAME_START_CONTINUE 2 // on after a scene, a RETRY or the tutorial
+
 typedef struct SK_GAME
 {
 	int mode;                                               // SK_GAME_TYPE_*
@@ -168,7 +202,7 @@ typedef struct SK_GAME
 	bool guru_shown;
 	float guru_angle, guru_speed, guru_speed_step;
 	float guru_x, guru_y;
-	int guru_phase;        // 2 fading in, 3 fading out
+	int guru_phase;        // SK_GURU_FADING_IN or SK_GURU_FADING_OUT
 	int guru_fade_counter; // 0-30
 	ALLEGRO_COLOR guru_color;
 	bool rule_powerups;

@@ -600,7 +600,7 @@ bool sk_create_play_select_menu(void)
 	int y = start;
 	if(sk_level_page == 0)
 	{
-		int levels = progress / 150 + 1;
+		int levels = progress / SK_PROGRESS_PER_LEVEL + 1;
 		if(levels > sk_end_level || unlocked)
 			levels = sk_end_level;
 		for(int level = 1; level <= levels && ok; level++, y += 32)
@@ -614,7 +614,7 @@ bool sk_create_play_select_menu(void)
 	}
 	else
 	{
-		for(int level = 11; level <= 16 && ok; level++, y += 32)
+		for(int level = SK_STORY_LEVELS + 1; level <= SK_LEVELS && ok; level++, y += 32)
 			ok = add_level_row(gui, level, y);
 		ok = ok
 			&& sk_add_menu_item(
@@ -627,9 +627,12 @@ bool sk_create_play_select_menu(void)
 
 int sk_menu_proc_play_select_level(void *, int element, QVF_GUI *)
 {
-	sk_game.player[0].start_level = sk_level_page == 0 ? element - 1 : element + 9;
+	// Under the title the first row is the STORY intro (or an empty one), then
+	// come the levels: from level 1 on the main page, from the first bonus
+	// level on the other.
+	sk_game.player[0].start_level = sk_level_page == 0 ? element - 1 : element + SK_STORY_LEVELS - 1;
 	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
-	sk_overlay_state = 0;
+	sk_overlay_state = SK_OVERLAY_STATE_NONE;
 	sk_state = SK_STATE_TITLE_TO_GAME;
 	return 1;
 }
@@ -644,7 +647,7 @@ int sk_menu_proc_play_select_level_toggle_page(void *, int, QVF_GUI *)
 
 int sk_menu_proc_play_select_cancel(void *, int, QVF_GUI *)
 {
-	if(sk_game.mode == SK_GAME_TYPE_PARTY || sk_game.mode == 6)
+	if(sk_game.mode == SK_GAME_TYPE_PARTY || sk_game.mode == SK_GAME_TYPE_SOCIAL)
 	{
 		sk_select_menu(SK_MENU_GAME_MULTIPLAYER);
 		return 1;

@@ -8,9 +8,9 @@
 
 struct QVF_GUI;
 
-// how: 0 a new game (enters play), 1 a new STORY game before its intro scene,
-// 2 continue after a scene, a RETRY or the tutorial. False when the profile's
-// word list cannot grow.
+// how: SK_GAME_START_NEW (enters play), SK_GAME_START_INTRO or
+// SK_GAME_START_CONTINUE (game.h). False when the profile's word list cannot
+// grow.
 bool sk_game_initialize(int how);
 void sk_game_scroll_level_name(void);
 void sk_game_logic(void);

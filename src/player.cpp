@@ -27,14 +27,12 @@
 #include "scenery.h"
 
 const float sk_life_chart[11] = { 1.8f, 2.0f, 2.2f, 2.4f, 2.6f, 2.8f, 3.2f, 3.4f, 3.6f, 3.8f, 4.0f };
-const int sk_end_level = 10;
+const int sk_end_level = SK_STORY_LEVELS;
 
-#define METER            150u
 #define GURU_DRAIN       3.8f
 #define HOP_TICKS        21
 #define DROP_SPEED       14.0f
 #define SWOOSH_HEIGHT    -280.0f
-#define TRANSITION_TICKS 240
 
 static SK_PLAYER *first(void)
 {
@@ -389,12 +387,12 @@ static void put_back(SK_PLAYER *player, SK_BOARD_SPACE *left)
 		}
 		player->word[n] = '\0';
 		player->word_length = n;
-		left->display_state = 2;
+		left->display_state = SK_SPACE_DISPLAY_IN_REACH;
 	}
 	else
 	{
 		left->letter = ' ';
-		left->display_state = 3;
+		left->display_state = SK_SPACE_DISPLAY_EMPTY;
 	}
 	count(0, SK_STATISTIC_UNDOS);
 }
@@ -448,7 +446,7 @@ static void start_move(SK_PLAYER *player)
 		return;
 	}
 	SK_BOARD_SPACE *left = &sk_game.board[player->y][player->x];
-	if(sk_game.mode == SK_GAME_TYPE_PUZZLE && player->x == 3 && player->y == 3)
+	if(sk_game.mode == SK_GAME_TYPE_PUZZLE && player->x == SK_HOME_SPACE && player->y == SK_HOME_SPACE)
 	{
 		left->letter = '@';
 	}
@@ -459,7 +457,7 @@ static void start_move(SK_PLAYER *player)
 	else if(left->letter != '@')
 	{
 		left->letter = ' ';
-		left->display_state = 3;
+		left->display_state = SK_SPACE_DISPLAY_EMPTY;
 	}
 	start_hop(player, tx, ty);
 	drop_head(player);
@@ -556,7 +554,7 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 	{
 		unsigned before = (unsigned)player->progress;
 		player->progress += gain;
-		if(before % METER > (unsigned)player->progress % METER)
+		if(before % SK_PROGRESS_PER_LEVEL > (unsigned)player->progress % SK_PROGRESS_PER_LEVEL)
 		{
 			play(SK_SAMPLE_LIFE_UP, 1.0f);
 			player->life = fminf(player->life + 25.0f, 100.0f);
@@ -601,7 +599,7 @@ static void pass_party_turn(void)
 	}
 	sk_game.current_player = next;
 	SK_PROFILE *profile = sk_game_player_profile(next);
-	if((unsigned)first()->progress <= 149u && profile)
+	if((unsigned)first()->progress < SK_PROGRESS_PER_LEVEL && profile)
 	{
 		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[SK_FONT_LARGE], 0);
 	}
@@ -624,7 +622,7 @@ static void exchange(SK_PLAYER *player)
 	if(sk_game.guru_shown)
 	{
 		player->power_flags &= ~SK_POWER_GURU;
-		sk_game.guru_phase = 3;
+		sk_game.guru_phase = SK_GURU_FADING_OUT;
 		player->reach_counter = 0;
 	}
 	player->latch = true;
@@ -756,7 +754,7 @@ static void reach_logic(SK_PLAYER *player)
 
 static void start_guru_overlay(SK_PLAYER *player)
 {
-	sk_game.guru_phase = 2;
+	sk_game.guru_phase = SK_GURU_FADING_IN;
 	sk_game.guru_fade_counter = 0;
 	sk_game.guru_x = player->avatar.x;
 	sk_game.guru_y = player->avatar.y;
@@ -975,7 +973,7 @@ static void shatter_meter(void)
 
 static void meter_full(SK_PLAYER *player)
 {
-	if(player->progress_rising && (unsigned)player->shown_progress % METER == 0)
+	if(player->progress_rising && (unsigned)player->shown_progress % SK_PROGRESS_PER_LEVEL == 0)
 	{
 		shatter_meter();
 		switch(sk_game.mode)
@@ -1037,13 +1035,13 @@ static void advance_level(SK_PLAYER *player)
 		al_stop_timer(qvf_timer);
 	}
 	SK_LEVEL *next = &sk_level[sk_get_level_slot(player->level - 1)];
-	sk_load_level(next, player->level, 0, true, sk_option[SK_OPTION_LOW_RESOLUTION] != 0);
+	sk_load_level(next, player->level, SK_GAME_START_NEW, true, sk_option[SK_OPTION_LOW_RESOLUTION] != 0);
 	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, next->name, sk_font[SK_FONT_LARGE], 0);
 	if(qvf_timer)
 	{
 		al_start_timer(qvf_timer);
 	}
-	sk_game.level_transition_timer = TRANSITION_TICKS;
+	sk_game.level_transition_timer = SK_LEVEL_TRANSITION_TICKS;
 	player->words_this_level = 0;
 	sk_game.pending_level_advances--;
 }
@@ -1074,11 +1072,11 @@ void sk_game_guru_logic(void)
 {
 	if(sk_game.guru_shown)
 	{
-		if(sk_game.guru_phase == 2 && sk_game.guru_fade_counter < 30)
+		if(sk_game.guru_phase == SK_GURU_FADING_IN && sk_game.guru_fade_counter < 30)
 		{
 			sk_game.guru_fade_counter++;
 		}
-		else if(sk_game.guru_phase == 3)
+		else if(sk_game.guru_phase == SK_GURU_FADING_OUT)
 		{
 			sk_game.guru_fade_counter--;
 			if(sk_game.guru_fade_counter <= 0)

@@ -22,7 +22,7 @@
 #include "text.h"
 
 // Ticks of a level change, over which the previous level's backdrop fades.
-static const float transition_ticks = 240.0f;
+static const float transition_ticks = SK_LEVEL_TRANSITION_TICKS;
 
 // The slot of level n (1-based).
 static SK_LEVEL *level_slot(int n)

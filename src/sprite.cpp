@@ -16,9 +16,9 @@
 #include "qvf/rng.h"
 #include "qvf/sound.h"
 
-const int sk_hazard_time[16] = { 30, 28, 26, 24, 22, 20, 18, 16, 14, 10, 0, 0, 0, 0, 0, 0 };
+const int sk_hazard_time[SK_LEVELS] = { 30, 28, 26, 24, 22, 20, 18, 16, 14, 10, 0, 0, 0, 0, 0, 0 };
 
-const int sk_hazard_chart[10][10] = {
+const int sk_hazard_chart[SK_STORY_LEVELS][10] = {
 	{ 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
 	{ 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
 	{ 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
@@ -218,16 +218,16 @@ void sk_game_sprite_logic(void)
 	sk_sprite_list_sort(list);
 }
 
-// Tables cover levels 1-10; any other level counts as the nearest.
+// Tables cover the STORY levels; any other level counts as the nearest.
 static int hazard_level_index(int level)
 {
 	if(level < 1)
 	{
 		return 0;
 	}
-	if(level > 10)
+	if(level > SK_STORY_LEVELS)
 	{
-		return 9;
+		return SK_STORY_LEVELS - 1;
 	}
 	return level - 1;
 }
@@ -402,7 +402,8 @@ static ALLEGRO_COLOR debris_colour(int type)
 
 void sk_explode_sprite(SK_SPRITE *sprite)
 {
-	if(sprite->type < SK_SPRITE_TYPE_BOMB || sprite->type > SK_SPRITE_TYPE_SPIKE || sprite->type == 6)
+	if(sprite->type < SK_SPRITE_TYPE_BOMB || sprite->type > SK_SPRITE_TYPE_SPIKE
+		|| sprite->type == SK_SPRITE_TYPE_UNUSED)
 	{
 		return;
 	}
@@ -411,8 +412,8 @@ void sk_explode_sprite(SK_SPRITE *sprite)
 	{
 		float u1 = (float)qvf_drand(&sk_rng_state);
 		float u2 = (float)qvf_drand(&sk_rng_state);
-		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 2, sk_animation[SK_ANIMATION_PARTICLE_3], colour,
-			sprite->x + 20 + 8 * u2, sprite->y + 20 + 8 * u1, -8.0f, 0.0f, 60, 0);
+		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, SK_PARTICLE_DEBRIS, sk_animation[SK_ANIMATION_PARTICLE_3],
+			colour, sprite->x + 20 + 8 * u2, sprite->y + 20 + 8 * u1, -8.0f, 0.0f, 60, 0);
 		float u3 = (float)qvf_drand(&sk_rng_state);
 		float u4 = (float)qvf_drand(&sk_rng_state);
 		if(index >= 0 && index < 512)

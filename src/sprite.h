@@ -9,10 +9,10 @@
 
 #include "game.h"
 
-// Seconds between hazards for levels 1-10 (the other entries 0), and for each
-// of levels 1-10 the ten sprite types a hazard is drawn from.
-extern const int sk_hazard_time[16];
-extern const int sk_hazard_chart[10][10];
+// Seconds between hazards for the STORY levels (the bonus levels' entries 0),
+// and for each STORY level the ten sprite types a hazard is drawn from.
+extern const int sk_hazard_time[SK_LEVELS];
+extern const int sk_hazard_chart[SK_STORY_LEVELS][10];
 
 int sk_sprite_sorter(const void *a, const void *b);
 void sk_sprite_list_sort(SK_SPRITE_LIST *list);
@@ -26,7 +26,8 @@ void sk_sprite_powerup_common_logic(SK_SPRITE *sprite);
 void sk_sprite_logic(SK_SPRITE *sprite);
 
 // Ticks to the next hazard at a level: its interval give or take 2.5 seconds
-// (one rand() draw). Levels outside 1-10 count as the nearest of them.
+// (one rand() draw). Levels outside the STORY levels count as the nearest of
+// them.
 int sk_hazard_interval(int level);
 
 #endif

@@ -85,7 +85,7 @@ void sk_game_end_story(void)
 	if(sk_game.guru_shown)
 	{
 		player->power_flags &= ~SK_POWER_GURU;
-		sk_game.guru_phase = 3;
+		sk_game.guru_phase = SK_GURU_FADING_OUT;
 		player->reach_counter = 0;
 	}
 	explode_sprites();

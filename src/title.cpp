@@ -235,7 +235,7 @@ void sk_title_to_game_logic(void)
 	if(sk_game.mode == SK_GAME_TYPE_MUSIC)
 	{
 		start_play();
-		sk_game_initialize(0);
+		sk_game_initialize(SK_GAME_START_NEW);
 		return;
 	}
 	if(sk_game.player[0].start_level <= 0)
@@ -250,7 +250,7 @@ void sk_title_to_game_logic(void)
 			// Without a scene record the story starts at once, as from level 1.
 			sk_game.player[0].start_level = 1;
 			start_play();
-			sk_game_initialize(0);
+			sk_game_initialize(SK_GAME_START_NEW);
 			sk_game_scroll_level_name();
 			return;
 		}
@@ -258,12 +258,12 @@ void sk_title_to_game_logic(void)
 		sk_game.player[0].start_level = 1;
 		sk_game.level_retried = false;
 		sk_game.retry_sweep = false;
-		sk_game_initialize(1);
+		sk_game_initialize(SK_GAME_START_INTRO);
 		sk_state = SK_STATE_GAME_INTRO;
 		return;
 	}
 	start_play();
-	sk_game_initialize(0);
+	sk_game_initialize(SK_GAME_START_NEW);
 	if(sk_game.mode == SK_GAME_TYPE_STORY)
 		sk_game_scroll_level_name();
 }
