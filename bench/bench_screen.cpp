@@ -28,6 +28,7 @@
 #include "state.h"
 #include "text.h"
 #include "title.h"
+#include "video_mode.h"
 
 // The scripted game; it defines only its own helpers.
 #include "../tests/support/screen_world.cpp"

@@ -28,6 +28,7 @@
 #include "qvf/music.h"
 #include "qvf/qvf.h"
 #include "qvf/sound.h"
+#include "video_mode.h"
 
 bool sk_multiplayer = false;
 int sk_level_page = 0;

@@ -21,6 +21,7 @@
 #include "skimtile.h"
 #include "state.h"
 #include "support/files.h"
+#include "video_mode.h"
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT;
 

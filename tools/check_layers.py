@@ -35,7 +35,7 @@ LAYERS = [
         "dictionary", "text", "message", "options", "music", "particle", "menu",
     ]),
     ("model", ["services", "core", "framework"], [
-        "board", "level", "scenery", "profile", "award", "data",
+        "board", "level", "scenery", "profile", "award", "data", "video_mode",
     ]),
     ("play", ["model", "services", "core", "framework"], [
         "game_end", "sprite", "player", "leaderboards", "play",
