@@ -1,7 +1,7 @@
-// The player: keys, clicks and touches turned into moves on the board, the
-// word in hand (taking, putting back, exchanging for points), the life and
-// progress meters and their drawn values, level advance, the end of a game
-// by its goal or by death, and the Light Bulb overlay.
+// The player: the moves that its input (player_input.h) queues made on the
+// board, the word in hand (taking, putting back, exchanging for points), the
+// life and progress meters and their drawn values, level advance, the end of
+// a game by its goal or by death, and the Light Bulb overlay.
 #ifndef SK_PLAYER_H
 #define SK_PLAYER_H
 
