@@ -11,6 +11,9 @@
 extern const float sk_letter_probability[26];
 
 void sk_clear_board_flags(void);
+// Adds flags (SK_SPACE_FLAG_*) to a space for this tick; nothing for a
+// column and row off the board.
+void sk_flag_board_space(int column, int row, int flags);
 void sk_board_logic(void);
 char sk_board_generate_letter(bool allow_powerup);
 void sk_board_generate_powerup_sprite(int y, int x, char letter);

@@ -1,6 +1,7 @@
 // A game from its start to its end: the set-up of a new or continued game,
 // the order of one play tick, the pause button and Escape, the world running
 // on behind the end screens, and the end and leaving of a game.
+#include "hazard.h"
 #include "play.h"
 
 #include <allegro5/allegro_primitives.h>

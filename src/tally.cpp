@@ -24,7 +24,7 @@
 #include "qvf/qvf.h"
 #include "qvf/sound.h"
 #include "screen.h"
-#include "sprite.h"
+#include "sprite_slot.h"
 
 int sk_ending_state = 0;
 

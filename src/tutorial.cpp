@@ -1,6 +1,7 @@
 // The tutorial state: the step tables of every lesson, the tick that runs the
 // game around them, the scripted laser and power-ups of the STORY lesson, and
 // the end that marks the lessons seen once the avatar has left the board.
+#include "hazard.h"
 #include "tutorial.h"
 
 #include <allegro5/allegro.h>

@@ -38,7 +38,7 @@ LAYERS = [
         "board", "level", "scenery", "profile", "award", "data", "video_mode",
     ]),
     ("play", ["model", "services", "core", "framework"], [
-        "game_end", "sprite", "player_input", "player", "leaderboards", "play",
+        "game_end", "sprite_slot", "hazard", "sprite", "player_input", "player", "leaderboards", "play",
     ]),
     ("look", ["play", "model", "services", "core", "framework"], [
         "screen", "scenery_renderer", "title_backdrop",

@@ -1,0 +1,19 @@
+// The sprite slots of the game record: the space a sprite stands over, the
+// first free slot and taking it for a new sprite, and the debris burst that
+// ends a sprite and frees its slot. Sprites and hazards both use them.
+#ifndef SK_SPRITE_SLOT_H
+#define SK_SPRITE_SLOT_H
+
+#include "game.h"
+
+// The space under a sprite: its board pixels over the space size, truncated
+// toward zero.
+int sk_sprite_column(const SK_SPRITE *sprite);
+int sk_sprite_row(const SK_SPRITE *sprite);
+// The first inactive slot of the 64; -1 when all are in use.
+int sk_game_free_sprite_slot(void);
+void sk_game_initialize_sprite(SK_SPRITE *sprite);
+int sk_game_add_sprite(int type);
+void sk_explode_sprite(SK_SPRITE *sprite);
+
+#endif
