@@ -41,7 +41,7 @@ LAYERS = [
         "game_end", "sprite_slot", "hazard", "sprite", "player_input", "player", "leaderboards", "play",
     ]),
     ("look", ["play", "model", "services", "core", "framework"], [
-        "screen", "scenery_renderer", "title_backdrop",
+        "screen", "scenery_cover", "scenery_renderer", "title_backdrop",
     ]),
     ("scenes", ["look", "play", "model", "services", "core", "framework"], [
         "cinema", "cinema_state", "pause", "music_mode", "tutorial",
