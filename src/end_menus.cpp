@@ -88,9 +88,8 @@ int sk_menu_proc_game_over_retry(void *, int, QVF_GUI *)
 {
 	sk_start_scene(sk_continue_scene, sk_game_view_logic, sk_game_view_render);
 	sk_state = SK_STATE_GAME_INTRO;
-	sk_game.player[0].start_level = sk_game.player[0].level;
+	sk_game_prepare_retry();
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
-	sk_game.retry_sweep = true;
 	return 1;
 }
 
@@ -131,9 +130,7 @@ int sk_menu_proc_game_paused_exit(void *, int, QVF_GUI *)
 
 int sk_menu_proc_game_retry(void *, int, QVF_GUI *)
 {
-	sk_game.level_retried = true;
-	sk_game.retry_sweep = true;
-	sk_game_initialize(SK_GAME_START_CONTINUE);
+	sk_game_start_again();
 	sk_state = SK_STATE_GAME;
 	return 1;
 }

@@ -21,6 +21,7 @@
 #include "options.h"
 #include "palette.h"
 #include "particle.h"
+#include "play.h"
 #include "player.h"
 #include "privacy.h"
 #include "profile.h"
@@ -188,7 +189,7 @@ int sk_menu_proc_main_quit_no(void *, int, QVF_GUI *)
 
 static void start_single_player(void)
 {
-	sk_game.party_count = 1;
+	sk_game_choose_single_player();
 	sk_multiplayer = false;
 	sk_create_play_menu();
 	sk_select_menu(SK_MENU_PLAY);
@@ -216,7 +217,7 @@ int sk_menu_proc_game_players_single_player(void *, int, QVF_GUI *)
 
 int sk_menu_proc_game_players_multiplayer(void *, int, QVF_GUI *)
 {
-	sk_game.party_count = 0;
+	sk_game_begin_party();
 	sk_multiplayer = true;
 	sk_select_menu(SK_MENU_GAME_MULTIPLAYER);
 	return 1;
@@ -230,7 +231,7 @@ int sk_menu_proc_game_players_back(void *, int, QVF_GUI *)
 
 int sk_menu_proc_game_multiplayer_party(void *, int, QVF_GUI *)
 {
-	sk_game.mode = SK_GAME_TYPE_PARTY;
+	sk_game_choose_mode(SK_GAME_TYPE_PARTY);
 	sk_level_page = 0;
 	sk_create_party_play_menu();
 	sk_select_menu(SK_MENU_PARTY_PLAY);
@@ -300,8 +301,7 @@ int sk_menu_proc_party_play_cancel(void *, int, QVF_GUI *)
 // Adds a profile to the party gathered so far and shows the party list.
 static void add_party_player(int profile)
 {
-	if(sk_game.party_count >= 0 && sk_game.party_count < SK_MAX_PLAYERS)
-		sk_game.player[sk_game.party_count++].profile = profile;
+	sk_game_add_party_player(profile);
 	sk_create_party_play_menu();
 	sk_select_menu(SK_MENU_PARTY_PLAY);
 }
@@ -335,7 +335,7 @@ int sk_menu_proc_play_profile(void *, int element, QVF_GUI *)
 		add_party_player(profile);
 		return 1;
 	}
-	sk_game.player[0].profile = profile;
+	sk_game_choose_profile(profile);
 	sk_create_play_mode_menu();
 	sk_select_menu(SK_MENU_PLAY_MODE);
 	return 1;
@@ -420,7 +420,7 @@ void sk_menu_proc_play_new_ok_finish(void)
 		add_party_player(index);
 		return;
 	}
-	sk_game.player[0].profile = index;
+	sk_game_choose_profile(index);
 	sk_create_play_mode_menu();
 	sk_select_menu(SK_MENU_PLAY_MODE);
 	sk_create_play_menu();
@@ -522,7 +522,7 @@ bool sk_create_play_mode_menu(void)
 
 static int choose_mode(int mode)
 {
-	sk_game.mode = mode;
+	sk_game_choose_mode(mode);
 	sk_level_page = 0;
 	sk_create_play_select_menu();
 	sk_select_menu(SK_MENU_PLAY_SELECT);
@@ -631,7 +631,7 @@ int sk_menu_proc_play_select_level(void *, int element, QVF_GUI *)
 	// Under the title the first row is the STORY intro (or an empty one), then
 	// come the levels: from level 1 on the main page, from the first bonus
 	// level on the other.
-	sk_game.player[0].start_level = sk_level_page == 0 ? element - 1 : element + SK_STORY_LEVELS - 1;
+	sk_game_choose_start_level(sk_level_page == 0 ? element - 1 : element + SK_STORY_LEVELS - 1);
 	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
 	sk_overlay_state = SK_OVERLAY_STATE_NONE;
 	sk_state = SK_STATE_TITLE_TO_GAME;

@@ -204,6 +204,59 @@ bool sk_game_initialize(int how)
 	return true;
 }
 
+void sk_game_choose_single_player(void)
+{
+	sk_game.party_count = 1;
+}
+
+void sk_game_begin_party(void)
+{
+	sk_game.party_count = 0;
+}
+
+void sk_game_add_party_player(int profile)
+{
+	if(sk_game.party_count >= 0 && sk_game.party_count < SK_MAX_PLAYERS)
+	{
+		sk_game.player[sk_game.party_count++].profile = profile;
+	}
+}
+
+void sk_game_choose_profile(int profile)
+{
+	sk_game.player[0].profile = profile;
+}
+
+void sk_game_choose_mode(int mode)
+{
+	sk_game.mode = mode;
+}
+
+void sk_game_choose_start_level(int level)
+{
+	sk_game.player[0].start_level = level;
+}
+
+bool sk_game_start_chosen(int how)
+{
+	sk_game.level_retried = false;
+	sk_game.retry_sweep = false;
+	return sk_game_initialize(how);
+}
+
+void sk_game_prepare_retry(void)
+{
+	sk_game.player[0].start_level = sk_game.player[0].level;
+	sk_game.retry_sweep = true;
+}
+
+bool sk_game_start_again(void)
+{
+	sk_game.level_retried = true;
+	sk_game.retry_sweep = true;
+	return sk_game_initialize(SK_GAME_START_CONTINUE);
+}
+
 void sk_game_scroll_level_name(void)
 {
 	SK_LEVEL *level = &sk_level[sk_get_level_slot(sk_game.player[0].level - 1)];

@@ -457,12 +457,7 @@ static void exchange(SK_PLAYER *player)
 	{
 		use_valid_word(player, entry);
 	}
-	if(sk_game.guru_shown)
-	{
-		player->power_flags &= ~SK_POWER_GURU;
-		sk_game.guru_phase = SK_GURU_FADING_OUT;
-		player->reach_counter = 0;
-	}
+	sk_game_player_end_light_bulb(player);
 	player->latch = true;
 	player->valid = false;
 	if(sk_game.mode == SK_GAME_TYPE_PARTY)
@@ -904,6 +899,61 @@ void sk_player_rules_logic(void)
 	meter_full(player);
 	advance_level(player);
 	death(player);
+}
+
+void sk_game_player_end_light_bulb(SK_PLAYER *player)
+{
+	if(sk_game.guru_shown)
+	{
+		player->power_flags &= ~SK_POWER_GURU;
+		sk_game.guru_phase = SK_GURU_FADING_OUT;
+		player->reach_counter = 0;
+	}
+}
+
+void sk_game_player_fly_off(void)
+{
+	SK_PLAYER *player = first();
+	player->move_state = SK_PLAYER_STATE_FLY_OFF;
+	if(sk_on_board(player->x, player->y))
+	{
+		sk_game.board[player->y][player->x].letter = ' ';
+	}
+}
+
+int sk_game_note_best_word(void)
+{
+	// sk_get_best_word counts only words worth points, the first of equals.
+	sk_game.best_word = first()->words_count > 0 ? sk_get_best_word() : -1;
+	return sk_game.best_word;
+}
+
+int sk_game_charge_unused_tiles(void)
+{
+	SK_PLAYER *player = first();
+	int count = player->word_length;
+	clear_word(player);
+	for(int row = 0; row < SK_BOARD_SPACES; row++)
+	{
+		for(int column = 0; column < SK_BOARD_SPACES; column++)
+		{
+			char letter = sk_game.board[row][column].letter;
+			if(letter >= 'A' && letter <= 'Z')
+			{
+				count++;
+			}
+		}
+	}
+	sk_game.leftover_tiles = count;
+	if(count > 0)
+	{
+		player->score -= count * SK_UNUSED_TILE_PENALTY;
+		if(player->score < 0)
+		{
+			player->score = 0;
+		}
+	}
+	return count;
 }
 
 void sk_game_guru_logic(void)

@@ -174,3 +174,8 @@ void sk_game_player_read_input(SK_PLAYER *player)
 	pointer_control(player);
 	update_highlight(player);
 }
+
+void sk_game_player_latch_release(void)
+{
+	sk_game.player[0].latch = true;
+}

@@ -11,5 +11,8 @@
 // queued (beyond the queue's room they are dropped), the latch, and whether
 // the cursor's space is in reach (highlight).
 void sk_game_player_read_input(SK_PLAYER *player);
+// A menu closing on a click over the game: the first player's latch is set,
+// so that the click's release queues no move.
+void sk_game_player_latch_release(void);
 
 #endif

@@ -8,6 +8,7 @@
 #include "palette.h"
 #include "particle.h"
 #include "qvf/rng.h"
+#include "qvf/sound.h"
 
 int sk_sprite_column(const SK_SPRITE *sprite)
 {
@@ -99,4 +100,31 @@ void sk_explode_sprite(SK_SPRITE *sprite)
 		}
 	}
 	sprite->active = false;
+}
+
+void sk_explode_all_sprites(void)
+{
+	bool sounded = false;
+	for(int i = 0; i < SK_MAX_SPRITES; i++)
+	{
+		SK_SPRITE *sprite = &sk_game.sprite[i];
+		if(!sprite->active)
+			continue;
+		if(!sounded)
+		{
+			qvf_play_sample(sk_sample[SK_SAMPLE_DESTROY], 1.0f, 0.0f, 1.0f);
+			sounded = true;
+		}
+		if(sprite->type != SK_SPRITE_TYPE_LASER)
+		{
+			int column = sk_sprite_column(sprite), row = sk_sprite_row(sprite);
+			if(sk_on_board(column, row))
+			{
+				char *letter = &sk_game.board[row][column].letter;
+				if(*letter == '!' || *letter == '?' || *letter == '_' || *letter == '0')
+					*letter = ' ';
+			}
+		}
+		sk_explode_sprite(sprite);
+	}
 }

@@ -15,5 +15,9 @@ int sk_game_free_sprite_slot(void);
 void sk_game_initialize_sprite(SK_SPRITE *sprite);
 int sk_game_add_sprite(int type);
 void sk_explode_sprite(SK_SPRITE *sprite);
+// The end of a STORY game: every hazard and power-up bursts (one destroy
+// sound for all), a power-up or destroyed space under one emptied first (a
+// laser stands on no space of its own).
+void sk_explode_all_sprites(void);
 
 #endif

@@ -218,12 +218,12 @@ void sk_title_exit_logic(void)
 		qvf_exit();
 }
 
+// The chosen game starts as the screen fades in from black.
 static void start_play(void)
 {
 	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
-	sk_game.level_retried = false;
-	sk_game.retry_sweep = false;
+	sk_game_start_chosen(SK_GAME_START_NEW);
 }
 
 void sk_title_to_game_logic(void)
@@ -235,7 +235,6 @@ void sk_title_to_game_logic(void)
 	if(sk_game.mode == SK_GAME_TYPE_MUSIC)
 	{
 		start_play();
-		sk_game_initialize(SK_GAME_START_NEW);
 		return;
 	}
 	if(sk_game.player[0].start_level <= 0)
@@ -248,22 +247,18 @@ void sk_title_to_game_logic(void)
 		if(!sk_cinema)
 		{
 			// Without a scene record the story starts at once, as from level 1.
-			sk_game.player[0].start_level = 1;
+			sk_game_choose_start_level(1);
 			start_play();
-			sk_game_initialize(SK_GAME_START_NEW);
 			sk_game_scroll_level_name();
 			return;
 		}
 		sk_set_cinema_view_callbacks(sk_cinema, sk_game_view_logic, sk_game_view_render);
-		sk_game.player[0].start_level = 1;
-		sk_game.level_retried = false;
-		sk_game.retry_sweep = false;
-		sk_game_initialize(SK_GAME_START_INTRO);
+		sk_game_choose_start_level(1);
+		sk_game_start_chosen(SK_GAME_START_INTRO);
 		sk_state = SK_STATE_GAME_INTRO;
 		return;
 	}
 	start_play();
-	sk_game_initialize(SK_GAME_START_NEW);
 	if(sk_game.mode == SK_GAME_TYPE_STORY)
 		sk_game_scroll_level_name();
 }

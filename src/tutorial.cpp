@@ -501,11 +501,9 @@ static void finish(void)
 	if(p->avatar.z >= LEFT_BOARD_Z)
 		return;
 	sk_tutorial_mark_seen();
-	sk_game.level_retried = true;
-	sk_game.retry_sweep = true;
 	// A set-up that fails (the word list cannot grow) still hands the board
 	// back to play rather than leaving the tutorial waiting for ever.
-	sk_game_initialize(SK_GAME_START_CONTINUE);
+	sk_game_start_again();
 	if(sk_game.mode == SK_GAME_TYPE_STORY)
 		sk_game_scroll_level_name();
 	sk_state = SK_STATE_GAME;
