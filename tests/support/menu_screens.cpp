@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
 #include <gtest/gtest.h>
 
 #include "end_menus.h"
@@ -265,6 +267,17 @@ bool menu_screens_shows(const std::string &screen, const WINDOW_SHOT &now, const
 	if(screen == "title")
 		return shows_title(now, earlier);
 	return menu_screens_shows_menu(now, screen);
+}
+
+bool menu_screens_ready(void)
+{
+	if(!menu_places.empty())
+		return true;
+	if(!al_is_system_installed() && !al_init())
+		return false;
+	al_init_image_addon();
+	menu_screens_build();
+	return !menu_places.empty();
 }
 
 std::string menu_screens_levels(int mode, bool unlocked, int page)

@@ -31,6 +31,9 @@ extern std::map<std::string, std::vector<MENU_PLACE>> menu_places;
 // them for a home whose profiles are `profiles` in order (the built-in GUEST
 // first), the GUEST locked or with everything unlocked, and keeps their places.
 void menu_screens_build(const std::vector<std::string> &profiles = { "GUEST" });
+// Whether menu_places is filled, built for a fresh home (Allegro started
+// when it is not) unless a test built it already.
+bool menu_screens_ready(void);
 // The name of a mode's level list as menu_places knows it.
 std::string menu_screens_levels(int mode, bool unlocked, int page);
 

@@ -1,8 +1,6 @@
 #include "support/program_test.h"
 
-#include <X11/keysym.h>
 #include <allegro5/allegro.h>
-#include <allegro5/allegro_image.h>
 #include <ctype.h>
 #include <stdlib.h>
 #include <time.h>
@@ -130,18 +128,6 @@ bool ProgramTest::wait_until(std::function<bool(const WINDOW_SHOT &, const WINDO
 	}
 }
 
-// The menus' places, made once for a fresh home when a test first awaits one.
-static bool know_menus(void)
-{
-	if(!menu_places.empty())
-		return true;
-	if(!al_is_system_installed() && !al_init())
-		return false;
-	al_init_image_addon();
-	menu_screens_build();
-	return !menu_places.empty();
-}
-
 std::string ProgramTest::kept_picture(void) const
 {
 	const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -158,7 +144,7 @@ std::string ProgramTest::kept_picture(void) const
 	bool menu = true;
 	for(const char *name : screens)
 		menu = menu && screen != name;
-	if(menu && (!know_menus() || !menu_places.count(screen)))
+	if(menu && (!menu_screens_ready() || !menu_places.count(screen)))
 		return ::testing::AssertionFailure() << "no menu is known as \"" << screen << "\"";
 	double started = seconds();
 	picture = WINDOW_SHOT{ 0, 0, {} };
@@ -183,7 +169,7 @@ bool ProgramTest::quick_click(float x, float y)
 
 bool ProgramTest::click_element(const std::string &menu, int element)
 {
-	if(!know_menus() || !menu_places.count(menu) || element < 0 || element >= (int)menu_places[menu].size())
+	if(!menu_screens_ready() || !menu_places.count(menu) || element < 0 || element >= (int)menu_places[menu].size())
 		return false;
 	const MENU_PLACE &place = menu_places[menu][element];
 	return quick_click(place.x, place.y);
@@ -204,21 +190,4 @@ bool ProgramTest::click_element(const std::string &menu, int element)
 				return ::testing::AssertionFailure() << "could not press " << key << " on " << step.screen;
 	}
 	return ::testing::AssertionSuccess();
-}
-
-int ProgramTest::quit_through_prompt(void)
-{
-	for(int attempt = 0; attempt < 6 && running(); attempt++)
-	{
-		if(!window() || !x11_request_close(win))
-			continue;
-		if(!await("quit", 60.0))
-			continue;
-		x11_press_key(win, XK_Down);
-		x11_press_key(win, XK_Return);
-		int status = wait_program_or_running(pid, 60.0);
-		if(status != -2)
-			exit_status = status;
-	}
-	return ended(10.0);
 }

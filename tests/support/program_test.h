@@ -82,7 +82,7 @@ class ProgramTest : public ::testing::Test
 	bool wait_until(std::function<bool(const WINDOW_SHOT &, const WINDOW_SHOT &)> shows, double timeout = 180.0);
 	// Waits for `screen` (as menu_screens_shows names it; menus are known once
 	// menu_screens_build has run, which the first wait for a menu does for a
-	// fresh home). On failure the message names what was awaited and what the
+	// fresh home, menu_screens_ready). On failure the message names what was awaited and what the
 	// window showed instead, and the last picture is kept (kept_picture).
 	::testing::AssertionResult await(const std::string &screen, double timeout = 180.0);
 	// Walks a route: each step's screen awaited, then its click or keys.
@@ -91,11 +91,6 @@ class ProgramTest : public ::testing::Test
 	bool quick_click(float x, float y);
 	// A quick click on element `element` of menu `menu`.
 	bool click_element(const std::string &menu, int element);
-	// Ends the game as a player does: closes the window, and once "REALLY
-	// QUIT?" shows chooses YES with Down and Return; a request that the screen
-	// does not take (a fade under way) is made again. The exit status, -1 when
-	// the program crashed or did not end.
-	int quit_through_prompt(void);
 	// Where a picture of a wait that gave up is kept: the build folder, named
 	// after the test.
 	virtual std::string kept_picture(void) const;
