@@ -12,6 +12,7 @@
 #include "support/files.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/skip.h"
 #include "support/window_shot.h"
 #include "support/x11_window.h"
 
@@ -41,7 +42,7 @@ class ProgramRun : public ::testing::Test
 TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)
 {
 	if(!getenv("DISPLAY"))
-		GTEST_SKIP() << "needs an X display";
+		SKIP_TEST() << "needs an X display";
 	std::string out = home + "/stdout.txt";
 	pid_t pid = start_program(PROGRAM, home, true, out);
 	ASSERT_GT(pid, 0);

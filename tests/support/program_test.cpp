@@ -12,6 +12,7 @@
 #include "support/files.h"
 #include "support/menu_screens.h"
 #include "support/program.h"
+#include "support/skip.h"
 #include "support/x11_window.h"
 
 const char *const PROGRAM_TEST_BINARY = SKIMTILE_BINARY_DIR "/skimtile";
@@ -34,9 +35,9 @@ bool write_unlocked_guest(const std::string &data_folder)
 void ProgramTest::SetUp()
 {
 	if(!e2e_have_tool("Xvfb"))
-		GTEST_SKIP() << "needs Xvfb";
+		SKIP_TEST() << "needs Xvfb";
 	if(!e2e_have_tool("xdotool"))
-		GTEST_SKIP() << "needs xdotool";
+		SKIP_TEST() << "needs xdotool";
 	allegro_before = al_is_system_installed();
 	ASSERT_TRUE(private_display_start(&x_server)) << "no X server of our own came up";
 	home = make_test_home(PROGRAM_TEST_SUPPRESSIONS);
