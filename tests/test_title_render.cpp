@@ -1,6 +1,7 @@
 // The title screen drawn into a memory bitmap with the generated tile, logo
-// and font files: backdrop, logo, menu tiles and their letters, and the line
-// that stands for the menu while a profile-wide upload is out. No display.
+// and font files: backdrop, logo, menu tiles and their letters, the line
+// that stands for the menu while a profile-wide upload is out, and the one
+// under the board's placeholder while its request is out. No display.
 // Setting SKIMTILE_SCREENSHOT to a file name saves the frame there for a look.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
@@ -17,6 +18,7 @@
 #include "front_end.h"
 #include "game.h"
 #include "globals.h"
+#include "leaderboard_menu.h"
 #include "leaderboards.h"
 #include "menu.h"
 #include "qvf/qvf.h"
@@ -181,5 +183,35 @@ TEST_F(TitleRender, AProfileWideUploadSaysSoWhereTheNoticeStands)
 	sk_leaderboard_mode = 0;
 	sk_title_render();
 	EXPECT_EQ(changed_in(0, 0, 640, 480), 0) << "the result taken: the line is gone";
+	sk_close_async_queue();
+}
+
+TEST_F(TitleRender, TheBoardsPlaceholderSaysWhatItWaitsForOnTheDescriptionLine)
+{
+	ASSERT_TRUE(sk_open_async_queue());
+	memset(&sk_game, 0, sizeof(sk_game));
+	sk_leaderboard_mode = sk_leaderboard_type = 0;
+	ASSERT_TRUE(sk_create_leaderboard_load_menu(0, 0));
+	ASSERT_TRUE(sk_select_menu(SK_MENU_LEADERBOARDS));
+	// Below the last row of "..." only the backdrop while nothing is out.
+	sk_title_render();
+	EXPECT_EQ(changed_in(0, 420, 640, 480), 0) << "nothing is out";
+
+	// Offline each worker answers at once, but until its result is taken the
+	// request is out.
+	for(bool upload : { true, false })
+	{
+		SCOPED_TRACE(upload ? "upload" : "download");
+		ASSERT_TRUE(upload ? sk_upload_scores(false) : sk_download_scores());
+		sk_title_render();
+		const char *shot = getenv("SKIMTILE_SCREENSHOT");
+		if(shot)
+			al_save_bitmap(shot, screen);
+		EXPECT_GT(changed_in(203, 446, 443, 476), 300) << "the line where a description stands";
+		EXPECT_EQ(changed_in(0, 420, 120, 480) + changed_in(530, 420, 640, 480), 0) << "centred on it";
+		leaderboard_settle_workers();
+		sk_title_render();
+		EXPECT_EQ(changed_in(0, 420, 640, 480), 0) << "the result taken: the line is gone";
+	}
 	sk_close_async_queue();
 }
