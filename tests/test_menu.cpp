@@ -502,29 +502,31 @@ TEST_F(MenuInput, EscapeTakesTheWayBackWhateverIsLitAndWhereverThePointerRests)
 			{
 				if(gui->element[i].flags & QVF_GUI_STATIC)
 					continue;
-				// The pointer moves onto the element and rests there.
-				ASSERT_TRUE(sk_select_menu(c.menu));
-				point_at(i);
-				sk_title_logic();
-				ASSERT_EQ(gui->hover_element, i) << "element " << i;
-				activated_element = -1;
-				press(key);
-				EXPECT_EQ(activated_element, last) << "pointer on element " << i << ", key " << key;
-				EXPECT_EQ(gui->hover_element, -1);
-				EXPECT_EQ(sk_current_menu, c.menu);
-
-				// The element lit with the arrow keys, the pointer away.
-				ASSERT_TRUE(sk_select_menu(c.menu));
-				front_fakes_no_input();
-				sk_title_logic();
-				for(int presses = 0; presses < gui->element_count && gui->hover_element != i; presses++)
-					press(ALLEGRO_KEY_DOWN);
-				ASSERT_EQ(gui->hover_element, i) << "element " << i;
-				activated_element = -1;
-				press(key);
-				EXPECT_EQ(activated_element, last) << "element " << i << " lit, key " << key;
-				EXPECT_EQ(gui->hover_element, -1);
-				EXPECT_EQ(sk_current_menu, c.menu);
+				// The pointer moves onto the element and rests there; or the
+				// element is lit with the arrow keys, the pointer away.
+				for(bool keys : { false, true })
+				{
+					const char *how = keys ? "lit with the keys" : "the pointer on it";
+					ASSERT_TRUE(sk_select_menu(c.menu));
+					if(keys)
+					{
+						front_fakes_no_input();
+						sk_title_logic();
+						for(int presses = 0; presses < gui->element_count && gui->hover_element != i; presses++)
+							press(ALLEGRO_KEY_DOWN);
+					}
+					else
+					{
+						point_at(i);
+						sk_title_logic();
+					}
+					ASSERT_EQ(gui->hover_element, i) << "element " << i << " " << how;
+					activated_element = -1;
+					press(key);
+					EXPECT_EQ(activated_element, last) << "element " << i << " " << how << ", key " << key;
+					EXPECT_EQ(gui->hover_element, -1);
+					EXPECT_EQ(sk_current_menu, c.menu);
+				}
 			}
 		for(int i = 0; i < gui->element_count; i++)
 			gui->element[i].proc = proc[i];

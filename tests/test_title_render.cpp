@@ -82,6 +82,13 @@ class TitleRender : public ::testing::Test
 		al_destroy_bitmap(screen);
 		sk_copyright_message[0] = '\0';
 	}
+	// Saves the frame where SKIMTILE_SCREENSHOT names, for a look.
+	void keep_shot()
+	{
+		const char *shot = getenv("SKIMTILE_SCREENSHOT");
+		if(shot)
+			al_save_bitmap(shot, screen);
+	}
 	void rgb(int x, int y, float *r, float *g, float *b) { al_unmap_rgb_f(al_get_pixel(screen, x, y), r, g, b); }
 	// Pixels of the rectangle that differ from the backdrop.
 	int changed_in(int x1, int y1, int x2, int y2)
@@ -102,9 +109,7 @@ TEST_F(TitleRender, BackdropLogoAndMenuTiles)
 {
 	sk_menu[SK_MENU_MAIN]->hover_element = 0;
 	sk_title_render();
-	const char *shot = getenv("SKIMTILE_SCREENSHOT");
-	if(shot)
-		al_save_bitmap(shot, screen);
+	keep_shot();
 
 	float r, g, b;
 	rgb(4, 470, &r, &g, &b);
@@ -173,9 +178,7 @@ TEST_F(TitleRender, AProfileWideUploadSaysSoWhereTheNoticeStands)
 	// upload is out.
 	ASSERT_TRUE(sk_upload_scores(true));
 	sk_title_render();
-	const char *shot = getenv("SKIMTILE_SCREENSHOT");
-	if(shot)
-		al_save_bitmap(shot, screen);
+	keep_shot();
 	EXPECT_GT(changed_in(203, 116, 443, 142), 150) << "the line under where the logo stands";
 	EXPECT_EQ(changed_in(0, 0, 640, 104) + changed_in(0, 150, 640, 480), 0) << "and nothing else";
 
@@ -204,9 +207,7 @@ TEST_F(TitleRender, TheBoardsPlaceholderSaysWhatItWaitsForOnTheDescriptionLine)
 		SCOPED_TRACE(upload ? "upload" : "download");
 		ASSERT_TRUE(upload ? sk_upload_scores(false) : sk_download_scores());
 		sk_title_render();
-		const char *shot = getenv("SKIMTILE_SCREENSHOT");
-		if(shot)
-			al_save_bitmap(shot, screen);
+		keep_shot();
 		EXPECT_GT(changed_in(203, 446, 443, 476), 300) << "the line where a description stands";
 		EXPECT_EQ(changed_in(0, 420, 120, 480) + changed_in(530, 420, 640, 480), 0) << "centred on it";
 		leaderboard_settle_workers();
