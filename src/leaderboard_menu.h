@@ -58,7 +58,7 @@ bool sk_leaderboard_wait_escape(void);
 // and the like; NULL for none.
 const char *sk_leaderboard_request_notice(int request);
 // The line the board's placeholder shows while its request is out, so that it
-// never looks like a finished board; NULL when menu 8 is not current or no
+// never looks like a finished board; NULL when the leaderboard menu is not current or no
 // request is out.
 const char *sk_leaderboard_wait_notice(void);
 // Draws that line under the menu, on the description's line; nothing when
