@@ -43,9 +43,24 @@ int sk_startup_flags(int argc, char **argv)
 	return flags;
 }
 
+// The saved options, read before the framework makes its display, and the
+// video mode they name written into the framework's settings, from which the
+// display is made: the window comes up once, in that mode, instead of being
+// made at the virtual size and then resized or replaced.
+static void sk_prepare_display(void *data)
+{
+	(void)data;
+	sk_load_config();
+	int monitor_width, monitor_height;
+	sk_monitor_size(&monitor_width, &monitor_height);
+	SK_VIDEO_REQUEST request;
+	sk_plan_video_mode(sk_option[SK_OPTION_VIDEO_MODE], qvf_config, monitor_width, monitor_height, 0, 0, 0, &request);
+}
+
 bool sk_initialize(int argc, char **argv)
 {
 	int flags = sk_startup_flags(argc, argv);
+	qvf_set_display_setup(sk_prepare_display);
 	if(!qvf_initialize("Skimtile", 640, 480, 60.0, sk_logic, sk_render, flags, NULL))
 	{
 		printf("Failed to initialize program!\n");
@@ -63,7 +78,8 @@ bool sk_initialize(int argc, char **argv)
 	// leaderboard request simply fails.
 	qvnet_initialize();
 
-	sk_load_config();
+	// The display was made in the saved mode; this only settles what making
+	// it could not (a full screen that came up as a window).
 	if(!sk_initialize_video_mode())
 		return false;
 
