@@ -11,6 +11,7 @@
 #include <string>
 
 #include "qvf/collision.h"
+#include "support/skip.h"
 
 namespace
 {
@@ -217,7 +218,7 @@ TEST_F(CollisionFile, TextIgnoresTheProcessLocale)
 			break;
 		}
 	if(!found)
-		GTEST_SKIP() << "no locale with a decimal comma is installed";
+		SKIP_TEST() << "no locale with a decimal comma is installed";
 	char probe[32];
 	snprintf(probe, sizeof(probe), "%f", 1.5);
 	EXPECT_STREQ(probe, "1,500000") << "the locale " << found << " should write a decimal comma";

@@ -21,6 +21,7 @@
 #include "support/files.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/skip.h"
 
 static const char *const PROGRAM = PROGRAM_TEST_BINARY;
 static const char *const SUPPRESSIONS = PROGRAM_TEST_SUPPRESSIONS;
@@ -68,7 +69,7 @@ class DataTreeRun : public ::testing::Test
 	void prepare(bool needs_resources)
 	{
 		if(!getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
+			SKIP_TEST() << "needs an X display";
 		if(needs_resources)
 		{
 			ASSERT_TRUE(framework_loads_resources()) << "the framework does not load managed resources";

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
+#include "support/skip.h"
 
 namespace
 {
@@ -108,7 +109,7 @@ TEST_F(FileHelpers, FloatsIgnoreACommaDecimalLocale)
 		}
 	}
 	if(!found)
-		GTEST_SKIP() << "no comma-decimal locale installed (Debian package locales-all)";
+		SKIP_TEST() << "no comma-decimal locale installed (Debian package locales-all)";
 	char check[32];
 	snprintf(check, sizeof(check), "%f", 1.5);
 	EXPECT_STREQ(check, "1,500000");

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include "support/skip.h"
 
 namespace
 {
@@ -314,7 +315,7 @@ TEST_F(Font, SaveAndLoadUnderACommaDecimalLocale)
 {
 	std::string old = setlocale(LC_ALL, NULL);
 	if(!setlocale(LC_ALL, "de_DE.UTF-8") && !setlocale(LC_ALL, "de_DE.utf8"))
-		GTEST_SKIP() << "no comma-decimal locale installed (Debian package locales-all)";
+		SKIP_TEST() << "no comma-decimal locale installed (Debian package locales-all)";
 	QVF_FONT *font = qvf_generate_font(ttf_path, 16, QVF_FONT_OUTLINE);
 	ASSERT_NE(font, nullptr);
 	font->scale = 1.5f;

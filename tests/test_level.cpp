@@ -20,6 +20,7 @@
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
 #include "skimtile.h"
+#include "support/skip.h"
 
 namespace
 {
@@ -196,7 +197,7 @@ TEST_F(LevelTest, NumbersReadTheSameInAnyLocale)
 		if((set = setlocale(LC_NUMERIC, name)))
 			break;
 	if(!set)
-		GTEST_SKIP() << "no locale with a decimal comma";
+		SKIP_TEST() << "no locale with a decimal comma";
 	list("[level 1]\nbg=data/graphics/bg.png\ncx=10.5\nzoom=0.25\n");
 	bool loaded = sk_load_level(&slot, 1, 0, false, false);
 	setlocale(LC_NUMERIC, "C");
