@@ -7,13 +7,11 @@
 // table holds at least one profile, and nothing follows the last one.
 #include "profile.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "dictionary.h"
 #include "message.h"
@@ -582,33 +580,9 @@ SK_PROFILES *sk_load_profiles(const char *path)
 	return table;
 }
 
-// Forces a written file's contents to the disk before it replaces another.
-static bool sk_sync_file(const char *path)
+static bool sk_write_profiles(ALLEGRO_FILE *file, void *table)
 {
-	int fd = open(path, O_RDONLY);
-	if(fd < 0)
-	{
-		return false;
-	}
-	bool ok = fsync(fd) == 0;
-	close(fd);
-	return ok;
-}
-
-// Writes the whole file at path; created tells whether a file was made there.
-static bool sk_write_profiles_file(SK_PROFILES *table, const char *path, bool *created)
-{
-	ALLEGRO_FILE *file = al_fopen(path, "wb");
-	*created = file != NULL;
-	if(!file)
-	{
-		return false;
-	}
-	bool ok = sk_save_profiles_f(table, file);
-	ok = al_fflush(file) && ok;
-	ok = !al_ferror(file) && ok;
-	ok = al_fclose(file) && ok;
-	return ok && sk_sync_file(path);
+	return sk_save_profiles_f((SK_PROFILES *)table, file);
 }
 
 bool sk_save_profiles(SK_PROFILES *table, const char *path)
@@ -617,27 +591,7 @@ bool sk_save_profiles(SK_PROFILES *table, const char *path)
 	{
 		return false;
 	}
-	char *temp = qvf_path_with(path, ".tmp");
-	if(!temp)
-	{
-		return false;
-	}
-	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
-	al_set_standard_file_interface();
-
-	bool created;
-	bool ok = sk_write_profiles_file(table, temp, &created);
-	if(ok)
-	{
-		ok = rename(temp, path) == 0;
-	}
-	if(!ok && created)
-	{
-		remove(temp);
-	}
-
-	al_set_new_file_interface(interface);
-	free(temp);
+	bool ok = qvf_save_file_atomically(path, sk_write_profiles, table);
 	if(!ok)
 	{
 		sk_add_save_failure_message(SK_PROFILES_NOT_SAVED_TEXT);

@@ -6,7 +6,6 @@
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
 #include <gtest/gtest.h>
-#include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,40 +147,6 @@ TEST_F(ConfigFile, DamagedFilesAreKeptAsideUnderFreeNames)
 	EXPECT_FALSE(qvf_keep_damaged_file(path.c_str()));
 	EXPECT_FALSE(file_exists(path + ".bad.3"));
 	EXPECT_FALSE(qvf_keep_damaged_file(NULL));
-}
-
-TEST(Numbers, ParsedAsAtoiWithTheRangeChecked)
-{
-	static const struct
-	{
-		const char *text;
-		bool fits;
-		int value;
-	} cases[] = {
-		{ "0", true, 0 },
-		{ "200", true, 200 },
-		{ "-5", true, -5 },
-		{ "+7", true, 7 },
-		{ "  42", true, 42 },
-		{ "12abc", true, 12 },
-		{ "loud", true, 0 },
-		{ "", true, 0 },
-		{ "-", true, 0 },
-		{ "2147483647", true, INT_MAX },
-		{ "-2147483648", true, INT_MIN },
-		{ "2147483648", false, 0 },
-		{ "-2147483649", false, 0 },
-		{ "4294967296", false, 0 },
-		{ "99999999999999999999999", false, 0 },
-	};
-	for(const auto &c : cases)
-	{
-		int value = 12345;
-		EXPECT_EQ(qvf_parse_int(c.text, &value), c.fits) << c.text;
-		EXPECT_EQ(value, c.fits ? c.value : 12345) << c.text;
-	}
-	int value = 1;
-	EXPECT_FALSE(qvf_parse_int(NULL, &value));
 }
 
 // A small PNG made here, with its bytes.

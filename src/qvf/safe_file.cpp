@@ -1,12 +1,10 @@
 // Reading outside files: bounded, checked INI text, pictures decoded in memory
-// first, range-checked numbers and keeping damaged files aside.
+// first and keeping damaged files aside.
 #include "qvf/safe_file.h"
 #include "qvf/file_utils.h"
 
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
-#include <ctype.h>
-#include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -192,36 +190,6 @@ bool qvf_keep_damaged_file(const char *path)
 	bool moved = kept && rename(path, kept) == 0;
 	free(kept);
 	return moved;
-}
-
-/* ---- numbers ---- */
-
-bool qvf_parse_int(const char *text, int *value)
-{
-	if(!text)
-		return false;
-	const char *p = text;
-	while(isspace((unsigned char)*p))
-		p++;
-	bool negative = *p == '-';
-	if(*p == '-' || *p == '+')
-		p++;
-	// Counted towards the negative end, which holds one more value.
-	long long number = 0;
-	for(; *p >= '0' && *p <= '9'; p++)
-	{
-		number = number * 10 - (*p - '0');
-		if(number < INT_MIN)
-			return false;
-	}
-	if(!negative)
-	{
-		if(-number > INT_MAX)
-			return false;
-		number = -number;
-	}
-	*value = (int)number;
-	return true;
 }
 
 /* ---- pictures ---- */

@@ -2,9 +2,8 @@
 // tree that may be damaged): every INI file is read with a size bound and
 // checked to be valid UTF-8 without zero bytes before the platform's reader
 // sees it (that reader never returns on some invalid bytes); pictures are decoded into memory first
-// and only a picture that decoded whole is moved to the display; numbers are
-// parsed with their range checked; and a damaged file can be kept aside, so
-// that no later save replaces it.
+// and only a picture that decoded whole is moved to the display; and a
+// damaged file can be kept aside, so that no later save replaces it.
 #ifndef QVF_SAFE_FILE_H
 #define QVF_SAFE_FILE_H
 
@@ -43,11 +42,6 @@ ALLEGRO_CONFIG *qvf_load_config_file(const char *path, int *status);
 // "<path>.bad.2" ... "<path>.bad.99" (the last is reused when all are taken).
 // Only a plain file is moved; false when nothing was moved.
 bool qvf_keep_damaged_file(const char *path);
-
-// A decimal integer as atoi reads it (leading blanks, a sign, digits, anything
-// after ignored; no digits reads as 0), into `value`; false, leaving `value`
-// alone, when it does not fit an int.
-bool qvf_parse_int(const char *text, int *value);
 
 // Whether the bytes are a whole PNG file: the signature, an IHDR chunk first
 // with a size within the limits above, every chunk inside the data with its
