@@ -124,8 +124,8 @@ void sk_load_config(void)
 	char path[1024];
 	int status = QVF_FILE_MISSING;
 	ALLEGRO_CONFIG *config = config_file_path(path, sizeof(path)) ? qvf_load_config_file(path, &status) : NULL;
-	if(status == QVF_FILE_DAMAGED)
-		qvf_keep_damaged_file(path);
+	if(status == QVF_FILE_DAMAGED && qvf_keep_damaged_file(path))
+		sk_hold_title_message(SK_SETTINGS_KEPT_ASIDE_TEXT);
 	sk_read_config(config, monitor_width, monitor_height);
 	if(config)
 		al_destroy_config(config);
