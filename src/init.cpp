@@ -4,6 +4,7 @@
 #include "cinema.h"
 #include "cinema_state.h"
 #include "data.h"
+#include "end_menus.h"
 #include "front_end.h"
 #include "game.h"
 #include "menu.h"
@@ -145,12 +146,14 @@ static void ask_really_quit(void)
 	sk_current_menu = SK_MENU_MAIN_QUIT;
 }
 
-// The window-close menu over the current screen, frozen and dimmed.
+// The window-close menu over the current screen, frozen and dimmed; KEEP
+// PLAYING brings back the screen with the menu it showed.
 static void overlay_exit_menu(void)
 {
 	sk_pause_state = sk_state;
+	sk_paused_menu = sk_current_menu;
 	sk_state = SK_STATE_OVERLAY_MENU;
-	sk_current_menu = SK_MENU_GAME_PAUSED_EXIT;
+	sk_show_game_paused_exit_menu(sk_pause_state);
 }
 
 // Play freezes under the window-close menu; in STORY under the game-over
@@ -158,15 +161,14 @@ static void overlay_exit_menu(void)
 static void pause_play_to_exit(void)
 {
 	sk_exit_state = sk_state;
+	sk_show_game_paused_exit_menu(sk_state);
 	if(sk_game.mode != SK_GAME_TYPE_STORY)
 	{
 		sk_overlay_state = sk_state;
-		sk_current_menu = SK_MENU_GAME_PAUSED_EXIT;
 		sk_state = SK_STATE_GAME_PAUSED_2;
 		return;
 	}
 	sk_start_scene(sk_game_over_scene, sk_game_paused_view_logic, sk_game_render);
-	sk_current_menu = SK_MENU_GAME_PAUSED_EXIT;
 	sk_state = SK_STATE_GAME_PAUSED;
 }
 
@@ -216,7 +218,9 @@ void sk_close(void)
 			qvf_exit();
 			break;
 		}
+		// NO goes back to the page and, once it is left, to the menu under it.
 		sk_pause_state = SK_STATE_PRIVACY;
+		sk_last_menu = sk_current_menu;
 		sk_current_menu = SK_MENU_MAIN_QUIT;
 		sk_state = SK_STATE_OVERLAY_MENU;
 		break;

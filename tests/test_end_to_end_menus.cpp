@@ -5,8 +5,9 @@
 // afterwards, the quit prompt's YES included, and ends cleanly. The rows'
 // places come from the game's own menu builders, run here in the test; each
 // click waits until its menu shows in the window, and a run's last click
-// until its menu has gone (or the game it starts shows). Each run is a test
-// of its own; a run that gives up keeps its last picture in the build folder
+// until its menu has gone (or the game it starts shows). A run may also press
+// a key or close the window once a screen shows (the credits closed and taken
+// back end on the title). Each run is a test of its own; a run that gives up keeps its last picture in the build folder
 // as e2e_menus_<run>.png.
 #include <gtest/gtest.h>
 #include <X11/keysym.h>
@@ -307,13 +308,15 @@ bool shows_screen(const std::string &screen, const WINDOW_SHOT &now, const WINDO
 /* The runs. */
 
 // One click: an element of a menu, once that menu shows; or, with a key, that
-// key pressed once the screen `awaits` names shows (as shows_screen names it).
+// key pressed once the screen `awaits` names shows (as shows_screen names it);
+// or, with `close`, the window's close button then.
 struct Click
 {
 	std::string menu;
 	int element;
 	unsigned long key = 0;
 	std::string awaits = "";
+	bool close = false;
 };
 
 struct MenuRun
@@ -367,6 +370,10 @@ std::vector<MenuRun> runs(void)
 	// BACK saves every option, so the options file then holds the volumes.
 	all.push_back({ "OPTIONS and its rows", false, false, options, "main", "Music Volume=100" });
 	all.push_back({ "CREDITS", false, false, { { "main", 2 } }, "credits" });
+	// The window closed over the credits and KEEP PLAYING: the credits go on,
+	// and Escape leaves them for the title's main menu as ever, no game.
+	all.push_back({ "CREDITS, close, KEEP PLAYING, Escape", false, false,
+		{ { "main", 2 }, { "", 0, 0, "credits", true }, { "exit", 2 }, { "", 0, XK_Escape, "credits" } }, "main" });
 	all.push_back({ "PRIVACY", false, false, { { "main", 3 } }, "privacy" });
 	all.push_back({ "QUIT", false, false, { { "main", 4 } }, "quit" });
 	all.push_back({ "QUIT, NO", false, false, { { "main", 4 }, { "quit", 2 } }, "main" });
@@ -616,6 +623,12 @@ TEST_P(EndToEndMenus, LeavesTheProgramAnswering)
 	for(size_t i = 0; i < run.clicks.size(); i++)
 	{
 		const Click &click = run.clicks[i];
+		if(click.close)
+		{
+			ASSERT_TRUE(await(click.awaits)) << "no " << click.awaits << " before closing, step " << i + 1;
+			ASSERT_TRUE(window() && x11_request_close(win));
+			continue;
+		}
 		if(click.key)
 		{
 			ASSERT_TRUE(await(click.awaits)) << "no " << click.awaits << " before key " << i + 1;

@@ -2,7 +2,8 @@
 // leaderboard server behind it: the list, a player's page, high scores and
 // best words, UPLOAD SCORES (which sends what the player owes and saves the
 // cleared flags), statistics, awards, unlocking, the guest's page, and
-// deleting a player; each page is kept as a screenshot in the build folder.
+// deleting a player (Escape with NO lit keeps him, YES deletes him); each
+// page is kept as a screenshot in the build folder.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
 #include <stdlib.h>
@@ -209,6 +210,18 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 	// BOB, the third row: DELETE PROFILE is the item before BACK.
 	keys({ "Down", "Down", "Down", "Return", "Up", "Up", "Return" });
 	shot("delete");
+	// NO lit, then Escape: the prompt's way back, whatever is lit. BOB stays
+	// and his page is back.
+	keys({ "Down", "Down", "Escape" });
+	shot("delete_kept");
+	table = sk_load_profiles(profiles_file().c_str());
+	ASSERT_NE(table, nullptr);
+	EXPECT_EQ(table->count, 4) << "Escape deleted a profile";
+	EXPECT_STREQ(table->profile[2].name, "BOB");
+	sk_destroy_profiles(table);
+	// DELETE PROFILE again (Up from nothing is BACK, once more DELETE), YES.
+	keys({ "Up", "Up", "Return" });
+	shot("delete_again");
 	keys({ "Down", "Return" });
 	shot("list_after_delete");
 	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
