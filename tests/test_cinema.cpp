@@ -20,6 +20,7 @@
 #include "qvf/view.h"
 #include "support/files.h"
 #include "support/locale.h"
+#include "support/skip.h"
 #include "support/cinema_fixtures.h"
 #include "support/program.h"
 
@@ -303,7 +304,7 @@ TEST_F(Cinema, NumbersReadTheSameUnderACommaDecimalLocale)
 {
 	std::string locale = use_comma_decimal_locale();
 	if(locale.empty())
-		GTEST_SKIP() << "no locale with a decimal comma (de_DE or fr_FR) is installed here";
+		SKIP_TEST() << "no locale with a decimal comma (de_DE or fr_FR) is installed here";
 	SK_CINEMA *loaded = load(ev(0, "tick=0\ntype=1\nbitmap=0\nx=100.5\ny=-20.25\ns=0.5\na=0.5\nca=0.5\ncr=1")
 		+ ev(1, "tick=0\ntype=9\nentity=0\nvx=1.5\nvy=0.25\nva=0.125")
 		+ ev(2, "tick=0\ntype=4\ntarget_tick=0\nx=12.5\ny=2.5\nz=0.75"));

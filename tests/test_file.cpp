@@ -4,11 +4,11 @@
 #include <allegro5/allegro_memfile.h>
 #include <gtest/gtest.h>
 #include <limits.h>
-#include <locale.h>
 #include <string.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
+#include "support/locale.h"
 #include "support/skip.h"
 
 namespace
@@ -98,29 +98,15 @@ TEST_F(FileHelpers, FloatAtEndOfFileReadsZero)
 
 TEST_F(FileHelpers, FloatsIgnoreACommaDecimalLocale)
 {
-	const char *names[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" };
-	const char *found = nullptr;
-	std::string old = setlocale(LC_ALL, NULL);
-	for(const char *name : names)
-	{
-		if(setlocale(LC_ALL, name))
-		{
-			found = name;
-			break;
-		}
-	}
-	if(!found)
+	if(use_comma_decimal_locale().empty())
 		SKIP_TEST() << "no comma-decimal locale installed (Debian package locales-all)";
-	char check[32];
-	snprintf(check, sizeof(check), "%f", 1.5);
-	EXPECT_STREQ(check, "1,500000");
 	ASSERT_TRUE(qvf_fwrite_float(out, 1.5f));
 	EXPECT_EQ(written(), float_field("1.500000"));
 	ALLEGRO_FILE *in = reader(written());
 	EXPECT_FLOAT_EQ(qvf_fread_float(in), 1.5f);
 	al_fclose(in);
 	EXPECT_DOUBLE_EQ(qvf_atof("2.75"), 2.75);
-	setlocale(LC_ALL, old.c_str());
+	restore_c_locale();
 }
 
 TEST_F(FileHelpers, StringsAreInt16LengthAndBytes)
