@@ -104,6 +104,8 @@ bool sk_initialize(int argc, char **argv)
 
 	if(!sk_title_init())
 		return false;
+	// Damaged files kept aside while loading are told now that the title shows.
+	sk_show_held_messages();
 	if(sk_option[SK_OPTION_FIRST_RUN])
 	{
 		sk_create_options_menu("INITIAL SETUP", "DONE");

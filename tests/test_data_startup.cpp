@@ -170,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Assets, StartWithDamaged,
 			0, "[\xF4\x98\x8C\xA2\na" },
 		DamagedAsset{ "data/sounds/thaw.wav",
 			"Failed to load sample 22!\ndata/sounds/thaw.wav: cannot be read as a sound\n", 20, NULL },
+		// Cut at half: its sound ends before its declared length.
+		DamagedAsset{ "data/sounds/jump.wav",
+			"Failed to load sample 0!\ndata/sounds/jump.wav: cannot be read as a sound\n", 7078, NULL },
 		DamagedAsset{ "data/misc/dictionary.txt", "Unable to load dictionary!\ndata/misc/dictionary.txt: damaged\n", 0,
 			"ZEBRA 1\nAPPLE 1\n" }));
 

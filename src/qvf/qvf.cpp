@@ -5,6 +5,7 @@
 #include "qvf/input.h"
 #include "qvf/view.h"
 #include "qvf/windows.h"
+#include "qvf/file.h"
 #include "qvf/file_utils.h"
 #include "qvf/music.h"
 #include "qvf/resource.h"
@@ -21,7 +22,6 @@
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_native_dialog.h>
 
-#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <math.h>
@@ -89,36 +89,11 @@ static bool config_has(const ALLEGRO_CONFIG *config, const char *key)
 	return config && al_get_config_value(config, QVF_SECTION, key) != NULL;
 }
 
-// Integer conversion of a settings value: a malformed number reads as 0 and
-// out-of-range values are clamped to int.
-static int config_number(const char *value)
-{
-	if(!value)
-		return 0;
-	errno = 0;
-	long number = strtol(value, NULL, 10);
-	if(number > INT_MAX)
-		return INT_MAX;
-	if(number < INT_MIN)
-		return INT_MIN;
-	return (int)number;
-}
-
 // Strict integer reading: the whole value must be a number.
 static bool config_strict_number(const ALLEGRO_CONFIG *config, const char *key, int *out)
 {
 	const char *value = config ? al_get_config_value(config, QVF_SECTION, key) : NULL;
-	if(!value)
-		return false;
-	char *end;
-	errno = 0;
-	long number = strtol(value, &end, 10);
-	while(*end == ' ' || *end == '\t')
-		end++;
-	if(end == value || *end || errno == ERANGE || number < INT_MIN || number > INT_MAX)
-		return false;
-	*out = (int)number;
-	return true;
+	return qvf_atoi_whole(value, out);
 }
 
 static void config_set_number(const char *section, const char *key, int value)
@@ -154,8 +129,8 @@ void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *setti
 	if(config_has(config, "window_pos_x") && config_has(config, "window_pos_y"))
 	{
 		settings->has_window_pos = true;
-		settings->window_pos_x = config_number(al_get_config_value(config, QVF_SECTION, "window_pos_x"));
-		settings->window_pos_y = config_number(al_get_config_value(config, QVF_SECTION, "window_pos_y"));
+		settings->window_pos_x = qvf_atoi(al_get_config_value(config, QVF_SECTION, "window_pos_x"));
+		settings->window_pos_y = qvf_atoi(al_get_config_value(config, QVF_SECTION, "window_pos_y"));
 	}
 }
 
@@ -327,7 +302,7 @@ void qvf_read_settings(const ALLEGRO_CONFIG *config)
 		char key[32];
 		snprintf(key, sizeof(key), "Key %d", slot);
 		const char *value = config ? al_get_config_value(config, QVF_OPTIONS_SECTION, key) : NULL;
-		qvf_option[slot] = value ? config_number(value) : 0;
+		qvf_option[slot] = value ? qvf_atoi(value) : 0;
 	}
 }
 
