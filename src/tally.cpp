@@ -22,7 +22,6 @@
 #include "profile.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
-#include "qvf/sound.h"
 #include "screen.h"
 #include "sprite_slot.h"
 
