@@ -48,14 +48,6 @@ void sk_clear_board_flags(void)
 	}
 }
 
-void sk_flag_board_space(int column, int row, int flags)
-{
-	if(sk_on_board(column, row))
-	{
-		sk_game.board[row][column].flags |= flags;
-	}
-}
-
 void sk_board_logic(void)
 {
 	const SK_PLAYER *player = &sk_game.player[0];

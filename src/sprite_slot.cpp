@@ -10,16 +10,6 @@
 #include "qvf/rng.h"
 #include "qvf/sound.h"
 
-int sk_sprite_column(const SK_SPRITE *sprite)
-{
-	return (int)sprite->x / SK_SPACE_SIZE;
-}
-
-int sk_sprite_row(const SK_SPRITE *sprite)
-{
-	return (int)sprite->y / SK_SPACE_SIZE;
-}
-
 int sk_game_free_sprite_slot(void)
 {
 	for(int i = 0; i < SK_MAX_SPRITES; i++)

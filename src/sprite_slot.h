@@ -7,9 +7,17 @@
 #include "game.h"
 
 // The space under a sprite: its board pixels over the space size, truncated
-// toward zero.
-int sk_sprite_column(const SK_SPRITE *sprite);
-int sk_sprite_row(const SK_SPRITE *sprite);
+// toward zero. Inline, as the sprites ask for it every tick.
+inline int sk_sprite_column(const SK_SPRITE *sprite)
+{
+	return (int)sprite->x / SK_SPACE_SIZE;
+}
+
+inline int sk_sprite_row(const SK_SPRITE *sprite)
+{
+	return (int)sprite->y / SK_SPACE_SIZE;
+}
+
 // The first inactive slot of the 64; -1 when all are in use.
 int sk_game_free_sprite_slot(void);
 void sk_game_initialize_sprite(SK_SPRITE *sprite);
