@@ -118,6 +118,30 @@ static void pause_unless_stopped(FAKE_HTTP *server, int milliseconds)
 		usleep(10000);
 }
 
+// Appends what comes from fd to text until `enough` holds for it (NULL: until
+// the peer closes), `seconds` pass or the fake is stopped.
+static void read_until(
+	FAKE_HTTP *server, int fd, double seconds, std::string *text, bool (*enough)(const std::string &))
+{
+	char buffer[4096];
+	double end = now() + seconds;
+	while(!(enough && enough(*text)) && now() < end && !server->stop)
+	{
+		struct pollfd wait = { fd, POLLIN, 0 };
+		if(poll(&wait, 1, 50) <= 0)
+			continue;
+		ssize_t got = read(fd, buffer, sizeof(buffer));
+		if(got <= 0)
+			break;
+		text->append(buffer, (size_t)got);
+	}
+}
+
+static bool whole_head(const std::string &request)
+{
+	return request.find("\r\n\r\n") != std::string::npos || request.size() >= 65536;
+}
+
 // The whole answer of the server at port to the request ("" when none came
 // within 10 s).
 static std::string forward(FAKE_HTTP *server, const std::string &request)
@@ -136,18 +160,7 @@ static std::string forward(FAKE_HTTP *server, const std::string &request)
 			close(fd);
 		return answer;
 	}
-	char buffer[4096];
-	double end = now() + 10.0;
-	while(now() < end && !server->stop)
-	{
-		struct pollfd wait = { fd, POLLIN, 0 };
-		if(poll(&wait, 1, 50) <= 0)
-			continue;
-		ssize_t got = read(fd, buffer, sizeof(buffer));
-		if(got <= 0)
-			break;
-		answer.append(buffer, (size_t)got);
-	}
+	read_until(server, fd, 10.0, &answer, NULL);
 	close(fd);
 	return answer;
 }
@@ -155,18 +168,7 @@ static std::string forward(FAKE_HTTP *server, const std::string &request)
 static void serve(FAKE_HTTP *server, int connection)
 {
 	std::string request;
-	char buffer[4096];
-	double end = now() + 5.0;
-	while(request.find("\r\n\r\n") == std::string::npos && request.size() < 65536 && now() < end && !server->stop)
-	{
-		struct pollfd wait = { connection, POLLIN, 0 };
-		if(poll(&wait, 1, 50) <= 0)
-			continue;
-		ssize_t got = read(connection, buffer, sizeof(buffer));
-		if(got <= 0)
-			break;
-		request.append(buffer, (size_t)got);
-	}
+	read_until(server, connection, 5.0, &request, whole_head);
 	size_t first = request.find(' '), second = request.find(' ', first + 1);
 	int status = server->status;
 	std::string body = server->body;
