@@ -101,17 +101,17 @@ def open_database(path):
         " game TEXT NOT NULL, version TEXT NOT NULL, mode TEXT NOT NULL, option TEXT NOT NULL,"
         " name TEXT NOT NULL, score INTEGER NOT NULL, extra TEXT NOT NULL)")
     # Each index serves a whole ORDER BY, so that a query stops after the rows
-    # it returns: ascending boards (the row id is the index's last column),
-    # descending ones, and one name's rows on a board.
+    # it returns (SQLite ends every index with the row id, ascending): a board
+    # by "score ASC, id", by "score DESC, id", and one name's rows on a board.
     connection.execute(
         "CREATE INDEX IF NOT EXISTS scores_board"
         " ON scores (game, version, mode, option, score)")
     connection.execute(
         "CREATE INDEX IF NOT EXISTS scores_top"
-        " ON scores (game, version, mode, option, score DESC, id)")
+        " ON scores (game, version, mode, option, score DESC)")
     connection.execute(
         "CREATE INDEX IF NOT EXISTS scores_name"
-        " ON scores (game, version, mode, option, name, score DESC, id)")
+        " ON scores (game, version, mode, option, name, score DESC)")
     if connection.execute("PRAGMA user_version").fetchone()[0] < SCHEMA_VERSION:
         migrate(connection)
     return connection
