@@ -10,6 +10,7 @@
 #include "music.h"
 #include "palette.h"
 #include "qvf/animation.h"
+#include "qvf/file.h"
 #include "qvf/gfx_mode.h"
 #include "qvf/globals.h"
 #include "qvf/safe_file.h"
@@ -22,15 +23,7 @@ SK_CINEMA *sk_cinema = NULL;
 // atoi of the key's value, 0 when absent; values beyond an int are clamped.
 static int get_config_integer(const ALLEGRO_CONFIG *config, const char *section, const char *key)
 {
-	const char *value = al_get_config_value(config, section, key);
-	if(!value)
-		return 0;
-	long n = strtol(value, NULL, 10);
-	if(n > INT_MAX)
-		return INT_MAX;
-	if(n < INT_MIN)
-		return INT_MIN;
-	return (int)n;
+	return qvf_atoi(al_get_config_value(config, section, key));
 }
 
 // atof of the key's value into *out (0 when absent); whether the key is there.
@@ -41,7 +34,7 @@ static bool get_config_float(const ALLEGRO_CONFIG *config, const char *section, 
 	*out = 0.0f;
 	if(!value)
 		return false;
-	double n = atof(value);
+	double n = qvf_atof(value);
 	if(isfinite(n) && fabs(n) <= 1.0e30)
 		*out = (float)n;
 	return true;

@@ -184,7 +184,7 @@ bool sk_load_sample(int index, const char *file)
 		printf("Failed to load sample %d!\n", index);
 		return false;
 	}
-	if(!(sk_sample[index] = al_load_sample(file)))
+	if(!(sk_sample[index] = qvf_load_sample(file)))
 	{
 		printf("Failed to load sample %d!\n", index);
 		print_refusal(file, REFUSED_SOUND);

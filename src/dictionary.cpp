@@ -3,11 +3,12 @@
 
 #include <allegro5/allegro.h>
 #include <ctype.h>
-#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "qvf/file.h"
 
 SK_DICTIONARY *sk_dictionary = NULL;
 
@@ -40,23 +41,6 @@ static int count_lines(const char *text, int size)
 	return count;
 }
 
-// A number field as an int, as strtol reads it; out-of-range numbers are held
-// at the int limits.
-static int parse_number(const char *buffer)
-{
-	errno = 0;
-	long value = strtol(buffer, NULL, 10);
-	if(value > INT_MAX || (errno == ERANGE && value > 0))
-	{
-		return INT_MAX;
-	}
-	if(value < INT_MIN || (errno == ERANGE && value < 0))
-	{
-		return INT_MIN;
-	}
-	return (int)value;
-}
-
 // A value field as an int; out-of-range numbers are held at the int limits.
 // The common field, a few digits, is read directly.
 static int parse_value(const char *buffer)
@@ -66,7 +50,7 @@ static int parse_value(const char *buffer)
 		value = value * 10 + (buffer[digits++] - '0');
 	if(digits > 0 && !(buffer[digits] >= '0' && buffer[digits] <= '9'))
 		return value;
-	return parse_number(buffer);
+	return qvf_atoi(buffer);
 }
 
 // The byte in upper case; the letters a-z directly, whatever the locale.

@@ -54,6 +54,24 @@ bool sk_create_game_paused_exit_menu(void)
 		sk_menu_proc_game_paused_continue, "KEEP PLAYING", "Back to the Game In Progress");
 }
 
+// What KEEP PLAYING returns to, where that is no game in progress.
+static const char *keep_playing_description(int state)
+{
+	switch(state)
+	{
+	case SK_STATE_TITLE_CREDITS: return "Back to the Credits";
+	case SK_STATE_GAME_WIN: return "Back to the Ending";
+	case SK_STATE_GAME_MUSIC: return "Back to the Scene";
+	default: return "Back to the Game In Progress";
+	}
+}
+
+void sk_show_game_paused_exit_menu(int state)
+{
+	qvf_describe_last_gui_element(sk_menu[SK_MENU_GAME_PAUSED_EXIT], keep_playing_description(state));
+	sk_current_menu = SK_MENU_GAME_PAUSED_EXIT;
+}
+
 bool sk_create_game_done_menu(void)
 {
 	return two_items(

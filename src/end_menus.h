@@ -16,6 +16,11 @@ bool sk_create_game_paused_exit_menu(void); // 13
 bool sk_create_game_done_menu(void);        // 15
 bool sk_create_overlay_menu(void);          // 21
 
+// Makes the window-close menu current over the screen of `state` (its
+// selection left as it is), KEEP PLAYING described by what it returns to:
+// the game in progress, or the credits, the ending or the SCENE mode.
+void sk_show_game_paused_exit_menu(int state);
+
 int sk_menu_proc_game_over_retry(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_game_over_give_up(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_game_paused_exit(void *data, int element, QVF_GUI *gui);

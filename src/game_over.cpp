@@ -35,6 +35,7 @@ static void render_menu(void)
 {
 	al_hold_bitmap_drawing(true);
 	sk_title_render_menu();
+	sk_render_leaderboard_wait_notice();
 	al_hold_bitmap_drawing(false);
 }
 
@@ -223,4 +224,5 @@ void sk_game_done_render(void)
 	}
 	sk_game_render();
 	sk_title_render_menu_dimmed();
+	sk_render_leaderboard_wait_notice();
 }

@@ -4,6 +4,7 @@
 #include "cinema.h"
 #include "cinema_state.h"
 #include "data.h"
+#include "end_menus.h"
 #include "front_end.h"
 #include "game.h"
 #include "menu.h"
@@ -42,9 +43,24 @@ int sk_startup_flags(int argc, char **argv)
 	return flags;
 }
 
+// The saved options, read before the framework makes its display, and the
+// video mode they name written into the framework's settings, from which the
+// display is made: the window comes up once, in that mode, instead of being
+// made at the virtual size and then resized or replaced.
+static void sk_prepare_display(void *data)
+{
+	(void)data;
+	sk_load_config();
+	int monitor_width, monitor_height;
+	sk_monitor_size(&monitor_width, &monitor_height);
+	SK_VIDEO_REQUEST request;
+	sk_plan_video_mode(sk_option[SK_OPTION_VIDEO_MODE], qvf_config, monitor_width, monitor_height, 0, 0, 0, &request);
+}
+
 bool sk_initialize(int argc, char **argv)
 {
 	int flags = sk_startup_flags(argc, argv);
+	qvf_set_display_setup(sk_prepare_display);
 	if(!qvf_initialize("Skimtile", 640, 480, 60.0, sk_logic, sk_render, flags, NULL))
 	{
 		printf("Failed to initialize program!\n");
@@ -62,7 +78,8 @@ bool sk_initialize(int argc, char **argv)
 	// leaderboard request simply fails.
 	qvnet_initialize();
 
-	sk_load_config();
+	// The display was made in the saved mode; this only settles what making
+	// it could not (a full screen that came up as a window).
 	if(!sk_initialize_video_mode())
 		return false;
 
@@ -86,6 +103,8 @@ bool sk_initialize(int argc, char **argv)
 
 	if(!sk_title_init())
 		return false;
+	// Damaged files kept aside while loading are told now that the title shows.
+	sk_show_held_messages();
 	if(sk_option[SK_OPTION_FIRST_RUN])
 	{
 		sk_create_options_menu("INITIAL SETUP", "DONE");
@@ -143,12 +162,14 @@ static void ask_really_quit(void)
 	sk_current_menu = SK_MENU_MAIN_QUIT;
 }
 
-// The window-close menu over the current screen, frozen and dimmed.
+// The window-close menu over the current screen, frozen and dimmed; KEEP
+// PLAYING brings back the screen with the menu it showed.
 static void overlay_exit_menu(void)
 {
 	sk_pause_state = sk_state;
+	sk_paused_menu = sk_current_menu;
 	sk_state = SK_STATE_OVERLAY_MENU;
-	sk_current_menu = SK_MENU_GAME_PAUSED_EXIT;
+	sk_show_game_paused_exit_menu(sk_pause_state);
 }
 
 // Play freezes under the window-close menu; in STORY under the game-over
@@ -156,15 +177,14 @@ static void overlay_exit_menu(void)
 static void pause_play_to_exit(void)
 {
 	sk_exit_state = sk_state;
+	sk_show_game_paused_exit_menu(sk_state);
 	if(sk_game.mode != SK_GAME_TYPE_STORY)
 	{
 		sk_overlay_state = sk_state;
-		sk_current_menu = SK_MENU_GAME_PAUSED_EXIT;
 		sk_state = SK_STATE_GAME_PAUSED_2;
 		return;
 	}
 	sk_start_scene(sk_game_over_scene, sk_game_paused_view_logic, sk_game_render);
-	sk_current_menu = SK_MENU_GAME_PAUSED_EXIT;
 	sk_state = SK_STATE_GAME_PAUSED;
 }
 
@@ -214,7 +234,9 @@ void sk_close(void)
 			qvf_exit();
 			break;
 		}
+		// NO goes back to the page and, once it is left, to the menu under it.
 		sk_pause_state = SK_STATE_PRIVACY;
+		sk_last_menu = sk_current_menu;
 		sk_current_menu = SK_MENU_MAIN_QUIT;
 		sk_state = SK_STATE_OVERLAY_MENU;
 		break;

@@ -298,6 +298,30 @@ int sk_menu_proc_download_cancel(void *, int, QVF_GUI *)
 
 /* Waiting on a request. */
 
+const char *sk_leaderboard_request_notice(int request)
+{
+	switch(request)
+	{
+	case SK_LEADERBOARD_UPLOADING: return "Uploading scores... (Escape cancels)";
+	case SK_LEADERBOARD_DOWNLOADING: return "Downloading scores... (Escape cancels)";
+	default: return NULL;
+	}
+}
+
+const char *sk_leaderboard_wait_notice(void)
+{
+	if(sk_current_menu != SK_MENU_LEADERBOARDS)
+		return NULL;
+	return sk_leaderboard_request_notice(sk_leaderboard_request_out());
+}
+
+void sk_render_leaderboard_wait_notice(void)
+{
+	const char *notice = sk_leaderboard_wait_notice();
+	if(notice)
+		sk_title_render_menu_line(notice);
+}
+
 bool sk_leaderboard_wait_escape(void)
 {
 	int request = sk_leaderboard_request_out();

@@ -53,6 +53,18 @@ int sk_menu_proc_upload_no(void *data, int element, QVF_GUI *gui);
 // taken then.
 bool sk_leaderboard_wait_escape(void);
 
+// What the screen says while a request of that kind (SK_LEADERBOARD_UPLOADING,
+// SK_LEADERBOARD_DOWNLOADING) is out, "Uploading scores... (Escape cancels)"
+// and the like; NULL for none.
+const char *sk_leaderboard_request_notice(int request);
+// The line the board's placeholder shows while its request is out, so that it
+// never looks like a finished board; NULL when the leaderboard menu is not current or no
+// request is out.
+const char *sk_leaderboard_wait_notice(void);
+// Draws that line under the menu, on the description's line; nothing when
+// there is none.
+void sk_render_leaderboard_wait_notice(void);
+
 // Nothing of this game counts as sent yet; starts an automatic upload.
 bool sk_game_upload_scores(void);
 // The first player's own scores go up for this game's mode and the board

@@ -1,7 +1,6 @@
 // Levels: the level list, the shapes files and the two level slots.
 #include "level.h"
 
-#include <locale.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,25 +8,17 @@
 
 #include "music.h"
 #include "qvf/animation.h"
+#include "qvf/file.h"
 #include "qvf/globals.h"
 #include "qvf/resource.h"
 #include "qvf/safe_file.h"
 
 SK_LEVEL sk_level[2];
 
-// Numbers in the level files are read the same whatever the process locale.
-static float read_float(const char *text)
-{
-	static locale_t c_locale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
-	if(!c_locale)
-		return (float)atof(text);
-	return (float)strtod_l(text, NULL, c_locale);
-}
-
 static float get_float(const ALLEGRO_CONFIG *config, const char *section, const char *key, float fallback)
 {
 	const char *value = al_get_config_value(config, section, key);
-	return value ? read_float(value) : fallback;
+	return value ? (float)qvf_atof(value) : fallback;
 }
 
 static void copy_text(char *dest, size_t size, const char *text)
@@ -117,17 +108,17 @@ static void read_source(SK_SHAPE_SOURCE *source, const ALLEGRO_CONFIG *shapes, c
 {
 	const char *value;
 	if((value = al_get_config_value(shapes, section, "x")))
-		source->u = read_float(value) * sx;
+		source->u = (float)qvf_atof(value) * sx;
 	if((value = al_get_config_value(shapes, section, "y")))
-		source->v = read_float(value) * sy;
+		source->v = (float)qvf_atof(value) * sy;
 	if((value = al_get_config_value(shapes, section, "w")))
 	{
-		source->target_width = read_float(value);
+		source->target_width = (float)qvf_atof(value);
 		source->width = source->target_width * sx;
 	}
 	if((value = al_get_config_value(shapes, section, "h")))
 	{
-		source->target_height = read_float(value);
+		source->target_height = (float)qvf_atof(value);
 		source->height = source->target_height * sy;
 	}
 }
@@ -147,7 +138,7 @@ bool sk_read_level_shapes(SK_LEVEL *slot, const ALLEGRO_CONFIG *shapes, float bi
 		return false;
 	float sx = bitmap_width / target_size(shapes, "target_width", bitmap_width);
 	float sy = bitmap_height / target_size(shapes, "target_height", bitmap_height);
-	int count = atoi(count_text);
+	int count = qvf_atoi(count_text);
 	if(count > SK_MAX_LEVEL_SHAPES)
 		count = SK_MAX_LEVEL_SHAPES;
 	int kept = 0;

@@ -104,7 +104,7 @@ bool qv_logo_setup(const char *logo_file, const char *sample_file)
 	qv_logo_pixel_bitmap = al_create_sub_bitmap(qv_logo_pixel_parent_bitmap, 1, 1, BLOCK, BLOCK);
 	if(!qv_logo_pixel_bitmap)
 		return false;
-	qv_logo_sample = sample_file ? al_load_sample(sample_file) : NULL;
+	qv_logo_sample = sample_file ? qvf_load_sample(sample_file) : NULL;
 
 	sample_logo();
 	launch_blocks();

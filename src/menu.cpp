@@ -17,6 +17,7 @@
 QVF_GUI *sk_menu[SK_MAX_MENUS];
 int sk_current_menu = SK_MENU_MAIN;
 int sk_last_menu = SK_MENU_MAIN;
+int sk_paused_menu = -1;
 int sk_last_item = -1;
 bool sk_mouse_clicked = false;
 QVF_GUI_DRIVER sk_gui_driver;
@@ -300,24 +301,17 @@ static bool take_key(int key)
 	return down;
 }
 
-// The selection the Up and Down keys made, and in which menu. Escape steps
-// back from a selection of the keys; one the pointer made (the pointer merely
-// resting on an item) does not count, so Escape still takes the menu's last
-// item, its way back.
-static const QVF_GUI *key_menu = NULL;
-static int key_menu_id = -1;
-static int key_item = -1;
-
-static bool keys_chose(const QVF_GUI *gui)
+// Escape and Back take the menu's way back, its last selectable element
+// (BACK, CANCEL, NO, CONTINUE and the like), whatever is lit and wherever the
+// pointer rests: a player presses Escape to back out, never to have the item
+// before the lit one (YES before NO) done.
+static void take_way_back(QVF_GUI *gui)
 {
-	return key_item >= 0 && gui == key_menu && sk_current_menu == key_menu_id && gui->hover_element == key_item;
-}
-
-static void note_key_selection(const QVF_GUI *gui)
-{
-	key_menu = gui;
-	key_menu_id = sk_current_menu;
-	key_item = gui->hover_element;
+	gui->hover_element = -1;
+	qvf_select_previous_gui_element(gui);
+	qvf_activate_selected_gui_element(gui, NULL);
+	if((gui = current_menu()) != NULL)
+		gui->hover_element = -1;
 }
 
 void sk_title_process_menu(void)
@@ -331,20 +325,11 @@ void sk_title_process_menu(void)
 
 	if((gui = current_menu()) == NULL)
 		return;
-	// The pointer moved the selection elsewhere, or another menu is shown.
-	if(!keys_chose(gui))
-		key_item = -1;
 	bool selectable = has_selectable(gui);
 	if(take_key(ALLEGRO_KEY_UP) && selectable)
-	{
 		qvf_select_previous_gui_element(gui);
-		note_key_selection(gui);
-	}
 	if(take_key(ALLEGRO_KEY_DOWN) && selectable)
-	{
 		qvf_select_next_gui_element(gui);
-		note_key_selection(gui);
-	}
 	bool enter = take_key(ALLEGRO_KEY_ENTER);
 	bool space = take_key(ALLEGRO_KEY_SPACE);
 	if(enter || space)
@@ -357,17 +342,16 @@ void sk_title_process_menu(void)
 	if(escape || back)
 	{
 		if(has_selectable(gui))
-		{
-			if(!keys_chose(gui))
-				gui->hover_element = -1;
-			qvf_select_previous_gui_element(gui);
-			qvf_activate_selected_gui_element(gui, NULL);
-			if((gui = current_menu()) != NULL)
-				gui->hover_element = -1;
-		}
+			take_way_back(gui);
 		return;
 	}
 	add_sparkles(gui);
+}
+
+void sk_title_render_menu_line(const char *text)
+{
+	sk_draw_text(sk_font[SK_FONT_MEDIUM], SK_COLOR_WHITE, SK_COLOR_BLACK, SK_COLOR_SHADOW, 323, 448, 3, 3,
+		SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, text);
 }
 
 void sk_title_render_menu(void)
@@ -379,8 +363,7 @@ void sk_title_render_menu(void)
 	sk_render_particles(SK_PARTICLE_LIST_MENU, 0);
 	int h = gui->hover_element;
 	if(h >= 0 && h < gui->element_count && gui->element[h].description)
-		sk_draw_text(sk_font[SK_FONT_MEDIUM], SK_COLOR_WHITE, SK_COLOR_BLACK, SK_COLOR_SHADOW, 323, 448, 3, 3,
-			SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, gui->element[h].description);
+		sk_title_render_menu_line(gui->element[h].description);
 }
 
 void sk_title_render_menu_dimmed(void)

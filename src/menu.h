@@ -50,6 +50,10 @@
 extern QVF_GUI *sk_menu[SK_MAX_MENUS];
 extern int sk_current_menu;
 extern int sk_last_menu;
+// The menu that was current when the window-close menu was put over a frozen
+// page or scene (the credits, the SCENE mode): KEEP PLAYING shows it again
+// with the page. -1 when none waits.
+extern int sk_paused_menu;
 extern int sk_last_item;
 extern bool sk_mouse_clicked;
 extern QVF_GUI_DRIVER sk_gui_driver;
@@ -73,6 +77,9 @@ void sk_menu_render_element(QVF_GUI *gui, int index, bool hover);
 bool sk_select_menu(int id);
 void sk_title_process_menu(void);
 void sk_title_render_menu(void);
+// Draws text on the line under the menu where the selection's description
+// shows.
+void sk_title_render_menu_line(const char *text);
 // The current menu over the screen drawn so far, dimmed by half: a menu
 // standing over a frozen game or scene.
 void sk_title_render_menu_dimmed(void);

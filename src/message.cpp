@@ -103,6 +103,29 @@ void sk_add_save_failure_message(const char *text)
 	sk_add_message(list, SK_MESSAGE_TYPE_AWARD, text, sk_font[SK_FONT_MEDIUM], 0);
 }
 
+// Messages held for the title screen.
+#define HELD_MESSAGES 4
+static const char *held_message[HELD_MESSAGES];
+static int held_messages = 0;
+
+void sk_hold_title_message(const char *text)
+{
+	for(int i = 0; i < held_messages; i++)
+	{
+		if(!strcmp(held_message[i], text))
+			return;
+	}
+	if(held_messages < HELD_MESSAGES)
+		held_message[held_messages++] = text;
+}
+
+void sk_show_held_messages(void)
+{
+	for(int i = 0; i < held_messages; i++)
+		sk_add_save_failure_message(held_message[i]);
+	held_messages = 0;
+}
+
 // One tick of a banner; true once it has left the screen.
 static bool banner_logic(SK_MESSAGE *m)
 {

@@ -62,6 +62,18 @@ void sk_render_messages(SK_MESSAGE_LIST *list, bool all);
 // time while the same text still waits or shows.
 void sk_add_save_failure_message(const char *text);
 
+// What the player is told when a damaged file was kept aside at start-up.
+#define SK_PROFILES_KEPT_ASIDE_TEXT "Damaged profiles were kept aside"
+#define SK_SETTINGS_KEPT_ASIDE_TEXT "Damaged settings were kept aside"
+
+// Holds a message for the title screen: the files are read before the fonts
+// load and the title shows. Each text (a fixed one, held by its pointer) is
+// held once.
+void sk_hold_title_message(const char *text);
+// Drops every held message in, as a failed save's message drops in, and
+// forgets them: the title screen tells them once.
+void sk_show_held_messages(void);
+
 void sk_fade_to(ALLEGRO_COLOR from, ALLEGRO_COLOR to, int ticks);
 void sk_stop_fade(void);
 void sk_process_effects(void);

@@ -7,6 +7,7 @@
 
 #include "globals.h"
 #include "message.h"
+#include "qvf/file.h"
 #include "qvf/file_utils.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
@@ -31,15 +32,16 @@ static char *config_file_path(char *buffer, int size)
 	return buffer;
 }
 
-// A key's value when present. A number too large for an int reads as out of
-// range (UINT_MAX); unsigned, so that negative values fall out of range too.
+// A key's value when it is there and a number ("12abc" and "" are none, and
+// leave the option at its default). A number beyond an int reads as its
+// nearest end, out of every option's range; unsigned, so that negative values
+// fall out of range too.
 static bool read_key(const ALLEGRO_CONFIG *config, const char *key, unsigned int *value)
 {
-	const char *text = al_get_config_value(config, NULL, key);
-	if(!text)
-		return false;
 	int number;
-	*value = qvf_parse_int(text, &number) ? (unsigned int)number : UINT_MAX;
+	if(!qvf_atoi_whole(al_get_config_value(config, NULL, key), &number))
+		return false;
+	*value = (unsigned int)number;
 	return true;
 }
 
@@ -78,10 +80,12 @@ void sk_read_config(const ALLEGRO_CONFIG *config, int monitor_width, int monitor
 		sk_option[SK_OPTION_VIDEO_MODE] = fits ? (int)mode : SK_VIDEO_MODE_SMALL_WINDOW;
 	}
 	read_ranged(config, "Upload Scores", SK_OPTION_UPLOAD_SCORES, 2, SK_UPLOAD_ASK);
-	const char *first_run = al_get_config_value(config, NULL, "First Run");
-	int number;
-	if(first_run && qvf_parse_int(first_run, &number))
-		sk_option[SK_OPTION_FIRST_RUN] = number;
+	// Any int stays; a number at an end of the int range may be a larger one
+	// held there, and leaves the default.
+	int first_run;
+	if(qvf_atoi_whole(al_get_config_value(config, NULL, "First Run"), &first_run) && first_run != INT_MAX
+		&& first_run != INT_MIN)
+		sk_option[SK_OPTION_FIRST_RUN] = first_run;
 }
 
 void sk_monitor_size(int *width, int *height)
@@ -120,8 +124,8 @@ void sk_load_config(void)
 	char path[1024];
 	int status = QVF_FILE_MISSING;
 	ALLEGRO_CONFIG *config = config_file_path(path, sizeof(path)) ? qvf_load_config_file(path, &status) : NULL;
-	if(status == QVF_FILE_DAMAGED)
-		qvf_keep_damaged_file(path);
+	if(status == QVF_FILE_DAMAGED && qvf_keep_damaged_file(path))
+		sk_hold_title_message(SK_SETTINGS_KEPT_ASIDE_TEXT);
 	sk_read_config(config, monitor_width, monitor_height);
 	if(config)
 		al_destroy_config(config);

@@ -31,10 +31,28 @@ int sk_menu_proc_game_paused_quit(void *, int, QVF_GUI *)
 	return 1;
 }
 
+// The frozen page or scene goes on with the menu it showed before the window
+// was closed (the credits' title menu, say), so that leaving it later leads
+// where it would have led.
+static void resume_paused_screen(void)
+{
+	sk_state = sk_pause_state;
+	int menu = sk_paused_menu;
+	sk_paused_menu = -1;
+	if(menu >= 0 && menu != SK_MENU_GAME_PAUSED_EXIT)
+		sk_select_menu(menu);
+}
+
 int sk_menu_proc_game_paused_continue(void *, int, QVF_GUI *)
 {
+	// No game is in progress on the title: nothing to go back to but its menu.
+	if(sk_state == SK_STATE_TITLE)
+	{
+		sk_select_menu(SK_MENU_MAIN);
+		return 1;
+	}
 	if(sk_state == SK_STATE_OVERLAY_MENU)
-		sk_state = sk_pause_state;
+		resume_paused_screen();
 	else if(sk_state == SK_STATE_GAME_PAUSED_2)
 		sk_state = sk_overlay_state;
 	else if(sk_game.mode != SK_GAME_TYPE_STORY)

@@ -7,13 +7,11 @@
 // table holds at least one profile, and nothing follows the last one.
 #include "profile.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "dictionary.h"
 #include "message.h"
@@ -41,7 +39,7 @@ SK_PROFILES *sk_create_profiles(void)
 	{
 		return NULL;
 	}
-	strcpy(table->profile[0].name, "GUEST");
+	strcpy(table->profile[0].name, SK_GUEST_NAME);
 	sk_clear_profile(&table->profile[0]);
 	table->count = 1;
 	return table;
@@ -310,9 +308,55 @@ static bool sk_file_holds(ALLEGRO_FILE *file, uint64_t bytes, uint64_t unsized_l
 	return position <= size && bytes <= (uint64_t)(size - position);
 }
 
+// An entry of the word list; no list gives no bound.
 static bool sk_word_entry_fits(int entry)
 {
 	return entry >= 0 && (!sk_dictionary || entry < sk_dictionary->count);
+}
+
+// Words past the end of the word list (one shorter than the list the profile
+// was played with) are forgotten: the word, not the profile. A negative entry
+// names no word of any list: the file is damaged.
+static bool sk_forget_words_past_the_list(SK_PROFILE *profile)
+{
+	int kept = 0;
+	for(int i = 0; i < profile->count; i++)
+	{
+		if(profile->words[i] < 0)
+		{
+			return false;
+		}
+		if(sk_word_entry_fits(profile->words[i]))
+		{
+			profile->words[kept++] = profile->words[i];
+		}
+	}
+	profile->count = kept;
+	return true;
+}
+
+// The same for the best words; a forgotten one waits for no upload.
+static bool sk_forget_best_words_past_the_list(SK_PROFILE *profile)
+{
+	static const int pending[4] = { SK_PROFILE_FLAG_WORD_STORY, SK_PROFILE_FLAG_WORD_CASUAL,
+		SK_PROFILE_FLAG_WORD_PUZZLE, SK_PROFILE_FLAG_WORD_GURU };
+	for(int mode = 0; mode < SK_PROFILE_MODES; mode++)
+	{
+		int *word = &profile->best_word[mode];
+		if(*word < -1)
+		{
+			return false;
+		}
+		if(*word != -1 && !sk_word_entry_fits(*word))
+		{
+			*word = -1;
+			if(mode < 4)
+			{
+				profile->flags &= ~pending[mode];
+			}
+		}
+	}
+	return true;
 }
 
 // A counter is a u32 in the file; one past the largest int has stopped there.
@@ -350,12 +394,9 @@ static bool sk_read_profile(SK_PROFILES *table, int index, ALLEGRO_FILE *file, i
 		return false;
 	}
 	profile->count = n;
-	for(int i = 0; i < n; i++)
+	if(!sk_forget_words_past_the_list(profile))
 	{
-		if(!sk_word_entry_fits(profile->words[i]))
-		{
-			return false;
-		}
+		return false;
 	}
 
 	int tail[SK_PROFILE_TAIL_WORDS];
@@ -377,22 +418,18 @@ static bool sk_read_profile(SK_PROFILES *table, int index, ALLEGRO_FILE *file, i
 	profile->awards = *field++;
 	profile->flags = *field++;
 
-	for(int i = 0; i < SK_PROFILE_MODES; i++)
+	if(version == 2)
 	{
-		if(version == 2)
+		for(int i = 0; i < SK_PROFILE_MODES; i++)
 		{
 			profile->best_word[i] = -1;
-		}
-		else if(profile->best_word[i] != -1 && !sk_word_entry_fits(profile->best_word[i]))
-		{
-			return false;
 		}
 	}
 	if(version <= 3)
 	{
 		profile->flags &= ~SK_PROFILE_FLAGS_WORD_PENDING;
 	}
-	return true;
+	return sk_forget_best_words_past_the_list(profile);
 }
 
 SK_PROFILES *sk_load_profiles_f(ALLEGRO_FILE *file)
@@ -437,18 +474,16 @@ SK_PROFILES *sk_load_profiles_f(ALLEGRO_FILE *file)
 		return NULL;
 	}
 
-	// 3. Profiles with an empty name are dropped; one must stay.
-	for(int i = table->count - 1; i >= 0; i--)
+	// 3. Every profile has a name, and the first is the GUEST: a name that
+	// begins with a zero byte is a damaged one, and a table led by another
+	// player would hand that player the GUEST's place.
+	for(int i = 0; i < table->count; i++)
 	{
-		if(table->profile[i].name[0] == 0)
+		if(table->profile[i].name[0] == 0 || (i == 0 && strcmp(table->profile[0].name, SK_GUEST_NAME) != 0))
 		{
-			sk_delete_profile(table, i);
+			sk_destroy_profiles(table);
+			return NULL;
 		}
-	}
-	if(table->count == 0)
-	{
-		sk_destroy_profiles(table);
-		return NULL;
 	}
 	return table;
 }
@@ -572,43 +607,19 @@ SK_PROFILES *sk_load_profiles(const char *path)
 		al_fclose(file);
 	}
 	// An unreadable file is moved aside, so that the player's data survives
-	// the next save (a missing one is left missing).
-	if(!table)
+	// the next save (a missing one is left missing), and the title says so.
+	if(!table && qvf_keep_damaged_file(path))
 	{
-		qvf_keep_damaged_file(path);
+		sk_hold_title_message(SK_PROFILES_KEPT_ASIDE_TEXT);
 	}
 
 	al_set_new_file_interface(interface);
 	return table;
 }
 
-// Forces a written file's contents to the disk before it replaces another.
-static bool sk_sync_file(const char *path)
+static bool sk_write_profiles(ALLEGRO_FILE *file, void *table)
 {
-	int fd = open(path, O_RDONLY);
-	if(fd < 0)
-	{
-		return false;
-	}
-	bool ok = fsync(fd) == 0;
-	close(fd);
-	return ok;
-}
-
-// Writes the whole file at path; created tells whether a file was made there.
-static bool sk_write_profiles_file(SK_PROFILES *table, const char *path, bool *created)
-{
-	ALLEGRO_FILE *file = al_fopen(path, "wb");
-	*created = file != NULL;
-	if(!file)
-	{
-		return false;
-	}
-	bool ok = sk_save_profiles_f(table, file);
-	ok = al_fflush(file) && ok;
-	ok = !al_ferror(file) && ok;
-	ok = al_fclose(file) && ok;
-	return ok && sk_sync_file(path);
+	return sk_save_profiles_f((SK_PROFILES *)table, file);
 }
 
 bool sk_save_profiles(SK_PROFILES *table, const char *path)
@@ -617,27 +628,7 @@ bool sk_save_profiles(SK_PROFILES *table, const char *path)
 	{
 		return false;
 	}
-	char *temp = qvf_path_with(path, ".tmp");
-	if(!temp)
-	{
-		return false;
-	}
-	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
-	al_set_standard_file_interface();
-
-	bool created;
-	bool ok = sk_write_profiles_file(table, temp, &created);
-	if(ok)
-	{
-		ok = rename(temp, path) == 0;
-	}
-	if(!ok && created)
-	{
-		remove(temp);
-	}
-
-	al_set_new_file_interface(interface);
-	free(temp);
+	bool ok = qvf_save_file_atomically(path, sk_write_profiles, table);
 	if(!ok)
 	{
 		sk_add_save_failure_message(SK_PROFILES_NOT_SAVED_TEXT);

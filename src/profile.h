@@ -8,6 +8,8 @@
 #include <stdbool.h>
 
 #define SK_MAX_PROFILES      32
+// The name of profile 0, the table's first, which every table holds.
+#define SK_GUEST_NAME        "GUEST"
 #define SK_PROFILE_NAME_SIZE 256
 #define SK_PROFILE_MODES     64 // high scores and best words, by SK_GAME_TYPE_*
 
@@ -35,7 +37,7 @@
 
 typedef struct SK_PROFILE
 {
-	char name[SK_PROFILE_NAME_SIZE]; // NUL-terminated; empty marks a profile dropped at load
+	char name[SK_PROFILE_NAME_SIZE]; // NUL-terminated, never empty in a file
 	int *words;                      // dictionary entries of every word exchanged, oldest first
 	int capacity;                    // entries words has room for
 	int count;                       // entries used
@@ -90,12 +92,16 @@ void sk_destroy_profiles(SK_PROFILES *table);
 
 // Reading and writing "profiles.dat" through the standard file interface; the
 // caller's file interface is restored afterwards. A file that exists but
-// cannot be read (short, out of range, without a single profile, or with bytes
-// after its last profile) is moved aside to "<path>.bad" (or "<path>.bad.2"
-// and on, when that name is taken) so that no later save replaces it. Saving writes a
-// temporary file beside the path and renames it over the old one; on failure
-// the old file stays, the player is told ("Profiles could not be saved") and
-// false is returned.
+// cannot be read (short, out of range, without a single profile, with a
+// profile without a name, led by a profile other than the GUEST, or with
+// bytes after its last profile) is moved aside to "<path>.bad" (or
+// "<path>.bad.2" and on, when that name is taken) so that no later save
+// replaces it, and the title screen tells the player. A word or best word
+// past the end of the word list (a shorter list than the one played with) is
+// forgotten, and the rest of its profile kept. Saving writes a temporary file
+// beside the path and renames it over the old one; on failure the old file
+// stays, the player is told ("Profiles could not be saved") and false is
+// returned.
 SK_PROFILES *sk_load_profiles(const char *path);
 bool sk_save_profiles(SK_PROFILES *table, const char *path);
 

@@ -53,7 +53,7 @@ const char *sk_title_wait_notice(void)
 	if(sk_current_menu != SK_MENU_NONE || sk_leaderboard_mode >= 0
 		|| sk_leaderboard_request_out() != SK_LEADERBOARD_UPLOADING)
 		return NULL;
-	return "Uploading scores... (Escape cancels)";
+	return sk_leaderboard_request_notice(SK_LEADERBOARD_UPLOADING);
 }
 
 static void render_logo(void)
@@ -121,6 +121,7 @@ void sk_title_render(void)
 	if(waiting)
 		render_line(waiting);
 	sk_title_render_menu();
+	sk_render_leaderboard_wait_notice();
 	al_hold_bitmap_drawing(false);
 }
 

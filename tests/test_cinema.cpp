@@ -19,6 +19,8 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "support/files.h"
+#include "support/locale.h"
+#include "support/skip.h"
 #include "support/cinema_fixtures.h"
 #include "support/program.h"
 
@@ -294,6 +296,33 @@ TEST_F(Cinema, EachEventTypeAfterSomeTicks)
 		run(c.ticks);
 		c.check(cinema);
 	}
+}
+
+// The numbers of a script read the same under a locale that writes a decimal
+// comma: a half step, a half alpha and a half scale stay halves.
+TEST_F(Cinema, NumbersReadTheSameUnderACommaDecimalLocale)
+{
+	std::string locale = use_comma_decimal_locale();
+	if(locale.empty())
+		SKIP_TEST() << "no locale with a decimal comma (de_DE or fr_FR) is installed here";
+	SK_CINEMA *loaded = load(ev(0, "tick=0\ntype=1\nbitmap=0\nx=100.5\ny=-20.25\ns=0.5\na=0.5\nca=0.5\ncr=1")
+		+ ev(1, "tick=0\ntype=9\nentity=0\nvx=1.5\nvy=0.25\nva=0.125")
+		+ ev(2, "tick=0\ntype=4\ntarget_tick=0\nx=12.5\ny=2.5\nz=0.75"));
+	run(2);
+	restore_c_locale();
+	ASSERT_NE(loaded, nullptr);
+	ASSERT_EQ(cinema->entity_count, 1);
+	SK_CINEMA_ENTITY &e = entity(0);
+	EXPECT_FLOAT_EQ(e.scale, 0.5f) << locale;
+	EXPECT_FLOAT_EQ(e.a, 0.5f) << locale;
+	EXPECT_FLOAT_EQ(e.x, 100.5f + 2 * 1.5f) << locale;
+	EXPECT_FLOAT_EQ(e.y, -20.25f + 2 * 0.25f) << locale;
+	EXPECT_FLOAT_EQ(e.angle, 0.5f + 2 * 0.125f) << locale;
+	float r, g, b, a;
+	al_unmap_rgba_f(e.color, &r, &g, &b, &a);
+	EXPECT_FLOAT_EQ(a, 0.5f) << locale;
+	EXPECT_FLOAT_EQ(cinema->camera_x, 12.5f) << locale;
+	EXPECT_FLOAT_EQ(cinema->camera_z, 0.75f) << locale;
 }
 
 TEST_F(Cinema, TickZeroEventsRunAtLoadAndAgainOnAFreshStage)

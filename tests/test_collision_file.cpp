@@ -4,13 +4,14 @@
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_memfile.h>
-#include <locale.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 #include <string>
 
 #include "qvf/collision.h"
+#include "support/locale.h"
+#include "support/skip.h"
 
 namespace
 {
@@ -208,24 +209,13 @@ TEST_F(CollisionFile, HugeBoxFromAFileStaysBounded)
 
 TEST_F(CollisionFile, TextIgnoresTheProcessLocale)
 {
-	const char *names[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" };
-	const char *found = NULL;
-	for(const char *name : names)
-		if(setlocale(LC_NUMERIC, name))
-		{
-			found = name;
-			break;
-		}
-	if(!found)
-		GTEST_SKIP() << "no locale with a decimal comma is installed";
-	char probe[32];
-	snprintf(probe, sizeof(probe), "%f", 1.5);
-	EXPECT_STREQ(probe, "1,500000") << "the locale " << found << " should write a decimal comma";
+	if(use_comma_decimal_locale().empty())
+		SKIP_TEST() << "no locale with a decimal comma is installed";
 	QVF_COLLISION_OBJECT *o = qvf_create_collision_object(1.5f, 0, 32, 32, 32, 32, 0);
 	std::string bytes = save(o);
 	EXPECT_NE(bytes.find("1.500000"), std::string::npos);
 	QVF_COLLISION_OBJECT *back = load(bytes);
-	setlocale(LC_NUMERIC, "C");
+	restore_c_locale();
 	ASSERT_NE(back, nullptr);
 	EXPECT_EQ(qvf_get_collision_object_left_x(back), 1.5f);
 	qvf_destroy_collision_object(back);

@@ -144,7 +144,21 @@ TEST_F(Config, ValuesInRangeAreKeptOthersGiveTheirDefault)
 		{ "Music Volume=200\n", SK_OPTION_MUSIC_VOLUME, 200 },
 		{ "Music Volume=201\n", SK_OPTION_MUSIC_VOLUME, 100 },
 		{ "Music Volume=-5\n", SK_OPTION_MUSIC_VOLUME, 100 },
-		{ "Music Volume=loud\n", SK_OPTION_MUSIC_VOLUME, 0 },
+		// A value that is not a number, whole, leaves the option's default.
+		{ "Music Volume=loud\n", SK_OPTION_MUSIC_VOLUME, 100 },
+		{ "Music Volume=abc\n", SK_OPTION_MUSIC_VOLUME, 100 },
+		{ "Music Volume=12abc\n", SK_OPTION_MUSIC_VOLUME, 100 },
+		{ "Sound Volume=\n", SK_OPTION_SOUND_VOLUME, 100 },
+		{ "Sound Volume=-\n", SK_OPTION_SOUND_VOLUME, 100 },
+		{ "Sound Volume=1.5\n", SK_OPTION_SOUND_VOLUME, 100 },
+		{ "Video Mode=abc\n", SK_OPTION_VIDEO_MODE, SK_VIDEO_MODE_LARGE_WINDOW },
+		{ "Video Mode=1x\n", SK_OPTION_VIDEO_MODE, SK_VIDEO_MODE_LARGE_WINDOW },
+		{ "Controls=two\n", SK_OPTION_CONTROLS, SK_CONTROLS_AUTO },
+		{ "Upload Scores=0x2\n", SK_OPTION_UPLOAD_SCORES, SK_UPLOAD_ASK },
+		{ "First Run=abc\n", SK_OPTION_FIRST_RUN, 1 },
+		{ "First Run=0 0\n", SK_OPTION_FIRST_RUN, 1 },
+		{ "Music Volume=+50\n", SK_OPTION_MUSIC_VOLUME, 50 },
+		{ "Music Volume=\t75 \n", SK_OPTION_MUSIC_VOLUME, 75 },
 		{ "Sound Volume=150\n", SK_OPTION_SOUND_VOLUME, 150 },
 		{ "Sound Volume=999999999999\n", SK_OPTION_SOUND_VOLUME, 100 },
 		// Too large for an int: out of range, not the 0 (mute) it would wrap to.
@@ -293,16 +307,35 @@ TEST_F(Config, FailedSaveTellsThePlayer)
 	EXPECT_EQ(sk_award_messages.count, 0);
 }
 
-// A damaged file is moved aside and every option starts from its default.
+// A damaged file is moved aside and every option starts from its default; a
+// line names the file and where it went, and the title screen tells the
+// player once.
 TEST_F(Config, DamagedFileIsKeptAsideAndGivesTheDefaults)
 {
 	const std::string damaged = "[\xF4\x90\x80\x80]\nControls=2";
 	ASSERT_TRUE(spit(file, damaged));
+	sk_award_messages.count = 0;
+	testing::internal::CaptureStdout();
 	sk_load_config();
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), file + ": damaged, kept aside as " + file + ".bad\n");
 	EXPECT_EQ(sk_option[SK_OPTION_CONTROLS], SK_CONTROLS_AUTO);
 	EXPECT_EQ(sk_option[SK_OPTION_FIRST_RUN], 1);
 	EXPECT_FALSE(file_exists(file));
 	EXPECT_EQ(slurp(file + ".bad"), damaged);
+	EXPECT_EQ(sk_award_messages.count, 0) << "held for the title screen";
+	sk_show_held_messages();
+	ASSERT_EQ(sk_award_messages.count, 1);
+	EXPECT_STREQ(sk_award_messages.message[0].text, "Damaged settings were kept aside");
+	sk_award_messages.count = 0;
+	sk_show_held_messages();
+	EXPECT_EQ(sk_award_messages.count, 0) << "told once";
+	// A file that reads says nothing.
+	ASSERT_TRUE(spit(file, "Controls=2\n"));
+	testing::internal::CaptureStdout();
+	sk_load_config();
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+	sk_show_held_messages();
+	EXPECT_EQ(sk_award_messages.count, 0);
 	unlink((file + ".bad").c_str());
 }
 

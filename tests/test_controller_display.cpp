@@ -6,6 +6,7 @@
 #include "qvf/controller.h"
 #include "qvf/qvf.h"
 #include "support/e2e_xdotool.h"
+#include "support/skip.h"
 #include "support/x11_window.h"
 #include <allegro5/allegro_x.h>
 #include <limits.h>
@@ -35,9 +36,9 @@ class BindingWindow : public ::testing::Test
 	void SetUp() override
 	{
 		if(!getenv("DISPLAY") || !*getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
+			SKIP_TEST() << "needs an X display";
 		if(!e2e_have_tool("xdotool"))
-			GTEST_SKIP() << "needs xdotool";
+			SKIP_TEST() << "needs xdotool";
 		ASSERT_TRUE(al_init());
 		ASSERT_TRUE(al_install_keyboard());
 		ASSERT_TRUE(al_install_mouse());

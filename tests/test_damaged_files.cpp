@@ -36,6 +36,7 @@
 #include "skimtile.h"
 #include "support/files.h"
 #include "support/program.h"
+#include "support/skip.h"
 
 static const std::string TREE = SKIMTILE_BINARY_DIR "/data";
 static const double BOUND = 30.0;
@@ -330,7 +331,7 @@ class OnDisplay : public DamagedFile
 	void SetUp() override
 	{
 		if(!getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
+			SKIP_TEST() << "needs an X display";
 		DamagedFile::SetUp();
 	}
 	// The check runs with a display, which must then be destroyed in time.

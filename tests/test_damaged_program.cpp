@@ -3,7 +3,7 @@
 // far larger than the screen, on a damaged title tile and without any audio
 // device it reaches the title screen, and it ends with status 0 when its
 // window is closed and the quit is confirmed. Damaged user files are found
-// kept aside afterwards.
+// kept aside afterwards, and a line says where.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -86,13 +86,25 @@ class DamagedUserFileStart : public DamagedStart, public ::testing::WithParamInt
 {
 };
 
+// A profiles file of one profile named `name`, without words, every number 0;
+// with `first_byte_lost`, the name's first byte is zero.
+static std::string one_profile_file(const char *name, bool first_byte_lost = false)
+{
+	std::string file("SKP\0\0\0\0\0\0\0\0\0\0\0\0\x04\x01\0\0\0", 20);
+	std::string field(256, '\0');
+	field.replace(0, strlen(name), name);
+	if(first_byte_lost)
+		field[0] = '\0';
+	return file + field + std::string(4 + 6 * 4 + 64 * 4 * 2 + 4 + 4, '\0');
+}
+
 TEST_P(DamagedUserFileStart, ReachesTheTitleAndEndsWhenClosed)
 {
 	const UserFile &damaged = GetParam();
 	std::string path = (strcmp(damaged.folder, "settings") ? data : settings) + "/" + damaged.file;
 	ASSERT_TRUE(spit(path, damaged.bytes));
 	EXPECT_EQ(run_to_title_and_quit(), 0);
-	EXPECT_EQ(slurp(out), "");
+	EXPECT_EQ(slurp(out), path + ": damaged, kept aside as " + path + ".bad\n");
 	EXPECT_EQ(slurp(path + ".bad"), damaged.bytes) << "the damaged file was not kept aside";
 	// The settings and options are written afresh when the game ends.
 	EXPECT_NE(slurp(settings + "/settings.ini").find("[QVF]"), std::string::npos);
@@ -106,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFileStart,
 		UserFile{ "OptionsSecondHang", "settings", "skimtile.cfg", INI_HANG_2 },
 		UserFile{ "Profiles", "data", "profiles.dat", INI_HANG_2 },
 		UserFile{ "ProfilesWithoutAProfile", "data", "profiles.dat",
-			std::string("SKP\0\0\0\0\0\0\0\0\0\0\0\0\x04\0\0\0\0", 20) }),
+			std::string("SKP\0\0\0\0\0\0\0\0\0\0\0\0\x04\0\0\0\0", 20) },
+		UserFile{ "ProfilesLedByAnotherPlayer", "data", "profiles.dat", one_profile_file("GHOST") },
+		UserFile{ "ProfilesOfANameWithoutItsFirstByte", "data", "profiles.dat", one_profile_file("GUEST", true) }),
 	[](const ::testing::TestParamInfo<UserFile> &info) { return std::string(info.param.name); });
 
 TEST_F(DamagedStart, ASavedWindowLargerThanTheScreenIsFitted)

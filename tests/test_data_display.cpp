@@ -21,6 +21,7 @@
 #include "skimtile.h"
 #include "state.h"
 #include "support/files.h"
+#include "support/skip.h"
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT;
 
@@ -48,7 +49,7 @@ class DataOnDisplay : public ::testing::Test
 	void SetUp() override
 	{
 		if(!getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
+			SKIP_TEST() << "needs an X display";
 		ASSERT_EQ(chdir(SKIMTILE_BINARY_DIR), 0);
 		ASSERT_TRUE(qvf_initialize("SkimtileDataTest", 640, 480, 60.0, no_logic, no_logic, FLAGS, NULL));
 		ASSERT_NE(qvf_display, nullptr);

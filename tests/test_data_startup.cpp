@@ -21,6 +21,7 @@
 #include "support/files.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/skip.h"
 
 static const char *const PROGRAM = PROGRAM_TEST_BINARY;
 static const char *const SUPPRESSIONS = PROGRAM_TEST_SUPPRESSIONS;
@@ -68,7 +69,7 @@ class DataTreeRun : public ::testing::Test
 	void prepare(bool needs_resources)
 	{
 		if(!getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
+			SKIP_TEST() << "needs an X display";
 		if(needs_resources)
 		{
 			ASSERT_TRUE(framework_loads_resources()) << "the framework does not load managed resources";
@@ -169,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Assets, StartWithDamaged,
 			0, "[\xF4\x98\x8C\xA2\na" },
 		DamagedAsset{ "data/sounds/thaw.wav",
 			"Failed to load sample 22!\ndata/sounds/thaw.wav: cannot be read as a sound\n", 20, NULL },
+		// Cut at half: its sound ends before its declared length.
+		DamagedAsset{ "data/sounds/jump.wav",
+			"Failed to load sample 0!\ndata/sounds/jump.wav: cannot be read as a sound\n", 7078, NULL },
 		DamagedAsset{ "data/misc/dictionary.txt", "Unable to load dictionary!\ndata/misc/dictionary.txt: damaged\n", 0,
 			"ZEBRA 1\nAPPLE 1\n" }));
 

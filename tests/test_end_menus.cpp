@@ -27,6 +27,7 @@
 #include "leaderboard_menu.h"
 #include "leaderboards.h"
 #include "menu.h"
+#include "menu_proc.h"
 #include "message.h"
 #include "options.h"
 #include "player.h"
@@ -868,6 +869,85 @@ TEST_F(EndMenus, ClosingTheWindowByState)
 			sk_destroy_cinema(sk_cinema);
 		sk_cinema = NULL;
 	}
+}
+
+TEST_F(EndMenus, ClosedAndTakenBackAPageOrSceneGoesOnWithItsMenuAndEscapeLeavesAsBefore)
+{
+	// The window closed over a screen, then the close menu's way back taken
+	// with Escape: the screen goes on with the menu it showed, and its own
+	// Escape then leads where it always does.
+	struct
+	{
+		const char *what;
+		int state, mode, menu;
+		int prompt;              // the close menu shown
+		const char *description; // KEEP PLAYING's, when that menu
+		int escape_after;        // the state a second Escape leads to; -1: not tried
+		int menu_after_escape;
+	} cases[] = {
+		{ "the credits", SK_STATE_TITLE_CREDITS, SK_GAME_TYPE_STORY, SK_MENU_MAIN, SK_MENU_GAME_PAUSED_EXIT,
+			"Back to the Credits", SK_STATE_TITLE, SK_MENU_MAIN },
+		{ "the privacy page", SK_STATE_PRIVACY, SK_GAME_TYPE_STORY, SK_MENU_MAIN, SK_MENU_MAIN_QUIT, NULL,
+			SK_STATE_TITLE, SK_MENU_MAIN },
+		{ "the SCENE mode", SK_STATE_GAME_MUSIC, SK_GAME_TYPE_MUSIC, SK_MENU_PLAY_SELECT, SK_MENU_GAME_PAUSED_EXIT,
+			"Back to the Scene", SK_STATE_OVERLAY_MENU, SK_MENU_OVERLAY_PAUSED },
+		{ "the STORY ending", SK_STATE_GAME_WIN, SK_GAME_TYPE_STORY, SK_MENU_MAIN, SK_MENU_GAME_PAUSED_EXIT,
+			"Back to the Ending", -1, -1 },
+		{ "the intro", SK_STATE_GAME_INTRO, SK_GAME_TYPE_STORY, SK_MENU_PLAY_SELECT, SK_MENU_GAME_PAUSED_EXIT,
+			"Back to the Game In Progress", -1, -1 },
+		{ "CASUAL play", SK_STATE_GAME, SK_GAME_TYPE_CASUAL, SK_MENU_PLAY_SELECT, SK_MENU_GAME_PAUSED_EXIT,
+			"Back to the Game In Progress", -1, -1 },
+	};
+	ASSERT_TRUE(sk_create_play_select_menu());
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		memset(&sk_game, 0, sizeof(sk_game));
+		sk_game.mode = c.mode;
+		sk_credits_initialize(&sk_credits, c.state == SK_STATE_GAME_WIN);
+		sk_state = c.state;
+		ASSERT_TRUE(sk_select_menu(c.menu));
+		// An earlier REALLY QUIT? answered NO from another menu.
+		sk_last_menu = SK_MENU_GAME;
+		sk_close();
+		ASSERT_EQ(sk_current_menu, c.prompt);
+		if(c.description)
+		{
+			EXPECT_STREQ(element(SK_MENU_GAME_PAUSED_EXIT, 2).description, c.description);
+		}
+		// The way back with something else lit: EXIT TO OS, or YES.
+		sk_menu[c.prompt]->hover_element = 1;
+		qvf_key[ALLEGRO_KEY_ESCAPE] = true;
+		sk_state_logic(sk_state);
+		EXPECT_EQ(sk_state, c.state);
+		EXPECT_FALSE(qvf_quit);
+		EXPECT_FALSE(sk_fading) << "nothing fades out";
+		if(c.state != SK_STATE_GAME)
+		{
+			EXPECT_EQ(sk_current_menu, c.menu) << "the menu the screen showed";
+		}
+		if(c.escape_after < 0)
+			continue;
+		qvf_key[ALLEGRO_KEY_ESCAPE] = true;
+		sk_state_logic(sk_state);
+		EXPECT_FALSE(qvf_key[ALLEGRO_KEY_ESCAPE]);
+		EXPECT_EQ(sk_state, c.escape_after);
+		EXPECT_EQ(sk_current_menu, c.menu_after_escape);
+		sk_stop_fade();
+	}
+
+	// KEEP PLAYING shown on the title, where no game is in progress, starts
+	// none: the title's menu comes back.
+	if(sk_cinema)
+		sk_destroy_cinema(sk_cinema);
+	sk_cinema = NULL;
+	memset(&sk_game, 0, sizeof(sk_game));
+	sk_state = SK_STATE_TITLE;
+	ASSERT_TRUE(sk_select_menu(SK_MENU_GAME_PAUSED_EXIT));
+	activate(SK_MENU_GAME_PAUSED_EXIT, 2);
+	EXPECT_EQ(sk_state, SK_STATE_TITLE);
+	EXPECT_EQ(sk_current_menu, SK_MENU_MAIN);
+	EXPECT_EQ(sk_cinema, nullptr) << "no continue scene";
 }
 
 /* The board's rows. */

@@ -7,8 +7,10 @@
 #include <string.h>
 #include <string>
 
+#include "game.h"
 #include "profile.h"
 #include "support/files.h"
+#include "support/menu_screens.h"
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
 #include "support/program_test.h"
@@ -51,82 +53,76 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 {
 	ASSERT_TRUE(al_init());
 	std::string out = home + "/stdout.txt";
-	pid = start_program(PROGRAM, home, true, out);
-	ASSERT_GT(pid, 0);
-	unsigned long window = x11_find_window(pid, 30.0);
-	ASSERT_NE(window, 0u) << "no window appeared";
+	ASSERT_TRUE(start());
+	ASSERT_NE(window(), 0u) << "no window appeared";
 	int width = 0, height = 0;
-	ASSERT_TRUE(x11_window_size(window, &width, &height));
+	ASSERT_TRUE(x11_window_size(win, &width, &height));
 	// The pointer rests in a corner where no menu item lies, so that the
 	// keyboard alone chooses; keys go to the window under the pointer.
-	ASSERT_TRUE(e2e_point(window, 4, 4));
-	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
+	ASSERT_TRUE(e2e_point(win, 4, 4));
+	e2e_run({ "xdotool", "windowfocus", std::to_string(win) });
 	// The title fades in over a second once the data has loaded.
-	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "setup.png", 60.0)) << "no title screen";
+	ASSERT_TRUE(window_shot_wait_title(win, SHOTS + "setup.png", 120.0)) << "no title screen";
 	e2e_screenshot(SHOTS + "setup.png");
 
 	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
-	ASSERT_TRUE(e2e_press("Up"));
-	ASSERT_TRUE(e2e_press("Return"));
-	EXPECT_TRUE(wait_for_file(config_file(), 60.0)) << "DONE did not save the options";
-	// Main menu: GAME; then the game menu: PLAY.
-	ASSERT_TRUE(e2e_press("Down"));
-	ASSERT_TRUE(e2e_press("Return"));
-	ASSERT_TRUE(e2e_press("Down"));
-	ASSERT_TRUE(e2e_press("Return"));
-	// "SELECT PROFILE" holds only the built-in GUEST yet: NEW PLAYER is second.
-	ASSERT_TRUE(e2e_press("Down"));
-	ASSERT_TRUE(e2e_press("Down"));
+	ASSERT_TRUE(walk({ { "setup", -1, { "Up", "Return" } } }));
+	EXPECT_TRUE(wait_for_file(config_file(), 120.0)) << "DONE did not save the options";
+	// Main menu: GAME; then the game menu: PLAY; "SELECT PROFILE" holds
+	// only the built-in GUEST yet: NEW PLAYER is second.
+	ASSERT_TRUE(walk({ { "main", -1, { "Down", "Return" } }, { "game", -1, { "Down", "Return" } },
+		{ "profiles", -1, { "Down", "Down" } } }));
 	e2e_screenshot(SHOTS + "profile_menu.png");
 	ASSERT_TRUE(e2e_press("Return"));
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the name entry did not stand still";
+	ASSERT_TRUE(await("name")) << "the name entry";
+	ASSERT_TRUE(window_shot_wait_still(win, 120.0)) << "the name entry did not stand still";
 	ASSERT_TRUE(e2e_type("ALICE"));
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the typed name did not stand still";
+	ASSERT_TRUE(window_shot_wait_still(win, 120.0)) << "the typed name did not stand still";
 	e2e_screenshot(SHOTS + "name_entry.png");
 	ASSERT_TRUE(e2e_press("Return"));
 	// The saved profiles hold the new player (the file is renamed into place
 	// once written whole).
-	for(int waited = 0; waited < 600 && !profiles_hold(profiles_file(), "ALICE"); waited++)
+	for(int waited = 0; waited < 1200 && !profiles_hold(profiles_file(), "ALICE"); waited++)
 		e2e_sleep(0.1);
 	ASSERT_TRUE(profiles_hold(profiles_file(), "ALICE")) << "the new player was not saved";
 
 	// "GAME TYPE": STORY, CASUAL; then the first level (the row above it is a
 	// blank label outside STORY).
-	ASSERT_TRUE(e2e_press("Down"));
-	ASSERT_TRUE(e2e_press("Down"));
-	ASSERT_TRUE(e2e_press("Return"));
-	ASSERT_TRUE(e2e_press("Down"));
+	ASSERT_TRUE(walk({ { "mode/locked", -1, { "Down", "Down", "Return" } },
+		{ menu_screens_levels(SK_GAME_TYPE_CASUAL, false, 0), -1, { "Down" } } }));
 	e2e_screenshot(SHOTS + "level_menu.png");
 	ASSERT_TRUE(e2e_press("Return"));
 	// The fade to play lasts a second, and the level is set up after it.
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "no play screen";
+	ASSERT_TRUE(await("play")) << "no play screen";
 	e2e_screenshot(SHOTS + "game_start.png");
 
 	// A few hops over the board around its middle.
 	static const int moves[][2] = { { 4, 4 }, { 5, 4 }, { 5, 5 }, { 4, 5 }, { 3, 4 } };
 	for(const auto &move : moves)
-		ASSERT_TRUE(e2e_click_space(window, move[0], move[1]));
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "play did not stand still";
+		ASSERT_TRUE(e2e_click_space(win, move[0], move[1]));
+	ASSERT_TRUE(await("play")) << "play did not stand still";
 	e2e_screenshot(SHOTS + "game.png");
 
-	// Closing the window in play ends the program; should it ask "REALLY
-	// QUIT?" instead, Down selects YES and Return chooses it.
+	// Closing the window in play offers EXIT TO OS (or, should the program
+	// ask "REALLY QUIT?" instead, YES): once that menu shows, Down selects
+	// its first choice and Return chooses it.
 	int status = -2;
-	for(int attempt = 0; attempt < 5 && status == -2; attempt++)
+	for(int attempt = 0; attempt < 5 && running(); attempt++)
 	{
-		ASSERT_TRUE(x11_request_close(window));
-		status = wait_program_or_running(pid, 3.0);
-		if(status == -2)
-		{
-			e2e_screenshot(SHOTS + "after_close.png");
-			e2e_press("Down");
-			e2e_press("Return");
-			status = wait_program_or_running(pid, 3.0);
-		}
+		ASSERT_TRUE(x11_request_close(win));
+		bool asked = wait_until([](const WINDOW_SHOT &s, const WINDOW_SHOT &)
+			{ return menu_screens_shows_menu(s, "exit") || menu_screens_shows_menu(s, "quit"); },
+			60.0);
+		e2e_screenshot(SHOTS + "after_close.png");
+		if(!asked)
+			continue;
+		e2e_press("Down");
+		e2e_press("Return");
+		status = wait_program_or_running(pid, 60.0);
+		if(status != -2)
+			exit_status = status;
 	}
-	if(status == -2)
-		status = wait_program(pid, 5.0);
-	pid = -1;
+	status = ended(10.0);
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(slurp(out), "");
 

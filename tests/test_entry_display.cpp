@@ -10,6 +10,7 @@
 #include "skimtile.h"
 #include "state.h"
 #include "support/files.h"
+#include "support/skip.h"
 
 static int paused_renders;
 static void paused_render(void)
@@ -24,7 +25,7 @@ class EntryDisplay : public ::testing::Test
 	void SetUp() override
 	{
 		if(!getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
+			SKIP_TEST() << "needs an X display";
 		ASSERT_FALSE(use_temp_home().empty());
 		ASSERT_TRUE(qvf_initialize(
 			"EntryDisplayTest", 640, 480, 60.0, sk_logic, sk_render, QVF_FLAG_KEYBOARD | QVF_FLAG_KEEP_ASPECT, NULL));

@@ -12,6 +12,7 @@
 #include "support/files.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/skip.h"
 #include "support/window_shot.h"
 #include "support/x11_window.h"
 
@@ -41,15 +42,15 @@ class ProgramRun : public ::testing::Test
 TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)
 {
 	if(!getenv("DISPLAY"))
-		GTEST_SKIP() << "needs an X display";
+		SKIP_TEST() << "needs an X display";
 	std::string out = home + "/stdout.txt";
 	pid_t pid = start_program(PROGRAM, home, true, out);
 	ASSERT_GT(pid, 0);
 
 	unsigned long window = x11_find_window(pid, 60.0);
 	ASSERT_NE(window, 0u) << "no window appeared";
-	// The window opens at the virtual size, then takes the first run's video
-	// mode: on the test's 1280x1024 screen the medium 960x720 window.
+	// The window takes the first run's video mode: on the test's 1280x1024
+	// screen the medium 960x720 window.
 	int width = 0, height = 0;
 	for(int i = 0; i < 100 && !(width == 960 && height == 720); i++)
 	{
@@ -85,4 +86,64 @@ TEST_F(ProgramRun, WithoutADisplayReportsTheFailureOnStandardOutput)
 	EXPECT_NE(status, 0);
 	EXPECT_NE(status, -1) << "the program crashed or hung";
 	EXPECT_EQ(slurp(out), "Failed to create display!\nFailed to initialize program!\n");
+}
+
+class SavedVideoMode : public ProgramTest
+{
+};
+
+// The window comes up once, in the mode the options and settings name, and
+// stays the same window: it is not made at the virtual size and then resized
+// or made again (a player would see it flash).
+TEST_F(SavedVideoMode, TheWindowIsMadeOnceInThatMode)
+{
+	struct
+	{
+		const char *name;
+		const char *options;  // "skimtile.cfg", NULL for a first run
+		const char *settings; // "settings.ini", NULL for none
+		int width, height;
+	} cases[] = {
+		{ "first run: the medium window", NULL, NULL, 960, 720 },
+		{ "the small window", "Video Mode=0\nFirst Run=0\n", NULL, 640, 480 },
+		{ "the resizable window", "Video Mode=3\nFirst Run=0\n", NULL, 640, 480 },
+		{ "the resizable window at its saved size", "Video Mode=3\nFirst Run=0\n",
+			"[QVF]\ndisplay_width=800\ndisplay_height=600\n", 800, 600 },
+	};
+	ASSERT_EQ(system(("mkdir -p '" + config_folder() + "'").c_str()), 0);
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		unlink(config_file().c_str());
+		unlink((config_folder() + "/settings.ini").c_str());
+		if(c.options)
+		{
+			ASSERT_TRUE(spit(config_file(), c.options));
+		}
+		if(c.settings)
+		{
+			ASSERT_TRUE(spit(config_folder() + "/settings.ini", c.settings));
+		}
+		ASSERT_TRUE(start());
+		// The first window seen, at once: its size as it was made.
+		unsigned long first = 0;
+		for(int i = 0; i < 1200 && !first && running(); i++)
+		{
+			first = x11_visible_window(pid);
+			if(!first)
+				usleep(100000);
+		}
+		ASSERT_NE(first, 0u) << "no window appeared";
+		int width = 0, height = 0;
+		ASSERT_TRUE(x11_window_size(first, &width, &height));
+		EXPECT_EQ(width, c.width);
+		EXPECT_EQ(height, c.height);
+		ASSERT_TRUE(await("title"));
+		EXPECT_EQ(x11_visible_window(pid), first) << "the window was made again";
+		ASSERT_TRUE(x11_window_size(first, &width, &height));
+		EXPECT_EQ(width, c.width);
+		EXPECT_EQ(height, c.height);
+		EXPECT_EQ(x11_quit_through_prompt(pid, first), 0);
+		pid = -1;
+	}
 }

@@ -9,6 +9,7 @@
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "support/files.h"
+#include "support/skip.h"
 
 // Audio start-up leaves Allegro's voice thread to the system libraries, which
 // the leak suppressions name; the slow unwinder sees those libraries in the
@@ -21,7 +22,7 @@ extern "C" const char *__asan_default_options(void)
 TEST(EntryStartup, TheTitleNoticeKeepsTheCopyrightSign)
 {
 	if(!getenv("DISPLAY"))
-		GTEST_SKIP() << "needs an X display";
+		SKIP_TEST() << "needs an X display";
 	ASSERT_FALSE(use_temp_home().empty());
 	char name[] = "skimtile";
 	char *argv[] = { name, NULL };

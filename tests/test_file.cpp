@@ -3,11 +3,13 @@
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
 #include <gtest/gtest.h>
-#include <locale.h>
+#include <limits.h>
 #include <string.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
+#include "support/locale.h"
+#include "support/skip.h"
 
 namespace
 {
@@ -96,29 +98,15 @@ TEST_F(FileHelpers, FloatAtEndOfFileReadsZero)
 
 TEST_F(FileHelpers, FloatsIgnoreACommaDecimalLocale)
 {
-	const char *names[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" };
-	const char *found = nullptr;
-	std::string old = setlocale(LC_ALL, NULL);
-	for(const char *name : names)
-	{
-		if(setlocale(LC_ALL, name))
-		{
-			found = name;
-			break;
-		}
-	}
-	if(!found)
-		GTEST_SKIP() << "no comma-decimal locale installed (Debian package locales-all)";
-	char check[32];
-	snprintf(check, sizeof(check), "%f", 1.5);
-	EXPECT_STREQ(check, "1,500000");
+	if(use_comma_decimal_locale().empty())
+		SKIP_TEST() << "no comma-decimal locale installed (Debian package locales-all)";
 	ASSERT_TRUE(qvf_fwrite_float(out, 1.5f));
 	EXPECT_EQ(written(), float_field("1.500000"));
 	ALLEGRO_FILE *in = reader(written());
 	EXPECT_FLOAT_EQ(qvf_fread_float(in), 1.5f);
 	al_fclose(in);
 	EXPECT_DOUBLE_EQ(qvf_atof("2.75"), 2.75);
-	setlocale(LC_ALL, old.c_str());
+	restore_c_locale();
 }
 
 TEST_F(FileHelpers, StringsAreInt16LengthAndBytes)
@@ -286,6 +274,51 @@ TEST_F(FileHelpers, SavingNoBitmapWritesNothing)
 	EXPECT_FALSE(qvf_save_bitmap_f(small, bitmap));
 	al_destroy_bitmap(bitmap);
 	al_fclose(small);
+}
+
+// Integers in text files: as atoi reads them, a number beyond an int held at
+// the nearest end; and whether the text is that number and nothing else.
+TEST(Integers, ReadAsAtoiHeldAtTheIntLimits)
+{
+	static const struct
+	{
+		const char *text;
+		int value;
+		bool whole;
+	} cases[] = {
+		{ "0", 0, true },
+		{ "200", 200, true },
+		{ "-5", -5, true },
+		{ "+7", 7, true },
+		{ "  42", 42, true },
+		{ "42 \t", 42, true },
+		{ "12abc", 12, false },
+		{ "1.5", 1, false },
+		{ "4 2", 4, false },
+		{ "loud", 0, false },
+		{ "", 0, false },
+		{ " ", 0, false },
+		{ "-", 0, false },
+		{ "+-1", 0, false },
+		{ "2147483647", INT_MAX, true },
+		{ "-2147483648", INT_MIN, true },
+		{ "2147483648", INT_MAX, true },
+		{ "-2147483649", INT_MIN, true },
+		{ "4294967296", INT_MAX, true },
+		{ "99999999999999999999999", INT_MAX, true },
+		{ "-99999999999999999999999x", INT_MIN, false },
+	};
+	for(const auto &c : cases)
+	{
+		EXPECT_EQ(qvf_atoi(c.text), c.value) << c.text;
+		int value = 12345;
+		EXPECT_EQ(qvf_atoi_whole(c.text, &value), c.whole) << c.text;
+		EXPECT_EQ(value, c.whole ? c.value : 12345) << c.text;
+	}
+	EXPECT_EQ(qvf_atoi(NULL), 0);
+	int value = 1;
+	EXPECT_FALSE(qvf_atoi_whole(NULL, &value));
+	EXPECT_EQ(value, 1);
 }
 
 TEST(FileSize, NamedFile)

@@ -7,10 +7,11 @@
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_ttf.h>
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include "support/locale.h"
+#include "support/skip.h"
 
 namespace
 {
@@ -312,9 +313,8 @@ TEST_F(Font, SaveAndLoad)
 
 TEST_F(Font, SaveAndLoadUnderACommaDecimalLocale)
 {
-	std::string old = setlocale(LC_ALL, NULL);
-	if(!setlocale(LC_ALL, "de_DE.UTF-8") && !setlocale(LC_ALL, "de_DE.utf8"))
-		GTEST_SKIP() << "no comma-decimal locale installed (Debian package locales-all)";
+	if(use_comma_decimal_locale().empty())
+		SKIP_TEST() << "no comma-decimal locale installed (Debian package locales-all)";
 	QVF_FONT *font = qvf_generate_font(ttf_path, 16, QVF_FONT_OUTLINE);
 	ASSERT_NE(font, nullptr);
 	font->scale = 1.5f;
@@ -330,7 +330,7 @@ TEST_F(Font, SaveAndLoadUnderACommaDecimalLocale)
 	qvf_destroy_font(font);
 	remove(png.c_str());
 	remove(ini.c_str());
-	setlocale(LC_ALL, old.c_str());
+	restore_c_locale();
 }
 
 TEST_F(Font, CompanionIniChecks)

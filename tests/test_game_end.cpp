@@ -19,6 +19,7 @@
 #include "front_end.h"
 #include "game.h"
 #include "game_over.h"
+#include "leaderboard_menu.h"
 #include "leaderboards.h"
 #include "menu.h"
 #include "message.h"
@@ -365,6 +366,53 @@ TEST_F(GameEnd, EscapeWhileTheServerNeverAnswersLeadsToTheEndMenuWithTheScoresSt
 	EXPECT_EQ(sk_state, SK_STATE_GAME_DONE);
 	EXPECT_EQ(alice()->flags & owed, owed) << "both parts are still owed to the server";
 	EXPECT_EQ(fake_http_targets(&fake).size(), 1u) << "nothing was sent after the cancel";
+}
+
+TEST_F(GameEnd, WhileTheServerNeverAnswersTheBoardSaysWhatItWaitsFor)
+{
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_SILENT, 200, ""));
+	use_server(fake.base);
+	// The client would wait far longer than this test does.
+	qvnet_timeout = 600;
+	start(SK_GAME_TYPE_CASUAL, SK_UPLOAD_AUTO);
+	EXPECT_EQ(sk_leaderboard_wait_notice(), nullptr) << "nothing is out during play";
+	fill_casual_meter();
+	ticks(1);
+	ASSERT_EQ(sk_current_menu, SK_MENU_LEADERBOARDS) << "the placeholder board";
+	struct
+	{
+		const char *what;
+		const char *notice;
+	} cases[] = {
+		{ "the game's upload", "Uploading scores... (Escape cancels)" },
+		// What the end asks for once the server has taken the upload.
+		{ "the board's download", "Downloading scores... (Escape cancels)" },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		size_t sent = fake_http_targets(&fake).size();
+		if(sent > 0)
+		{
+			ASSERT_TRUE(sk_create_leaderboard_load_menu(sk_leaderboard_mode, sk_leaderboard_type));
+			ASSERT_TRUE(sk_select_menu(SK_MENU_LEADERBOARDS));
+			ASSERT_TRUE(sk_download_scores());
+		}
+		ASSERT_TRUE(ticks_until([&] { return fake_http_targets(&fake).size() > sent; }))
+			<< "the request never reached the server";
+		// Well after the request went out the board still says so.
+		ticks(120);
+		ASSERT_EQ(sk_current_menu, SK_MENU_LEADERBOARDS);
+		EXPECT_STREQ(sk_leaderboard_wait_notice(), c.notice);
+
+		qvf_key[ALLEGRO_KEY_ESCAPE] = true;
+		ASSERT_TRUE(ticks_until([] { return sk_current_menu != SK_MENU_LEADERBOARDS; }))
+			<< "Escape never ended the wait";
+		EXPECT_EQ(sk_current_menu, SK_MENU_GAME_DONE);
+		EXPECT_EQ(sk_leaderboard_wait_notice(), nullptr) << "nothing waits any more";
+		ASSERT_TRUE(ticks_until([] { return sk_leaderboard_thread_counter == 0; }))
+			<< "the cancelled worker's result never came";
+	}
 }
 
 TEST_F(GameEnd, OnlyPuzzleWaitsForItsEndToNoteTheHighScore)

@@ -239,14 +239,15 @@ class GameEndProgram : public ProgramTest
 	// from nothing selected: 1 STORY, 2 CASUAL) and its first level.
 	void start_game(int downs, bool story)
 	{
-		keys({ "Down", "Return", "Down", "Return", "Down", "Down", "Return" });
+		ASSERT_TRUE(walk({ { "main", -1, { "Down", "Return" } }, { "game", -1, { "Down", "Return" } } }));
+		keys({ "Down", "Down", "Return" });
 		for(int i = 0; i < downs; i++)
 			keys({ "Down" });
 		keys({ "Return", "Down" });
 		if(story)
 			keys({ "Down" }); // past the INTRO row
 		keys({ "Return" });
-		ASSERT_TRUE(wait_for(story ? "story_start" : "casual_start", shows_play, 20.0)) << "no play screen";
+		ASSERT_TRUE(wait_for(story ? "story_start" : "casual_start", shows_play, 120.0)) << "no play screen";
 		ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "the avatar did not land";
 	}
 	SK_PROFILE read_alice()

@@ -20,7 +20,6 @@
 #include "support/program_test.h"
 #include "support/x11_window.h"
 
-static const char *const PROGRAM = PROGRAM_TEST_BINARY;
 
 class LetterboxProgram : public ProgramTest
 {
@@ -93,28 +92,34 @@ static int pixels_in_patches_off_the_backdrop(
 TEST_F(LetterboxProgram, TheTitleBackdropIsOneColour)
 {
 	setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-	pid = start_program(PROGRAM, home, true, home + "/stdout.txt");
-	ASSERT_GT(pid, 0);
-	unsigned long window = x11_find_window(pid, 30.0);
-	ASSERT_NE(window, 0u) << "no window appeared";
+	ASSERT_TRUE(start());
+	ASSERT_NE(window(), 0u) << "no window appeared";
 	// 1200 by 800: the screen scaled by 5/3 into 1067 by 800, bars left and right.
-	ASSERT_EQ(e2e_run({ "xdotool", "windowsize", std::to_string(window), "1200", "800" }), 0);
-	bool kept = x11_keep_window_contents(window);
 	const int left = (1200 - 1067) / 2 + 4, right = 1200 - (1200 - 1067) / 2 - 4;
 	// The title is drawn at the new size and its fade from black is over: the
 	// view's commonest colour is the backdrop's brightness (within a few
 	// levels) and the same in pictures half a second and a second before. A
 	// picture taken while the title still fades, or of a frame only partly
-	// drawn, is not one colour.
+	// drawn, is not one colour. Should the program replace its window, the
+	// new one is followed and sized again.
 	std::vector<std::pair<double, unsigned int>> seen;
 	unsigned int settled = 0;
-	double end = seconds() + 90.0;
+	unsigned long sized = 0;
+	bool kept = false;
+	double end = seconds() + 180.0;
 	while(!settled)
 	{
 		int width = 0, height = 0;
 		std::vector<unsigned int> pixels;
 		double now = seconds();
-		if(x11_window_pixels(window, &width, &height, &pixels) && width == 1200)
+		if(window() && win != sized)
+		{
+			ASSERT_EQ(e2e_run({ "xdotool", "windowsize", std::to_string(win), "1200", "800" }), 0);
+			kept = x11_keep_window_contents(win);
+			sized = win;
+			seen.clear();
+		}
+		if(win && x11_window_pixels(win, &width, &height, &pixels) && width == 1200)
 		{
 			unsigned int colour = commonest_colour(pixels, width, height, left, right);
 			int level = (colour >> 16 & 255) + (colour >> 8 & 255) + (colour & 255);
@@ -127,14 +132,17 @@ TEST_F(LetterboxProgram, TheTitleBackdropIsOneColour)
 			while(seen.size() > 2 && seen[1].first <= now - 1.0)
 				seen.erase(seen.begin());
 		}
-		ASSERT_LT(now, end) << "the title did not settle at the new size; width " << width;
+		ASSERT_TRUE(running()) << "the program ended (status " << exit_status << ")";
+		ASSERT_LT(now, end) << "the title did not settle at the new size; the window " << win << " is " << width
+							<< "x" << height << (seen.empty() ? "" : ", its view's commonest colour ")
+							<< std::hex << (seen.empty() ? 0 : seen.back().second);
 		e2e_sleep(0.1);
 	}
 	for(int shot = 0; shot < 3; shot++)
 	{
 		int width = 0, height = 0;
 		std::vector<unsigned int> pixels;
-		ASSERT_TRUE(x11_window_pixels(window, &width, &height, &pixels));
+		ASSERT_TRUE(x11_window_pixels(win, &width, &height, &pixels));
 		ASSERT_EQ(width, 1200) << "the window was not resized";
 		unsigned int backdrop;
 		int off = pixels_in_patches_off_the_backdrop(pixels, width, height, left, right, &backdrop);

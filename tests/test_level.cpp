@@ -5,7 +5,6 @@
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
 
-#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,6 +19,8 @@
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
 #include "skimtile.h"
+#include "support/locale.h"
+#include "support/skip.h"
 
 namespace
 {
@@ -190,16 +191,11 @@ TEST_F(LevelTest, EveryKeyIsReadAndLongTextsAreCut)
 
 TEST_F(LevelTest, NumbersReadTheSameInAnyLocale)
 {
-	const char *names[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" };
-	const char *set = NULL;
-	for(const char *name : names)
-		if((set = setlocale(LC_NUMERIC, name)))
-			break;
-	if(!set)
-		GTEST_SKIP() << "no locale with a decimal comma";
+	if(use_comma_decimal_locale().empty())
+		SKIP_TEST() << "no locale with a decimal comma";
 	list("[level 1]\nbg=data/graphics/bg.png\ncx=10.5\nzoom=0.25\n");
 	bool loaded = sk_load_level(&slot, 1, 0, false, false);
-	setlocale(LC_NUMERIC, "C");
+	restore_c_locale();
 	ASSERT_TRUE(loaded);
 	EXPECT_FLOAT_EQ(slot.cx, 10.5f);
 	EXPECT_FLOAT_EQ(slot.zoom_speed, 0.25f);

@@ -321,7 +321,8 @@ TEST_F(MenuInput, KeySequencesLeadToTheirMenus)
 		{ "Up Enter: QUIT", SK_MENU_MAIN, { U, E }, SK_MENU_MAIN_QUIT },
 		{ "Escape, nothing selected: QUIT", SK_MENU_MAIN, { X }, SK_MENU_MAIN_QUIT },
 		{ "Back key acts as Escape", SK_MENU_MAIN, { B }, SK_MENU_MAIN_QUIT },
-		{ "Escape on OPTIONS: the one before, GAME", SK_MENU_MAIN, { D, D, X }, SK_MENU_GAME },
+		{ "Escape with OPTIONS lit: QUIT, not GAME", SK_MENU_MAIN, { D, D, X }, SK_MENU_MAIN_QUIT },
+		{ "Escape with QUIT lit: QUIT, not PRIVACY", SK_MENU_MAIN, { U, X }, SK_MENU_MAIN_QUIT },
 		{ "Escape on GAME wraps to QUIT", SK_MENU_MAIN, { D, X }, SK_MENU_MAIN_QUIT },
 		{ "QUIT then NO", SK_MENU_MAIN, { U, E, X }, SK_MENU_MAIN },
 		{ "game menu PLAY", SK_MENU_GAME, { D, E }, SK_MENU_PLAY },
@@ -333,6 +334,7 @@ TEST_F(MenuInput, KeySequencesLeadToTheirMenus)
 		{ "game type Escape: BACK", SK_MENU_PLAY_MODE, { X }, SK_MENU_PLAY },
 		{ "level list Escape: BACK", SK_MENU_PLAY_SELECT, { X }, SK_MENU_PLAY_MODE },
 		{ "options Escape: BACK", SK_MENU_OPTIONS, { X }, SK_MENU_MAIN },
+		{ "options Down Down Escape: BACK", SK_MENU_OPTIONS, { D, D, X }, SK_MENU_MAIN },
 		{ "players Escape: BACK", SK_MENU_GAME_PLAYERS, { X }, SK_MENU_GAME },
 		{ "players SINGLE PLAYER", SK_MENU_GAME_PLAYERS, { D, E }, SK_MENU_PLAY },
 		{ "players MULTIPLAYER", SK_MENU_GAME_PLAYERS, { D, D, E }, SK_MENU_GAME_MULTIPLAYER },
@@ -367,8 +369,8 @@ TEST_F(MenuInput, EscapeLeavesNothingSelectedAndNoSparkles)
 	press(ALLEGRO_KEY_DOWN);
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
 	press(ALLEGRO_KEY_ESCAPE);
-	EXPECT_EQ(sk_current_menu, SK_MENU_GAME);
-	EXPECT_EQ(sk_menu[SK_MENU_GAME]->hover_element, -1);
+	EXPECT_EQ(sk_current_menu, SK_MENU_MAIN_QUIT);
+	EXPECT_EQ(sk_menu[SK_MENU_MAIN_QUIT]->hover_element, -1);
 	EXPECT_EQ(front_menu_particles(), 0);
 }
 
@@ -438,66 +440,134 @@ int note_activation(void *, int element, QVF_GUI *)
 	return 1;
 }
 
-TEST_F(MenuInput, EscapeTakesTheLastItemWhereverThePointerRests)
+// The index of a menu's last selectable element: its way back.
+static int way_back_of(const QVF_GUI *gui)
 {
+	for(int i = gui->element_count - 1; i >= 0; i--)
+		if(!(gui->element[i].flags & QVF_GUI_STATIC))
+			return i;
+	return -1;
+}
+
+TEST_F(MenuInput, EscapeTakesTheWayBackWhateverIsLitAndWhereverThePointerRests)
+{
+	enum
+	{
+		BUILT,   // built at start-up
+		OPTIONS, // the options menu from the main menu
+		SETUP    // the options menu of the first run
+	};
 	struct
 	{
 		const char *name;
-		int menu;
-		int last; // its way back: the last selectable element
+		int menu, build;
+		const char *way_back; // the caption of its last selectable element
 	} cases[] = {
-		{ "pause menu: CONTINUE", SK_MENU_OVERLAY_PAUSED, 1 },
-		{ "STORY pause menu: CONTINUE", SK_MENU_GAME_PAUSED, 2 },
-		{ "window-close menu: KEEP PLAYING", SK_MENU_GAME_PAUSED_EXIT, 2 },
-		{ "title main menu: QUIT", SK_MENU_MAIN, sk_menu[SK_MENU_MAIN]->element_count - 1 },
-		{ "REALLY QUIT?: NO", SK_MENU_MAIN_QUIT, 2 },
-		{ "UPLOAD SCORE?: NO", SK_MENU_UPLOAD, 2 },
+		{ "game menu", SK_MENU_GAME, BUILT, "BACK" },
+		{ "profile list", SK_MENU_PLAY, BUILT, "BACK" },
+		{ "options", SK_MENU_OPTIONS, OPTIONS, "BACK" },
+		{ "SCORE UPLOAD FAILED", SK_MENU_UPLOAD_FAILED, BUILT, "CANCEL" },
+		{ "DOWNLOAD FAILED", SK_MENU_DOWNLOAD_FAILED, BUILT, "CANCEL" },
+		{ "REALLY QUIT?", SK_MENU_MAIN_QUIT, BUILT, "NO" },
+		{ "DELETE PROFILE?", SK_MENU_PROFILE_DELETE, BUILT, "NO" },
+		{ "UNLOCK CONTENT?", SK_MENU_PROFILE_UNLOCK, BUILT, "NO" },
+		{ "UPLOAD SCORE?", SK_MENU_UPLOAD, BUILT, "NO" },
+		{ "SKIP TUTORIAL?", SK_MENU_TUTORIAL_SKIP, BUILT, "NO" },
+		{ "pause menu", SK_MENU_OVERLAY_PAUSED, BUILT, "CONTINUE" },
+		{ "STORY pause menu", SK_MENU_GAME_PAUSED, BUILT, "CONTINUE" },
+		{ "window-close menu", SK_MENU_GAME_PAUSED_EXIT, BUILT, "KEEP PLAYING" },
+		{ "initial setup", SK_MENU_OPTIONS, SETUP, "DONE" },
+		{ "STORY game over", SK_MENU_GAME_OVER, BUILT, "GIVE UP" },
+		{ "title main menu", SK_MENU_MAIN, BUILT, "QUIT" },
+		{ "end of a game", SK_MENU_GAME_DONE, BUILT, "QUIT" },
 	};
 	for(auto &c : cases)
 	{
+		SCOPED_TRACE(c.name);
+		if(c.build != BUILT)
+			sk_create_options_menu(c.build == SETUP ? "INITIAL SETUP" : "OPTIONS", c.build == SETUP ? "DONE" : "BACK");
 		QVF_GUI *gui = sk_menu[c.menu];
-		ASSERT_NE(gui, nullptr) << c.name;
-		ASSERT_LT(c.last, gui->element_count) << c.name;
-		ASSERT_FALSE(gui->element[c.last].flags & QVF_GUI_STATIC) << c.name;
+		ASSERT_NE(gui, nullptr);
+		int last = way_back_of(gui);
+		ASSERT_GE(last, 0);
+		ASSERT_STREQ(gui->element[last].text, c.way_back);
 		QVF_GUI_ELEMENT_PROC proc[QVF_GUI_MAX_ELEMENTS];
 		for(int i = 0; i < gui->element_count; i++)
 		{
 			proc[i] = gui->element[i].proc;
 			gui->element[i].proc = note_activation;
 		}
-		ASSERT_TRUE(sk_select_menu(c.menu));
 		for(int key : { ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_BACK })
 			for(int i = 0; i < gui->element_count; i++)
 			{
 				if(gui->element[i].flags & QVF_GUI_STATIC)
 					continue;
-				// The pointer moves onto the element and rests there.
-				point_at(i);
-				sk_title_logic();
-				ASSERT_EQ(gui->hover_element, i) << c.name << ", element " << i;
-				activated_element = -1;
-				press(key);
-				EXPECT_EQ(activated_element, c.last) << c.name << ", pointer on element " << i << ", key " << key;
-				EXPECT_EQ(gui->hover_element, -1) << c.name;
-				EXPECT_EQ(sk_current_menu, c.menu) << c.name;
+				// The pointer moves onto the element and rests there; or the
+				// element is lit with the arrow keys, the pointer away.
+				for(bool keys : { false, true })
+				{
+					const char *how = keys ? "lit with the keys" : "the pointer on it";
+					ASSERT_TRUE(sk_select_menu(c.menu));
+					if(keys)
+					{
+						front_fakes_no_input();
+						sk_title_logic();
+						for(int presses = 0; presses < gui->element_count && gui->hover_element != i; presses++)
+							press(ALLEGRO_KEY_DOWN);
+					}
+					else
+					{
+						point_at(i);
+						sk_title_logic();
+					}
+					ASSERT_EQ(gui->hover_element, i) << "element " << i << " " << how;
+					activated_element = -1;
+					press(key);
+					EXPECT_EQ(activated_element, last) << "element " << i << " " << how << ", key " << key;
+					EXPECT_EQ(gui->hover_element, -1);
+					EXPECT_EQ(sk_current_menu, c.menu);
+				}
 			}
 		for(int i = 0; i < gui->element_count; i++)
 			gui->element[i].proc = proc[i];
 	}
+}
 
-	// With the real items: the pointer on CONTINUE, Escape continues the game.
-	sk_state = SK_STATE_GAME_PAUSED_2;
-	sk_overlay_state = SK_STATE_GAME;
-	ASSERT_TRUE(sk_select_menu(SK_MENU_OVERLAY_PAUSED));
-	point_at(1);
-	sk_title_process_menu();
-	qvf_key[ALLEGRO_KEY_ESCAPE] = true;
-	sk_title_process_menu();
-	EXPECT_EQ(sk_state, SK_STATE_GAME) << "CONTINUE, not QUIT";
-	EXPECT_FALSE(sk_fading);
+TEST_F(MenuInput, EscapeWithTheRealItemsBacksOutWhateverIsLit)
+{
+	// The pause menu with CONTINUE pointed at, or lit with the keys: the game
+	// goes on, it does not end.
+	for(bool keys : { false, true })
+	{
+		SCOPED_TRACE(keys ? "lit with the keys" : "the pointer on it");
+		sk_stop_fade();
+		sk_state = SK_STATE_GAME_PAUSED_2;
+		sk_overlay_state = SK_STATE_GAME;
+		ASSERT_TRUE(sk_select_menu(SK_MENU_OVERLAY_PAUSED));
+		if(keys)
+		{
+			front_fakes_no_input();
+			sk_title_process_menu();
+			qvf_key[ALLEGRO_KEY_DOWN] = true;
+			sk_title_process_menu();
+			qvf_key[ALLEGRO_KEY_DOWN] = true;
+			sk_title_process_menu();
+		}
+		else
+		{
+			point_at(1);
+			sk_title_process_menu();
+		}
+		ASSERT_EQ(sk_menu[SK_MENU_OVERLAY_PAUSED]->hover_element, 1) << "CONTINUE";
+		qvf_key[ALLEGRO_KEY_ESCAPE] = true;
+		sk_title_process_menu();
+		EXPECT_EQ(sk_state, SK_STATE_GAME) << "CONTINUE, not QUIT";
+		EXPECT_FALSE(sk_fading);
+	}
 
-	// A selection the keys made still steps back: the pointer rests on GAME,
-	// Down selects OPTIONS, and Escape takes the one before it, GAME.
+	// The title: the pointer resting on GAME and OPTIONS lit, or QUIT lit:
+	// Escape asks REALLY QUIT? rather than opening GAME or PRIVACY; there,
+	// with NO lit, Escape goes back instead of quitting.
 	sk_state = SK_STATE_TITLE;
 	ASSERT_TRUE(sk_select_menu(SK_MENU_MAIN));
 	point_at(0);
@@ -505,7 +575,20 @@ TEST_F(MenuInput, EscapeTakesTheLastItemWhereverThePointerRests)
 	press(ALLEGRO_KEY_DOWN);
 	ASSERT_EQ(sk_menu[SK_MENU_MAIN]->hover_element, 1);
 	press(ALLEGRO_KEY_ESCAPE);
-	EXPECT_EQ(sk_current_menu, SK_MENU_GAME);
+	EXPECT_EQ(sk_current_menu, SK_MENU_MAIN_QUIT);
+	EXPECT_EQ(sk_last_menu, SK_MENU_MAIN);
+	press(ALLEGRO_KEY_DOWN);
+	press(ALLEGRO_KEY_DOWN);
+	ASSERT_EQ(sk_menu[SK_MENU_MAIN_QUIT]->hover_element, 2) << "NO";
+	press(ALLEGRO_KEY_ESCAPE);
+	EXPECT_EQ(sk_current_menu, SK_MENU_MAIN);
+	EXPECT_EQ(sk_state, SK_STATE_TITLE) << "the program goes on";
+	EXPECT_FALSE(sk_fading);
+	press(ALLEGRO_KEY_UP);
+	ASSERT_EQ(sk_menu[SK_MENU_MAIN]->hover_element, sk_menu[SK_MENU_MAIN]->element_count - 1) << "QUIT";
+	press(ALLEGRO_KEY_ESCAPE);
+	EXPECT_EQ(sk_current_menu, SK_MENU_MAIN_QUIT);
+	EXPECT_EQ(sk_state, SK_STATE_TITLE) << "not the privacy page";
 }
 
 TEST_F(MenuInput, HeldTouchBlocksTheMenuAfterTheCredits)

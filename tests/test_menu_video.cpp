@@ -16,6 +16,7 @@
 #include "skimtile.h"
 #include "support/files.h"
 #include "support/front_fakes.h"
+#include "support/skip.h"
 #include "title.h"
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT;
@@ -29,7 +30,7 @@ class VideoOption : public ::testing::Test
 	void SetUp() override
 	{
 		if(!getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
+			SKIP_TEST() << "needs an X display";
 		ASSERT_TRUE(qvf_initialize("SkimtileMenuVideoTest", 640, 480, 60.0, no_logic, no_logic, FLAGS, NULL));
 		ASSERT_NE(qvf_display, nullptr);
 		front_fakes_reset();

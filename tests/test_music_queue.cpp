@@ -5,6 +5,7 @@
 #include "qvf/qvf.h"
 #include "support/audio.h"
 #include "support/files.h"
+#include "support/skip.h"
 
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
@@ -193,7 +194,7 @@ class MusicQueuePlayback : public MusicQueue
 		reset_queue();
 		if(!test_audio_install(&why))
 		{
-			GTEST_SKIP() << "audio unavailable: " << why;
+			SKIP_TEST() << "audio unavailable: " << why;
 		}
 		dir = make_temp_dir();
 		ASSERT_FALSE(dir.empty());

@@ -5,6 +5,7 @@
 #include "support/files.h"
 #include "support/audio.h"
 #include "support/gated_files.h"
+#include "support/skip.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_acodec.h>
@@ -87,7 +88,7 @@ class MusicStream : public ::testing::Test
 		std::string why;
 		if(!test_audio_install(&why))
 		{
-			GTEST_SKIP() << "audio unavailable: " << why;
+			SKIP_TEST() << "audio unavailable: " << why;
 		}
 		dir = make_temp_dir();
 		ASSERT_FALSE(dir.empty());
@@ -336,7 +337,7 @@ TEST_F(MusicStream, TrackerModulePlays)
 	ASSERT_TRUE(wait_until([] { return !music_state_is(QVF_MUSIC_STATE_LOADING); }));
 	if(qvf_get_music_state() == QVF_MUSIC_STATE_STOPPED)
 	{
-		GTEST_SKIP() << "this Allegro build opens no tracker modules";
+		SKIP_TEST() << "this Allegro build opens no tracker modules";
 	}
 	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_PLAYING);
 	EXPECT_FALSE(stream_plays_once());

@@ -158,22 +158,28 @@ TEST_F(NameEntry, AtMostEighteenCharacters)
 
 TEST_F(NameEntry, ReturnMakesTheProfileAndGoesOnToTheGameType)
 {
+	// The table holds the GUEST first, as every table the game starts with.
+	strcpy(front_profiles.profile[0].name, "GUEST");
+	sk_clear_profile(&front_profiles.profile[0]);
+	front_profiles.count = 1;
 	type("BOB\r");
 	EXPECT_FALSE(sk_entering_text);
-	ASSERT_EQ(front_profiles.count, 1);
-	EXPECT_STREQ(front_profiles.profile[0].name, "BOB");
-	EXPECT_EQ(front_profiles.profile[0].best_word[0], -1) << "the record was cleared";
+	ASSERT_EQ(front_profiles.count, 2);
+	EXPECT_STREQ(front_profiles.profile[1].name, "BOB");
+	EXPECT_EQ(front_profiles.profile[1].best_word[0], -1) << "the record was cleared";
 	EXPECT_STREQ(sk_entered_text, "BOB");
-	EXPECT_EQ(sk_game.player[0].profile, 0);
+	EXPECT_EQ(sk_game.player[0].profile, 1);
 	EXPECT_EQ(sk_current_menu, SK_MENU_PLAY_MODE);
 	// The table was saved to the profiles file in the data folder.
 	SK_PROFILES *saved = sk_load_profiles(profiles_file().c_str());
 	ASSERT_TRUE(saved);
-	EXPECT_EQ(saved->count, 1);
-	EXPECT_STREQ(saved->profile[0].name, "BOB");
+	EXPECT_EQ(saved->count, 2);
+	EXPECT_STREQ(saved->profile[0].name, "GUEST");
+	EXPECT_STREQ(saved->profile[1].name, "BOB");
 	sk_destroy_profiles(saved);
 	// The profile list going back shows the new profile.
-	EXPECT_STREQ(sk_menu[SK_MENU_PLAY]->element[1].text, "BOB");
+	EXPECT_STREQ(sk_menu[SK_MENU_PLAY]->element[1].text, "GUEST");
+	EXPECT_STREQ(sk_menu[SK_MENU_PLAY]->element[2].text, "BOB");
 }
 
 TEST_F(NameEntry, NamesOfSpacesAreRefusedButSpacesAroundALetterKept)

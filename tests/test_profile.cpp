@@ -404,17 +404,47 @@ TEST_F(ProfileTest, OlderVersionsAreUpgraded)
 	sk_destroy_profiles(table);
 }
 
-TEST_F(ProfileTest, EmptyNamedProfilesAreDroppedAtLoad)
+// A name that begins with a zero byte (one damaged byte: the rest of the name
+// is still there) and a table whose first profile is not the GUEST are damage,
+// not profiles to drop or a GUEST to make of another player.
+TEST_F(ProfileTest, AProfileWithoutANameOrATableLedByAnotherPlayerIsDamaged)
 {
-	SK_PROFILES *table = make_full_table(4);
-	table->profile[1].name[0] = 0;
-	table->profile[3].name[0] = 0;
+	struct
+	{
+		const char *what;
+		int profile;
+		const char *name; // NULL: the first byte of the name becomes zero
+	} cases[] = {
+		{ "the second profile's name zeroed", 1, NULL },
+		{ "the last profile's name zeroed", 3, NULL },
+		{ "the GUEST's name zeroed", 0, NULL },
+		{ "another player first", 0, "PLAYER 0" },
+		{ "a guest in other letters first", 0, "Guest" },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		SK_PROFILES *table = make_full_table(4);
+		if(c.name)
+		{
+			snprintf(table->profile[c.profile].name, SK_PROFILE_NAME_SIZE, "%s", c.name);
+		}
+		else
+		{
+			table->profile[c.profile].name[0] = 0;
+		}
+		SK_PROFILES *loaded = load_from_memory(save_to_memory(table));
+		EXPECT_EQ(nullptr, loaded);
+		sk_destroy_profiles(loaded);
+		sk_destroy_profiles(table);
+	}
+	// A player may well be named GUEST, after the GUEST itself.
+	SK_PROFILES *table = make_full_table(3);
+	snprintf(table->profile[2].name, SK_PROFILE_NAME_SIZE, "GUEST");
 	SK_PROFILES *loaded = load_from_memory(save_to_memory(table));
 	ASSERT_NE(nullptr, loaded);
-	ASSERT_EQ(2, loaded->count);
-	expect_same_profile(&table->profile[0], &loaded->profile[0]);
-	expect_same_profile(&table->profile[2], &loaded->profile[1]);
-	EXPECT_EQ(nullptr, loaded->profile[2].words);
+	EXPECT_EQ(3, loaded->count);
+	expect_same_profile(&table->profile[2], &loaded->profile[2]);
 	sk_destroy_profiles(loaded);
 	sk_destroy_profiles(table);
 }
@@ -584,9 +614,11 @@ static SK_PROFILES *start_with_profiles_in(const std::string &folder)
 	return table;
 }
 
-// A file without a profile, or with bytes after its last one, is no table the
-// game can take: it is kept aside whole and the game starts with the GUEST
-// alone. The long run of zeros is made sparse, so the file costs no disk.
+// A file without a profile, with a profile without a name, led by another
+// player than the GUEST, or with bytes after its last profile, is no table the
+// game can take: it is kept aside whole, the title screen says so once, and
+// the game starts with the GUEST alone. The long run of zeros is made sparse,
+// so the file costs no disk.
 TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 {
 	const Bytes good = small_file();
@@ -596,6 +628,10 @@ TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 	unnamed_table->profile[0].name[0] = 0;
 	const Bytes unnamed = save_to_memory(unnamed_table);
 	sk_destroy_profiles(unnamed_table);
+	Bytes zeroed_name = good;
+	zeroed_name[20 + 804] = 0; // the second profile's, after the wordless GUEST
+	Bytes no_guest = good;
+	memcpy(&no_guest[20], "GHOST", 5);
 	Bytes one_zero = good;
 	one_zero.push_back(0);
 	Bytes junk = good;
@@ -609,6 +645,8 @@ TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 	} cases[] = {
 		{ "no profiles", none, 0 },
 		{ "only a profile without a name", unnamed, 0 },
+		{ "a name whose first byte is zero", zeroed_name, 0 },
+		{ "another player in the GUEST's place", no_guest, 0 },
 		{ "one zero byte after the last profile", one_zero, 0 },
 		{ "bytes after the last profile", junk, 0 },
 		{ "50 MB of zero bytes after the last profile", good, large },
@@ -621,7 +659,17 @@ TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 		{
 			ASSERT_EQ(0, truncate(path.c_str(), c.size));
 		}
+		sk_award_messages.count = 0;
+		testing::internal::CaptureStdout();
 		SK_PROFILES *table = start_with_profiles_in(folder);
+		EXPECT_EQ(path + ": damaged, kept aside as " + path + ".bad\n", testing::internal::GetCapturedStdout());
+		EXPECT_EQ(0, sk_award_messages.count) << "told once the title shows";
+		sk_show_held_messages();
+		ASSERT_EQ(1, sk_award_messages.count);
+		EXPECT_STREQ("Damaged profiles were kept aside", sk_award_messages.message[0].text);
+		sk_show_held_messages();
+		EXPECT_EQ(1, sk_award_messages.count) << "told once";
+		sk_award_messages.count = 0;
 		ASSERT_NE(nullptr, table);
 		EXPECT_EQ(1, table->count);
 		EXPECT_STREQ("GUEST", table->profile[0].name);
@@ -643,6 +691,8 @@ TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 	// A good file loads whole and stays where it is.
 	write_file(path, good);
 	SK_PROFILES *table = start_with_profiles_in(folder);
+	sk_show_held_messages();
+	EXPECT_EQ(0, sk_award_messages.count);
 	ASSERT_NE(nullptr, table);
 	EXPECT_EQ(3, table->count);
 	EXPECT_STREQ("PLAYER 1", table->profile[1].name);
@@ -651,39 +701,71 @@ TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 	EXPECT_FALSE(exists(path + ".bad"));
 }
 
-TEST_F(ProfileTest, WordEntriesOutsideTheWordListAreRejected)
+// A word list shorter than the one a profile was played with: the words and
+// best words past its end are forgotten (a forgotten best word waits for no
+// upload), everything else of the profile stays, and the file stays in place.
+TEST_F(ProfileTest, WordEntriesPastTheWordListAreForgotten)
 {
-	SK_DICTIONARY_ENTRY entries[10] = {};
+	static SK_DICTIONARY_ENTRY entries[300] = {};
 	SK_DICTIONARY dictionary = {};
 	dictionary.entries = entries;
-	dictionary.count = 10;
+	dictionary.count = 300; // the other profiles' words and best words lie within it
 	SK_DICTIONARY *saved = sk_dictionary;
 	sk_dictionary = &dictionary;
 
-	SK_PROFILES *table = sk_create_profiles();
-	add_words(table, 0, 2, 8);
-	table->profile[0].best_word[1] = 9;
+	SK_PROFILES *table = make_full_table(3);
+	SK_PROFILE *player = &table->profile[1];
+	free(player->words);
+	player->words = NULL;
+	player->capacity = player->count = 0;
+	add_words(table, 1, 5, 297); // 297, 298, 299, 300, 301
+	player->words[1] = 0x7FFFFFFF;
+	for(int m = 0; m < SK_PROFILE_MODES; m++)
+	{
+		player->best_word[m] = m % 3 == 0 ? -1 : m;
+	}
+	player->best_word[0] = 299;
+	player->best_word[1] = 300;
+	player->best_word[3] = 5000;
+	player->flags = SK_PROFILE_FLAG_WORD_STORY | SK_PROFILE_FLAG_WORD_CASUAL | SK_PROFILE_FLAG_WORD_GURU
+		| SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_TUTORIAL;
 	Bytes bytes = save_to_memory(table);
-	SK_PROFILES *loaded = load_from_memory(bytes);
-	EXPECT_NE(nullptr, loaded);
-	sk_destroy_profiles(loaded);
+	write_file(path, bytes);
 
-	table->profile[0].words[1] = 10;
-	loaded = load_from_memory(save_to_memory(table));
-	EXPECT_EQ(nullptr, loaded);
-	sk_destroy_profiles(loaded);
-
-	table->profile[0].words[1] = 9;
-	table->profile[0].best_word[3] = 10;
-	loaded = load_from_memory(save_to_memory(table));
-	EXPECT_EQ(nullptr, loaded);
+	SK_PROFILES *loaded = sk_load_profiles(path.c_str());
+	ASSERT_NE(nullptr, loaded);
+	EXPECT_EQ(bytes, read_file(path)) << "the file stays where it is";
+	EXPECT_FALSE(exists(path + ".bad"));
+	ASSERT_EQ(3, loaded->count);
+	expect_same_profile(&table->profile[0], &loaded->profile[0]);
+	expect_same_profile(&table->profile[2], &loaded->profile[2]);
+	const SK_PROFILE *kept = &loaded->profile[1];
+	EXPECT_STREQ("PLAYER 1", kept->name);
+	ASSERT_EQ(2, kept->count);
+	EXPECT_EQ(297, kept->words[0]);
+	EXPECT_EQ(299, kept->words[1]);
+	EXPECT_EQ(299, kept->best_word[0]);
+	EXPECT_EQ(2, kept->best_word[2]);
+	EXPECT_EQ(-1, kept->best_word[1]);
+	EXPECT_EQ(-1, kept->best_word[3]);
+	for(int m = 4; m < SK_PROFILE_MODES; m++)
+	{
+		EXPECT_EQ(player->best_word[m], kept->best_word[m]) << m;
+	}
+	EXPECT_EQ(SK_PROFILE_FLAG_WORD_STORY | SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_TUTORIAL, kept->flags);
+	EXPECT_EQ(0, memcmp(player->high_score, kept->high_score, sizeof(kept->high_score)));
+	EXPECT_EQ(player->play_ticks, kept->play_ticks);
+	EXPECT_EQ(player->games_played, kept->games_played);
+	EXPECT_EQ(player->awards, kept->awards);
 	sk_destroy_profiles(loaded);
 
 	// A version 2 file's best words are dropped unread.
+	player->best_word[2] = -7;
 	bytes = save_to_memory(table);
 	bytes[15] = 2;
 	loaded = load_from_memory(bytes);
-	EXPECT_NE(nullptr, loaded);
+	ASSERT_NE(nullptr, loaded);
+	EXPECT_EQ(-1, loaded->profile[1].best_word[2]);
 	sk_destroy_profiles(loaded);
 
 	sk_destroy_profiles(table);
@@ -795,16 +877,18 @@ TEST_F(ProfileTest, FilesGoThroughTheStandardInterfaceAndTheCallersIsRestored)
 TEST_F(ProfileTest, SavedFilesStayReadable)
 {
 	// A name filling its whole field is stored with a terminator.
-	SK_PROFILES *table = sk_create_profiles();
-	memset(table->profile[0].name, 'N', SK_PROFILE_NAME_SIZE);
-	Bytes bytes = save_to_memory(table);
-	EXPECT_EQ(0, bytes[20 + 255]);
+	SK_PROFILES *named = make_full_table(2);
+	memset(named->profile[1].name, 'N', SK_PROFILE_NAME_SIZE);
+	Bytes bytes = save_to_memory(named);
+	sk_destroy_profiles(named);
+	EXPECT_EQ(0, bytes[20 + 804 + 255]);
 	SK_PROFILES *loaded = load_from_memory(bytes);
 	ASSERT_NE(nullptr, loaded);
-	EXPECT_EQ(255u, strlen(loaded->profile[0].name));
+	EXPECT_EQ(255u, strlen(loaded->profile[1].name));
 	sk_destroy_profiles(loaded);
 
 	// A word count beyond the list's room writes only what the list holds.
+	SK_PROFILES *table = sk_create_profiles();
 	add_words(table, 0, 2, 5);
 	table->profile[0].count = 50;
 	bytes = save_to_memory(table);

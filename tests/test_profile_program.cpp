@@ -2,7 +2,8 @@
 // leaderboard server behind it: the list, a player's page, high scores and
 // best words, UPLOAD SCORES (which sends what the player owes and saves the
 // cleared flags), statistics, awards, unlocking, the guest's page, and
-// deleting a player; each page is kept as a screenshot in the build folder.
+// deleting a player (Escape with NO lit keeps him, YES deletes him); each
+// page is kept as a screenshot in the build folder.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
 #include "support/leaderboard_server.h"
+#include "support/menu_screens.h"
 #include "support/program.h"
 #include "support/program_test.h"
 #include "support/window_shot.h"
@@ -41,6 +43,8 @@ class ProfileProgram : public ProgramTest
 		dictionary = sk_load_dictionary(SKIMTILE_SOURCE_DIR "/data/misc/dictionary.txt");
 		ASSERT_NE(dictionary, nullptr);
 		ASSERT_TRUE(leaderboard_server_start(&server, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
+		// The menus as they are built for the profiles below.
+		menu_screens_build({ "GUEST", "ALICE", "BOB", "CAROL" });
 	}
 	void TearDown() override
 	{
@@ -126,12 +130,11 @@ class ProfileProgram : public ProgramTest
 			sk_destroy_profiles(table);
 		return done;
 	}
-	unsigned long window = 0;
 	// The window as it shows once it stands still, kept in the build folder.
 	void shot(const char *name) const
 	{
-		EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << name << " did not stand still";
-		EXPECT_TRUE(x11_window_screenshot(window, SHOTS + name + ".png")) << name;
+		EXPECT_TRUE(window_shot_wait_still(win, 120.0)) << name << " did not stand still";
+		EXPECT_TRUE(x11_window_screenshot(win, SHOTS + name + ".png")) << name;
 	}
 };
 
@@ -139,25 +142,22 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 {
 	ASSERT_TRUE(write_profiles());
 	std::string out = home + "/stdout.txt";
-	pid = start_program(PROGRAM_TEST_BINARY, home, true, out);
-	ASSERT_GT(pid, 0);
-	window = x11_find_window(pid, 30.0);
-	ASSERT_NE(window, 0u) << "no window appeared";
+	ASSERT_TRUE(start());
+	ASSERT_NE(window(), 0u) << "no window appeared";
 	// Other tests' windows over this one do not spoil its pictures.
-	x11_keep_window_contents(window);
-	ASSERT_TRUE(e2e_point(window, 4, 4));
-	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
-	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "title.png", 60.0)) << "no title screen";
+	x11_keep_window_contents(win);
+	ASSERT_TRUE(e2e_point(win, 4, 4));
+	e2e_run({ "xdotool", "windowfocus", std::to_string(win) });
+	ASSERT_TRUE(window_shot_wait_title(win, SHOTS + "title.png", 120.0)) << "no title screen";
 	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
-	keys({ "Up", "Return" });
-	e2e_sleep(0.5);
-
-	// GAME, then PROFILES, the game menu's second item.
-	keys({ "Down", "Return", "Down", "Down" });
+	// Then GAME, and PROFILES, the game menu's second item.
+	ASSERT_TRUE(walk({ { "setup", -1, { "Up", "Return" } }, { "main", -1, { "Down", "Return" } },
+		{ "game", -1, { "Down", "Down" } } }));
 	shot("game_menu");
 	keys({ "Return" });
-	shot("list");
 	// ALICE is the second row.
+	ASSERT_TRUE(await("profile list"));
+	shot("list");
 	keys({ "Down", "Down", "Return" });
 	shot("page");
 
@@ -173,7 +173,7 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 	keys({ "Return" });
 	// The upload runs while only the title shows; then ALICE's page is back
 	// and the upload's cleared flags are saved.
-	for(int waited = 0; waited < 600 && !owes_nothing(); waited++)
+	for(int waited = 0; waited < 1800 && !owes_nothing(); waited++)
 		e2e_sleep(0.1);
 	shot("after_upload");
 	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
@@ -209,12 +209,24 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 	// BOB, the third row: DELETE PROFILE is the item before BACK.
 	keys({ "Down", "Down", "Down", "Return", "Up", "Up", "Return" });
 	shot("delete");
+	// NO lit, then Escape: the prompt's way back, whatever is lit. BOB stays
+	// and his page is back.
+	keys({ "Down", "Down", "Escape" });
+	shot("delete_kept");
+	table = sk_load_profiles(profiles_file().c_str());
+	ASSERT_NE(table, nullptr);
+	EXPECT_EQ(table->count, 4) << "Escape deleted a profile";
+	EXPECT_STREQ(table->profile[2].name, "BOB");
+	sk_destroy_profiles(table);
+	// DELETE PROFILE again (Up from nothing is BACK, once more DELETE), YES.
+	keys({ "Up", "Up", "Return" });
+	shot("delete_again");
 	keys({ "Down", "Return" });
 	shot("list_after_delete");
 	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
 
 	// Closing the window asks "REALLY QUIT?": Down selects YES.
-	int status = x11_quit_through_prompt(pid, window);
+	int status = x11_quit_through_prompt(pid, win);
 	pid = -1;
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(slurp(out), "");

@@ -12,6 +12,7 @@
 #include "qvf/qvf.h"
 #include "qvf/view.h"
 #include "support/files.h"
+#include "support/skip.h"
 #include "support/x11_window.h"
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT | QVF_FLAG_TOUCH;
@@ -64,7 +65,7 @@ class LiveDisplay : public ::testing::Test
 	void SetUp() override
 	{
 		if(!getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X display";
+			SKIP_TEST() << "needs an X display";
 		ASSERT_TRUE(qvf_initialize("DisplayTest", 640, 480, 60.0, loop_logic, loop_render, FLAGS, NULL));
 	}
 	void TearDown() override

@@ -4,8 +4,8 @@
 #include <allegro5/allegro.h>
 #include <string.h>
 #include <unistd.h>
+#include <algorithm>
 #include <string>
-
 #include <vector>
 
 #include "qvf/gui.h"
@@ -640,4 +640,153 @@ TEST_F(Events, AKeyTappedWithinATickCountsOnce)
 	EXPECT_FALSE(qvf_key[ALLEGRO_KEY_LEFT]);
 	tick();
 	EXPECT_EQ(left_seen, 4);
+}
+
+/* Presses faster than the ticks, as the main loop hands them on. */
+
+static void catch_up_logic(void *data)
+{
+	key_logic(data);
+	menu_logic(data);
+}
+
+// Events as the main loop takes them from the queue while it catches up:
+// several presses before the next tick.
+class CatchingUp : public QuickPresses
+{
+  protected:
+	void SetUp() override
+	{
+		QuickPresses::SetUp();
+		qvf_logic_proc = catch_up_logic;
+		enter_seen = left_seen = 0;
+	}
+	static void dispatch(ALLEGRO_EVENT event) { qvf_dispatch_event(&event); }
+	static void dispatch_key(ALLEGRO_EVENT_TYPE type, int keycode, int unichar = 0)
+	{
+		ALLEGRO_EVENT event = event_of(type);
+		event.keyboard.keycode = keycode;
+		event.keyboard.unichar = unichar;
+		dispatch(event);
+	}
+	static void dispatch_mouse(ALLEGRO_EVENT_TYPE type, int x, int y)
+	{
+		ALLEGRO_EVENT event = event_of(type);
+		event.mouse.x = x;
+		event.mouse.y = y;
+		event.mouse.button = 1;
+		dispatch(event);
+	}
+	static void tap(int keycode, int unichar)
+	{
+		dispatch_key(ALLEGRO_EVENT_KEY_DOWN, keycode);
+		dispatch_key(ALLEGRO_EVENT_KEY_CHAR, keycode, unichar);
+		dispatch_key(ALLEGRO_EVENT_KEY_UP, keycode);
+	}
+	// A pointer brought to (x, y) and clicked there quickly.
+	static void click(int x, int y)
+	{
+		dispatch_mouse(ALLEGRO_EVENT_MOUSE_AXES, x, y);
+		dispatch_mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y);
+		dispatch_mouse(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y);
+	}
+	static void dispatch_tick() { dispatch(event_of(ALLEGRO_EVENT_TIMER)); }
+};
+
+TEST_F(CatchingUp, EveryPressBetweenTwoTicksGetsATickOfItsOwn)
+{
+	enum Input
+	{
+		ENTER,    // Enter tapped
+		LETTER_A, // "a" typed
+		LETTER_B,
+		ITEM,   // a quick click on the menu's element
+		BESIDE, // a quick click beside it
+	};
+	struct
+	{
+		const char *name;
+		std::vector<Input> inputs;      // all before the first tick
+		std::vector<int> enters, clicks; // Enter presses and activations seen after each of six ticks
+		const char *typed;               // the characters read afterwards, in order
+	} cases[] = {
+		// A tick sees each press, and the next one sees the key or button up.
+		{ "two taps of a key", { ENTER, ENTER }, { 1, 1, 2, 2, 2, 2 }, { 0, 0, 0, 0, 0, 0 }, "\r\r" },
+		{ "three taps of a key", { ENTER, ENTER, ENTER }, { 1, 1, 2, 2, 3, 3 }, { 0, 0, 0, 0, 0, 0 }, "\r\r\r" },
+		{ "two quick clicks on the element", { ITEM, ITEM }, { 0, 0, 0, 0, 0, 0 }, { 1, 1, 2, 2, 2, 2 }, "" },
+		{ "a click on the element, then one beside it", { ITEM, BESIDE }, { 0, 0, 0, 0, 0, 0 }, { 1, 1, 1, 1, 1, 1 },
+			"" },
+		{ "a click beside the element, then one on it", { BESIDE, ITEM }, { 0, 0, 0, 0, 0, 0 }, { 0, 0, 1, 1, 1, 1 },
+			"" },
+		{ "a tap, then a click", { ENTER, ITEM }, { 1, 1, 1, 1, 1, 1 }, { 0, 0, 1, 1, 1, 1 }, "\r" },
+		{ "letters typed", { LETTER_A, LETTER_B, ENTER }, { 0, 0, 0, 0, 1, 1 }, { 0, 0, 0, 0, 0, 0 }, "ab\r" },
+		{ "nothing", {}, { 0, 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0, 0 }, "" },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		enter_seen = activations = 0;
+		qvf_clear_keys();
+		for(Input input : c.inputs)
+		{
+			if(input == ENTER)
+				tap(ALLEGRO_KEY_ENTER, '\r');
+			else if(input == LETTER_A || input == LETTER_B)
+				tap(input == LETTER_A ? ALLEGRO_KEY_A : ALLEGRO_KEY_B, input == LETTER_A ? 'a' : 'b');
+			else
+				click(input == ITEM ? 50 : 300, 10);
+		}
+		for(size_t t = 0; t < c.enters.size(); t++)
+		{
+			dispatch_tick();
+			EXPECT_EQ(enter_seen, c.enters[t]) << "after tick " << t + 1;
+			EXPECT_EQ(activations, c.clicks[t]) << "after tick " << t + 1;
+		}
+		std::string typed;
+		while(int character = qvf_read_key(0))
+			typed += (char)character;
+		EXPECT_EQ(typed, c.typed) << "every character, in the order typed";
+		EXPECT_FALSE(qvf_key[ALLEGRO_KEY_ENTER]) << "never a stuck key";
+		EXPECT_FALSE(qvf_mouse_button[0]) << "never a stuck button";
+		EXPECT_FALSE(qvf_touch[0].active);
+		qvf_touch[0].released = false;
+	}
+}
+
+TEST_F(CatchingUp, WaitingInputReachesTheInstalledHandlerInOrder)
+{
+	// The application's handler sees the events when the ticks do: the second
+	// press only after the tick that saw the first.
+	static std::vector<int> seen;
+	seen.clear();
+	qvf_set_event_handler(
+		[](ALLEGRO_EVENT *event, void *)
+		{
+			seen.push_back(event->type);
+			qvf_event_handler(event);
+		});
+	dispatch_key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ENTER);
+	dispatch_key(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_ENTER);
+	dispatch_key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_LEFT);
+	dispatch_key(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_LEFT);
+	EXPECT_EQ(seen, (std::vector<int>{ ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_EVENT_KEY_UP }));
+	dispatch_tick();
+	EXPECT_EQ(enter_seen, 1);
+	EXPECT_EQ(seen.size(), 3u) << "the tick; the second press waits for one that sees Enter up";
+	dispatch_tick();
+	EXPECT_EQ(left_seen, 0);
+	EXPECT_EQ(seen.size(), 6u) << "that tick, then the second press and its release";
+	dispatch_tick();
+	EXPECT_EQ(left_seen, 1);
+	EXPECT_FALSE(qvf_key[ALLEGRO_KEY_LEFT]);
+
+	// Presses that outrun the ticks by more than the wait holds are handed on
+	// late, oldest first, rather than held without end or dropped.
+	seen.clear();
+	for(int i = 0; i < 300; i++)
+		dispatch_key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_A);
+	EXPECT_EQ(seen.size(), 300u - 256u) << "the first press, and the oldest that did not fit";
+	for(int t = 0; t < 256; t++)
+		dispatch_tick();
+	EXPECT_EQ(std::count(seen.begin(), seen.end(), (int)ALLEGRO_EVENT_KEY_DOWN), 300) << "one more press a tick";
 }

@@ -1,12 +1,13 @@
 // The reading path for outside files: which bytes count as UTF-8 text, INI
 // text refused before the platform's reader could hang on it, missing and
-// damaged files told apart, damaged files kept aside, range-checked numbers,
-// and pictures decoded only when whole.
+// damaged files told apart, damaged files kept aside, and pictures and WAV
+// sounds read only when whole.
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_acodec.h>
+#include <allegro5/allegro_audio.h>
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
 #include <gtest/gtest.h>
-#include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,38 +151,44 @@ TEST_F(ConfigFile, DamagedFilesAreKeptAsideUnderFreeNames)
 	EXPECT_FALSE(qvf_keep_damaged_file(NULL));
 }
 
-TEST(Numbers, ParsedAsAtoiWithTheRangeChecked)
+// However many damaged files were kept before, the next one finds a free name
+// and no kept file is replaced, nor whatever a link at a name points to; each
+// move prints where the file went.
+TEST_F(ConfigFile, KeptFilesAreNeverReplaced)
 {
-	static const struct
+	const std::string path = folder + "/profiles.dat";
+	auto kept = [&](int n) { return path + (n == 1 ? std::string(".bad") : ".bad." + std::to_string(n)); };
+	for(int n = 1; n <= 120; n++)
 	{
-		const char *text;
-		bool fits;
-		int value;
-	} cases[] = {
-		{ "0", true, 0 },
-		{ "200", true, 200 },
-		{ "-5", true, -5 },
-		{ "+7", true, 7 },
-		{ "  42", true, 42 },
-		{ "12abc", true, 12 },
-		{ "loud", true, 0 },
-		{ "", true, 0 },
-		{ "-", true, 0 },
-		{ "2147483647", true, INT_MAX },
-		{ "-2147483648", true, INT_MIN },
-		{ "2147483648", false, 0 },
-		{ "-2147483649", false, 0 },
-		{ "4294967296", false, 0 },
-		{ "99999999999999999999999", false, 0 },
-	};
-	for(const auto &c : cases)
-	{
-		int value = 12345;
-		EXPECT_EQ(qvf_parse_int(c.text, &value), c.fits) << c.text;
-		EXPECT_EQ(value, c.fits ? c.value : 12345) << c.text;
+		if(n != 100)
+		{
+			ASSERT_TRUE(spit(kept(n), "kept " + std::to_string(n)));
+		}
 	}
-	int value = 1;
-	EXPECT_FALSE(qvf_parse_int(NULL, &value));
+	ASSERT_EQ(symlink((folder + "/elsewhere").c_str(), kept(100).c_str()), 0);
+	const struct
+	{
+		const char *bytes;
+		int kept_as;
+	} damaged_files[] = { { "first damaged", 121 }, { "second damaged", 122 } };
+	for(const auto &damaged : damaged_files)
+	{
+		ASSERT_TRUE(spit(path, damaged.bytes));
+		testing::internal::CaptureStdout();
+		EXPECT_TRUE(qvf_keep_damaged_file(path.c_str()));
+		std::string printed = testing::internal::GetCapturedStdout();
+		EXPECT_FALSE(file_exists(path));
+		EXPECT_EQ(slurp(kept(damaged.kept_as)), damaged.bytes);
+		EXPECT_EQ(printed, path + ": damaged, kept aside as " + kept(damaged.kept_as) + "\n");
+	}
+	for(int n = 1; n <= 120; n++)
+	{
+		if(n != 100)
+		{
+			EXPECT_EQ(slurp(kept(n)), "kept " + std::to_string(n)) << n;
+		}
+	}
+	EXPECT_FALSE(file_exists(folder + "/elsewhere"));
 }
 
 // A small PNG made here, with its bytes.
@@ -284,4 +291,95 @@ TEST_F(Pictures, AnOpenFileIsReadUpToTheEndOfItsPng)
 	al_fclose(file);
 	al_destroy_bitmap(a);
 	al_destroy_bitmap(b);
+}
+
+/* ---- sounds ---- */
+
+// A small mono 16-bit WAV of `samples` samples, with `extra` chunks before the
+// format chunk.
+static std::string wav_bytes(int samples, const std::string &extra = "")
+{
+	auto u32 = [](uint32_t v) {
+		return std::string{ (char)(v & 255), (char)((v >> 8) & 255), (char)((v >> 16) & 255), (char)(v >> 24) };
+	};
+	auto u16 = [](uint32_t v) { return std::string{ (char)(v & 255), (char)((v >> 8) & 255) }; };
+	std::string data;
+	for(int i = 0; i < samples; i++)
+		data += u16((uint32_t)(uint16_t)(int16_t)((i % 50 - 25) * 1000));
+	std::string body = "WAVE" + extra + "fmt " + u32(16) + u16(1) + u16(1) + u32(22050) + u32(44100) + u16(2) + u16(16)
+		+ "data" + u32((uint32_t)data.size()) + data;
+	return "RIFF" + u32((uint32_t)body.size()) + body;
+}
+
+class Sounds : public ::testing::Test
+{
+  protected:
+	static void SetUpTestSuite()
+	{
+		ASSERT_TRUE(al_init());
+		ASSERT_TRUE(al_install_audio());
+		ASSERT_TRUE(al_init_acodec_addon());
+	}
+	static void TearDownTestSuite() { al_uninstall_audio(); }
+	void SetUp() override
+	{
+		folder = make_temp_dir();
+		ASSERT_FALSE(folder.empty());
+	}
+	void TearDown() override { remove_tree(folder); }
+	std::string folder;
+};
+
+// A WAV cut anywhere before the end of its declared sound is damaged; chunks
+// of odd length keep their pad byte, which the last one may lack.
+TEST_F(Sounds, OnlyWholeWavFilesAreRead)
+{
+	const std::string whole = wav_bytes(1000);
+	EXPECT_TRUE(qvf_wav_is_whole(whole.data(), whole.size()));
+	for(size_t size = 0; size < whole.size(); size += 7)
+		EXPECT_FALSE(qvf_wav_is_whole(whole.data(), size)) << size;
+	EXPECT_FALSE(qvf_wav_is_whole(whole.data(), whole.size() - 1));
+	const std::string padded = wav_bytes(10, std::string("LIST\x03\0\0\0abc\0", 12));
+	EXPECT_TRUE(qvf_wav_is_whole(padded.data(), padded.size()));
+	const std::string odd_end = wav_bytes(10) + std::string("junk\x03\0\0\0abc", 11);
+	EXPECT_TRUE(qvf_wav_is_whole(odd_end.data(), odd_end.size()));
+	static const struct
+	{
+		const char *what;
+		size_t at;
+		char byte;
+	} spoilt[] = {
+		{ "not RIFF", 0, 'X' },
+		{ "not WAVE", 8, 'X' },
+		{ "no format chunk", 12, 'X' },
+		{ "a format chunk too short", 16, 8 },
+		{ "a data chunk longer than the file", 43, 1 },
+		{ "no data chunk", 36, 'X' },
+	};
+	for(const auto &c : spoilt)
+	{
+		std::string damaged = whole;
+		damaged[c.at] = c.byte;
+		EXPECT_FALSE(qvf_wav_is_whole(damaged.data(), damaged.size())) << c.what;
+	}
+	EXPECT_FALSE(qvf_wav_is_whole(NULL, 0));
+}
+
+TEST_F(Sounds, ACutWavDoesNotLoad)
+{
+	const std::string whole = wav_bytes(2000);
+	const std::string path = folder + "/sound.wav";
+	ASSERT_TRUE(spit(path, whole));
+	ALLEGRO_SAMPLE *sample = qvf_load_sample(path.c_str());
+	ASSERT_NE(sample, nullptr);
+	EXPECT_EQ(al_get_sample_length(sample), 2000u);
+	al_destroy_sample(sample);
+	// Half of it: the platform's loader alone would pad it with silence.
+	ASSERT_TRUE(spit(path, whole.substr(0, whole.size() / 2)));
+	EXPECT_EQ(qvf_load_sample(path.c_str()), nullptr);
+	// The signature makes it a WAV whatever the name says.
+	ASSERT_TRUE(spit(folder + "/sound", whole.substr(0, whole.size() / 2)));
+	EXPECT_EQ(qvf_load_sample((folder + "/sound").c_str()), nullptr);
+	EXPECT_EQ(qvf_load_sample((folder + "/none.wav").c_str()), nullptr);
+	EXPECT_EQ(qvf_load_sample(NULL), nullptr);
 }

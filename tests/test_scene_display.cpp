@@ -32,6 +32,7 @@
 #include "state.h"
 #include "support/front_fakes.h"
 #include "support/screen_world.h"
+#include "support/skip.h"
 #include "title.h"
 #include "title_backdrop.h"
 
@@ -84,7 +85,7 @@ class SceneDisplay : public ::testing::Test
 	void SetUp() override
 	{
 		if(!qvf_display)
-			GTEST_SKIP() << "needs an X display";
+			SKIP_TEST() << "needs an X display";
 		ASSERT_TRUE(loaded) << "the data tree under " SKIMTILE_BINARY_DIR "/data";
 		front_fakes_reset();
 		front_fakes_profiles(1);

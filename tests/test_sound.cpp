@@ -3,6 +3,7 @@
 #include "qvf/qvf.h"
 #include "qvf/sound.h"
 #include "support/audio.h"
+#include "support/skip.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
@@ -107,7 +108,7 @@ class SoundPlayback : public ::testing::Test
 		std::string why;
 		if(!test_audio_install(&why))
 		{
-			GTEST_SKIP() << "audio unavailable: " << why;
+			SKIP_TEST() << "audio unavailable: " << why;
 		}
 		long_sample = make_sample(5.0);
 		short_sample = make_sample(0.05);

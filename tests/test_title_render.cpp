@@ -1,6 +1,7 @@
 // The title screen drawn into a memory bitmap with the generated tile, logo
-// and font files: backdrop, logo, menu tiles and their letters, and the line
-// that stands for the menu while a profile-wide upload is out. No display.
+// and font files: backdrop, logo, menu tiles and their letters, the line
+// that stands for the menu while a profile-wide upload is out, and the one
+// under the board's placeholder while its request is out. No display.
 // Setting SKIMTILE_SCREENSHOT to a file name saves the frame there for a look.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
@@ -17,6 +18,7 @@
 #include "front_end.h"
 #include "game.h"
 #include "globals.h"
+#include "leaderboard_menu.h"
 #include "leaderboards.h"
 #include "menu.h"
 #include "qvf/qvf.h"
@@ -80,6 +82,13 @@ class TitleRender : public ::testing::Test
 		al_destroy_bitmap(screen);
 		sk_copyright_message[0] = '\0';
 	}
+	// Saves the frame where SKIMTILE_SCREENSHOT names, for a look.
+	void keep_shot()
+	{
+		const char *shot = getenv("SKIMTILE_SCREENSHOT");
+		if(shot)
+			al_save_bitmap(shot, screen);
+	}
 	void rgb(int x, int y, float *r, float *g, float *b) { al_unmap_rgb_f(al_get_pixel(screen, x, y), r, g, b); }
 	// Pixels of the rectangle that differ from the backdrop.
 	int changed_in(int x1, int y1, int x2, int y2)
@@ -100,9 +109,7 @@ TEST_F(TitleRender, BackdropLogoAndMenuTiles)
 {
 	sk_menu[SK_MENU_MAIN]->hover_element = 0;
 	sk_title_render();
-	const char *shot = getenv("SKIMTILE_SCREENSHOT");
-	if(shot)
-		al_save_bitmap(shot, screen);
+	keep_shot();
 
 	float r, g, b;
 	rgb(4, 470, &r, &g, &b);
@@ -171,9 +178,7 @@ TEST_F(TitleRender, AProfileWideUploadSaysSoWhereTheNoticeStands)
 	// upload is out.
 	ASSERT_TRUE(sk_upload_scores(true));
 	sk_title_render();
-	const char *shot = getenv("SKIMTILE_SCREENSHOT");
-	if(shot)
-		al_save_bitmap(shot, screen);
+	keep_shot();
 	EXPECT_GT(changed_in(203, 116, 443, 142), 150) << "the line under where the logo stands";
 	EXPECT_EQ(changed_in(0, 0, 640, 104) + changed_in(0, 150, 640, 480), 0) << "and nothing else";
 
@@ -181,5 +186,33 @@ TEST_F(TitleRender, AProfileWideUploadSaysSoWhereTheNoticeStands)
 	sk_leaderboard_mode = 0;
 	sk_title_render();
 	EXPECT_EQ(changed_in(0, 0, 640, 480), 0) << "the result taken: the line is gone";
+	sk_close_async_queue();
+}
+
+TEST_F(TitleRender, TheBoardsPlaceholderSaysWhatItWaitsForOnTheDescriptionLine)
+{
+	ASSERT_TRUE(sk_open_async_queue());
+	memset(&sk_game, 0, sizeof(sk_game));
+	sk_leaderboard_mode = sk_leaderboard_type = 0;
+	ASSERT_TRUE(sk_create_leaderboard_load_menu(0, 0));
+	ASSERT_TRUE(sk_select_menu(SK_MENU_LEADERBOARDS));
+	// Below the last row of "..." only the backdrop while nothing is out.
+	sk_title_render();
+	EXPECT_EQ(changed_in(0, 420, 640, 480), 0) << "nothing is out";
+
+	// Offline each worker answers at once, but until its result is taken the
+	// request is out.
+	for(bool upload : { true, false })
+	{
+		SCOPED_TRACE(upload ? "upload" : "download");
+		ASSERT_TRUE(upload ? sk_upload_scores(false) : sk_download_scores());
+		sk_title_render();
+		keep_shot();
+		EXPECT_GT(changed_in(203, 446, 443, 476), 300) << "the line where a description stands";
+		EXPECT_EQ(changed_in(0, 420, 120, 480) + changed_in(530, 420, 640, 480), 0) << "centred on it";
+		leaderboard_settle_workers();
+		sk_title_render();
+		EXPECT_EQ(changed_in(0, 420, 640, 480), 0) << "the result taken: the line is gone";
+	}
 	sk_close_async_queue();
 }

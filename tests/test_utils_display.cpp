@@ -10,6 +10,7 @@
 #include "qvf/menu.h"
 #include "qvf/qvf.h"
 #include "qvf/windows.h"
+#include "support/skip.h"
 
 namespace
 {
@@ -87,7 +88,7 @@ TEST_F(WindowUtilities, IconComesFromTheDataTree)
 
 	qvf_set_windows_icon("allegro_icon");
 	if(system("command -v xprop >/dev/null 2>&1") != 0)
-		GTEST_SKIP() << "xprop is not installed; the icon was set but cannot be read back";
+		SKIP_TEST() << "xprop is not installed; the icon was set but cannot be read back";
 	// xprop shows the size either as "24 x 24" or as the first two numbers.
 	auto has_size = [](const std::string &text)
 	{ return text.find("24 x 24") != std::string::npos || text.find("24, 24") != std::string::npos; };

@@ -1,14 +1,22 @@
-// File helpers: checksum, copy, folder scan and folder removal.
+// File helpers: checksum, copy, folder scan and folder removal, and every
+// saver that replaces a file through a temporary one.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
+#include "profile.h"
+#include "qvf/collision_tilemap.h"
 #include "qvf/file_utils.h"
+#include "qvf/tilemap.h"
+#include "qvf/vector.h"
 
 namespace
 {
@@ -279,6 +287,164 @@ TEST_F(Files, RemovingALinkToAFolderRemovesOnlyTheLink)
 	EXPECT_FALSE(qvf_remove_directory(path("link/").c_str()));
 	EXPECT_FALSE(exists("link"));
 	EXPECT_EQ(read("target/file"), "keep");
+}
+
+/* Savers that replace a file: each writes a temporary file and renames it. */
+
+struct Saver
+{
+	const char *name;
+	std::function<bool(const char *path)> save;
+};
+
+bool save_config(const char *path)
+{
+	ALLEGRO_CONFIG *config = al_create_config();
+	al_set_config_value(config, "section", "first key", "a value long enough to pass the limit");
+	al_set_config_value(config, "section", "second key", "another value");
+	bool saved = qvf_save_config_file_atomically(config, path);
+	al_destroy_config(config);
+	return saved;
+}
+
+bool save_profiles(const char *path)
+{
+	SK_PROFILES *table = sk_create_profiles();
+	bool saved = sk_save_profiles(table, path);
+	sk_destroy_profiles(table);
+	return saved;
+}
+
+bool save_tileset(const char *path)
+{
+	QVF_TILESET *tileset = qvf_create_tileset(16, 16);
+	bool saved = qvf_save_tileset(tileset, path);
+	qvf_destroy_tileset(tileset);
+	return saved;
+}
+
+bool save_tilemap(const char *path)
+{
+	QVF_TILEMAP *tilemap = qvf_create_tilemap(4, 4, 2);
+	bool saved = qvf_save_tilemap(tilemap, path);
+	qvf_destroy_tilemap(tilemap);
+	return saved;
+}
+
+bool save_collision_tilemap(const char *path)
+{
+	QVF_COLLISION_TILEMAP *map = qvf_create_collision_tilemap(4, 4, 16, 16);
+	bool saved = qvf_save_collision_tilemap(map, path);
+	qvf_destroy_collision_tilemap(map);
+	return saved;
+}
+
+QVF_VECTOR_OBJECT *line_object(void)
+{
+	QVF_VECTOR_OBJECT *object = qvf_create_vector_object();
+	qvf_add_vector_segment(object, 0, 0, 0, 10, 5, 0, al_map_rgb(255, 0, 0), 1);
+	return object;
+}
+
+bool save_vector_object(const char *path)
+{
+	QVF_VECTOR_OBJECT *object = line_object();
+	bool saved = qvf_save_vector_object(object, path);
+	qvf_destroy_vector_object(object);
+	return saved;
+}
+
+bool save_vector_font(const char *path)
+{
+	QVF_VECTOR_FONT *font = qvf_create_vector_font();
+	qvf_add_vector_character(font, 'A', line_object(), 8);
+	bool saved = qvf_save_vector_font(font, path);
+	qvf_destroy_vector_font(font);
+	return saved;
+}
+
+const Saver savers[] = {
+	{ "configuration", save_config },
+	{ "profiles", save_profiles },
+	{ "tileset", save_tileset },
+	{ "tilemap", save_tilemap },
+	{ "collision tilemap", save_collision_tilemap },
+	{ "vector object", save_vector_object },
+	{ "vector font", save_vector_font },
+};
+
+// Every write past `bytes` in a file fails, as on a full disk, while it lives.
+class FileSizeLimit
+{
+  public:
+	explicit FileSizeLimit(rlim_t bytes)
+	{
+		getrlimit(RLIMIT_FSIZE, &saved);
+		old_handler = signal(SIGXFSZ, SIG_IGN);
+		struct rlimit limit = saved;
+		limit.rlim_cur = bytes;
+		set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+	}
+	~FileSizeLimit()
+	{
+		setrlimit(RLIMIT_FSIZE, &saved);
+		signal(SIGXFSZ, old_handler);
+	}
+	bool set;
+
+  private:
+	struct rlimit saved;
+	void (*old_handler)(int);
+};
+
+// A save that fails part way (the file-size limit stops it) reports failure
+// and leaves the old file whole, with no temporary file about; the next save
+// without the limit replaces it.
+TEST_F(Files, ASaveCutShortLeavesTheOldFileWhole)
+{
+	for(const Saver &saver : savers)
+	{
+		SCOPED_TRACE(saver.name);
+		write("saved", "the old file");
+		bool saved;
+		{
+			FileSizeLimit limit(16);
+			ASSERT_TRUE(limit.set);
+			saved = saver.save(path("saved").c_str());
+		}
+		EXPECT_FALSE(saved);
+		EXPECT_EQ(read("saved"), "the old file");
+		EXPECT_FALSE(exists("saved.tmp"));
+		EXPECT_TRUE(saver.save(path("saved").c_str()));
+		EXPECT_NE(read("saved"), "the old file");
+		EXPECT_GT(read("saved").size(), 16u);
+		EXPECT_FALSE(exists("saved.tmp"));
+	}
+}
+
+// A link planted at the temporary file's name is removed, never written
+// through: what it points at stays as it was, and the save goes on.
+TEST_F(Files, ASaveNeverWritesThroughALinkAtItsTemporaryName)
+{
+	for(const Saver &saver : savers)
+	{
+		SCOPED_TRACE(saver.name);
+		write("elsewhere", "not the save's to touch");
+		link(path("elsewhere"), "saved.tmp");
+		EXPECT_TRUE(saver.save(path("saved").c_str()));
+		EXPECT_EQ(read("elsewhere"), "not the save's to touch");
+		EXPECT_FALSE(exists("saved.tmp"));
+		struct stat st;
+		ASSERT_EQ(lstat(path("saved").c_str(), &st), 0);
+		EXPECT_TRUE(S_ISREG(st.st_mode));
+		EXPECT_GT(st.st_size, 16);
+		// A link to a file not yet there makes nothing there either.
+		link(path("nothing yet"), "saved.tmp");
+		EXPECT_TRUE(saver.save(path("saved").c_str()));
+		EXPECT_FALSE(exists("nothing yet"));
+		EXPECT_FALSE(exists("saved.tmp"));
+		unlink(path("saved").c_str());
+	}
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "qvf/view.h"
 #include <allegro5/allegro_primitives.h>
 #include <stdlib.h>
+#include "support/skip.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ class VectorDisplay : public ::testing::Test
 	void SetUp() override
 	{
 		if(!qvf_display)
-			GTEST_SKIP() << "needs an X display";
+			SKIP_TEST() << "needs an X display";
 		al_set_target_backbuffer(qvf_display);
 		qvf_select_view(NULL);
 		al_clear_to_color(al_map_rgb(0, 0, 0));

@@ -6,6 +6,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/tools/deps.sh"
 
+# The tools the display and program tests run; a missing one fails the run
+# here, by name, and since everything they need is installed by now, any test
+# that would skip fails instead (SKIMTILE_NO_SKIPS).
+missing=""
+for tool in xvfb-run Xvfb xauth xdotool xprop; do
+  command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
+done
+if [ -n "$missing" ]; then
+  echo "tools/test.sh: not found on PATH:$missing (Debian packages xvfb, xauth, xdotool, x11-utils)" >&2
+  exit 1
+fi
+
 # The sources keep to their layers (README, Layout) before anything is built.
 python3 "$root/tools/check_layers.py"
 
@@ -30,6 +42,7 @@ export GALLIUM_DRIVER=softpipe
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SKIMTILE_NO_SKIPS=1 TMPDIR="$home"
 cd "$root/build-test"
 # -noreset: the X server stays up between clients instead of resetting, when
 # a program connecting meanwhile would be turned away.

@@ -2,6 +2,7 @@
 // positions, and the "QVF_CTILEMAP" file.
 #include "qvf/collision_tilemap.h"
 #include "qvf/file.h"
+#include "qvf/file_utils.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -225,17 +226,17 @@ int qvf_save_collision_tilemap_f(QVF_COLLISION_TILEMAP *map, ALLEGRO_FILE *file)
 	return qvf_file_ok(file);
 }
 
-// A refused map leaves the file at `path` as it was.
+static bool write_map(ALLEGRO_FILE *file, void *map)
+{
+	return qvf_save_collision_tilemap_f((QVF_COLLISION_TILEMAP *)map, file);
+}
+
+// A refused map leaves the file at `path` as it was; so does a failed write.
 int qvf_save_collision_tilemap(QVF_COLLISION_TILEMAP *map, const char *path)
 {
 	if(!map_fits_format(map))
 		return 0;
-	ALLEGRO_FILE *file = al_fopen(path, "wb");
-	if(!file)
-		return 0;
-	int saved = qvf_save_collision_tilemap_f(map, file);
-	bool closed = al_fclose(file);
-	return saved && closed;
+	return qvf_save_file_atomically(path, write_map, map);
 }
 
 /* Lookups. */

@@ -79,7 +79,9 @@ QVF_COLLISION_TILEMAP *qvf_create_collision_tilemap(int width, int height, int t
 void qvf_destroy_collision_tilemap(QVF_COLLISION_TILEMAP *map);
 QVF_COLLISION_TILEMAP *qvf_load_collision_tilemap_f(ALLEGRO_FILE *file);
 QVF_COLLISION_TILEMAP *qvf_load_collision_tilemap(const char *path);
-// Writers return 0 when a write fails or a size does not fit the format.
+// Writers return 0 when a write fails or a size does not fit the format. The
+// one by path writes a temporary file and renames it over the old one, which
+// a failed save leaves as it was.
 int qvf_save_collision_tilemap_f(QVF_COLLISION_TILEMAP *map, ALLEGRO_FILE *file);
 int qvf_save_collision_tilemap(QVF_COLLISION_TILEMAP *map, const char *path);
 

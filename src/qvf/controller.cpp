@@ -6,7 +6,6 @@
 #include "qvf/globals.h"
 #include "qvf/input.h"
 #include <ctype.h>
-#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -346,18 +345,6 @@ void qvf_write_controller_config(ALLEGRO_CONFIG *config, const char *section, QV
 	}
 }
 
-// Integer conversion as the settings use it: a malformed number reads as 0,
-// one beyond the int range as the nearest end.
-static int parse_int(const char *text)
-{
-	long value = strtol(text, NULL, 10);
-	if(value > INT_MAX)
-		return INT_MAX;
-	if(value < INT_MIN)
-		return INT_MIN;
-	return (int)value;
-}
-
 static bool get_int(ALLEGRO_CONFIG *config, const char *section, int binding, const char *name, int *value)
 {
 	char key[64];
@@ -365,7 +352,7 @@ static bool get_int(ALLEGRO_CONFIG *config, const char *section, int binding, co
 	const char *text = al_get_config_value(config, section, key);
 	if(!text)
 		return false;
-	*value = parse_int(text);
+	*value = qvf_atoi(text);
 	return true;
 }
 

@@ -3,6 +3,7 @@
 #include "qvf/safe_file.h"
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
+#include <limits.h>
 #include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -46,6 +47,58 @@ double qvf_atof(const char *text)
 	if(c)
 		return strtod_l(text, NULL, c);
 	return atof(text);
+}
+
+// Blanks as the "C" locale has them, whatever the process locale says.
+static bool is_blank(char c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads a decimal integer as atoi does into *value, held at the int limits;
+// returns where its digits end, or NULL when there are none.
+static const char *scan_int(const char *text, int *value)
+{
+	const char *p = text;
+	while(is_blank(*p))
+		p++;
+	bool negative = *p == '-';
+	if(*p == '-' || *p == '+')
+		p++;
+	const char *digits = p;
+	// Counted towards the negative end, which holds one more value.
+	long long number = 0;
+	for(; *p >= '0' && *p <= '9'; p++)
+	{
+		if(number > (long long)INT_MIN - 1)
+			number = number * 10 - (*p - '0');
+	}
+	if(!negative)
+		number = -number > INT_MAX ? INT_MAX : -number;
+	*value = number < INT_MIN ? INT_MIN : (int)number;
+	return p == digits ? NULL : p;
+}
+
+int qvf_atoi(const char *text)
+{
+	int value = 0;
+	if(text)
+		scan_int(text, &value);
+	return value;
+}
+
+bool qvf_atoi_whole(const char *text, int *value)
+{
+	int number;
+	const char *end = text ? scan_int(text, &number) : NULL;
+	if(!end)
+		return false;
+	while(is_blank(*end))
+		end++;
+	if(*end)
+		return false;
+	*value = number;
+	return true;
 }
 
 bool qvf_fwrite_float(ALLEGRO_FILE *file, float value)

@@ -30,8 +30,16 @@ bool qvf_file_bytes_left(ALLEGRO_FILE *file, int64_t bytes);
 
 // "%f" text of a value with '.' as the decimal point; returns the text length.
 int qvf_format_float(char *buffer, int size, double value);
+// The readers of every number in a text file, whatever the process locale.
 // atof that always reads '.' as the decimal point; NULL reads as 0.
 double qvf_atof(const char *text);
+// atoi: leading blanks, a sign and decimal digits, anything after them
+// ignored; NULL or no digits read as 0, and a number beyond an int as the
+// nearest end of the int range.
+int qvf_atoi(const char *text);
+// The same reading of a value that must be a number and nothing else (blanks
+// around it aside): false, with *value left alone, for "", "abc" or "12abc".
+bool qvf_atoi_whole(const char *text, int *value);
 // A memory copy of a (premultiplied) bitmap with straight alpha, the form image
 // files hold, so that loading it again (which premultiplies) restores the colours.
 ALLEGRO_BITMAP *qvf_create_straight_alpha_copy(ALLEGRO_BITMAP *bitmap);

@@ -256,19 +256,31 @@ char *qvf_path_with(const char *path, const char *suffix)
 	return result;
 }
 
-bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path)
+// The temporary file, made anew: whatever stands at its name (a file left by
+// a crash, or a link planted there) is removed first, and O_EXCL with
+// O_NOFOLLOW refuses anything that appears there meanwhile, so a save never
+// writes through a link. -1 when it cannot be made.
+static int create_temporary_file(const char *name)
 {
-	if(!config || !path || !path[0])
+	struct stat st;
+	if(lstat(name, &st) == 0 && !S_ISDIR(st.st_mode))
+		unlink(name);
+	return open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+bool qvf_save_file_atomically(const char *path, QVF_FILE_WRITER writer, void *data)
+{
+	if(!path || !path[0] || !writer)
 		return false;
 	char *temp_name = qvf_path_with(path, ".tmp");
 	if(!temp_name)
 		return false;
 	bool ok = false;
-	int fd = open(temp_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	int fd = create_temporary_file(temp_name);
 	ALLEGRO_FILE *file = fd >= 0 ? al_fopen_fd(fd, "wb") : NULL;
 	if(file)
 	{
-		ok = al_save_config_file_f(file, config);
+		ok = writer(file, data);
 		ok = ok && al_fflush(file) && !al_ferror(file);
 		ok = ok && fsync(fd) == 0;
 		ok = al_fclose(file) && ok;
@@ -280,4 +292,14 @@ bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *p
 		unlink(temp_name);
 	free(temp_name);
 	return ok;
+}
+
+static bool write_config(ALLEGRO_FILE *file, void *data)
+{
+	return al_save_config_file_f(file, (const ALLEGRO_CONFIG *)data);
+}
+
+bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path)
+{
+	return config && qvf_save_file_atomically(path, write_config, (void *)config);
 }

@@ -28,9 +28,17 @@ bool qvf_copy_file(const char *source, const char *destination);
 bool qvf_scan_files(const char *folder, QVF_SCAN_PROC procedure, bool subfolder, void *data);
 bool qvf_remove_directory(const char *folder);
 
-// Saves a configuration to a temporary file beside `path`, flushed to the disk
+// Writes a whole file's contents to `file`; false when it cannot.
+typedef bool (*QVF_FILE_WRITER)(ALLEGRO_FILE *file, void *data);
+
+// Every save that replaces a file goes through here: the writer fills a
+// temporary file beside `path` ("<path>.tmp"), which is flushed to the disk
 // and renamed over it, so a crash or a full disk never leaves a torn or empty
-// file; on failure the old file stays and the result is false.
+// file; on failure the old file stays, the temporary file is removed and the
+// result is false. A stale temporary file is removed first and the new one
+// made afresh, never opened through a link planted at its name.
+bool qvf_save_file_atomically(const char *path, QVF_FILE_WRITER writer, void *data);
+// A configuration saved that way.
 bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path);
 
 #endif

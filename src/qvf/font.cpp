@@ -234,7 +234,7 @@ static bool read_int(const ALLEGRO_CONFIG *config, const char *section, const ch
 	const char *text = al_get_config_value(config, section, key);
 	if(!text)
 		return false;
-	*value = strtol(text, NULL, 10);
+	*value = qvf_atoi(text);
 	return true;
 }
 

@@ -35,6 +35,9 @@ typedef struct HELD_RELEASE
 } HELD_RELEASE;
 
 static HELD_RELEASE key_held[ALLEGRO_KEY_MAX], button_held[QVF_MAX_MOUSE_BUTTONS], slot_held[QVF_MAX_TOUCHES];
+// A press of any key, button or pointer has come since the last tick; a
+// release has taken effect since then (or right after it, held back).
+static bool press_unseen = false, release_unseen = false;
 
 /* Typed characters: oldest first. */
 
@@ -150,6 +153,7 @@ int qvf_get_joystick_number(ALLEGRO_JOYSTICK *joystick)
 // wait for the coming tick (then marking it due).
 static void press(HELD_RELEASE *held)
 {
+	press_unseen = true;
 	held->unseen = true;
 	held->release_due = false;
 }
@@ -157,7 +161,10 @@ static void press(HELD_RELEASE *held)
 static bool release_waits(HELD_RELEASE *held)
 {
 	if(!held->unseen)
+	{
+		release_unseen = true;
 		return false;
+	}
 	held->release_due = true;
 	return true;
 }
@@ -167,6 +174,7 @@ static bool finish_tick(HELD_RELEASE *held)
 {
 	bool due = held->release_due;
 	*held = HELD_RELEASE{};
+	release_unseen = release_unseen || due;
 	return due;
 }
 
@@ -305,6 +313,7 @@ bool qvf_handle_input_event(const ALLEGRO_EVENT *event)
 
 void qvf_finish_input_tick(void)
 {
+	press_unseen = release_unseen = false;
 	for(int k = 0; k < ALLEGRO_KEY_MAX; k++)
 		if(finish_tick(&key_held[k]))
 			qvf_key[k] = false;
@@ -323,7 +332,50 @@ void qvf_finish_input_tick(void)
 
 void qvf_reset_input(void)
 {
+	press_unseen = release_unseen = false;
 	memset(key_held, 0, sizeof(key_held));
 	memset(button_held, 0, sizeof(button_held));
 	memset(slot_held, 0, sizeof(slot_held));
+}
+
+bool qvf_is_input_event(const ALLEGRO_EVENT *event)
+{
+	switch(event->type)
+	{
+	case ALLEGRO_EVENT_JOYSTICK_AXIS:
+	case ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN:
+	case ALLEGRO_EVENT_JOYSTICK_BUTTON_UP:
+	case ALLEGRO_EVENT_KEY_DOWN:
+	case ALLEGRO_EVENT_KEY_CHAR:
+	case ALLEGRO_EVENT_KEY_UP:
+	case ALLEGRO_EVENT_MOUSE_AXES:
+	case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+	case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+	case ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY:
+	case ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY:
+	case ALLEGRO_EVENT_MOUSE_WARPED:
+	case ALLEGRO_EVENT_TOUCH_BEGIN:
+	case ALLEGRO_EVENT_TOUCH_END:
+	case ALLEGRO_EVENT_TOUCH_CANCEL:
+	case ALLEGRO_EVENT_TOUCH_MOVE: return true;
+	default: return false;
+	}
+}
+
+bool qvf_input_event_waits(const ALLEGRO_EVENT *event)
+{
+	if(!qvf_is_input_event(event))
+		return false;
+	switch(event->type)
+	{
+	case ALLEGRO_EVENT_KEY_DOWN:
+	case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+	case ALLEGRO_EVENT_TOUCH_BEGIN: return press_unseen || release_unseen;
+	case ALLEGRO_EVENT_KEY_CHAR:
+	case ALLEGRO_EVENT_KEY_UP:
+	case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+	case ALLEGRO_EVENT_TOUCH_END:
+	case ALLEGRO_EVENT_TOUCH_CANCEL: return false;
+	default: return press_unseen;
+	}
 }

@@ -63,5 +63,14 @@ bool qvf_handle_input_event(const ALLEGRO_EVENT *event);
 void qvf_finish_input_tick(void);
 // Forgets the releases held back and the presses not yet seen.
 void qvf_reset_input(void);
+// Whether the event is one qvf_handle_input_event takes.
+bool qvf_is_input_event(const ALLEGRO_EVENT *event);
+// Whether an input event must wait for the coming tick, so that the ticks
+// take the presses one at a time: a press while an earlier press, or a
+// release, has not been seen by a tick (a tick must see the key or button up
+// between two presses); a pointer movement or a joystick change while a press
+// has not been seen. Releases and typed characters never wait (a press and
+// its release may share a tick).
+bool qvf_input_event_waits(const ALLEGRO_EVENT *event);
 
 #endif

@@ -5,6 +5,7 @@
 #include "qvf/input.h"
 #include "qvf/view.h"
 #include "qvf/windows.h"
+#include "qvf/file.h"
 #include "qvf/file_utils.h"
 #include "qvf/music.h"
 #include "qvf/resource.h"
@@ -21,7 +22,6 @@
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_native_dialog.h>
 
-#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <math.h>
@@ -59,6 +59,8 @@ bool qvf_need_redraw = false;
 int qvf_halted = 0;
 
 static double qvf_ticks_per_second = 60.0;
+static QVF_DISPLAY_SETUP_PROC display_setup_proc = NULL;
+static void forget_waiting_events(void);
 
 static const char *const QVF_SECTION = "QVF";
 static const char *const QVF_OPTIONS_SECTION = "Options";
@@ -87,36 +89,11 @@ static bool config_has(const ALLEGRO_CONFIG *config, const char *key)
 	return config && al_get_config_value(config, QVF_SECTION, key) != NULL;
 }
 
-// Integer conversion of a settings value: a malformed number reads as 0 and
-// out-of-range values are clamped to int.
-static int config_number(const char *value)
-{
-	if(!value)
-		return 0;
-	errno = 0;
-	long number = strtol(value, NULL, 10);
-	if(number > INT_MAX)
-		return INT_MAX;
-	if(number < INT_MIN)
-		return INT_MIN;
-	return (int)number;
-}
-
 // Strict integer reading: the whole value must be a number.
 static bool config_strict_number(const ALLEGRO_CONFIG *config, const char *key, int *out)
 {
 	const char *value = config ? al_get_config_value(config, QVF_SECTION, key) : NULL;
-	if(!value)
-		return false;
-	char *end;
-	errno = 0;
-	long number = strtol(value, &end, 10);
-	while(*end == ' ' || *end == '\t')
-		end++;
-	if(end == value || *end || errno == ERANGE || number < INT_MIN || number > INT_MAX)
-		return false;
-	*out = (int)number;
-	return true;
+	return qvf_atoi_whole(value, out);
 }
 
 static void config_set_number(const char *section, const char *key, int value)
@@ -152,8 +129,8 @@ void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *setti
 	if(config_has(config, "window_pos_x") && config_has(config, "window_pos_y"))
 	{
 		settings->has_window_pos = true;
-		settings->window_pos_x = config_number(al_get_config_value(config, QVF_SECTION, "window_pos_x"));
-		settings->window_pos_y = config_number(al_get_config_value(config, QVF_SECTION, "window_pos_y"));
+		settings->window_pos_x = qvf_atoi(al_get_config_value(config, QVF_SECTION, "window_pos_x"));
+		settings->window_pos_y = qvf_atoi(al_get_config_value(config, QVF_SECTION, "window_pos_y"));
 	}
 }
 
@@ -325,7 +302,7 @@ void qvf_read_settings(const ALLEGRO_CONFIG *config)
 		char key[32];
 		snprintf(key, sizeof(key), "Key %d", slot);
 		const char *value = config ? al_get_config_value(config, QVF_OPTIONS_SECTION, key) : NULL;
-		qvf_option[slot] = value ? config_number(value) : 0;
+		qvf_option[slot] = value ? qvf_atoi(value) : 0;
 	}
 }
 
@@ -520,6 +497,7 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 	qvf_flags = 0;
 	qvf_quit = false;
 	qvf_halted = 0;
+	forget_waiting_events();
 	free(qvf_developer_name);
 	free(qvf_package_name);
 	qvf_developer_name = duplicate_string("qvsoft");
@@ -548,6 +526,10 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 	if(!(qvf_queue = al_create_event_queue()))
 		return fail("Failed to create event queue!");
 
+	QVF_DISPLAY_SETUP_PROC setup = display_setup_proc;
+	display_setup_proc = NULL;
+	if(setup)
+		setup(data);
 	if(flags & QVF_FLAG_NO_DISPLAY)
 	{
 		qvf_flags |= QVF_FLAG_NO_DISPLAY;
@@ -576,6 +558,11 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 	qvf_user_data = data;
 	find_data_folder();
 	return true;
+}
+
+void qvf_set_display_setup(QVF_DISPLAY_SETUP_PROC proc)
+{
+	display_setup_proc = proc;
 }
 
 void qvf_exit(void)
@@ -624,6 +611,61 @@ void qvf_finish(void)
 
 /* ---- main loop ---- */
 
+// Input events waiting for a later tick, oldest first (a ring). When it is
+// full, the oldest is handed on at once, so that nothing waits without end.
+#define QVF_MAX_WAITING_EVENTS 256
+static ALLEGRO_EVENT waiting_events[QVF_MAX_WAITING_EVENTS];
+static int waiting_first = 0, waiting_count = 0;
+
+static void handle_event(ALLEGRO_EVENT *event)
+{
+	if(qvf_event_handler_proc)
+		qvf_event_handler_proc(event, qvf_user_data);
+	else
+		qvf_event_handler(event);
+}
+
+static ALLEGRO_EVENT take_waiting_event(void)
+{
+	ALLEGRO_EVENT event = waiting_events[waiting_first];
+	waiting_first = (waiting_first + 1) % QVF_MAX_WAITING_EVENTS;
+	waiting_count--;
+	return event;
+}
+
+static void forget_waiting_events(void)
+{
+	waiting_first = waiting_count = 0;
+}
+
+// After a tick: the waiting events up to the next one that must wait again.
+static void hand_on_waiting_events(void)
+{
+	while(waiting_count > 0 && !qvf_input_event_waits(&waiting_events[waiting_first]))
+	{
+		ALLEGRO_EVENT event = take_waiting_event();
+		handle_event(&event);
+	}
+}
+
+void qvf_dispatch_event(ALLEGRO_EVENT *event)
+{
+	if(qvf_is_input_event(event) && (waiting_count > 0 || qvf_input_event_waits(event)))
+	{
+		if(waiting_count == QVF_MAX_WAITING_EVENTS)
+		{
+			ALLEGRO_EVENT oldest = take_waiting_event();
+			handle_event(&oldest);
+		}
+		waiting_events[(waiting_first + waiting_count) % QVF_MAX_WAITING_EVENTS] = *event;
+		waiting_count++;
+		return;
+	}
+	handle_event(event);
+	if(event->type == ALLEGRO_EVENT_TIMER)
+		hand_on_waiting_events();
+}
+
 void qvf_run(void)
 {
 	al_start_timer(qvf_timer);
@@ -642,10 +684,7 @@ void qvf_run(void)
 		}
 		ALLEGRO_EVENT event;
 		al_wait_for_event(qvf_queue, &event);
-		if(qvf_event_handler_proc)
-			qvf_event_handler_proc(&event, qvf_user_data);
-		else
-			qvf_event_handler(&event);
+		qvf_dispatch_event(&event);
 		if(qvf_need_redraw && al_is_event_queue_empty(qvf_queue))
 			qvf_render(true);
 		if(qvf_halted == 1)
@@ -657,6 +696,7 @@ void qvf_run(void)
 	}
 	al_stop_timer(qvf_timer);
 	al_flush_event_queue(qvf_queue);
+	forget_waiting_events();
 }
 
 void qvf_render(bool flip)
@@ -689,15 +729,13 @@ void qvf_set_event_handler(QVF_EVENT_HANDLER handler)
 
 void qvf_process_events(bool discard)
 {
+	if(discard)
+		forget_waiting_events();
 	ALLEGRO_EVENT event;
 	while(qvf_queue && al_get_next_event(qvf_queue, &event))
 	{
-		if(discard)
-			continue;
-		if(qvf_event_handler_proc)
-			qvf_event_handler_proc(&event, qvf_user_data);
-		else
-			qvf_event_handler(&event);
+		if(!discard)
+			qvf_dispatch_event(&event);
 	}
 }
 

@@ -20,6 +20,7 @@ struct QVF_VIEW;
 typedef void (*QVF_LOGIC_PROC)(void *data);
 typedef void (*QVF_RENDER_PROC)(void *data);
 typedef void (*QVF_EVENT_HANDLER)(ALLEGRO_EVENT *event, void *data);
+typedef void (*QVF_DISPLAY_SETUP_PROC)(void *data);
 
 // Globals of start-up and display (the display, queue, timer, flags, virtual
 // size and default view are in qvf/globals.h).
@@ -52,6 +53,12 @@ void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *setti
 void qvf_read_settings(const ALLEGRO_CONFIG *config);
 
 // Start-up, display modes, settings and shut-down.
+// The procedure the next qvf_initialize calls (with its user data) once the
+// settings file is loaded and the devices are up, right before it makes the
+// display: an application with a display mode of its own writes the settings
+// keys the display is made from, so that the display is made once, in that
+// mode, instead of made and then changed or replaced. Used once; NULL for none.
+void qvf_set_display_setup(QVF_DISPLAY_SETUP_PROC proc);
 bool qvf_initialize(const char *name, int width, int height, double ticks_per_second, QVF_LOGIC_PROC logic,
 	QVF_RENDER_PROC render, int flags, void *data);
 int qvf_set_gfx_mode(int width, int height, int flags);
@@ -68,6 +75,13 @@ void handle_view_resize(void);
 void qvf_run(void);
 void qvf_render(bool flip);
 void qvf_event_handler(ALLEGRO_EVENT *event);
+// Hands one event taken from the queue to the installed handler (or to
+// qvf_event_handler), as the main loop does with each. Input that arrives
+// while the program catches up with its ticks is handed to them one press at
+// a time: an input event that must wait (qvf_input_event_waits), and every
+// input event after it, is kept and handed on after the next timer event, so
+// that no press is lost to another within one tick.
+void qvf_dispatch_event(ALLEGRO_EVENT *event);
 void qvf_set_event_handler(QVF_EVENT_HANDLER handler);
 void qvf_process_events(bool discard);
 bool qvf_queue_call(void (*proc)(void *data), void *data);

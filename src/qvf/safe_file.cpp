@@ -1,11 +1,12 @@
 // Reading outside files: bounded, checked INI text, pictures decoded in memory
-// first, range-checked numbers and keeping damaged files aside.
+// first, whole WAV sounds and keeping damaged files aside.
 #include "qvf/safe_file.h"
 #include "qvf/file_utils.h"
 
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
-#include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -171,57 +172,122 @@ ALLEGRO_CONFIG *qvf_load_config_file(const char *path, int *status)
 
 /* ---- keeping damaged files ---- */
 
+// Renames the file only when nothing stands at the new name, so that a kept
+// file is never replaced: 0, or the error (EEXIST: the name is taken).
+static int rename_without_replacing(const char *path, const char *kept)
+{
+	if(renameat2(AT_FDCWD, path, AT_FDCWD, kept, RENAME_NOREPLACE) == 0)
+		return 0;
+	if(errno != EINVAL && errno != ENOSYS)
+		return errno;
+	// A file system without that rename: the name is looked at first.
+	struct stat info;
+	if(lstat(kept, &info) == 0)
+		return EEXIST;
+	return rename(path, kept) == 0 ? 0 : errno;
+}
+
 bool qvf_keep_damaged_file(const char *path)
 {
 	struct stat info;
 	if(!path || !path[0] || lstat(path, &info) != 0 || !S_ISREG(info.st_mode))
 		return false;
+	int error = EEXIST;
 	char *kept = NULL;
-	for(int i = 1; i <= 99; i++)
+	for(int i = 1; error == EEXIST && i < INT_MAX; i++)
 	{
-		char suffix[16];
+		char suffix[32];
 		if(i == 1)
 			snprintf(suffix, sizeof(suffix), ".bad");
 		else
 			snprintf(suffix, sizeof(suffix), ".bad.%d", i);
 		free(kept);
 		kept = qvf_path_with(path, suffix);
-		if(!kept || !exists(kept))
-			break;
+		error = kept ? rename_without_replacing(path, kept) : ENOMEM;
 	}
-	bool moved = kept && rename(path, kept) == 0;
+	if(error == 0)
+		printf("%s: damaged, kept aside as %s\n", path, kept);
+	else
+		printf("%s: damaged, and could not be kept aside (%s)\n", path, strerror(error));
+	fflush(stdout);
 	free(kept);
-	return moved;
+	return error == 0;
 }
 
-/* ---- numbers ---- */
+/* ---- sounds ---- */
 
-bool qvf_parse_int(const char *text, int *value)
+static uint32_t little_endian_32(const unsigned char *p)
 {
-	if(!text)
+	return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+#define WAV_HEADER_SIZE  12
+#define WAV_CHUNK_HEADER 8
+#define WAV_FORMAT_SIZE  16
+
+bool qvf_wav_is_whole(const void *data, size_t size)
+{
+	const unsigned char *p = (const unsigned char *)data;
+	if(!p || size < WAV_HEADER_SIZE || memcmp(p, "RIFF", 4) != 0 || memcmp(p + 8, "WAVE", 4) != 0)
 		return false;
-	const char *p = text;
-	while(isspace((unsigned char)*p))
-		p++;
-	bool negative = *p == '-';
-	if(*p == '-' || *p == '+')
-		p++;
-	// Counted towards the negative end, which holds one more value.
-	long long number = 0;
-	for(; *p >= '0' && *p <= '9'; p++)
+	bool format = false;
+	size_t position = WAV_HEADER_SIZE;
+	while(size - position >= WAV_CHUNK_HEADER)
 	{
-		number = number * 10 - (*p - '0');
-		if(number < INT_MIN)
+		const unsigned char *chunk = p + position;
+		uint32_t length = little_endian_32(chunk + 4);
+		size_t left = size - position - WAV_CHUNK_HEADER;
+		if(length > left)
 			return false;
+		if(!memcmp(chunk, "fmt ", 4))
+			format = length >= WAV_FORMAT_SIZE;
+		else if(!memcmp(chunk, "data", 4))
+			return format;
+		// Chunks are padded to an even length; the pad may be missing at the end.
+		size_t step = (size_t)length + (length & 1);
+		position += WAV_CHUNK_HEADER + (step < left ? step : left);
 	}
-	if(!negative)
+	return false;
+}
+
+static bool is_wav(const unsigned char *data, size_t size, const char *ident)
+{
+	if(ident && strcasecmp(ident, ".wav") == 0)
+		return true;
+	return size >= WAV_HEADER_SIZE && memcmp(data, "RIFF", 4) == 0 && memcmp(data + 8, "WAVE", 4) == 0;
+}
+
+// The extension of a file name ("" when it has none), as Allegro picks a
+// loader by it.
+static const char *extension_of(const char *path)
+{
+	const char *dot = strrchr(path, '.');
+	const char *slash = strrchr(path, '/');
+	return dot && (!slash || dot > slash) ? dot : "";
+}
+
+ALLEGRO_SAMPLE *qvf_load_sample(const char *path)
+{
+	ALLEGRO_FILE *file = path ? al_fopen(path, "rb") : NULL;
+	if(!file)
+		return NULL;
+	unsigned char *data = NULL;
+	size_t size = 0;
+	bool read = read_rest(file, QVF_MAX_SOUND_FILE_SIZE, &data, &size);
+	al_fclose(file);
+	const char *ident = extension_of(path);
+	ALLEGRO_SAMPLE *sample = NULL;
+	if(read && size > 0 && (!is_wav(data, size, ident) || qvf_wav_is_whole(data, size)))
 	{
-		if(-number > INT_MAX)
-			return false;
-		number = -number;
+		ALLEGRO_FILE *memory = al_open_memfile(data, (int64_t)size, "rb");
+		if(memory)
+		{
+			sample = al_load_sample_f(memory, ident[0] ? ident : ".wav");
+			al_fclose(memory);
+		}
 	}
-	*value = (int)number;
-	return true;
+	free(data);
+	return sample;
 }
 
 /* ---- pictures ---- */
@@ -390,9 +456,7 @@ ALLEGRO_BITMAP *qvf_load_picture(const char *path)
 {
 	if(!path)
 		return NULL;
-	const char *dot = strrchr(path, '.');
-	const char *slash = strrchr(path, '/');
-	const char *ident = dot && (!slash || dot > slash) ? dot : NULL;
+	const char *ident = extension_of(path);
 	ALLEGRO_FILE *file = al_fopen(path, "rb");
 	if(!file)
 		return NULL;

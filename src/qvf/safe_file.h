@@ -2,13 +2,14 @@
 // tree that may be damaged): every INI file is read with a size bound and
 // checked to be valid UTF-8 without zero bytes before the platform's reader
 // sees it (that reader never returns on some invalid bytes); pictures are decoded into memory first
-// and only a picture that decoded whole is moved to the display; numbers are
-// parsed with their range checked; and a damaged file can be kept aside, so
-// that no later save replaces it.
+// and only a picture that decoded whole is moved to the display; a WAV sound
+// must hold all its declared sound; and a
+// damaged file can be kept aside, so that no later save replaces it.
 #ifndef QVF_SAFE_FILE_H
 #define QVF_SAFE_FILE_H
 
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_audio.h>
 #include <stddef.h>
 
 // INI files longer than this are damaged (the program's own are a few KiB).
@@ -40,14 +41,22 @@ ALLEGRO_CONFIG *qvf_load_config_file_f(ALLEGRO_FILE *file, int *status);
 ALLEGRO_CONFIG *qvf_load_config_file(const char *path, int *status);
 
 // Moves a damaged file aside under the first free name of "<path>.bad",
-// "<path>.bad.2" ... "<path>.bad.99" (the last is reused when all are taken).
-// Only a plain file is moved; false when nothing was moved.
+// "<path>.bad.2", "<path>.bad.3" and on, and prints a line naming the file
+// and where it was kept (or why it could not be). A kept file is never
+// replaced. Only a plain file is moved; false when nothing was moved.
 bool qvf_keep_damaged_file(const char *path);
 
-// A decimal integer as atoi reads it (leading blanks, a sign, digits, anything
-// after ignored; no digits reads as 0), into `value`; false, leaving `value`
-// alone, when it does not fit an int.
-bool qvf_parse_int(const char *text, int *value);
+// Sound files longer than this are not read.
+#define QVF_MAX_SOUND_FILE_SIZE (64 << 20)
+
+// Whether the bytes are a whole WAV file: "RIFF" and "WAVE", a whole format
+// chunk, and a data chunk holding all the sound its header declares, every
+// chunk before it whole too. A file cut short is damaged.
+bool qvf_wav_is_whole(const void *data, size_t size);
+// A sound file through the current file interface, read into memory first; a
+// WAV file (the name's extension ".wav", or its signature) must be whole. NULL
+// when it is missing, damaged or does not decode.
+ALLEGRO_SAMPLE *qvf_load_sample(const char *path);
 
 // Whether the bytes are a whole PNG file: the signature, an IHDR chunk first
 // with a size within the limits above, every chunk inside the data with its

@@ -2,6 +2,7 @@
 // projected layer renderers.
 #include "qvf/tilemap.h"
 #include "qvf/file.h"
+#include "qvf/file_utils.h"
 #include "qvf/globals.h"
 #include "qvf/view.h"
 #include <math.h>
@@ -314,17 +315,17 @@ int qvf_save_tileset_f(QVF_TILESET *tileset, ALLEGRO_FILE *file)
 	return qvf_file_ok(file);
 }
 
-// A refused tileset leaves the file at `path` as it was.
+static bool write_tileset(ALLEGRO_FILE *file, void *tileset)
+{
+	return qvf_save_tileset_f((QVF_TILESET *)tileset, file);
+}
+
+// A refused tileset leaves the file at `path` as it was; so does a failed write.
 int qvf_save_tileset(QVF_TILESET *tileset, const char *path)
 {
 	if(!tileset_fits_format(tileset))
 		return 0;
-	ALLEGRO_FILE *file = al_fopen(path, "wb");
-	if(!file)
-		return 0;
-	int saved = qvf_save_tileset_f(tileset, file);
-	bool closed = al_fclose(file);
-	return saved && closed;
+	return qvf_save_file_atomically(path, write_tileset, tileset);
 }
 
 /* Layers and maps. */
@@ -553,17 +554,17 @@ int qvf_save_tilemap_f(QVF_TILEMAP *tilemap, ALLEGRO_FILE *file)
 	return qvf_file_ok(file);
 }
 
-// A refused map leaves the file at `path` as it was.
+static bool write_tilemap(ALLEGRO_FILE *file, void *tilemap)
+{
+	return qvf_save_tilemap_f((QVF_TILEMAP *)tilemap, file);
+}
+
+// A refused map leaves the file at `path` as it was; so does a failed write.
 int qvf_save_tilemap(QVF_TILEMAP *tilemap, const char *path)
 {
 	if(!tilemap_fits_format(tilemap))
 		return 0;
-	ALLEGRO_FILE *file = al_fopen(path, "wb");
-	if(!file)
-		return 0;
-	int saved = qvf_save_tilemap_f(tilemap, file);
-	bool closed = al_fclose(file);
-	return saved && closed;
+	return qvf_save_file_atomically(path, write_tilemap, tilemap);
 }
 
 /* Drawing. */

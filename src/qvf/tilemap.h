@@ -101,7 +101,9 @@ int qvf_add_tile(QVF_TILESET *tileset, QVF_ANIMATION *animation);
 int qvf_atlas_tileset(QVF_TILESET *tileset);
 QVF_TILESET *qvf_load_tileset_f(ALLEGRO_FILE *file, const char *filename);
 QVF_TILESET *qvf_load_tileset(const char *path);
-// Writers return 0 when a write fails or a value does not fit the format.
+// Writers return 0 when a write fails or a value does not fit the format. The
+// ones by path (here and for tilemaps) write a temporary file and rename it
+// over the old one, which a failed save leaves as it was.
 int qvf_save_tileset_f(QVF_TILESET *tileset, ALLEGRO_FILE *file);
 int qvf_save_tileset(QVF_TILESET *tileset, const char *path);
 

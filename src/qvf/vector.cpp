@@ -2,6 +2,7 @@
 // projected line drawing.
 #include "qvf/vector.h"
 #include "qvf/file.h"
+#include "qvf/file_utils.h"
 #include "qvf/view.h"
 #include <allegro5/allegro_primitives.h>
 #include <math.h>
@@ -248,18 +249,17 @@ int qvf_save_vector_object_f(QVF_VECTOR_OBJECT *object, ALLEGRO_FILE *file)
 	return 1;
 }
 
-// A refused object leaves the file at `path` as it was.
+static bool write_object(ALLEGRO_FILE *file, void *object)
+{
+	return qvf_save_vector_object_f((QVF_VECTOR_OBJECT *)object, file);
+}
+
+// A refused object leaves the file at `path` as it was; so does a failed write.
 int qvf_save_vector_object(QVF_VECTOR_OBJECT *object, const char *path)
 {
 	if(!object_fits_format(object))
 		return 0;
-	ALLEGRO_FILE *file = al_fopen(path, "wb");
-	if(!file)
-		return 0;
-	int result = qvf_save_vector_object_f(object, file);
-	if(!al_fclose(file))
-		result = 0;
-	return result;
+	return qvf_save_file_atomically(path, write_object, object);
 }
 
 // The font's height: the largest y of any segment, never below 0.
@@ -357,18 +357,17 @@ int qvf_save_vector_font_f(QVF_VECTOR_FONT *font, ALLEGRO_FILE *file)
 	return 1;
 }
 
-// A refused font leaves the file at `path` as it was.
+static bool write_font(ALLEGRO_FILE *file, void *font)
+{
+	return qvf_save_vector_font_f((QVF_VECTOR_FONT *)font, file);
+}
+
+// A refused font leaves the file at `path` as it was; so does a failed write.
 int qvf_save_vector_font(QVF_VECTOR_FONT *font, const char *path)
 {
 	if(!font_fits_format(font))
 		return 0;
-	ALLEGRO_FILE *file = al_fopen(path, "wb");
-	if(!file)
-		return 0;
-	int result = qvf_save_vector_font_f(font, file);
-	if(!al_fclose(file))
-		result = 0;
-	return result;
+	return qvf_save_file_atomically(path, write_font, font);
 }
 
 /* Measuring text. */

@@ -76,7 +76,8 @@ void qvf_destroy_vector_font(QVF_VECTOR_FONT *font);
 int qvf_add_vector_character(QVF_VECTOR_FONT *font, int code, QVF_VECTOR_OBJECT *object, float width);
 int qvf_remove_vector_character(QVF_VECTOR_FONT *font, int code);
 
-// The "QVFV" and "QVFVF" files.
+// The "QVFV" and "QVFVF" files. The savers by path write a temporary file and
+// rename it over the old one, which a failed save leaves as it was.
 QVF_VECTOR_OBJECT *qvf_load_vector_object_f(ALLEGRO_FILE *file);
 QVF_VECTOR_OBJECT *qvf_load_vector_object(const char *path);
 int qvf_save_vector_object_f(QVF_VECTOR_OBJECT *object, ALLEGRO_FILE *file);

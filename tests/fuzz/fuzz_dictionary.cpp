@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if(!path[0])
 	{
 		al_init();
-		snprintf(path, sizeof(path), "/tmp/fuzz_dictionary_%d.txt", (int)getpid());
+		// The temporary folder the run is given, else /tmp.
+		const char *folder = getenv("TMPDIR");
+		snprintf(path, sizeof(path), "%s/fuzz_dictionary_%d.txt", folder && *folder ? folder : "/tmp", (int)getpid());
 	}
 	FILE *file = fopen(path, "wb");
 	if(!file)

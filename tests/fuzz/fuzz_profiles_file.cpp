@@ -34,12 +34,13 @@ static void check(const SK_PROFILES *table)
 	}
 }
 
-static char folder_name[] = "/tmp/fuzz_profiles_file.XXXXXX";
+static char folder_name[1024];
 
 // The run's folder goes when the run ends (each case empties it).
 static void remove_folder(void)
 {
-	rmdir(folder_name);
+	if(folder_name[0])
+		rmdir(folder_name);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -50,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		return 0;
 	if(folder.empty())
 	{
+		// In the temporary folder the run is given, else /tmp.
+		const char *temp = getenv("TMPDIR");
+		snprintf(folder_name, sizeof(folder_name), "%s/fuzz_profiles_file.XXXXXX", temp && *temp ? temp : "/tmp");
 		if(!mkdtemp(folder_name))
 			return 0;
 		folder = folder_name;

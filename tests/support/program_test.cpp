@@ -1,12 +1,19 @@
 #include "support/program_test.h"
 
 #include <allegro5/allegro.h>
+#include <ctype.h>
 #include <stdlib.h>
+#include <time.h>
+#include <deque>
 
+#include "game.h"
 #include "profile.h"
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
+#include "support/menu_screens.h"
 #include "support/program.h"
+#include "support/skip.h"
+#include "support/x11_window.h"
 
 const char *const PROGRAM_TEST_BINARY = SKIMTILE_BINARY_DIR "/skimtile";
 const char *const PROGRAM_TEST_SUPPRESSIONS = SKIMTILE_SOURCE_DIR "/tests/lsan.supp";
@@ -28,9 +35,9 @@ bool write_unlocked_guest(const std::string &data_folder)
 void ProgramTest::SetUp()
 {
 	if(!e2e_have_tool("Xvfb"))
-		GTEST_SKIP() << "needs Xvfb";
+		SKIP_TEST() << "needs Xvfb";
 	if(!e2e_have_tool("xdotool"))
-		GTEST_SKIP() << "needs xdotool";
+		SKIP_TEST() << "needs xdotool";
 	allegro_before = al_is_system_installed();
 	ASSERT_TRUE(private_display_start(&x_server)) << "no X server of our own came up";
 	home = make_test_home(PROGRAM_TEST_SUPPRESSIONS);
@@ -40,7 +47,7 @@ void ProgramTest::SetUp()
 void ProgramTest::TearDown()
 {
 	// A program still running is killed, before its X server goes.
-	if(pid > 0)
+	if(pid > 0 && exit_status == -2)
 		wait_program(pid, 0.0);
 	pid = -1;
 	// Allegro started on the test's own server reads from it on a thread of
@@ -51,4 +58,137 @@ void ProgramTest::TearDown()
 	if(!home.empty())
 		remove_tree(home);
 	home.clear();
+}
+
+std::vector<MENU_STEP> route_to_levels(int mode, bool unlocked)
+{
+	std::string lock = unlocked ? "unlocked" : "locked";
+	int row = mode == SK_GAME_TYPE_MUSIC ? 5 : 1 + mode;
+	return { { "main", 0, {} }, { "game", 0, {} }, { "profiles", 1, {} }, { "mode/" + lock, row, {} } };
+}
+
+static double seconds(void)
+{
+	struct timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+bool ProgramTest::start(void)
+{
+	win = 0;
+	exit_status = -2;
+	pid = start_program(PROGRAM_TEST_BINARY, home, true, home + "/stdout.txt");
+	return pid > 0;
+}
+
+unsigned long ProgramTest::window(void)
+{
+	int width, height;
+	if(!win || !x11_window_size(win, &width, &height))
+		win = running() ? x11_find_window(pid, 5.0) : 0;
+	return win;
+}
+
+bool ProgramTest::running(void)
+{
+	if(pid <= 0)
+		return false;
+	if(exit_status == -2)
+		exit_status = wait_program_or_running(pid, 0.0);
+	return exit_status == -2;
+}
+
+int ProgramTest::ended(double timeout)
+{
+	if(running())
+		exit_status = wait_program(pid, timeout);
+	return exit_status;
+}
+
+bool ProgramTest::wait_until(std::function<bool(const WINDOW_SHOT &, const WINDOW_SHOT &)> shows, double timeout)
+{
+	double end = seconds() + timeout;
+	std::deque<std::pair<double, WINDOW_SHOT>> taken;
+	WINDOW_SHOT none = { 0, 0, {} };
+	for(;;)
+	{
+		double at = seconds();
+		if(window() && window_shot_take(win, &picture))
+		{
+			while(taken.size() > 1 && taken[1].first <= at - 0.5)
+				taken.pop_front();
+			const WINDOW_SHOT &earlier = !taken.empty() && taken[0].first <= at - 0.5 ? taken[0].second : none;
+			if(shows(picture, earlier))
+				return true;
+			taken.push_back({ at, picture });
+		}
+		if(at > end || !running())
+			return false;
+		e2e_sleep(0.05);
+	}
+}
+
+std::string ProgramTest::kept_picture(void) const
+{
+	const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+	std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : "program";
+	for(char &c : name)
+		if(!isalnum((unsigned char)c))
+			c = '_';
+	return SKIMTILE_BINARY_DIR "/e2e_" + name + ".png";
+}
+
+::testing::AssertionResult ProgramTest::await(const std::string &screen, double timeout)
+{
+	static const char *const screens[] = { "play", "tutorial", "credits", "privacy", "title" };
+	bool menu = true;
+	for(const char *name : screens)
+		menu = menu && screen != name;
+	if(menu && (!menu_screens_ready() || !menu_places.count(screen)))
+		return ::testing::AssertionFailure() << "no menu is known as \"" << screen << "\"";
+	double started = seconds();
+	picture = WINDOW_SHOT{ 0, 0, {} };
+	if(wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+		   { return menu_screens_shows(screen, now, earlier); },
+		   timeout))
+		return ::testing::AssertionSuccess();
+	::testing::AssertionResult failure = ::testing::AssertionFailure();
+	failure << "awaited " << screen << " for " << (int)(seconds() - started) << " s; the window showed "
+			<< menu_screens_describe(picture);
+	if(!running())
+		failure << "; the program had ended (status " << exit_status << ")";
+	if(!picture.pixels.empty() && window_shot_save(&picture, kept_picture()))
+		failure << "; the last picture is " << kept_picture();
+	return failure;
+}
+
+bool ProgramTest::quick_click(float x, float y)
+{
+	return window() && e2e_point(win, x, y) && e2e_run({ "xdotool", "click", "1" }) == 0;
+}
+
+bool ProgramTest::click_element(const std::string &menu, int element)
+{
+	if(!menu_screens_ready() || !menu_places.count(menu) || element < 0 || element >= (int)menu_places[menu].size())
+		return false;
+	const MENU_PLACE &place = menu_places[menu][element];
+	return quick_click(place.x, place.y);
+}
+
+::testing::AssertionResult ProgramTest::walk(const std::vector<MENU_STEP> &route)
+{
+	for(size_t i = 0; i < route.size(); i++)
+	{
+		const MENU_STEP &step = route[i];
+		::testing::AssertionResult shown = await(step.screen);
+		if(!shown)
+			return shown << " (step " << i + 1 << " of the route)";
+		if(step.element >= 0 && !click_element(step.screen, step.element))
+			return ::testing::AssertionFailure() << "could not click element " << step.element << " of " << step.screen;
+		for(const std::string &key : step.keys)
+			if(!e2e_press(key))
+				return ::testing::AssertionFailure() << "could not press " << key << " on " << step.screen;
+	}
+	return ::testing::AssertionSuccess();
 }

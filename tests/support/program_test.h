@@ -7,12 +7,15 @@
 #define TESTS_SUPPORT_PROGRAM_TEST_H
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "support/e2e_xdotool.h"
 #include "support/private_display.h"
+#include "support/window_shot.h"
 
 // The built program and the leak suppressions its runs use.
 extern const char *const PROGRAM_TEST_BINARY;
@@ -22,11 +25,29 @@ extern const char *const PROGRAM_TEST_SUPPRESSIONS;
 // built-in GUEST holding all content unlocked, as the profile page leaves it.
 bool write_unlocked_guest(const std::string &data_folder);
 
+// One step of a route through the menus: once `screen` shows (as
+// menu_screens_shows names it), a quick click on its element `element`, or
+// (with no element) the keys named, one after another.
+typedef struct MENU_STEP
+{
+	std::string screen;
+	int element;
+	std::vector<std::string> keys;
+} MENU_STEP;
+
+// The route from the title (its first run's set-up already passed) to a
+// mode's level list, clicked: GAME, PLAY, the first profile (the GUEST), and
+// the mode's row of the game types, locked or with everything unlocked.
+std::vector<MENU_STEP> route_to_levels(int mode, bool unlocked);
+
 class ProgramTest : public ::testing::Test
 {
   protected:
 	std::string home;
 	pid_t pid = -1;
+	unsigned long win = 0;     // the program's window as last found
+	int exit_status = -2;      // -2 while the program runs (or before it started)
+	WINDOW_SHOT picture = { 0, 0, {} }; // the last picture wait_until took
 	PRIVATE_DISPLAY x_server = { -1, "", "", false };
 	bool allegro_before = false; // Allegro was running in the test before the X server came
 	void SetUp() override;
@@ -41,6 +62,38 @@ class ProgramTest : public ::testing::Test
 		for(const char *name : names)
 			ASSERT_TRUE(e2e_press(name)) << name;
 	}
+
+	// Starts the program in the test's home on its X server; false when it
+	// could not be started.
+	bool start(void);
+	// The program's window now, found again when the program has replaced it;
+	// 0 while there is none (or once the program has ended).
+	unsigned long window(void);
+	// Whether the program still runs; its exit status is kept once it ended.
+	bool running(void);
+	// Waits up to `timeout` seconds for the program to end (killed after that);
+	// its exit status, -1 when it crashed or did not end.
+	int ended(double timeout);
+	// Pictures of the window until `shows` holds of the latest one and of the
+	// one taken at least half a second before it (an empty picture while there
+	// is none yet), while the program runs, for at most `timeout` seconds:
+	// frames come slowly in a sanitizer build on a software renderer under
+	// load. The last picture stays in `picture`.
+	bool wait_until(std::function<bool(const WINDOW_SHOT &, const WINDOW_SHOT &)> shows, double timeout = 180.0);
+	// Waits for `screen` (as menu_screens_shows names it; menus are known once
+	// menu_screens_build has run, which the first wait for a menu does for a
+	// fresh home, menu_screens_ready). On failure the message names what was awaited and what the
+	// window showed instead, and the last picture is kept (kept_picture).
+	::testing::AssertionResult await(const std::string &screen, double timeout = 180.0);
+	// Walks a route: each step's screen awaited, then its click or keys.
+	::testing::AssertionResult walk(const std::vector<MENU_STEP> &route);
+	// A press and release with no pause between them at virtual point (x, y).
+	bool quick_click(float x, float y);
+	// A quick click on element `element` of menu `menu`.
+	bool click_element(const std::string &menu, int element);
+	// Where a picture of a wait that gave up is kept: the build folder, named
+	// after the test.
+	virtual std::string kept_picture(void) const;
 };
 
 #endif

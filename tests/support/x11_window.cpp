@@ -17,6 +17,7 @@
 #include <allegro5/allegro_image.h>
 
 #include "support/e2e_xdotool.h"
+#include "support/menu_screens.h"
 #include "support/program.h"
 #include "support/window_shot.h"
 
@@ -78,7 +79,7 @@ static double now(void)
 	return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-static unsigned long visible_window_of(pid_t pid)
+unsigned long x11_visible_window(pid_t pid)
 {
 	std::string out;
 	unsigned long window = 0;
@@ -108,7 +109,7 @@ unsigned long x11_find_window(pid_t pid, double timeout)
 	unsigned long seen = 0;
 	while(now() < end && !ended(pid))
 	{
-		unsigned long window = visible_window_of(pid);
+		unsigned long window = x11_visible_window(pid);
 		if(window && window == seen)
 			return window;
 		seen = window;
@@ -217,19 +218,39 @@ bool x11_press_key(unsigned long window, unsigned long keysym)
 
 // A repeated close finds the prompt with the last choice selected, and Down
 // wraps round to YES again.
+// Whether "REALLY QUIT?" shows in the window within `timeout` seconds, while
+// the program runs.
+static bool quit_prompt_shows(pid_t pid, unsigned long window, double timeout)
+{
+	if(!menu_screens_ready())
+		return false;
+	double end = now() + timeout;
+	WINDOW_SHOT shot;
+	while(now() < end && !ended(pid))
+	{
+		if(window_shot_take(window, &shot) && menu_screens_shows_menu(shot, "quit"))
+			return true;
+		usleep(100000);
+	}
+	return false;
+}
+
 int x11_quit_through_prompt(pid_t pid, unsigned long window)
 {
 	int status = -2;
-	for(int attempt = 0; attempt < 15 && status == -2; attempt++)
+	for(int attempt = 0; attempt < 6 && status == -2; attempt++)
 	{
 		if(!x11_request_close(window))
 			break;
-		usleep(300000);
-		x11_press_key(window, XK_Down);
-		x11_press_key(window, XK_Return);
-		status = wait_program_or_running(pid, 4.0);
+		bool asked = quit_prompt_shows(pid, window, 60.0);
+		if(asked)
+		{
+			x11_press_key(window, XK_Down);
+			x11_press_key(window, XK_Return);
+		}
+		status = wait_program_or_running(pid, asked ? 60.0 : 0.0);
 	}
-	return status == -2 ? wait_program(pid, 1.0) : status;
+	return status == -2 ? wait_program(pid, 10.0) : status;
 }
 
 bool x11_keep_window_contents(unsigned long window)

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
-// The visible window of process `pid`, waiting up to `timeout` seconds; 0 if none.
+// The visible window of process `pid` now; 0 if none.
+unsigned long x11_visible_window(pid_t pid);
+// The visible window of process `pid`, seen twice half a second apart (not
+// one it makes and replaces while it starts), waiting up to `timeout`
+// seconds; 0 if none.
 unsigned long x11_find_window(pid_t pid, double timeout);
 // The window's inner size; false when it cannot be read.
 bool x11_window_size(unsigned long window, int *width, int *height);
@@ -29,9 +33,9 @@ bool x11_keep_window_contents(unsigned long window);
 // program's ticks to see it.
 bool x11_press_key(unsigned long window, unsigned long keysym);
 // Ends the game of process `pid` as a player does: closes its window, which
-// asks "REALLY QUIT?", and chooses YES with Down and Return. A request that
-// arrives while the window is still being set up may be lost, as a user's
-// click would be, so the whole answer is repeated until the program ends.
+// asks "REALLY QUIT?", and once that prompt shows chooses YES with Down and
+// Return. A request that the screen does not take (a fade under way) is made
+// again, until the program ends.
 // Returns its exit status, -1 when it crashed or did not end.
 int x11_quit_through_prompt(pid_t pid, unsigned long window);
 

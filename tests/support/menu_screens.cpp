@@ -1,0 +1,308 @@
+// What a program test sees of the game's screens: the menus' places, built
+// here by the game's own menu builders, and which screen a picture shows.
+#include "support/menu_screens.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+#include <gtest/gtest.h>
+
+#include "end_menus.h"
+#include "front_end.h"
+#include "game.h"
+#include "menu.h"
+#include "menu_proc.h"
+#include "music_mode.h"
+#include "pause_menu.h"
+#include "profile.h"
+#include "profile_menu.h"
+#include "skimtile.h"
+#include "support/front_fakes.h"
+#include "title.h"
+#include "tutorial_menu.h"
+
+std::map<std::string, std::vector<MENU_PLACE>> menu_places;
+
+namespace
+{
+
+void keep_places(const std::string &name, int id)
+{
+	std::vector<MENU_PLACE> points;
+	QVF_GUI *gui = sk_menu[id];
+	for(int i = 0; gui && i < gui->element_count; i++)
+	{
+		QVF_GUI_ELEMENT *e = &gui->element[i];
+		float w = sk_menu_get_element_width(e), h = sk_menu_get_element_height(e);
+		float left = gui->ox + e->ox - ((e->flags & QVF_GUI_CENTRED) ? w / 2 : 0);
+		bool drawn = e->type == QVF_GUI_ELEMENT_TYPE_TEXT && e->text && e->text[0] && w > 0;
+		points.push_back({ left + w / 2, gui->oy + e->oy + h / 2, w / 2, h / 2, drawn });
+	}
+	menu_places[name] = points;
+}
+
+} // namespace
+
+void menu_screens_build(const std::vector<std::string> &profiles)
+{
+	front_fakes_reset();
+	memset(&sk_game, 0, sizeof(sk_game));
+	ASSERT_TRUE(sk_title_init());
+	keep_places("main", SK_MENU_MAIN);
+	keep_places("game", SK_MENU_GAME);
+	keep_places("quit", SK_MENU_MAIN_QUIT);
+	ASSERT_TRUE(sk_create_game_paused_exit_menu());
+	keep_places("exit", SK_MENU_GAME_PAUSED_EXIT);
+	ASSERT_TRUE(sk_create_name_entry_menu());
+	keep_places("name", SK_MENU_PLAY_NEW);
+	sk_create_options_menu("OPTIONS", "BACK");
+	keep_places("options", SK_MENU_OPTIONS);
+	sk_create_options_menu("INITIAL SETUP", "DONE");
+	keep_places("setup", SK_MENU_OPTIONS);
+	ASSERT_TRUE(sk_create_overlay_music_menu());
+	keep_places("scene buttons", SK_MENU_OVERLAY_MUSIC);
+	ASSERT_TRUE(sk_create_overlay_paused_menu());
+	keep_places("pause", SK_MENU_OVERLAY_PAUSED);
+	ASSERT_TRUE(sk_create_tutorial_skip_menu());
+	keep_places("skip tutorial", SK_MENU_TUTORIAL_SKIP);
+	front_profiles.count = (int)profiles.size();
+	for(size_t i = 0; i < profiles.size() && i < SK_MAX_PROFILES; i++)
+		snprintf(front_profiles.profile[i].name, SK_PROFILE_NAME_SIZE, "%s", profiles[i].c_str());
+	ASSERT_TRUE(sk_create_play_menu());
+	keep_places("profiles", SK_MENU_PLAY);
+	// PROFILES and LEADERBOARDS: the GUEST's pages, locked and unlocked, and
+	// the prompts a player meets there.
+	ASSERT_TRUE(sk_create_profiles_menu());
+	keep_places("profile list", SK_MENU_PROFILES);
+	for(bool unlocked : { false, true })
+	{
+		front_profiles.profile[0].flags = unlocked ? SK_PROFILE_FLAG_UNLOCKED : 0;
+		ASSERT_TRUE(sk_create_profile_menu(0));
+		keep_places(std::string("profile page/") + (unlocked ? "unlocked" : "locked"), SK_MENU_PROFILE);
+	}
+	front_profiles.profile[0].flags = 0;
+	sk_menu_proc_profile_high_scores(NULL, 1, NULL);
+	keep_places("high scores", SK_MENU_PROFILE_HIGH_SCORES);
+	sk_menu_proc_profile_stats(NULL, 2, NULL);
+	keep_places("stats", SK_MENU_PROFILE_STATS);
+	ASSERT_TRUE(sk_create_awards_menu(0));
+	keep_places("awards", SK_MENU_AWARDS);
+	keep_places("unlock", SK_MENU_PROFILE_UNLOCK);
+	keep_places("download failed", SK_MENU_DOWNLOAD_FAILED);
+	for(bool unlocked : { false, true })
+	{
+		front_profiles.profile[0].flags = unlocked ? SK_PROFILE_FLAG_UNLOCKED : 0;
+		std::string lock = unlocked ? "unlocked" : "locked";
+		ASSERT_TRUE(sk_create_play_mode_menu());
+		keep_places("mode/" + lock, SK_MENU_PLAY_MODE);
+		for(int mode : { SK_GAME_TYPE_STORY, SK_GAME_TYPE_CASUAL, SK_GAME_TYPE_MUSIC })
+			for(int page : { 0, 1 })
+			{
+				sk_game.mode = mode;
+				sk_level_page = page;
+				ASSERT_TRUE(sk_create_play_select_menu());
+				keep_places(menu_screens_levels(mode, unlocked, page), SK_MENU_PLAY_SELECT);
+			}
+	}
+	sk_level_page = 0;
+	sk_title_exit();
+}
+
+namespace
+{
+
+/* What the window shows. */
+
+// The face of a menu's letter tile, bluish grey whether it is pointed at or
+// not (its letters are black), a little of what lies under it showing
+// through; not the title's words nor a text box's light grey.
+bool tile_face(uint32_t p)
+{
+	int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+	return r >= 70 && r <= 175 && g - r >= 2 && g - r <= 24 && b - g >= 6 && b - g <= 50;
+}
+
+// The light grey face of a text box (the privacy page's, the tutorial's).
+bool box_face(uint32_t p)
+{
+	int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+	int hi = r > g ? (r > b ? r : b) : (g > b ? g : b);
+	int lo = r < g ? (r < b ? r : b) : (g < b ? g : b);
+	return lo >= 200 && hi - lo <= 12;
+}
+
+// The share of the pixels of a virtual rectangle for which `test` holds.
+float share(const WINDOW_SHOT &s, float x0, float y0, float x1, float y1, bool (*test)(uint32_t))
+{
+	int all = window_shot_count(&s, x0, y0, x1, y1, [](uint32_t) { return true; });
+	return all ? (float)window_shot_count(&s, x0, y0, x1, y1, test) / all : 0;
+}
+
+} // namespace
+
+bool menu_screens_still(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	return earlier.width == now.width && earlier.height == now.height && now.width > 0
+		&& fabs(window_shot_luminance(now) - window_shot_luminance(earlier)) < 1.0
+		&& window_shot_changed(now, earlier) < 0.1f;
+}
+
+namespace
+{
+
+bool inside(const MENU_PLACE &place, float x, float y)
+{
+	return x >= place.x - place.half_w && x <= place.x + place.half_w && y >= place.y - place.half_h
+		&& y <= place.y + place.half_h;
+}
+
+// The share of tile faces in a square an element's height across around
+// virtual x on the element's middle line, `band` pixels above and below it.
+float tile_share(const WINDOW_SHOT &shot, const MENU_PLACE &place, float x, float band)
+{
+	return share(shot, x - place.half_h, place.y - band, x + place.half_h, place.y + band, tile_face);
+}
+
+bool tile_at(const WINDOW_SHOT &shot, const MENU_PLACE &place, float x)
+{
+	return tile_share(shot, place, x, place.half_h - 3) >= 0.3f;
+}
+
+// Tiles from one end of the element to the other and none just past either
+// end (unless another element of the menu lies there).
+bool shows_element_exactly(const WINDOW_SHOT &shot, const MENU_PLACE &place, const std::vector<MENU_PLACE> &menu)
+{
+	float left = place.x - place.half_w, right = place.x + place.half_w;
+	if(!tile_at(shot, place, left + place.half_h) || !tile_at(shot, place, right - place.half_h))
+		return false;
+	for(float x : { left - 10, right + 10 })
+	{
+		bool other = false;
+		for(const MENU_PLACE &p : menu)
+			other = other || (p.drawn && inside(p, x, place.y));
+		if(!other
+			&& share(shot, x - 4, place.y - place.half_h + 3, x + 4, place.y + place.half_h - 3, tile_face) > 0.25f)
+			return false;
+	}
+	return true;
+}
+
+} // namespace
+
+bool menu_screens_shows_menu(const WINDOW_SHOT &shot, const std::string &name)
+{
+	const std::vector<MENU_PLACE> &menu = menu_places[name];
+	int wide = 0, exact = 0, singles = 0;
+	for(const MENU_PLACE &place : menu)
+	{
+		if(!place.drawn)
+			continue;
+		if(place.half_w <= place.half_h)
+		{
+			singles += tile_at(shot, place, place.x);
+			continue;
+		}
+		wide++;
+		if(!tile_at(shot, place, place.x))
+			return false;
+		exact += shows_element_exactly(shot, place, menu);
+	}
+	return wide ? 2 * exact >= wide : singles > 0;
+}
+
+// Play or a scene, faded in: neither the title nor black, and standing still.
+namespace
+{
+
+bool shows_play(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	return share(now, 0, 0, 640, 480, window_shot_title_backdrop) < 0.01f && window_shot_luminance(now) > 40
+		&& menu_screens_still(now, earlier);
+}
+
+// The tutorial's welcome box over the board, right of its first line.
+bool shows_tutorial(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	return shows_play(now, earlier) && share(now, 310, 186, 385, 204, box_face) > 0.6f;
+}
+
+// The title's backdrop with no menu over it.
+bool shows_credits(const WINDOW_SHOT &s)
+{
+	if(share(s, 0, 0, 640, 480, window_shot_title_backdrop) < 0.5f)
+		return false;
+	for(const MENU_PLACE &place : menu_places["main"])
+		if(tile_share(s, place, place.x, 4) > 0.1f)
+			return false;
+	return true;
+}
+
+// The privacy page's text box across the middle of the title.
+bool shows_privacy(const WINDOW_SHOT &s)
+{
+	return share(s, 40, 230, 600, 250, box_face) > 0.5f;
+}
+
+// The title again, whatever its menu.
+bool shows_title(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	return share(now, 0, 0, 640, 480, window_shot_title_backdrop) > 0.4f && menu_screens_still(now, earlier);
+}
+
+} // namespace
+
+bool menu_screens_shows(const std::string &screen, const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	if(screen == "play")
+		return shows_play(now, earlier);
+	if(screen == "tutorial")
+		return shows_tutorial(now, earlier);
+	if(screen == "credits")
+		return shows_credits(now);
+	if(screen == "privacy")
+		return shows_privacy(now);
+	if(screen == "title")
+		return shows_title(now, earlier);
+	return menu_screens_shows_menu(now, screen);
+}
+
+bool menu_screens_ready(void)
+{
+	if(!menu_places.empty())
+		return true;
+	if(!al_is_system_installed() && !al_init())
+		return false;
+	al_init_image_addon();
+	menu_screens_build();
+	return !menu_places.empty();
+}
+
+std::string menu_screens_levels(int mode, bool unlocked, int page)
+{
+	return "levels/" + std::to_string(mode) + "/" + (unlocked ? "unlocked" : "locked") + "/" + std::to_string(page);
+}
+
+std::string menu_screens_describe(const WINDOW_SHOT &shot)
+{
+	if(shot.pixels.empty())
+		return "no picture of the window";
+	std::string seen;
+	for(const auto &menu : menu_places)
+		if(menu_screens_shows_menu(shot, menu.first))
+			seen += (seen.empty() ? "menu \"" : ", \"") + menu.first + "\"";
+	static const char *const screens[] = { "credits", "privacy" };
+	for(const char *screen : screens)
+		if(menu_screens_shows(screen, shot, shot))
+			seen += (seen.empty() ? "" : ", ") + std::string(screen);
+	if(seen.empty())
+		seen = window_shot_shows_title(shot) ? "the title, no known menu"
+			: window_shot_shows_play(shot)   ? "play or a scene, no known menu"
+											 : "no known screen";
+	char size[96];
+	snprintf(size, sizeof(size), " (window %dx%d, brightness %.0f)", shot.width, shot.height,
+		window_shot_luminance(shot));
+	return seen + size;
+}
