@@ -4,10 +4,14 @@
 // ten-row board queries, from one client (as the game sends them, one at a
 // time) and from four side by side, the two taking turns (medians of the
 // rounds are printed); then a burst of 500 connections opened at once, half
-// queries and half uploads, as players finishing together send them.
-// Printed as ratios to the one-client figures of the same run, with targets:
-// four clients answered at least as fast as one, and every connection of the
-// burst answered within 5 s.
+// queries and half uploads, as players finishing together send them; then
+// the time a ten-row query takes on a board of 1,000,000 rows tied on one
+// score, beside the same query on one of the 10,000-row boards.
+// Printed as ratios to the figures of the same run they are compared with,
+// with targets: four clients answered at least as fast as one, every
+// connection of the burst answered within 5 s, and the tied board's query
+// at most twice the small board's (its cost follows the rows it returns, not
+// the ties behind them).
 //
 //   build/bench_leaderboard_server [seconds per kind and client count, default 3]
 #include <poll.h>
@@ -36,6 +40,10 @@ extern char **environ;
 static const char *const boards[8] = { "story", "casual", "puzzle", "guru", "best_word", "best_word_casual",
 	"best_word_puzzle", "best_word_guru" };
 static const int ROWS_PER_BOARD = 10000;
+static const char *const TIED_BOARD = "tied";
+static const int TIED_ROWS = 1000000;
+static const int TIED_QUERIES = 5; // per round, on each of the two boards
+static const double TIED_TARGET = 2.0;
 static const int ROUNDS = 3;
 static const int BURST = 500;
 static const double BURST_TARGET = 5.0; // seconds
@@ -71,18 +79,24 @@ static pid_t spawn(const std::vector<std::string> &arguments, int *output)
 static bool seed(const std::string &tools, const std::string &db)
 {
 	std::string script = "import random, sys\n"
+						 "sys.dont_write_bytecode = True\n"
 						 "sys.path.insert(0, sys.argv[1])\n"
 						 "import leaderboard_server as server\n"
 						 "connection = server.open_database(sys.argv[2])\n"
 						 "random.seed(1)\n"
 						 "connection.execute('BEGIN')\n"
-						 "for board in sys.argv[4:]:\n"
+						 "for board in sys.argv[6:]:\n"
 						 "    connection.executemany('INSERT INTO scores (game, version, mode, option, name, score, "
 						 "extra) VALUES (?, ?, ?, ?, ?, ?, ?)',\n"
 						 "        [('skimtile', '1.0', board, '1', 'PLAYER%d' % i, random.randrange(1 << 31), '') "
 						 "for i in range(int(sys.argv[3]))])\n"
+						 "connection.executemany('INSERT INTO scores (game, version, mode, option, name, score, "
+						 "extra) VALUES (?, ?, ?, ?, ?, ?, ?)',\n"
+						 "    (('skimtile', '1.0', sys.argv[5], '1', 'TIE%d' % i, 2000000000, '') "
+						 "for i in range(int(sys.argv[4]))))\n"
 						 "connection.execute('COMMIT')\n";
-	std::vector<std::string> arguments = { "python3", "-c", script, tools, db, std::to_string(ROWS_PER_BOARD) };
+	std::vector<std::string> arguments = { "python3", "-c", script, tools, db, std::to_string(ROWS_PER_BOARD),
+		std::to_string(TIED_ROWS), TIED_BOARD };
 	arguments.insert(arguments.end(), boards, boards + 8);
 	pid_t pid = spawn(arguments, NULL);
 	int status = -1;
@@ -149,6 +163,23 @@ static double measure(REQUEST request, const std::string &base, int clients, dou
 		thread.join();
 	*failures = failed;
 	return done / (loopback_now() - start);
+}
+
+// Seconds one ten-row query of the board takes, the mean of `count` in a
+// row; negative when one of them failed.
+static double query_time(const std::string &base, const char *mode, int count)
+{
+	std::string url = base + "/qvnet2/leaderboards/query.php";
+	double start = loopback_now();
+	for(int i = 0; i < count; i++)
+	{
+		QVNET_LEADERBOARD *board = qvnet_get_leaderboard(url.c_str(), "skimtile", "1.0", mode, "1", 10, false);
+		bool received = board && board->entries == 10;
+		qvnet_destroy_leaderboard(board);
+		if(!received)
+			return -1;
+	}
+	return (loopback_now() - start) / count;
 }
 
 // Opens BURST connections at once on raw sockets (threads of the online
@@ -255,6 +286,26 @@ int main(int argc, char **argv)
 		   "query rate) (target all within %.0f s: %s)\n",
 		BURST, answered, last, rate, one_client_queries > 0 ? rate / one_client_queries : 0, BURST_TARGET,
 		answered == BURST && last <= BURST_TARGET ? "PASS" : "MISS");
+
+	// The tied board and a small one take turns, so that a change in the
+	// machine's load falls on both.
+	std::vector<double> tied, small;
+	bool failed = false;
+	for(int round = 0; round < ROUNDS; round++)
+	{
+		double t = query_time(base, TIED_BOARD, TIED_QUERIES), s = query_time(base, boards[0], TIED_QUERIES);
+		failed = failed || t < 0 || s < 0;
+		tied.push_back(t);
+		small.push_back(s);
+	}
+	double tied_time = bench_median(tied), small_time = bench_median(small);
+	double tied_ratio = small_time > 0 ? tied_time / small_time : 0;
+	printf("query of the top 10, %d rows tied on one score: %.2f ms; %d rows: %.2f ms\n", TIED_ROWS, tied_time * 1000,
+		ROWS_PER_BOARD, small_time * 1000);
+	printf("ratio tied board / small board: %.2fx (target <= %.1fx: %s)%s\n", tied_ratio, TIED_TARGET,
+		!failed && tied_ratio <= TIED_TARGET ? "PASS" : "MISS", failed ? " (with failures)" : "");
+	if(failed)
+		status = 1;
 	kill(server, SIGTERM);
 	waitpid(server, NULL, 0);
 	close(output);

@@ -85,6 +85,31 @@ unsigned int sk_decode_leaderboard_score(unsigned int stored)
 	return (stored - SK_LEADERBOARD_SCORE_OFFSET) / SK_LEADERBOARD_SCORE_MULTIPLIER;
 }
 
+// True for a stored value the score transform can give.
+static bool is_sent_score(unsigned int stored)
+{
+	return stored >= SK_LEADERBOARD_SCORE_OFFSET
+		&& (stored - SK_LEADERBOARD_SCORE_OFFSET) % SK_LEADERBOARD_SCORE_MULTIPLIER == 0
+		&& sk_decode_leaderboard_score(stored) <= SK_LEADERBOARD_MAX_SCORE;
+}
+
+// Leaves out the rows no game can have sent (they would decode to nonsense);
+// the rows below move up. The row records are swapped, not lost, so the board
+// still frees them all.
+static void drop_foreign_rows(QVNET_LEADERBOARD *board)
+{
+	int kept = 0;
+	for(int i = 0; i < board->entries; i++)
+	{
+		if(!is_sent_score(board->entry[i]->score))
+			continue;
+		QVNET_LEADERBOARD_ENTRY *row = board->entry[i];
+		board->entry[i] = board->entry[kept];
+		board->entry[kept++] = row;
+	}
+	board->entries = kept;
+}
+
 int sk_leaderboard_entry_word(const QVNET_LEADERBOARD_ENTRY *entry)
 {
 	if(!entry || !sk_dictionary || entry->extra[0] < '0' || entry->extra[0] > '9')
@@ -232,6 +257,8 @@ void *sk_download_proc(ALLEGRO_THREAD *thread, void *arg)
 		job->leaderboard = qvnet_get_leaderboard(job->url, SK_LEADERBOARD_GAME, SK_LEADERBOARD_VERSION,
 			sk_leaderboard_board_name[job->board], job->option, SK_LEADERBOARD_ROWS, false);
 	}
+	if(job->leaderboard)
+		drop_foreign_rows(job->leaderboard);
 	emit(job, job->leaderboard ? SK_EVENT_DOWNLOAD_SUCCESS : SK_EVENT_DOWNLOAD_FAIL);
 	return NULL;
 }
@@ -313,13 +340,16 @@ int sk_upload_next_profile_mode(int profile)
 	return sk_upload_scores(true) ? 1 : -1;
 }
 
+// Up to SK_LEADERBOARD_TRIES tries; a refusal ends them (the server would
+// refuse again). True when the server took the score.
 static bool send_score(const SK_LEADERBOARD_JOB *job, int board, int score, const char *extra)
 {
 	for(int i = 0; i < SK_LEADERBOARD_TRIES && job->url[0]; i++)
 	{
-		if(qvnet_upload_score(job->url, SK_LEADERBOARD_GAME, SK_LEADERBOARD_VERSION, sk_leaderboard_board_name[board],
-			   job->option, job->name, sk_encode_leaderboard_score(score), extra))
-			return true;
+		int result = qvnet_upload_score_result(job->url, SK_LEADERBOARD_GAME, SK_LEADERBOARD_VERSION,
+			sk_leaderboard_board_name[board], job->option, job->name, sk_encode_leaderboard_score(score), extra);
+		if(result != QVNET_UPLOAD_FAILED)
+			return result == QVNET_UPLOAD_TAKEN;
 	}
 	return false;
 }

@@ -449,6 +449,7 @@ TEST_F(GameEnd, OnlyPuzzleWaitsForItsEndToNoteTheHighScore)
 TEST_F(GameEnd, PuzzleHighScoreAndUploadAreTheScoreAfterTheCharge)
 {
 	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, "ack\r\n"));
+	fake_http_answer_for(&fake, "/query.php", 200, "leaderboard\r\n\r\n");
 	use_server(fake.base);
 	// Three letters stay far from Home (the centre); T lies beside it.
 	const char *board = "A     B"

@@ -2,8 +2,12 @@
 // loopback port and spoken to through the online client: unsigned ordering
 // both ways, limits, boards kept apart, stored texts echoed (line ends
 // stripped, SQL left as text), control characters refused, sizes bounded and
-// malformed requests refused; and over raw connections: idle and trickling
-// connections closed, a burst of hundreds of connections all answered.
+// malformed requests refused, repeated uploads stored once, one name's rows
+// capped at its best, damaged stored rows left out, a tied board read as
+// cheaply as a small one, an older board file brought up to date; and over
+// raw connections: idle and trickling connections closed, broken targets and
+// oversized heads refused without a traceback, a burst of hundreds of
+// connections all answered.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,12 +17,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "qvf/leaderboard.h"
 #include "qvf/qvnet.h"
+#include "support/files.h"
 #include "support/leaderboard_server.h"
 #include "support/loopback_burst.h"
 #include "support/program.h"
@@ -238,6 +244,168 @@ TEST_F(LeaderboardServer, LeavesOutStoredRowsHoldingControlCharacters)
 	EXPECT_EQ(query("stored", 2), std::vector<Row>({ { "P3", 3, "" }, { "P2", 2, "" } }));
 }
 
+// Writes rows straight into the server's board file, each given by the SQL
+// expressions of its name, score and extra text: what a damaged file or
+// another program may have left there.
+static bool store_sql(const char *mode, const std::vector<std::string> &expressions)
+{
+	std::string script = "import sqlite3, sys\n"
+						 "c = sqlite3.connect(sys.argv[1])\n"
+						 "for i in range(3, len(sys.argv), 3):\n"
+						 "    c.execute('INSERT INTO scores (game, version, mode, option, name, score, extra)"
+						 " VALUES (\\'skimtile\\', \\'1.0\\', ?, \\'7\\', %s, %s, %s)'"
+						 " % tuple(sys.argv[i:i + 3]), (sys.argv[2],))\n"
+						 "c.commit()\n";
+	std::vector<std::string> command = { "python3", "-c", script, server.folder + "/boards.db", mode };
+	command.insert(command.end(), expressions.begin(), expressions.end());
+	return run_command(command) == 0;
+}
+
+TEST_F(LeaderboardServer, LeavesOutDamagedStoredRows)
+{
+	// Name, score and extra text of each damaged row.
+	std::vector<std::string> damaged = {
+		"CAST(X'FF41' AS TEXT)", "4000000001", "''", // name not UTF-8
+		"'X'", "4000000002", "CAST(X'C3' AS TEXT)",  // extra not UTF-8
+		"X'414243'", "4000000003", "''",             // name a BLOB
+		"'Y'", "4000000004", "X'31'",                // extra a BLOB
+		"'Z'", "'high'", "''",                       // score a text
+		"'F'", "4000000000.5", "''",                 // score a fraction
+		"'N'", "-5", "''",                           // score negative
+		"'B'", "5000000000", "''",                   // score past 32 bits
+	};
+	ASSERT_TRUE(store_sql("damaged", damaged));
+	for(unsigned int score = 1; score <= 3; score++)
+		ASSERT_TRUE(upload("damaged", "P" + std::to_string(score), score));
+	EXPECT_EQ(query("damaged"), std::vector<Row>({ { "P3", 3, "" }, { "P2", 2, "" }, { "P1", 1, "" } }));
+	EXPECT_EQ(query("damaged", 2), std::vector<Row>({ { "P3", 3, "" }, { "P2", 2, "" } }));
+	EXPECT_EQ(query("damaged", 10, true), std::vector<Row>({ { "P1", 1, "" }, { "P2", 2, "" }, { "P3", 3, "" } }));
+}
+
+// A client that lost the answer sends the same upload again: it is answered
+// as before and stored once.
+TEST_F(LeaderboardServer, StoresARepeatedUploadOnce)
+{
+	for(int i = 0; i < 3; i++)
+		ASSERT_TRUE(upload("repeat", "ANN", 10, "x"));
+	ASSERT_TRUE(upload("repeat", "ANN", 10, "y"));
+	ASSERT_TRUE(upload("repeat", "ANN", 11, "x"));
+	ASSERT_TRUE(upload("repeat", "BEN", 10, "x"));
+	ASSERT_TRUE(upload("repeat", "CY", 5, NULL));
+	ASSERT_TRUE(upload("repeat", "CY", 5, ""));
+	ASSERT_TRUE(upload("repeat", "ANN", 10, "x", "skimtile", "1.0", "8"));
+	EXPECT_EQ(query("repeat"),
+		std::vector<Row>(
+			{ { "ANN", 11, "x" }, { "ANN", 10, "x" }, { "ANN", 10, "y" }, { "BEN", 10, "x" }, { "CY", 5, "" } }));
+	EXPECT_EQ(query("repeat", 10, false, "skimtile", "1.0", "8"), std::vector<Row>({ { "ANN", 10, "x" } }));
+}
+
+// One name keeps its best 100 rows of a board (the most a query shows); the
+// weaker ones go, and so does a new one weaker than all of them.
+TEST_F(LeaderboardServer, OneNameKeepsItsBestHundredRows)
+{
+	ASSERT_TRUE(upload("cap", "OTHER", 50));
+	for(unsigned int score = 105; score >= 1; score--)
+		ASSERT_TRUE(upload("cap", "HOG", score));
+	std::vector<Row> lowest = query("cap", 3, true);
+	EXPECT_EQ(lowest, std::vector<Row>({ { "HOG", 6, "" }, { "HOG", 7, "" }, { "HOG", 8, "" } }));
+	std::vector<Row> all = query("cap", 100);
+	ASSERT_EQ(all.size(), 100u);
+	EXPECT_EQ(all[0], (Row{ "HOG", 105, "" }));
+	EXPECT_NE(std::find(all.begin(), all.end(), Row{ "OTHER", 50, "" }), all.end());
+
+	ASSERT_TRUE(upload("cap", "HOG", 2));
+	EXPECT_EQ(query("cap", 1, true), std::vector<Row>({ { "HOG", 6, "" } }));
+	ASSERT_TRUE(upload("cap", "HOG", 200));
+	EXPECT_EQ(query("cap", 1), std::vector<Row>({ { "HOG", 200, "" } }));
+	EXPECT_EQ(query("cap", 1, true), std::vector<Row>({ { "HOG", 7, "" } }));
+	// Other boards and names are not touched.
+	ASSERT_TRUE(upload("cap_other", "HOG", 1));
+	EXPECT_EQ(query("cap_other"), std::vector<Row>({ { "HOG", 1, "" } }));
+}
+
+// The work of a ten-row query, counted in SQLite's virtual-machine steps by
+// the server's own query code, on a board of 30,000 rows tied on one score
+// and on a board of 30 rows, both ways: the tie must not be read whole.
+TEST_F(LeaderboardServer, ATiedBoardIsReadAsCheaplyAsASmallOne)
+{
+	std::string script = "import sys\n"
+						 "sys.dont_write_bytecode = True\n"
+						 "sys.path.insert(0, sys.argv[1])\n"
+						 "import leaderboard_server as server\n"
+						 "c = server.open_database(':memory:')\n"
+						 "rows = [('tied', 'T%d' % i, 1000) for i in range(30000)]\n"
+						 "rows += [('small', 'S%d' % i, i) for i in range(30)]\n"
+						 "c.executemany('INSERT INTO scores (game, version, mode, option, name, score, extra)"
+						 " VALUES (\\'g\\', \\'v\\', ?, \\'o\\', ?, ?, \\'\\')', rows)\n"
+						 "steps = [0]\n"
+						 "def step():\n"
+						 "    steps[0] += 1\n"
+						 "c.set_progress_handler(step, 10)\n"
+						 "counts = []\n"
+						 "for ascend in ('false', 'true'):\n"
+						 "    for mode in ('tied', 'small'):\n"
+						 "        steps[0] = 0\n"
+						 "        server.query(c, {'game': ['g'], 'version': ['v'], 'mode': [mode], 'option': ['o'],"
+						 " 'limit': ['10'], 'ascend': [ascend]})\n"
+						 "        counts.append(steps[0])\n"
+						 "open(sys.argv[2], 'w').write(' '.join(map(str, counts)))\n";
+	std::string counts_file = server.folder + "/steps.txt";
+	ASSERT_EQ(run_command({ "python3", "-c", script, SKIMTILE_SOURCE_DIR "/tools", counts_file }), 0);
+	std::string counts = slurp(counts_file);
+	long tied_down = 0, small_down = 0, tied_up = 0, small_up = 0;
+	ASSERT_EQ(sscanf(counts.c_str(), "%ld %ld %ld %ld", &tied_down, &small_down, &tied_up, &small_up), 4) << counts;
+	// A few steps of slack on top of twice the small board's.
+	EXPECT_LE(tied_down, 2 * small_down + 20) << "descending: " << counts;
+	EXPECT_LE(tied_up, 2 * small_up + 20) << "ascending: " << counts;
+}
+
+// A board file of the first layout (one index, repeated rows, a name with
+// more than 100 rows) is brought up to date in place when the server opens it.
+TEST_F(LeaderboardServer, BringsAnOlderBoardFileUpToDate)
+{
+	std::string folder = make_temp_dir();
+	ASSERT_FALSE(folder.empty());
+	std::string db = folder + "/old.db";
+	std::string script = "import sqlite3, sys\n"
+						 "c = sqlite3.connect(sys.argv[1])\n"
+						 "c.execute('CREATE TABLE scores (id INTEGER PRIMARY KEY,"
+						 " game TEXT NOT NULL, version TEXT NOT NULL, mode TEXT NOT NULL, option TEXT NOT NULL,"
+						 " name TEXT NOT NULL, score INTEGER NOT NULL, extra TEXT NOT NULL)')\n"
+						 "c.execute('CREATE INDEX scores_board ON scores (game, version, mode, option, score)')\n"
+						 "rows = [('ANN', 10, 'x')] * 3 + [('BEN', 9, '')] + [('HOG', s, '') for s in range(1, 106)]\n"
+						 "c.executemany('INSERT INTO scores (game, version, mode, option, name, score, extra)"
+						 " VALUES (\\'skimtile\\', \\'1.0\\', \\'old\\', \\'7\\', ?, ?, ?)', rows)\n"
+						 "c.commit()\n";
+	ASSERT_EQ(run_command({ "python3", "-c", script, db }), 0);
+	LEADERBOARD_SERVER old = {};
+	old.db = db;
+	ASSERT_TRUE(leaderboard_server_start(&old, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
+	std::string url = old.base + "/qvnet2/leaderboards/query.php";
+	QVNET_LEADERBOARD *board = qvnet_get_leaderboard(url.c_str(), "skimtile", "1.0", "old", "7", 100, true);
+	ASSERT_NE(board, nullptr);
+	ASSERT_EQ(board->entries, 100);
+	std::vector<Row> rows;
+	for(int i = 0; i < board->entries; i++)
+		rows.push_back({ board->entry[i]->name, board->entry[i]->score, board->entry[i]->extra });
+	qvnet_destroy_leaderboard(board);
+	EXPECT_EQ(std::vector<Row>(rows.begin(), rows.begin() + 4),
+		std::vector<Row>({ { "HOG", 6, "" }, { "HOG", 7, "" }, { "HOG", 8, "" }, { "BEN", 9, "" } }));
+	EXPECT_EQ(std::count(rows.begin(), rows.end(), Row{ "ANN", 10, "x" }), 1);
+	// The file takes uploads under the current rules.
+	std::string insert = old.base + "/qvnet2/leaderboards/insert.php";
+	EXPECT_TRUE(qvnet_upload_score(insert.c_str(), "skimtile", "1.0", "old", "7", "ANN", 10, "x"));
+	EXPECT_TRUE(qvnet_upload_score(insert.c_str(), "skimtile", "1.0", "old", "7", "HOG", 1, ""));
+	board = qvnet_get_leaderboard(url.c_str(), "skimtile", "1.0", "old", "7", 100, true);
+	ASSERT_NE(board, nullptr);
+	EXPECT_EQ(board->entries, 100);
+	EXPECT_STREQ(board->entry[0]->name, "HOG");
+	EXPECT_EQ(board->entry[0]->score, 6u);
+	qvnet_destroy_leaderboard(board);
+	leaderboard_server_stop(&old);
+	remove_tree(folder);
+}
+
 /* ---- raw connections ---- */
 
 // A non-blocking connection to the server, being made; -1 when none.
@@ -336,4 +504,64 @@ TEST_F(LeaderboardServer, AnswersABurstOfConnections)
 	std::vector<Row> uploaded = query("burst_up", 100);
 	ASSERT_EQ(uploaded.size(), 100u);
 	EXPECT_EQ(uploaded[0].score, (unsigned)connections - 1);
+}
+
+// Request targets the URL reader cannot take (a bracketed host left open or
+// not an address) are answered 400 and logged in one line at most: a server
+// without --verbose writes nothing, one with it a line per request.
+TEST_F(LeaderboardServer, BrokenTargetsAnswer400WithoutATraceback)
+{
+	std::vector<std::string> targets = { "http://[::1/x", "http://::1]/qvnet2/leaderboards/query.php",
+		"http://[::1/qvnet2/leaderboards/insert.php?game=skimtile&version=1.0&mode=m&option=7&name=A&score=1" };
+	for(bool verbose : { false, true })
+	{
+		SCOPED_TRACE(verbose ? "verbose" : "quiet");
+		std::string folder = make_temp_dir();
+		ASSERT_FALSE(folder.empty());
+		LEADERBOARD_SERVER own = {};
+		own.log = folder + "/server.log";
+		own.verbose = verbose;
+		ASSERT_TRUE(leaderboard_server_start(&own, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
+		std::vector<LoopbackExchange> exchanges = loopback_exchange_all(own.port, targets, 30);
+		for(size_t i = 0; i < exchanges.size(); i++)
+			EXPECT_EQ(loopback_status(exchanges[i]), 400) << targets[i] << ": " << exchanges[i].reply.substr(0, 80);
+		// The server goes on answering.
+		std::string url = own.base + "/qvnet2/leaderboards/query.php";
+		QVNET_LEADERBOARD *board = qvnet_get_leaderboard(url.c_str(), "skimtile", "1.0", "m", "7", 10, false);
+		EXPECT_NE(board, nullptr);
+		qvnet_destroy_leaderboard(board);
+		leaderboard_server_stop(&own);
+		std::string log = slurp(own.log);
+		EXPECT_EQ(log.find("Traceback"), std::string::npos) << log;
+		size_t lines = (size_t)std::count(log.begin(), log.end(), '\n');
+		EXPECT_EQ(lines, verbose ? targets.size() + 1 : 0u) << log;
+		remove_tree(folder);
+	}
+}
+
+// A request head over 64 KB is refused whether it comes in one large read or
+// in many lines; one just under the limit is answered.
+TEST_F(LeaderboardServer, RefusesHeadsOverTheLimitHoweverTheyArrive)
+{
+	std::string line = "GET /qvnet2/leaderboards/query.php?game=skimtile&version=1.0&mode=heads&option=7&limit=10"
+					   " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+	std::string many_lines;
+	for(int i = 0; i < 110; i++)
+		many_lines += "X-Pad-" + std::to_string(i) + ": " + std::string(1000, 'p') + "\r\n";
+	struct
+	{
+		const char *what;
+		std::string request;
+		int status;
+	} cases[] = {
+		{ "110 KB in one header", line + "X-Pad: " + std::string(110 * 1024, 'p') + "\r\n\r\n", 431 },
+		{ "110 KB in many headers", line + many_lines + "\r\n", 431 },
+		{ "60 KB", line + "X-Pad: " + std::string(60 * 1024, 'p') + "\r\n\r\n", 200 },
+	};
+	std::vector<std::string> requests;
+	for(const auto &c : cases)
+		requests.push_back(c.request);
+	std::vector<LoopbackExchange> exchanges = loopback_exchange_requests(server.port, requests, 30);
+	for(size_t i = 0; i < exchanges.size(); i++)
+		EXPECT_EQ(loopback_status(exchanges[i]), cases[i].status) << cases[i].what;
 }

@@ -1,10 +1,12 @@
 // The game's leaderboard upload and download: the score transform and the
 // reading of best-word rows; the round trip against our server for every mode
 // and both parts; failures (no address, refused, hang-up, 500, garbage, an
-// "Error" reply, too slow) giving the failure events with the pending bits
-// kept while ticks go on; partial uploads and retries; what travels on the
-// wire; the worker's copy; the order of two requests; quitting mid-request;
-// giving up a request the server never answers.
+// "Error" reply, a sign-in page, a redirect, too slow) giving the failure
+// events with the pending bits kept while ticks go on; partial uploads and
+// retries; an answer lost after the server stored the row; rows no game can
+// have sent left out of a board; what travels on the wire; the worker's copy;
+// the order of two requests; quitting mid-request; giving up a request the
+// server never answers.
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -149,6 +151,7 @@ class Leaderboards : public ::testing::Test
 		sk_leaderboard_thread_counter = 0;
 		sk_leaderboard_type = 0;
 		sk_leaderboard_mode = 0;
+		sk_dictionary_checksum = checksum;
 		set_server(server.base);
 	}
 
@@ -296,23 +299,39 @@ TEST_F(Leaderboards, RoundTripEveryModeBothParts)
 	EXPECT_EQ(sk_leaderboard_thread_counter, 0);
 }
 
+// A board reply of one row holding ALICE's score of 500.
+static std::string alice_board(void)
+{
+	return "leaderboard\r\n\r\n name: ALICE\r\n score: " + std::to_string(sk_encode_leaderboard_score(500))
+		+ "\r\n extra: \r\n\r\n";
+}
+
 TEST_F(Leaderboards, FailuresKeepThePendingBits)
 {
 	struct Fault
 	{
 		const char *what;
 		std::function<void(Leaderboards *)> set_up;
+		size_t requests; // the upload's requests the fake saw; 0: no fake
 	} faults[] = {
-		{ "no address", [](Leaderboards *) { set_server(""); } },
+		{ "no address", [](Leaderboards *) { set_server(""); }, 0 },
 		{ "no key",
 			[](Leaderboards *)
-			{ al_remove_config_key(qvf_config, SK_LEADERBOARD_SETTINGS_SECTION, SK_LEADERBOARD_SETTINGS_KEY); } },
-		{ "refused", [](Leaderboards *) { set_server(refused_base()); } },
-		{ "hang-up", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_HANG_UP, 200, ""); } },
-		{ "500", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 500, "ack\r\n"); } },
-		{ "garbage", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "<html>hello</html>"); } },
-		{ "error reply", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "Error: board closed"); } },
-		{ "not a table", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "name: x\r\nscore: 1\r\n"); } },
+			{ al_remove_config_key(qvf_config, SK_LEADERBOARD_SETTINGS_SECTION, SK_LEADERBOARD_SETTINGS_KEY); },
+			0 },
+		{ "refused", [](Leaderboards *) { set_server(refused_base()); }, 0 },
+		{ "hang-up", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_HANG_UP, 200, ""); }, 6 },
+		{ "500", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 500, "ack\r\n"); }, 6 },
+		{ "garbage", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "<html>hello</html>"); }, 6 },
+		// The server refused the score: trying again gets the same answer.
+		{ "error reply", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "Error: board closed"); }, 2 },
+		{ "not a table", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "name: x\r\nscore: 1\r\n"); }, 6 },
+		// What a network that wants its players to sign in first answers.
+		{ "sign-in page", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, fake_login_page()); }, 6 },
+		{ "302 with ack", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 302, "ack\r\n"); }, 6 },
+		{ "302 with a board", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 302, alice_board()); }, 6 },
+		{ "empty lines", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "\r\n\r\n\r\n\r\n"); }, 6 },
+		{ "ack and more", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "ack\r\n<html></html>\r\n"); }, 6 },
 	};
 	for(const Fault &fault : faults)
 	{
@@ -327,6 +346,10 @@ TEST_F(Leaderboards, FailuresKeepThePendingBits)
 		EXPECT_EQ(event_name(upload()), "truf");
 		EXPECT_EQ(alice()->flags, SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_WORD_CASUAL);
 		EXPECT_EQ(sk_leaderboard_upload_flags, 0);
+		if(fault.requests)
+		{
+			EXPECT_EQ(fake_http_targets(&fake).size(), fault.requests);
+		}
 		EXPECT_EQ(event_name(download(0, 1)), "trdf");
 		EXPECT_EQ(sk_leaderboard, nullptr);
 		EXPECT_EQ(sk_leaderboard_thread_counter, 0);
@@ -446,9 +469,69 @@ TEST_F(Leaderboards, OnlyWhatMatchesTheProfileClearsItsBits)
 	}
 }
 
+// The server stores each row but every answer is cut short on the way back:
+// the tries and RETRY send the same rows again, the server keeps one of each,
+// and the profile still owes them until an answer comes through.
+TEST_F(Leaderboards, AnAnswerLostAfterTheRowIsStoredLeavesOneRow)
+{
+	// A word list of its own keeps these boards apart from the other tests'.
+	sk_dictionary_checksum = checksum + 1;
+	ASSERT_TRUE(fake_http_start_cut_forward(&fake, server.port));
+	set_server(fake.base);
+	set_game(SK_GAME_TYPE_GURU, 2500, { "ZEBRA" });
+	alice()->high_score[3] = 2500;
+	alice()->best_word[3] = word("ZEBRA");
+	const int owed = SK_PROFILE_FLAG_SCORE_GURU | SK_PROFILE_FLAG_WORD_GURU;
+	alice()->flags = owed;
+	EXPECT_EQ(event_name(upload()), "truf");
+	EXPECT_EQ(fake_http_targets(&fake).size(), 6u);
+	EXPECT_EQ(alice()->flags, owed);
+	// RETRY, with the answers still lost.
+	EXPECT_EQ(event_name(upload()), "truf");
+	EXPECT_EQ(fake_http_targets(&fake).size(), 12u);
+	EXPECT_EQ(alice()->flags, owed);
+
+	set_server(server.base);
+	EXPECT_EQ(event_name(upload()), "trus");
+	EXPECT_EQ(alice()->flags, 0);
+	for(int type = 0; type < 2; type++)
+	{
+		SCOPED_TRACE(type);
+		ASSERT_EQ(event_name(download(type, 3)), "trds");
+		ASSERT_NE(sk_leaderboard, nullptr);
+		ASSERT_EQ(sk_leaderboard->entries, 1);
+		EXPECT_STREQ(sk_leaderboard->entry[0]->name, "ALICE");
+	}
+	EXPECT_EQ(sk_decode_leaderboard_score(sk_leaderboard->entry[0]->score),
+		(unsigned)sk_game_figure_total_points(word("ZEBRA")));
+}
+
+// A row whose score no game can have sent (unreadable, or no value of the
+// score transform) is left out of the board instead of showing nonsense.
+TEST_F(Leaderboards, RowsNoGameCanHaveSentAreLeftOut)
+{
+	auto row = [](const char *name, const std::string &score)
+	{ return std::string(" name: ") + name + "\r\n score: " + score + "\r\n extra: \r\n\r\n"; };
+	unsigned int alice_score = sk_encode_leaderboard_score(900), bob_score = sk_encode_leaderboard_score(100);
+	std::string reply = "leaderboard\r\n\r\n" + row("NONE", "no score") + row("TOP", "4294967295")
+		+ row("BIG", std::to_string(sk_encode_leaderboard_score((int)SK_LEADERBOARD_MAX_SCORE) + 7))
+		+ row("ALICE", std::to_string(alice_score)) + row("ODD", std::to_string(alice_score - 1))
+		+ row("LOW", std::to_string(SK_LEADERBOARD_SCORE_OFFSET - 1)) + row("BOB", std::to_string(bob_score))
+		+ row("ZERO", std::to_string(sk_encode_leaderboard_score(0)));
+	use_fake(FAKE_HTTP_ANSWER, 200, reply);
+	ASSERT_EQ(event_name(download(0, 1)), "trds");
+	ASSERT_NE(sk_leaderboard, nullptr);
+	std::vector<std::string> rows;
+	for(int i = 0; i < sk_leaderboard->entries; i++)
+		rows.push_back(std::string(sk_leaderboard->entry[i]->name) + " "
+			+ std::to_string(sk_decode_leaderboard_score(sk_leaderboard->entry[i]->score)));
+	EXPECT_EQ(rows, std::vector<std::string>({ "ALICE 900", "BOB 100", "ZERO 0" }));
+}
+
 TEST_F(Leaderboards, RequestsOnTheWire)
 {
 	use_fake(FAKE_HTTP_ANSWER, 200, "ack\r\n");
+	fake_http_answer_for(&fake, "/query.php", 200, "leaderboard\r\n\r\n");
 	set_game(SK_GAME_TYPE_PUZZLE, 250, { "CAT" }, 0);
 	EXPECT_EQ(event_name(upload()), "trus");
 	set_game(SK_GAME_TYPE_CASUAL, 70, { "CAT" });
@@ -527,6 +610,7 @@ TEST_F(Leaderboards, WorkerSendsItsCopyAndResultsWaitForTheEvent)
 TEST_F(Leaderboards, TwoRequestsArriveInOrder)
 {
 	use_fake(FAKE_HTTP_SLOW, 200, "ack\r\n", 200);
+	fake_http_answer_for(&fake, "/query.php", 200, "leaderboard\r\n\r\n");
 	set_game(SK_GAME_TYPE_CASUAL, 100, { "CAT" });
 	ASSERT_TRUE(sk_upload_scores(false));
 	sk_leaderboard_type = 0;

@@ -1,7 +1,8 @@
 // The online client: escaping and URL composition, the reply parser on
-// well-formed and hostile replies, filling a board from a reply, the body
-// buffer, and transfers against a fake server that answers, fails, hangs up
-// or answers late.
+// well-formed and hostile replies, filling a board from a reply (and which
+// replies are boards), the body buffer, and transfers against a fake server
+// that answers, fails, hangs up, answers late or answers with a page that is
+// not the service's.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
@@ -261,37 +262,96 @@ TEST(QvnetLeaderboard, RowsFromReplies)
 	qvnet_destroy_leaderboard(board);
 
 	board = empty_board(10);
-	EXPECT_TRUE(read_reply(board, "ack"));
-	EXPECT_EQ(board->entries, 0);
+	EXPECT_FALSE(read_reply(board, "ack"));
 	EXPECT_FALSE(read_reply(board, "Error: down for maintenance"));
 	EXPECT_FALSE(read_reply(board, "garbage"));
 	qvnet_destroy_leaderboard(board);
 }
 
+// A row whose score cannot be read is left out: it would show as the
+// decoded "no score" mark.
 TEST(QvnetLeaderboard, ScoresAreUnsigned32)
 {
 	struct
 	{
 		const char *text;
+		bool readable;
 		unsigned int score;
 	} cases[] = {
-		{ "0", 0 },
-		{ "2147483648", 2147483648u },
-		{ "4294967294", 4294967294u },
-		{ "4294967296", QVNET_NO_SCORE },
-		{ "99999999999999999999", QVNET_NO_SCORE },
-		{ "-1", QVNET_NO_SCORE },
-		{ "12abc", QVNET_NO_SCORE },
-		{ "", QVNET_NO_SCORE },
-		{ " 5", QVNET_NO_SCORE },
+		{ "0", true, 0 },
+		{ "2147483648", true, 2147483648u },
+		{ "4294967294", true, 4294967294u },
+		{ "4294967296", false, 0 },
+		{ "99999999999999999999", false, 0 },
+		{ "-1", false, 0 },
+		{ "12abc", false, 0 },
+		{ "", false, 0 },
+		{ " 5", false, 0 },
+		{ "no score", false, 0 },
 	};
 	for(const auto &c : cases)
 	{
-		QVNET_LEADERBOARD *board = empty_board(1);
-		ASSERT_TRUE(read_reply(board, std::string("h\r\n\r\n name: a\r\n score: ") + c.text + "\r\n\r\n"));
-		EXPECT_EQ(board->entry[0]->score, c.score) << c.text;
+		SCOPED_TRACE(c.text);
+		QVNET_LEADERBOARD *board = empty_board(2);
+		ASSERT_TRUE(read_reply(board,
+			std::string("h\r\n\r\n name: a\r\n score: ") + c.text
+				+ "\r\n extra: \r\n\r\n name: b\r\n score: 7\r\n extra: \r\n\r\n"));
+		ASSERT_EQ(board->entries, c.readable ? 2 : 1);
+		if(c.readable)
+		{
+			EXPECT_EQ(board->entry[0]->score, c.score);
+		}
+		EXPECT_STREQ(board->entry[board->entries - 1]->name, "b");
+		EXPECT_EQ(board->entry[board->entries - 1]->score, 7u);
 		qvnet_destroy_leaderboard(board);
 	}
+}
+
+// A reply is a board only when it is a table and nothing else, each entry a
+// row with a name, a score and an extra text.
+TEST(QvnetLeaderboard, OnlyAWholeTableIsABoard)
+{
+	std::string row = " name: a\r\n score: 9\r\n extra: x\r\n\r\n";
+	struct
+	{
+		const char *what;
+		std::string reply;
+		int rows; // -1: not a board
+	} cases[] = {
+		{ "two rows", rows_reply(2), 2 },
+		{ "no rows", "leaderboard\r\n\r\n", 0 },
+		{ "empty header, no rows", "\r\n\r\n", 0 },
+		{ "a field the client does not know", "h\r\n\r\n name: a\r\n rank: 1\r\n score: 9\r\n extra: \r\n\r\n", 1 },
+		{ "an unreadable score left out", "h\r\n\r\n name: z\r\n score: no score\r\n extra: \r\n\r\n" + row, 1 },
+		{ "ack", "ack\r\n", -1 },
+		{ "error", "Error: board closed\r\n", -1 },
+		{ "empty body", "", -1 },
+		{ "a sign-in page", fake_login_page(), -1 },
+		{ "empty lines", "\r\n\r\n\r\n\r\n", -1 },
+		{ "an empty entry", "h\r\n\r\n" + row + "\r\n", -1 },
+		{ "lines after the last entry", "h\r\n\r\n" + row + " name: b\r\n", -1 },
+		{ "field lines before the first empty line", "h\r\n name: z\r\n\r\n" + row, -1 },
+		{ "last line without its line end", "h\r\n\r\n" + row.substr(0, row.size() - 2), -1 },
+		{ "bare line feeds", "h\n\n name: a\n score: 9\n extra: x\n\n", -1 },
+		{ "a line that is no field", "h\r\n\r\n name: a\r\n score: 9\r\n extra: x\r\n<br>\r\n\r\n", -1 },
+		{ "no space after the colon", "h\r\n\r\n name:a\r\n score: 9\r\n extra: x\r\n\r\n", -1 },
+		{ "a row without extra", "h\r\n\r\n name: a\r\n score: 9\r\n\r\n", -1 },
+		{ "a row without score", "h\r\n\r\n name: a\r\n extra: x\r\n\r\n" + row, -1 },
+		{ "a row without name", "h\r\n\r\n" + row + " score: 9\r\n extra: x\r\n\r\n", -1 },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		QVNET_LEADERBOARD *board = empty_board(10);
+		ASSERT_EQ(qvnet_read_leaderboard_reply(board, c.reply.data(), c.reply.size()), c.rows >= 0);
+		if(c.rows >= 0)
+		{
+			EXPECT_EQ(board->entries, c.rows);
+		}
+		qvnet_destroy_leaderboard(board);
+	}
+	EXPECT_FALSE(qvnet_read_leaderboard_reply(NULL, "h\r\n\r\n", 5));
+	EXPECT_FALSE(qvnet_is_whole_table(NULL, 0));
 }
 
 TEST(QvnetLeaderboard, TextsAreCutWhole)
@@ -300,7 +360,7 @@ TEST(QvnetLeaderboard, TextsAreCutWhole)
 	// 254 ASCII bytes and a two-byte character: the character does not fit.
 	std::string name = std::string(254, 'n') + "\xC3\xA9" + "tail";
 	std::string extra(1000, 'e');
-	ASSERT_TRUE(read_reply(board, "h\r\n\r\n name: " + name + "\r\n extra: " + extra + "\r\n\r\n"));
+	ASSERT_TRUE(read_reply(board, "h\r\n\r\n name: " + name + "\r\n score: 1\r\n extra: " + extra + "\r\n\r\n"));
 	EXPECT_EQ(std::string(board->entry[0]->name), std::string(254, 'n'));
 	EXPECT_EQ(std::string(board->entry[0]->extra), std::string(255, 'e'));
 	qvnet_destroy_leaderboard(board);
@@ -366,7 +426,10 @@ TEST_F(QvnetTransfer, StatusAndBody)
 	} cases[] = {
 		{ FAKE_HTTP_ANSWER, 200, "ack\r\n", "ack\r\n" },
 		{ FAKE_HTTP_ANSWER, 200, "", "" },
-		{ FAKE_HTTP_ANSWER, 302, "moved", "moved" },
+		{ FAKE_HTTP_ANSWER, 201, "ack", "ack" },
+		// A redirect is not followed, and its body is not the service's answer.
+		{ FAKE_HTTP_ANSWER, 302, "moved", "(null)" },
+		{ FAKE_HTTP_ANSWER, 301, "ack\r\n", "(null)" },
 		{ FAKE_HTTP_ANSWER, 400, "ack\r\n", "(null)" },
 		{ FAKE_HTTP_ANSWER, 404, "ack\r\n", "(null)" },
 		{ FAKE_HTTP_ANSWER, 500, "ack\r\n", "(null)" },
@@ -419,10 +482,11 @@ TEST_F(QvnetTransfer, TimeOutAndCancel)
 TEST_F(QvnetTransfer, RequestsOnTheWire)
 {
 	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, "ack\r\n"));
+	fake_http_answer_for(&fake, "/q?", 200, "leaderboard\r\n\r\n");
 	std::string insert = fake.base + "/qvnet2/leaderboards/insert.php";
 	EXPECT_TRUE(qvnet_upload_score(insert.c_str(), "skimtile", "1.0", "story", "12", "A B&C", 4294967295u, "x y"));
 	EXPECT_TRUE(qvnet_upload_score(insert.c_str(), "skimtile", "1.0", "guru", "12", "~z", 7, NULL));
-	// An "ack" to a query is a board without rows.
+	// A table without entries is a board without rows.
 	QVNET_LEADERBOARD *board =
 		qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "best_word", "o p", 10, true);
 	ASSERT_NE(board, nullptr);
@@ -441,29 +505,45 @@ TEST_F(QvnetTransfer, RequestsOnTheWire)
 	EXPECT_EQ(fake_http_targets(&fake), expected);
 }
 
+// Only a 2xx "ack" is a score taken; a 2xx "Error" reply is a refusal;
+// anything else is a failure that may be tried again.
 TEST_F(QvnetTransfer, UploadVerdicts)
 {
+	const int taken = QVNET_UPLOAD_TAKEN, refused = QVNET_UPLOAD_REFUSED, failed = QVNET_UPLOAD_FAILED;
 	struct
 	{
 		int behaviour, status;
-		const char *body;
-		bool taken;
+		std::string body;
+		int result;
 	} cases[] = {
-		{ FAKE_HTTP_ANSWER, 200, "ack", true },
-		{ FAKE_HTTP_ANSWER, 200, "stored\r\n\r\n", true },
-		{ FAKE_HTTP_ANSWER, 200, "Error: name too long", false },
-		{ FAKE_HTTP_ANSWER, 200, "Error", false },
-		{ FAKE_HTTP_ANSWER, 200, "", false },
-		{ FAKE_HTTP_ANSWER, 200, "<html>busy</html>", false },
-		{ FAKE_HTTP_ANSWER, 500, "ack", false },
-		{ FAKE_HTTP_ANSWER, 503, "stored\r\n\r\n", false },
-		{ FAKE_HTTP_HANG_UP, 200, "", false },
+		{ FAKE_HTTP_ANSWER, 200, "ack", taken },
+		{ FAKE_HTTP_ANSWER, 200, "ack\r\n", taken },
+		{ FAKE_HTTP_ANSWER, 200, "ack\n", taken },
+		{ FAKE_HTTP_ANSWER, 201, "ack\r\n", taken },
+		{ FAKE_HTTP_ANSWER, 200, "stored\r\n\r\n", failed },
+		{ FAKE_HTTP_ANSWER, 200, "acknowledged", failed },
+		{ FAKE_HTTP_ANSWER, 200, "ack\r\n\r\n", failed },
+		{ FAKE_HTTP_ANSWER, 200, "ack\r\n<html>", failed },
+		{ FAKE_HTTP_ANSWER, 200, fake_login_page(), failed },
+		{ FAKE_HTTP_ANSWER, 200, "\r\n\r\n\r\n\r\n", failed },
+		{ FAKE_HTTP_ANSWER, 302, "ack", failed },
+		{ FAKE_HTTP_ANSWER, 302, "ack\r\n", failed },
+		{ FAKE_HTTP_ANSWER, 200, "Error: name too long", refused },
+		{ FAKE_HTTP_ANSWER, 200, "Error", refused },
+		{ FAKE_HTTP_ANSWER, 500, "Error: storage failed", failed },
+		{ FAKE_HTTP_ANSWER, 200, "", failed },
+		{ FAKE_HTTP_ANSWER, 200, "<html>busy</html>", failed },
+		{ FAKE_HTTP_ANSWER, 500, "ack", failed },
+		{ FAKE_HTTP_ANSWER, 503, "stored\r\n\r\n", failed },
+		{ FAKE_HTTP_HANG_UP, 200, "", failed },
 	};
 	for(const auto &c : cases)
 	{
+		SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
 		ASSERT_TRUE(fake_http_start(&fake, c.behaviour, c.status, c.body));
-		EXPECT_EQ(qvnet_upload_score((fake.base + "/i").c_str(), "g", "v", "m", "o", "n", 1, ""), c.taken)
-			<< c.status << " " << c.body;
+		std::string url = fake.base + "/i";
+		EXPECT_EQ(qvnet_upload_score_result(url.c_str(), "g", "v", "m", "o", "n", 1, ""), c.result);
+		EXPECT_EQ(qvnet_upload_score(url.c_str(), "g", "v", "m", "o", "n", 1, ""), c.result == taken);
 		fake_http_stop(&fake);
 	}
 	EXPECT_FALSE(qvnet_upload_score((refused_base() + "/i").c_str(), "g", "v", "m", "o", "n", 1, ""));
@@ -471,16 +551,19 @@ TEST_F(QvnetTransfer, UploadVerdicts)
 
 TEST_F(QvnetTransfer, FailedQueriesGiveNoBoard)
 {
-	const char *bodies[] = { "Error: no such board", "garbage", "" };
-	for(const char *body : bodies)
+	std::string bodies[] = { "Error: no such board", "garbage", "", "ack\r\n", fake_login_page(), "\r\n\r\n\r\n\r\n" };
+	for(const std::string &body : bodies)
 	{
 		ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, body));
 		EXPECT_EQ(qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "m", "o", 10, false), nullptr) << body;
 		fake_http_stop(&fake);
 	}
-	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 500, rows_reply(2)));
-	EXPECT_EQ(qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "m", "o", 10, false), nullptr);
-	fake_http_stop(&fake);
+	for(int status : { 500, 302 })
+	{
+		ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, status, rows_reply(2)));
+		EXPECT_EQ(qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "m", "o", 10, false), nullptr) << status;
+		fake_http_stop(&fake);
+	}
 	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, rows_reply(2)));
 	QVNET_LEADERBOARD *board = qvnet_get_leaderboard((fake.base + "/q").c_str(), "g", "v", "m", "o", 10, false);
 	ASSERT_NE(board, nullptr);

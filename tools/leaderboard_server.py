@@ -12,7 +12,14 @@ It answers the two requests of the game's online client:
 
 Boards are kept apart by game, version, mode and option, in one SQLite file.
 Names and extra texts lose their line ends; one that still holds a control
-character is refused (the client reads each row as text).
+character is refused (the client reads each row as text). An upload that
+repeats a stored row (same board, name, score and extra text: a client
+trying again after an answer it lost) is answered "ack" and stores nothing.
+One name keeps at most NAME_ROWS rows of a board, its best, so that one peer
+cannot grow a board or the file without bound. A query reads about as many
+rows as it returns, however many scores are tied; a damaged stored row
+(not valid UTF-8, not text, a score that is no whole number the client can
+have sent) is left out and the rest of the board served.
 
 One thread serves every connection (asyncio) over one SQLite connection, so
 idle connections cost no thread. A connection has REQUEST_TIMEOUT seconds to
@@ -46,6 +53,8 @@ INSERT_PATH = "/qvnet2/leaderboards/insert.php"
 MAX_KEY_BYTES = 63
 MAX_TEXT_BYTES = 255
 MAX_LIMIT = 100
+# Rows one name keeps on a board: the most a query shows.
+NAME_ROWS = MAX_LIMIT
 DEFAULT_LIMIT = 10
 MAX_SCORE = 0xFFFFFFFF
 
@@ -70,9 +79,20 @@ class RequestError(Exception):
     """A request that is answered with an "Error: ..." reply."""
 
 
+# The board file's layout, in SQLite's user_version: 0 had only the
+# ascending index; 1 adds the indexes that serve a descending board and one
+# name's rows, and holds no repeated row and no name beyond NAME_ROWS rows.
+SCHEMA_VERSION = 1
+BOARD_WHERE = "game = ? AND version = ? AND mode = ? AND option = ?"
+
+
 def open_database(path):
-    """Opens (creating when new) the board file."""
+    """Opens (creating when new) the board file, bringing an older one up to
+    the current layout in place."""
     connection = sqlite3.connect(path, isolation_level=None)
+    # Stored texts are decoded here, so that one that is not UTF-8 leaves out
+    # its row instead of failing the query.
+    connection.text_factory = bytes
     connection.execute("PRAGMA journal_mode=WAL")
     connection.execute("PRAGMA synchronous=NORMAL")
     connection.execute(
@@ -80,10 +100,41 @@ def open_database(path):
         " id INTEGER PRIMARY KEY,"
         " game TEXT NOT NULL, version TEXT NOT NULL, mode TEXT NOT NULL, option TEXT NOT NULL,"
         " name TEXT NOT NULL, score INTEGER NOT NULL, extra TEXT NOT NULL)")
+    # Each index serves a whole ORDER BY, so that a query stops after the rows
+    # it returns (SQLite ends every index with the row id, ascending): a board
+    # by "score ASC, id", by "score DESC, id", and one name's rows on a board.
     connection.execute(
         "CREATE INDEX IF NOT EXISTS scores_board"
         " ON scores (game, version, mode, option, score)")
+    connection.execute(
+        "CREATE INDEX IF NOT EXISTS scores_top"
+        " ON scores (game, version, mode, option, score DESC)")
+    connection.execute(
+        "CREATE INDEX IF NOT EXISTS scores_name"
+        " ON scores (game, version, mode, option, name, score DESC)")
+    if connection.execute("PRAGMA user_version").fetchone()[0] < SCHEMA_VERSION:
+        migrate(connection)
     return connection
+
+
+def migrate(connection):
+    """Drops the rows the current rules would not have stored: repeats of an
+    earlier row, and each name's rows beyond its best NAME_ROWS on a board."""
+    connection.execute("BEGIN IMMEDIATE")
+    try:
+        connection.execute(
+            "DELETE FROM scores WHERE id NOT IN (SELECT MIN(id) FROM scores"
+            " GROUP BY game, version, mode, option, name, score, extra)")
+        connection.execute(
+            "DELETE FROM scores WHERE id IN (SELECT id FROM (SELECT id, ROW_NUMBER() OVER ("
+            " PARTITION BY game, version, mode, option, name ORDER BY score DESC, id) AS place"
+            " FROM scores) WHERE place > ?)", (NAME_ROWS,))
+        connection.execute("PRAGMA user_version = %d" % SCHEMA_VERSION)
+        connection.execute("COMMIT")
+    except BaseException:
+        if connection.in_transaction:
+            connection.execute("ROLLBACK")
+        raise
 
 
 def single_line(text):
@@ -137,10 +188,42 @@ def insert(connection, arguments):
         raise RequestError("empty name")
     score = read_score(argument(arguments, "score", 10))
     extra = shown_text(arguments, "extra", False)
-    connection.execute(
-        "INSERT INTO scores (game, version, mode, option, name, score, extra)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?)", board + (name, score, extra))
+    row = board + (name, score, extra)
+    connection.execute("BEGIN IMMEDIATE")
+    try:
+        stored = connection.execute(
+            "SELECT 1 FROM scores WHERE " + BOARD_WHERE + " AND name = ? AND score = ? AND extra = ? LIMIT 1",
+            row).fetchone()
+        if not stored:
+            connection.execute(
+                "INSERT INTO scores (game, version, mode, option, name, score, extra)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?)", row)
+            # The name's rows below its best NAME_ROWS go (the new one too,
+            # when it is the weakest).
+            connection.execute(
+                "DELETE FROM scores WHERE id IN (SELECT id FROM scores WHERE " + BOARD_WHERE +
+                " AND name = ? ORDER BY score DESC, id LIMIT -1 OFFSET ?)", board + (name, NAME_ROWS))
+        connection.execute("COMMIT")
+    except BaseException:
+        if connection.in_transaction:
+            connection.execute("ROLLBACK")
+        raise
     return "ack\r\n"
+
+
+def shown_row(name, score, extra):
+    """A stored row as it is sent, or None for one that is damaged: texts that
+    are not UTF-8 or hold a control character, a score the client cannot
+    have sent."""
+    if not isinstance(score, int) or not 0 <= score <= MAX_SCORE:
+        return None
+    try:
+        name, extra = name.decode("utf-8"), extra.decode("utf-8")
+    except (AttributeError, UnicodeDecodeError):
+        return None
+    if CONTROL.search(name) or CONTROL.search(extra):
+        return None
+    return name, score, extra
 
 
 def query(connection, arguments):
@@ -148,21 +231,23 @@ def query(connection, arguments):
     ascend = (argument(arguments, "ascend", 16, required=False) or "") == "true"
     limit = read_limit(argument(arguments, "limit", 16, required=False))
     # Scores are stored as the unsigned numbers the client sends; equal scores
-    # keep the order in which they arrived.
+    # keep the order in which they arrived. The rows are read one by one
+    # along the index, and damaged ones are left out (those below move up),
+    # so the query reads about as many rows as it returns.
     order = "score ASC, id ASC" if ascend else "score DESC, id ASC"
-    select = ("SELECT name, score, extra FROM scores"
-              " WHERE game = ? AND version = ? AND mode = ? AND option = ?"
-              " ORDER BY " + order + " LIMIT ? OFFSET ?")
-    # Rows stored before control characters were refused are left out, and
-    # the ones below them move up.
+    select = ("SELECT name, score, extra FROM scores WHERE " + BOARD_WHERE +
+              " AND typeof(name) = 'text' AND typeof(extra) = 'text' AND typeof(score) = 'integer'"
+              " ORDER BY " + order)
     rows = []
-    offset = 0
-    while len(rows) < limit:
-        batch = connection.execute(select, board + (limit, offset)).fetchall()
-        rows += [row for row in batch if not CONTROL.search(row[0]) and not CONTROL.search(row[2])]
-        if len(batch) < limit:
-            break
-        offset += limit
+    cursor = connection.execute(select, board)
+    try:
+        while len(rows) < limit:
+            batch = cursor.fetchmany(limit)
+            if not batch:
+                break
+            rows += [row for row in (shown_row(*stored) for stored in batch) if row]
+    finally:
+        cursor.close()
     lines = ["leaderboard", ""]
     for name, score, extra in rows[:limit]:
         lines += [" name: " + name, " score: %d" % score, " extra: " + extra, ""]
@@ -179,7 +264,11 @@ def answer(connection, head):
         return 400, "Error: bad request\r\n", line
     if words[0] != "GET":
         return 501, "Error: unsupported method\r\n", line
-    url = urllib.parse.urlsplit(words[1])
+    try:
+        url = urllib.parse.urlsplit(words[1])
+    except ValueError:
+        # A target the URL reader cannot take (a bracketed host left open).
+        return 400, "Error: bad request\r\n", line
     routes = {INSERT_PATH: insert, QUERY_PATH: query}
     route = routes.get(url.path)
     if not route:
@@ -244,12 +333,24 @@ class Connection(asyncio.Protocol):
         start = max(0, len(self.head) - 3)
         self.head += data
         end = HEAD_END.search(self.head, start)
-        if end:
-            self.finish(*answer(self.database, bytes(self.head[:end.start()])))
+        if end and end.start() > MAX_HEAD_BYTES:
+            # The whole head may come in one large read.
+            self.finish(431, "Error: request too long\r\n", "(request head too long)")
+        elif end:
+            self.finish(*self.answer(bytes(self.head[:end.start()])))
         elif b"\n" not in self.head and len(self.head) > MAX_REQUEST_LINE + 1:
             self.finish(414, "Error: request too long\r\n", "(request line too long)")
         elif len(self.head) > MAX_HEAD_BYTES:
             self.finish(431, "Error: request too long\r\n", "(request head too long)")
+
+    def answer(self, head):
+        """The answer to the head; a fault of ours answers 500 and is logged
+        in one line, never as a traceback."""
+        try:
+            return answer(self.database, head)
+        except Exception as error:
+            log("request failed: %s: %s" % (type(error).__name__, error), self.peer)
+            return 500, "Error: server fault\r\n", "(request failed)"
 
     def finish(self, status, body, line):
         self.answered = True

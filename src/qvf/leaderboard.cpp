@@ -23,6 +23,8 @@ static void copy_text(char *target, size_t size, const char *text)
 // A stored score: decimal digits only, at most 4294967295.
 static bool read_score(const char *text, unsigned int *score)
 {
+	if(!text)
+		return false;
 	unsigned long long value = 0;
 	int digits = 0;
 	for(; text[digits]; digits++)
@@ -95,26 +97,46 @@ static QVNET_ARGUMENTS *query_arguments(const QVNET_LEADERBOARD *board)
 	return arguments;
 }
 
+// A table is a board only when each of its entries is a row of one.
+static bool holds_rows(const QVNET_DATA *data)
+{
+	for(int j = 0; j < data->count; j++)
+	{
+		if(!qvnet_get_data_entry_field(data, j, "name") || !qvnet_get_data_entry_field(data, j, "score")
+			|| !qvnet_get_data_entry_field(data, j, "extra"))
+			return false;
+	}
+	return true;
+}
+
 bool qvnet_read_leaderboard(QVNET_LEADERBOARD *board, const QVNET_DATA *data)
 {
-	if(!board || !data || qvnet_is_error(data))
+	if(!board || !qvnet_is_table(data) || !holds_rows(data))
 		return false;
-	int received = data->count < board->rows ? data->count : board->rows;
-	for(int j = 0; j < received; j++)
+	int received = 0;
+	for(int j = 0; j < data->count && received < board->rows; j++)
 	{
-		QVNET_LEADERBOARD_ENTRY *row = board->entry[j];
-		const char *name = qvnet_get_data_entry_field(data, j, "name");
-		const char *score = qvnet_get_data_entry_field(data, j, "score");
-		const char *extra = qvnet_get_data_entry_field(data, j, "extra");
-		if(name)
-			copy_text(row->name, sizeof(row->name), name);
-		if(score && !read_score(score, &row->score))
-			row->score = QVNET_NO_SCORE;
-		if(extra)
-			copy_text(row->extra, sizeof(row->extra), extra);
+		QVNET_LEADERBOARD_ENTRY *row = board->entry[received];
+		unsigned int score;
+		if(!read_score(qvnet_get_data_entry_field(data, j, "score"), &score))
+			continue;
+		row->score = score;
+		copy_text(row->name, sizeof(row->name), qvnet_get_data_entry_field(data, j, "name"));
+		copy_text(row->extra, sizeof(row->extra), qvnet_get_data_entry_field(data, j, "extra"));
+		received++;
 	}
 	board->entries = received;
 	return true;
+}
+
+bool qvnet_read_leaderboard_reply(QVNET_LEADERBOARD *board, const char *text, size_t length)
+{
+	if(!board || !qvnet_is_whole_table(text, length))
+		return false;
+	QVNET_DATA *data = qvnet_get_data_from_reply(text, length);
+	bool read = qvnet_read_leaderboard(board, data);
+	qvnet_destroy_data(data);
+	return read;
 }
 
 bool qvnet_update_leaderboard(QVNET_LEADERBOARD *board)
@@ -124,9 +146,10 @@ bool qvnet_update_leaderboard(QVNET_LEADERBOARD *board)
 	QVNET_ARGUMENTS *arguments = query_arguments(board);
 	if(!arguments)
 		return false;
-	QVNET_DATA *data = qvnet_get_data(board->url, arguments);
-	bool read = qvnet_read_leaderboard(board, data);
-	qvnet_destroy_data(data);
+	size_t length = 0;
+	char *reply = qvnet_get_raw_reply(board->url, arguments, &length);
+	bool read = reply && qvnet_read_leaderboard_reply(board, reply, length);
+	free(reply);
 	qvnet_destroy_arguments(arguments);
 	return read;
 }
@@ -147,11 +170,11 @@ void qvnet_destroy_leaderboard(QVNET_LEADERBOARD *board)
 	free(board);
 }
 
-bool qvnet_upload_score(const char *url, const char *game, const char *version, const char *mode, const char *option,
-	const char *name, unsigned int score, const char *extra)
+int qvnet_upload_score_result(const char *url, const char *game, const char *version, const char *mode,
+	const char *option, const char *name, unsigned int score, const char *extra)
 {
 	if(!url || !game || !version || !mode || !option || !name)
-		return false;
+		return QVNET_UPLOAD_FAILED;
 	char number[32];
 	snprintf(number, sizeof(number), "%lu", (unsigned long)score);
 	QVNET_ARGUMENTS *arguments = qvnet_create_arguments();
@@ -162,11 +185,22 @@ bool qvnet_upload_score(const char *url, const char *game, const char *version, 
 	if(!built)
 	{
 		qvnet_destroy_arguments(arguments);
-		return false;
+		return QVNET_UPLOAD_FAILED;
 	}
-	QVNET_DATA *data = qvnet_get_data(url, arguments);
-	bool taken = data && !qvnet_is_error(data);
-	qvnet_destroy_data(data);
+	size_t length = 0;
+	char *reply = qvnet_get_raw_reply(url, arguments, &length);
+	int result = QVNET_UPLOAD_FAILED;
+	if(reply && qvnet_is_ack(reply, length))
+		result = QVNET_UPLOAD_TAKEN;
+	else if(reply && length >= 5 && !strncmp(reply, "Error", 5))
+		result = QVNET_UPLOAD_REFUSED;
+	free(reply);
 	qvnet_destroy_arguments(arguments);
-	return taken;
+	return result;
+}
+
+bool qvnet_upload_score(const char *url, const char *game, const char *version, const char *mode, const char *option,
+	const char *name, unsigned int score, const char *extra)
+{
+	return qvnet_upload_score_result(url, game, version, mode, option, name, score, extra) == QVNET_UPLOAD_TAKEN;
 }

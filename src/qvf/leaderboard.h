@@ -4,6 +4,7 @@
 #define QVF_LEADERBOARD_H
 
 #include <stdbool.h>
+#include <stddef.h>
 
 struct QVNET_DATA;
 
@@ -36,14 +37,27 @@ typedef struct QVNET_LEADERBOARD
 QVNET_LEADERBOARD *qvnet_get_leaderboard(const char *url, const char *game, const char *version, const char *mode,
 	const char *option, int rows, bool ascend);
 bool qvnet_update_leaderboard(QVNET_LEADERBOARD *leaderboard);
-// Fills the rows from a parsed query reply (what the query does once the reply
-// is in): false for an error reply.
+// Fills the rows from a parsed query reply: false unless it is a table whose
+// every entry has the fields "name", "score" and "extra". A row whose score is
+// no unsigned 32-bit decimal number is left out (the rows below move up).
 bool qvnet_read_leaderboard(QVNET_LEADERBOARD *leaderboard, const struct QVNET_DATA *data);
+// The same from a reply's bytes, which count as a board only when they are a
+// whole table (qvnet_is_whole_table): what the query does once the reply is in.
+bool qvnet_read_leaderboard_reply(QVNET_LEADERBOARD *leaderboard, const char *text, size_t length);
 void qvnet_clear_leaderboard(QVNET_LEADERBOARD *leaderboard);
 void qvnet_destroy_leaderboard(QVNET_LEADERBOARD *leaderboard);
 
-// True when the server took the score: a reply that is neither an "Error"
-// reply nor unreadable, with an HTTP status below 400. extra may be NULL.
+// What came of one upload: the server took the score (a 2xx reply whose whole
+// body is "ack", with or without its line end); it refused it (a 2xx reply
+// beginning with "Error": sending it again gets the same answer); or anything
+// else (no answer, another status, another body), which may be tried again.
+#define QVNET_UPLOAD_FAILED  0
+#define QVNET_UPLOAD_TAKEN   1
+#define QVNET_UPLOAD_REFUSED 2
+// One upload; extra may be NULL.
+int qvnet_upload_score_result(const char *url, const char *game, const char *version, const char *mode,
+	const char *option, const char *name, unsigned int score, const char *extra);
+// True when the server took the score (QVNET_UPLOAD_TAKEN).
 bool qvnet_upload_score(const char *url, const char *game, const char *version, const char *mode, const char *option,
 	const char *name, unsigned int score, const char *extra);
 

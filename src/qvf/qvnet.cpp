@@ -142,7 +142,7 @@ static bool allow_http_only(CURL *curl)
 }
 
 // Runs one GET into the buffer; true when the transfer ended well with a
-// status below 400.
+// 2xx status (a redirect, which is not followed, is not the service's answer).
 static bool perform(const char *url, QVNET_BUFFER *buffer)
 {
 	CURL *curl = curl_easy_init();
@@ -161,7 +161,7 @@ static bool perform(const char *url, QVNET_BUFFER *buffer)
 	{
 		long status = 0;
 		curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-		done = status < 400;
+		done = status >= 200 && status < 300;
 	}
 	curl_easy_cleanup(curl);
 	return done;
@@ -380,6 +380,50 @@ static bool read_table(const char *text, int length, QVNET_DATA *data)
 	return true;
 }
 
+// An "Error" or "ack" reply, told by how it begins.
+static bool is_error_or_ack(const char *text, size_t length)
+{
+	return (length >= 5 && !strncmp(text, "Error", 5)) || (length >= 3 && !strncmp(text, "ack", 3));
+}
+
+// A field line as a server writes it: one leading character, a name, ":",
+// a space and the value.
+static bool is_field_line(const char *line, int length)
+{
+	const char *colon = length > 1 ? (const char *)memchr(line + 1, ':', (size_t)length - 1) : NULL;
+	return colon && colon + 1 < line + length && colon[1] == ' ';
+}
+
+bool qvnet_is_whole_table(const char *text, size_t size)
+{
+	if(!text || size > INT_MAX || is_error_or_ack(text, size))
+		return false;
+	int length = (int)size, line;
+	if(!find_line(text, length, 0, &line))
+		return false;
+	int position = line + 2;
+	if(!find_line(text, length, position, &line) || line)
+		return false;
+	position += 2;
+	int fields = 0;
+	while(position < length)
+	{
+		if(!find_line(text, length, position, &line))
+			return false;
+		if(line ? !is_field_line(text + position, line) : !fields)
+			return false;
+		fields = line ? fields + 1 : 0;
+		position += line + 2;
+	}
+	return !fields;
+}
+
+bool qvnet_is_ack(const char *text, size_t length)
+{
+	return text && length >= 3 && !strncmp(text, "ack", 3)
+		&& (length == 3 || (length == 4 && text[3] == '\n') || (length == 5 && !strncmp(text + 3, "\r\n", 2)));
+}
+
 QVNET_DATA *qvnet_get_data_from_reply(const char *text, size_t size)
 {
 	if(!text || size > INT_MAX)
@@ -389,7 +433,7 @@ QVNET_DATA *qvnet_get_data_from_reply(const char *text, size_t size)
 	if(!data)
 		return NULL;
 	bool read;
-	if((length >= 5 && !strncmp(text, "Error", 5)) || (length >= 3 && !strncmp(text, "ack", 3)))
+	if(is_error_or_ack(text, size))
 		read = (data->text = copy_bytes(text, length)) != NULL;
 	else
 		read = read_table(text, length, data);
@@ -420,6 +464,11 @@ QVNET_DATA *qvnet_get_data(const char *url, const QVNET_ARGUMENTS *arguments)
 bool qvnet_is_error(const QVNET_DATA *data)
 {
 	return data && data->text && !strncmp(data->text, "Error", 5);
+}
+
+bool qvnet_is_table(const QVNET_DATA *data)
+{
+	return data && data->text && !qvnet_is_error(data) && strncmp(data->text, "ack", 3);
 }
 
 const char *qvnet_get_error(const QVNET_DATA *data)

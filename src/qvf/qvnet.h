@@ -70,7 +70,8 @@ void qvnet_destroy_arguments(QVNET_ARGUMENTS *arguments);
 char *qvnet_build_url(const char *url, const QVNET_ARGUMENTS *arguments);
 
 // The body of one GET as a new terminated text, NULL when the transfer fails,
-// the server answers with an HTTP status of 400 or more, or memory runs out.
+// the server answers with an HTTP status outside 2xx (redirects are not
+// followed), or memory runs out.
 char *qvnet_get_raw_data(const char *url, const QVNET_ARGUMENTS *arguments);
 // The same, also giving the body's byte count (the body may hold NUL bytes);
 // length may be NULL.
@@ -82,12 +83,21 @@ size_t qvnet_internal_write_function(void *chunk, size_t size, size_t count, voi
 QVNET_DATA *qvnet_get_data_from_reply(const char *text, size_t length);
 // The same for a terminated text.
 QVNET_DATA *qvnet_get_data_from_string(const char *text);
+// True when the reply of `length` bytes is a table and nothing else: the
+// header line, an empty line, then entries of one or more field lines
+// ("<any character><name>: <value>") each closed by an empty line, the body
+// ending with the last of them; every line ended by CR LF.
+bool qvnet_is_whole_table(const char *text, size_t length);
+// True when the whole reply is "ack", with or without its line end.
+bool qvnet_is_ack(const char *text, size_t length);
 QVNET_DATA *qvnet_get_data(const char *url, const QVNET_ARGUMENTS *arguments);
 void qvnet_destroy_data(QVNET_DATA *data);
 void qvnet_destroy_data_entry(QVNET_DATA_ENTRY *entry);
 void qvnet_free_element(QVNET_DATA_ENTRY_FIELD *field);
 // True for a reply whose body begins with "Error".
 bool qvnet_is_error(const QVNET_DATA *data);
+// True for a parsed table (neither an "Error" nor an "ack" reply).
+bool qvnet_is_table(const QVNET_DATA *data);
 const char *qvnet_get_error(const QVNET_DATA *data);
 const char *qvnet_get_data_entry_field(const QVNET_DATA *data, int entry, const char *name);
 char *qvnet_get_line(const char *text, int length, int *position);

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the leaderboard reply parser as a server's body and
 // checks that what it accepts is sound, that every field can be looked up, and
-// that filling a board from it stays inside the board's rows.
+// that filling a board from it, parsed or straight from the bytes as the
+// query does, stays inside the board's rows.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -36,7 +37,9 @@ static void check(const QVNET_DATA *data)
 	qvnet_get_error(data);
 }
 
-static void fill_board(const QVNET_DATA *data)
+// Fills a board of ROWS rows, from the parsed data or (data NULL) from the
+// bytes themselves.
+static void fill_board(const QVNET_DATA *data, const char *text, size_t size)
 {
 	QVNET_LEADERBOARD board;
 	memset(&board, 0, sizeof(board));
@@ -50,8 +53,8 @@ static void fill_board(const QVNET_DATA *data)
 	}
 	board.entry = entry;
 	board.rows = board.entries = ROWS;
-	bool read = qvnet_read_leaderboard(&board, data);
-	if(board.entries < 0 || board.entries > ROWS || (read && board.entries > data->count))
+	bool read = data ? qvnet_read_leaderboard(&board, data) : qvnet_read_leaderboard_reply(&board, text, size);
+	if(board.entries < 0 || board.entries > ROWS || (read && data && board.entries > data->count))
 		abort();
 	for(int i = 0; i < ROWS; i++)
 	{
@@ -72,9 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 	if(data)
 	{
 		check(data);
-		fill_board(data);
+		fill_board(data, NULL, 0);
 		qvnet_destroy_data(data);
 	}
+	fill_board(NULL, text, size);
 	free(text);
 	return 0;
 }

@@ -62,7 +62,7 @@ bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &scr
 	server->folder = make_temp_dir();
 	if(server->folder.empty())
 		return false;
-	std::string db = server->folder + "/boards.db";
+	std::string db = server->db.empty() ? server->folder + "/boards.db" : server->db;
 	int out[2];
 	if(pipe(out))
 		return false;
@@ -72,8 +72,11 @@ bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &scr
 		dup2(out[1], 1);
 		close(out[0]);
 		close(out[1]);
+		int log = server->log.empty() ? -1 : open(server->log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+		if(log >= 0)
+			dup2(log, 2);
 		execlp("python3", "python3", script.c_str(), "--host", "127.0.0.1", "--port", "0", "--db", db.c_str(),
-			(char *)NULL);
+			server->verbose ? "--verbose" : (char *)NULL, (char *)NULL);
 		_exit(127);
 	}
 	close(out[1]);
@@ -115,30 +118,83 @@ static void pause_unless_stopped(FAKE_HTTP *server, int milliseconds)
 		usleep(10000);
 }
 
+// Appends what comes from fd to text until `enough` holds for it (NULL: until
+// the peer closes), `seconds` pass or the fake is stopped.
+static void read_until(
+	FAKE_HTTP *server, int fd, double seconds, std::string *text, bool (*enough)(const std::string &))
+{
+	char buffer[4096];
+	double end = now() + seconds;
+	while(!(enough && enough(*text)) && now() < end && !server->stop)
+	{
+		struct pollfd wait = { fd, POLLIN, 0 };
+		if(poll(&wait, 1, 50) <= 0)
+			continue;
+		ssize_t got = read(fd, buffer, sizeof(buffer));
+		if(got <= 0)
+			break;
+		text->append(buffer, (size_t)got);
+	}
+}
+
+static bool whole_head(const std::string &request)
+{
+	return request.find("\r\n\r\n") != std::string::npos || request.size() >= 65536;
+}
+
+// The whole answer of the server at port to the request ("" when none came
+// within 10 s).
+static std::string forward(FAKE_HTTP *server, const std::string &request)
+{
+	int fd = socket(AF_INET, SOCK_STREAM, 0);
+	struct sockaddr_in address;
+	memset(&address, 0, sizeof(address));
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	address.sin_port = htons((unsigned short)server->forward_port);
+	std::string answer;
+	if(fd < 0 || connect(fd, (struct sockaddr *)&address, sizeof(address))
+		|| send(fd, request.data(), request.size(), MSG_NOSIGNAL) != (ssize_t)request.size())
+	{
+		if(fd >= 0)
+			close(fd);
+		return answer;
+	}
+	read_until(server, fd, 10.0, &answer, NULL);
+	close(fd);
+	return answer;
+}
+
 static void serve(FAKE_HTTP *server, int connection)
 {
 	std::string request;
-	char buffer[4096];
-	double end = now() + 5.0;
-	while(request.find("\r\n\r\n") == std::string::npos && request.size() < 65536 && now() < end && !server->stop)
-	{
-		struct pollfd wait = { connection, POLLIN, 0 };
-		if(poll(&wait, 1, 50) <= 0)
-			continue;
-		ssize_t got = read(connection, buffer, sizeof(buffer));
-		if(got <= 0)
-			break;
-		request.append(buffer, (size_t)got);
-	}
+	read_until(server, connection, 5.0, &request, whole_head);
 	size_t first = request.find(' '), second = request.find(' ', first + 1);
 	int status = server->status;
+	std::string body = server->body;
 	if(first != std::string::npos && second != std::string::npos)
 	{
 		std::lock_guard<std::mutex> hold(server->lock);
 		std::string target = request.substr(first + 1, second - first - 1);
 		server->targets.push_back(target);
+		if(!server->special.empty() && target.find(server->special) != std::string::npos)
+		{
+			status = server->special_status;
+			body = server->special_body;
+		}
 		if(!server->refuse.empty() && target.find(server->refuse) != std::string::npos)
 			status = 500;
+	}
+	if(server->behaviour == FAKE_HTTP_CUT_FORWARD)
+	{
+		std::string answer = forward(server, request);
+		if(answer.size() > 3)
+		{
+			ssize_t sent = send(connection, answer.data(), answer.size() - 3, MSG_NOSIGNAL);
+			(void)sent;
+		}
+		close(connection);
+		return;
 	}
 	if(server->behaviour == FAKE_HTTP_SLOW)
 		pause_unless_stopped(server, server->delay_ms);
@@ -146,8 +202,8 @@ static void serve(FAKE_HTTP *server, int connection)
 		pause_unless_stopped(server, 1000);
 	if(server->behaviour != FAKE_HTTP_HANG_UP && !server->stop)
 	{
-		std::string reply = "HTTP/1.1 " + std::to_string(status) + " Fake\r\nContent-Length: "
-			+ std::to_string(server->body.size()) + "\r\nConnection: close\r\n\r\n" + server->body;
+		std::string reply = "HTTP/1.1 " + std::to_string(status)
+			+ " Fake\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 		ssize_t sent = send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
 		(void)sent;
 	}
@@ -198,6 +254,7 @@ bool fake_http_start(FAKE_HTTP *server, int behaviour, int status, const std::st
 	server->delay_ms = delay_ms;
 	server->targets.clear();
 	server->refuse.clear();
+	server->special.clear();
 	server->stop = false;
 	server->socket = listen_loopback(&server->port);
 	if(server->socket < 0)
@@ -229,6 +286,20 @@ void fake_http_refuse(FAKE_HTTP *server, const std::string &part)
 	server->refuse = part;
 }
 
+void fake_http_answer_for(FAKE_HTTP *server, const std::string &part, int status, const std::string &body)
+{
+	std::lock_guard<std::mutex> hold(server->lock);
+	server->special = part;
+	server->special_status = status;
+	server->special_body = body;
+}
+
+bool fake_http_start_cut_forward(FAKE_HTTP *server, int port)
+{
+	server->forward_port = port;
+	return fake_http_start(server, FAKE_HTTP_CUT_FORWARD, 0, "");
+}
+
 std::string refused_base(void)
 {
 	int port = 0;
@@ -237,4 +308,10 @@ std::string refused_base(void)
 		return "http://127.0.0.1:1";
 	close(fd);
 	return "http://127.0.0.1:" + std::to_string(port);
+}
+
+std::string fake_login_page(void)
+{
+	return "<html><head><title>Guest Wi-Fi</title></head>\r\n\r\n"
+		   "<p>Room: sign in to go online</p>\r\n\r\n";
 }

@@ -1,7 +1,8 @@
 // Test servers for the online client: our leaderboard server (the python
 // script in tools/) started on a free loopback port with a fresh board file,
 // and a small HTTP server on threads of its own that misbehaves on purpose
-// (answers late, hangs up without a word, or sends a fixed status and body).
+// (answers late, hangs up without a word, sends a fixed status and body, or
+// passes a request on to a real server and cuts its answer short).
 #ifndef TESTS_SUPPORT_LEADERBOARD_SERVER_H
 #define TESTS_SUPPORT_LEADERBOARD_SERVER_H
 
@@ -19,6 +20,12 @@ typedef struct LEADERBOARD_SERVER
 	int port;
 	std::string folder; // holds the board file
 	std::string base;   // "http://127.0.0.1:<port>"
+	// Set before the start when wanted: a board file of the caller's to open
+	// (else a fresh one in the folder), a file that takes the server's
+	// standard error (else it is the test's), and --verbose.
+	std::string db;
+	std::string log;
+	bool verbose;
 } LEADERBOARD_SERVER;
 
 // Waits for the game's leaderboard worker and hands every result waiting in
@@ -36,6 +43,10 @@ void leaderboard_server_stop(LEADERBOARD_SERVER *server);
 #define FAKE_HTTP_SLOW    1 // status and body after delay_ms
 #define FAKE_HTTP_HANG_UP 2 // closes the connection without sending anything
 #define FAKE_HTTP_SILENT  3 // reads the request and never answers while it runs
+// Passes the request on to the server at forward_port, takes its whole
+// answer (the server has done what was asked) and sends all of it but the
+// last 3 bytes before hanging up: an answer lost on the way back.
+#define FAKE_HTTP_CUT_FORWARD 4
 
 typedef struct FAKE_HTTP
 {
@@ -52,6 +63,10 @@ typedef struct FAKE_HTTP
 	std::mutex lock;
 	std::vector<std::string> targets; // request targets seen ("/path?query")
 	std::string refuse;               // targets holding this text are answered 500
+	std::string special;              // targets holding this text get special_status and special_body
+	int special_status;
+	std::string special_body;
+	int forward_port;
 } FAKE_HTTP;
 
 bool fake_http_start(FAKE_HTTP *server, int behaviour, int status, const std::string &body, int delay_ms = 0);
@@ -59,8 +74,16 @@ void fake_http_stop(FAKE_HTTP *server);
 std::vector<std::string> fake_http_targets(FAKE_HTTP *server);
 // From now on, answers 500 to every target that holds part (empty: none).
 void fake_http_refuse(FAKE_HTTP *server, const std::string &part);
+// From now on, answers every target that holds part with this status and body.
+void fake_http_answer_for(FAKE_HTTP *server, const std::string &part, int status, const std::string &body);
+// FAKE_HTTP_CUT_FORWARD to the server listening on 127.0.0.1:port.
+bool fake_http_start_cut_forward(FAKE_HTTP *server, int port);
 
 // A loopback address where nothing listens (connections are refused).
 std::string refused_base(void);
+
+// The sign-in page a hotel or station network answers every request with
+// until the player signs in (HTML, with a blank line in it).
+std::string fake_login_page(void);
 
 #endif

@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -67,12 +68,21 @@ static void step(LoopbackExchange *exchange, double start)
 
 std::vector<LoopbackExchange> loopback_exchange_all(int port, const std::vector<std::string> &targets, double seconds)
 {
+	std::vector<std::string> requests;
+	for(const std::string &target : targets)
+		requests.push_back("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+	return loopback_exchange_requests(port, requests, seconds);
+}
+
+std::vector<LoopbackExchange> loopback_exchange_requests(
+	int port, const std::vector<std::string> &requests, double seconds)
+{
 	std::vector<LoopbackExchange> exchanges;
 	double start = loopback_now();
-	for(const std::string &target : targets)
+	for(const std::string &request : requests)
 	{
 		int fd = loopback_connect(port);
-		exchanges.push_back({ fd, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 0, "", fd < 0, 0 });
+		exchanges.push_back({ fd, request, 0, "", fd < 0, 0 });
 	}
 	std::vector<struct pollfd> waits;
 	std::vector<LoopbackExchange *> waiting;
@@ -103,6 +113,14 @@ std::vector<LoopbackExchange> loopback_exchange_all(int port, const std::vector<
 			close(exchange.fd);
 	}
 	return exchanges;
+}
+
+int loopback_status(const LoopbackExchange &exchange)
+{
+	if(!exchange.done || exchange.reply.compare(0, 9, "HTTP/1.0 ") || exchange.reply.size() < 12
+		|| exchange.reply.find("\r\n\r\n") == std::string::npos)
+		return -1;
+	return atoi(exchange.reply.c_str() + 9);
 }
 
 std::string loopback_body(const LoopbackExchange &exchange)

@@ -28,6 +28,12 @@ int loopback_connect(int port);
 // closed every connection or `seconds` have passed; every connection is closed
 // on return.
 std::vector<LoopbackExchange> loopback_exchange_all(int port, const std::vector<std::string> &targets, double seconds);
+// The same with whole requests of the caller's, each sent as fast as the
+// connection takes it.
+std::vector<LoopbackExchange> loopback_exchange_requests(
+	int port, const std::vector<std::string> &requests, double seconds);
+// The status of a whole answer, -1 when there is none.
+int loopback_status(const LoopbackExchange &exchange);
 // The body of a whole answer with status 200; "(no answer)" otherwise.
 std::string loopback_body(const LoopbackExchange &exchange);
 
