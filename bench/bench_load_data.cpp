@@ -46,8 +46,8 @@ int main(int argc, char **argv)
 		fprintf(stderr, "bench_load_data needs an X display (run it under xvfb-run)\n");
 		return 1;
 	}
-	char home[] = BENCH_HOME_PATTERN;
-	if(!bench_use_own_home(home))
+	std::string home;
+	if(!bench_use_own_home(&home))
 		return 1;
 	int flags = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_SOUND | QVF_FLAG_KEEP_ASPECT;
 	if(!qvf_initialize("SkimtileBench", 640, 480, 60.0, idle, idle, flags, NULL))

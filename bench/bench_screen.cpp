@@ -28,6 +28,7 @@
 #include "state.h"
 #include "text.h"
 #include "title.h"
+#include "video_mode.h"
 
 // The scripted game; it defines only its own helpers.
 #include "../tests/support/screen_world.cpp"
@@ -213,11 +214,11 @@ static BENCH_SCENE scenes[SCENES] = {
 
 /* Set-up. */
 
-static char home[] = BENCH_HOME_PATTERN;
+static std::string home;
 
 static bool start_game(void)
 {
-	if(!bench_use_own_home(home))
+	if(!bench_use_own_home(&home))
 		return false;
 	char name[] = "bench_screen";
 	char *argv[] = { name, NULL };

@@ -251,8 +251,8 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	// Settings of a user of our own, away from the real ones.
-	char home[] = BENCH_HOME_PATTERN;
-	if(!bench_use_own_home(home))
+	std::string home;
+	if(!bench_use_own_home(&home))
 		return 1;
 	char self[4096];
 	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);

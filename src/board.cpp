@@ -19,10 +19,10 @@
 const float sk_letter_probability[26] = { 8.2f, 1.5f, 2.8f, 4.3f, 12.7f, 2.2f, 2.0f, 6.1f, 7.0f, 0.1f, 0.8f, 4.0f, 2.4f,
 	6.7f, 7.5f, 1.9f, 0.1f, 6.0f, 6.3f, 9.1f, 2.8f, 1.0f, 2.4f, 0.2f, 2.0f, 0.1f };
 
-static const int full_bag[8] = { SK_POWER_GURU, SK_POWER_HOURGLASS, SK_POWER_HOURGLASS, SK_POWER_HOURGLASS, 2, 2, 2,
-	2 };
+static const int full_bag[8] = { SK_POWER_GURU, SK_POWER_HOURGLASS, SK_POWER_HOURGLASS, SK_POWER_HOURGLASS,
+	SK_POWERUP_HEALTH_BOX, SK_POWERUP_HEALTH_BOX, SK_POWERUP_HEALTH_BOX, SK_POWERUP_HEALTH_BOX };
 
-// Tints by the space's flags, 0-255 per channel.
+// A space's tint by its flags: danger before a power-up before the plain tile.
 static ALLEGRO_COLOR space_colour(int flags)
 {
 	if(flags & SK_SPACE_FLAG_DANGER)
@@ -60,17 +60,17 @@ void sk_board_logic(void)
 			bool own = x == player->x && y == player->y && player->move_state == SK_PLAYER_STATE_IDLE;
 			if(own || space->letter == ' ')
 			{
-				space->display_state = 3;
+				space->display_state = SK_SPACE_DISPLAY_EMPTY;
 				space->tint = sk_darken_color(colour, 0.4f);
 			}
 			else if(abs(player->x - x) < player->reach && abs(player->y - y) < player->reach)
 			{
-				space->display_state = 2;
+				space->display_state = SK_SPACE_DISPLAY_IN_REACH;
 				space->tint = colour;
 			}
 			else
 			{
-				space->display_state = 0;
+				space->display_state = SK_SPACE_DISPLAY_OUT_OF_REACH;
 				space->tint = sk_darken_color(colour, 0.6f);
 			}
 		}
@@ -130,7 +130,7 @@ static char powerup_letter(int kind)
 	switch(kind)
 	{
 	case SK_POWER_GURU: return '?';
-	case 2: return '!';
+	case SK_POWERUP_HEALTH_BOX: return '!';
 	case SK_POWER_HOURGLASS: return '_';
 	}
 	return 0;
@@ -269,7 +269,7 @@ int sk_game_use_powerup_randomness(void)
 // One sparkle over space (x, y): a glow of the space's size in the game list.
 void sk_add_board_particle(ALLEGRO_COLOR colour, int x, int y, int life)
 {
-	sk_add_particle(SK_PARTICLE_LIST_GAME, 0, sk_animation[SK_ANIMATION_PARTICLE], colour,
+	sk_add_particle(SK_PARTICLE_LIST_GAME, SK_PARTICLE_GLOW, sk_animation[SK_ANIMATION_PARTICLE], colour,
 		SK_BOARD_CORNER + SK_SPACE_SIZE * x, SK_BOARD_CORNER + SK_SPACE_SIZE * y, 0, SK_SPACE_SIZE, life, 0);
 }
 

@@ -7,10 +7,22 @@
 #include <allegro5/allegro.h>
 #include <stdbool.h>
 
+#include "game.h"
+
 // How often each letter A-Z is drawn, in percent; also gives its points.
 extern const float sk_letter_probability[26];
 
 void sk_clear_board_flags(void);
+// Adds flags (SK_SPACE_FLAG_*) to a space for this tick; nothing for a
+// column and row off the board. Inline: the sprites call it for every space
+// they shade, every tick.
+inline void sk_flag_board_space(int column, int row, int flags)
+{
+	if(sk_on_board(column, row))
+	{
+		sk_game.board[row][column].flags |= flags;
+	}
+}
 void sk_board_logic(void);
 char sk_board_generate_letter(bool allow_powerup);
 void sk_board_generate_powerup_sprite(int y, int x, char letter);

@@ -1,4 +1,6 @@
-// The scene states 6, 11, 12 and 15 and the view procedures of the scenes.
+// The scene states (SK_STATE_GAME_INTRO, SK_STATE_GAME_CONTINUE,
+// SK_STATE_GAME_QUIT, SK_STATE_GAME_EXIT) and the view procedures of the
+// scenes.
 #include "cinema_state.h"
 
 #include "assets.h"
@@ -41,7 +43,7 @@ static void start_play_after_intro(void)
 	end_scene();
 	sk_clear_music_queue();
 	sk_game.level_retried = false;
-	sk_game_initialize(2);
+	sk_game_initialize(SK_GAME_START_CONTINUE);
 	if(!sk_player_needs_tutorial())
 		sk_game_scroll_level_name();
 	sk_state = SK_STATE_GAME;

@@ -39,7 +39,7 @@ void sk_credits_logic(SK_CREDITS *credits);
 // Draws the lines that stand within the screen.
 void sk_credits_render(SK_CREDITS *credits);
 
-// The credits over the title (state 8), opened by the main menu's CREDITS.
+// The credits over the title (SK_STATE_TITLE_CREDITS), opened by the main menu's CREDITS.
 void sk_title_credits_logic(void);
 void sk_title_credits_render(void);
 int sk_menu_proc_main_credits(void *data, int element, QVF_GUI *gui);

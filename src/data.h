@@ -1,6 +1,6 @@
 // Loading the game's data: every asset of the tables in assets.h, the word
-// list and its checksum, and the profiles; freeing it again; and the video
-// modes, which replace the display with the data reloaded around it.
+// list and its checksum, and the profiles; freeing it again; and the pictures
+// that go with the display.
 #ifndef SK_DATA_H
 #define SK_DATA_H
 
@@ -46,19 +46,5 @@ typedef void (*SK_FORGET_PROC)(void);
 bool sk_on_pictures_lost(SK_FORGET_PROC forget);
 // Clears the outlined text's cache and calls every registered forgetting.
 void sk_forget_pictures(void);
-
-// Video modes.
-typedef struct SK_VIDEO_REQUEST
-{
-	int width, height, flags;
-} SK_VIDEO_REQUEST;
-
-// Writes a mode's settings keys into `config` and gives the display request for
-// it; false (nothing written) for a value that names no mode.
-bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int monitor_height, int current_flags,
-	int display_width, int display_height, SK_VIDEO_REQUEST *request);
-bool sk_set_video_mode(int width, int height, int flags);
-// False when no display could be made at all; the program must then end.
-bool sk_initialize_video_mode(void);
 
 #endif

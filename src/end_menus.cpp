@@ -19,8 +19,10 @@
 
 /* Building. */
 
-// Menus 10, 11 and 13 open with an empty title, which takes part in the
-// centring and so sets their two items low on the screen.
+// The game-over, STORY pause and window-close menus (SK_MENU_GAME_OVER,
+// SK_MENU_GAME_PAUSED, SK_MENU_GAME_PAUSED_EXIT) open with an empty title,
+// which takes part in the centring and so sets their two items low on the
+// screen.
 static bool add_empty_title(QVF_GUI *gui)
 {
 	return sk_add_menu_item(gui, NULL, "", false, 0, 19, NULL);
@@ -104,9 +106,8 @@ int sk_menu_proc_game_over_retry(void *, int, QVF_GUI *)
 {
 	sk_start_scene(sk_continue_scene, sk_game_view_logic, sk_game_view_render);
 	sk_state = SK_STATE_GAME_INTRO;
-	sk_game.player[0].start_level = sk_game.player[0].level;
+	sk_game_prepare_retry();
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
-	sk_game.retry_sweep = true;
 	return 1;
 }
 
@@ -147,9 +148,7 @@ int sk_menu_proc_game_paused_exit(void *, int, QVF_GUI *)
 
 int sk_menu_proc_game_retry(void *, int, QVF_GUI *)
 {
-	sk_game.level_retried = true;
-	sk_game.retry_sweep = true;
-	sk_game_initialize(2);
+	sk_game_start_again();
 	sk_state = SK_STATE_GAME;
 	return 1;
 }

@@ -145,7 +145,7 @@ void sk_game_over_wait_render(void)
 	sk_game_over_render();
 }
 
-/* State 10: the STORY pause. */
+/* SK_STATE_GAME_PAUSED: the STORY pause. */
 
 void sk_game_paused_logic(void)
 {

@@ -1,8 +1,10 @@
-// The states after a game: the STORY game over (3, and 7 while its own scores
-// upload), the STORY pause under the game-over scene (10), the STORY ending
-// with the credits (13) and the end menu of every mode (17). States 3, 7 and
-// 17 take the leaderboard worker's result events and show the downloaded
-// board with the player's own row marked.
+// The states after a game: the STORY game over (SK_STATE_GAME_OVER, and
+// SK_STATE_GAME_OVER_WAIT while its own scores upload), the STORY pause under
+// the game-over scene (SK_STATE_GAME_PAUSED), the STORY ending with the
+// credits (SK_STATE_GAME_WIN) and the end menu of every mode
+// (SK_STATE_GAME_DONE). The game over, its wait and the end menu take the
+// leaderboard worker's result events and show the downloaded board with the
+// player's own row marked.
 #ifndef SK_GAME_OVER_H
 #define SK_GAME_OVER_H
 

@@ -34,9 +34,34 @@
 #define SK_STATES                25
 
 extern int sk_state;
+
+// The remembered states: what a menu over a frozen screen, or the program's
+// closing fade, draws and returns to. Each is written when such a menu or
+// fade begins and read while it stands and when it is answered.
+
+// The state frozen and drawn dimmed under SK_STATE_OVERLAY_MENU, which the
+// menu's answers go back to: set by the window-close handler (init.cpp) over
+// a scene, the tutorial, the credits, the SCENE mode and the privacy page,
+// and by the pause (pause.cpp) over the SCENE mode. Read by the frame
+// (state.cpp), the shut-down (exit.cpp) and the answers (menu_proc.cpp,
+// pause_menu.cpp, end_menus.cpp).
 extern int sk_pause_state;
+// The state whose screen SK_STATE_TITLE_EXIT keeps drawing while the program
+// fades out, set by the answers that end the program (menu_proc.cpp,
+// end_menus.cpp); also the play state remembered when the window is closed
+// during play (init.cpp), which CONTINUE may go back to (pause_menu.cpp).
+// Read by the frame (state.cpp) and the shut-down (exit.cpp).
 extern int sk_exit_state;
+// The play state (SK_STATE_GAME, SK_STATE_GAME_TALLY, SK_STATE_GAME_TUTORIAL or
+// SK_STATE_GAME_MUSIC) that an in-game pause or the window-close menu goes
+// back to from SK_STATE_GAME_PAUSED_2: set when they open (pause.cpp,
+// init.cpp), and to SK_OVERLAY_STATE_NONE when a game is chosen from the
+// level list (menu_proc.cpp). Read by CONTINUE (pause_menu.cpp) and by the
+// scene states, which tell the STORY tutorial's pause by it (cinema_state.cpp).
 extern int sk_overlay_state;
+// No play state remembered: no in-game menu has opened in this game yet.
+#define SK_OVERLAY_STATE_NONE 0
+
 extern int sk_tick;
 extern bool sk_mouse_off;
 extern char sk_copyright_message[256];

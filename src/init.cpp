@@ -23,6 +23,7 @@
 #include "state.h"
 #include "tally.h"
 #include "title.h"
+#include "video_mode.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -14,6 +14,10 @@
 #define SK_BOARD_CORNER 72
 #define SK_BOARD_SIZE   (SK_BOARD_SPACES * SK_SPACE_SIZE)
 
+// The Home space, the board's centre, at (SK_HOME_SPACE, SK_HOME_SPACE): where
+// the avatar drops in at the start and where a PUZZLE game ends.
+#define SK_HOME_SPACE 3
+
 // Whether (column, row) is a space of the board.
 inline bool sk_on_board(int column, int row)
 {

@@ -20,7 +20,8 @@
 bool sk_create_leaderboard_load_menu(int mode, int type);
 bool sk_create_leaderboard_menu(int mode, int type);
 
-// The three prompts (menus 23, 24 and 29), built once at start-up.
+// The three prompts (SK_MENU_UPLOAD_FAILED, SK_MENU_DOWNLOAD_FAILED and
+// SK_MENU_UPLOAD), built once at start-up.
 bool sk_create_upload_failed_menu(void);
 bool sk_create_download_failed_menu(void);
 bool sk_create_upload_menu(void);
@@ -37,6 +38,8 @@ int sk_menu_proc_leaderboard_previous_mode(void *data, int element, QVF_GUI *gui
 int sk_menu_proc_leaderboard_next_mode(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_leaderboard_toggle_type(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_leaderboards_done(void *data, int element, QVF_GUI *gui);
+// Back to the game menu. Kept for the interface: no menu item calls it, the
+// boards are left through DONE.
 int sk_menu_proc_leaderboards_back(void *data, int element, QVF_GUI *gui);
 
 int sk_menu_proc_upload_retry(void *data, int element, QVF_GUI *gui);

@@ -311,6 +311,35 @@ bool sk_upload_scores(bool manual)
 	return start_worker(sk_upload_proc, job, SK_LEADERBOARD_UPLOADING);
 }
 
+void sk_begin_profile_upload(void)
+{
+	sk_leaderboard_mode = -1;
+	sk_game.mode = -1;
+}
+
+// Whether an entry names a word of the loaded list.
+static bool listed_word(int entry)
+{
+	return sk_dictionary && sk_dictionary->entries && entry >= 0 && entry < sk_dictionary->count;
+}
+
+int sk_upload_next_profile_mode(int profile)
+{
+	sk_game.mode++;
+	if(sk_game.mode > 3 || sk_game.mode < 0)
+		return 0;
+	SK_PROFILE *stored = sk_get_profile(profile);
+	if(!stored)
+		return -1;
+	SK_PLAYER *player = &sk_game.player[0];
+	player->profile = profile;
+	player->score = stored->high_score[sk_game.mode];
+	int word = stored->best_word[sk_game.mode];
+	player->words[0] = listed_word(word) ? word : -1;
+	player->words_count = player->words[0] >= 0 ? 1 : 0;
+	return sk_upload_scores(true) ? 1 : -1;
+}
+
 // Up to SK_LEADERBOARD_TRIES tries; a refusal ends them (the server would
 // refuse again). True when the server took the score.
 static bool send_score(const SK_LEADERBOARD_JOB *job, int board, int score, const char *extra)

@@ -65,6 +65,18 @@ extern int sk_leaderboard_profile_upload_flags;
 // worker sends that copy and touches nothing else.
 bool sk_download_scores(void);
 bool sk_upload_scores(bool manual);
+
+// The profile-wide upload: a profile's stored high score and best word, sent
+// mode by mode. The upload takes its arguments from the game record, as the
+// end of a game leaves them there: the record's mode counts the four modes
+// through (from -1 before the first; sk_leaderboard_mode is -1 meanwhile), and
+// for each the first player takes the profile, its high score and its best
+// word of that mode (-1 when that is no word of the list).
+void sk_begin_profile_upload(void);
+// The next mode's upload: 1 when it started, 0 when all four are done, -1
+// when it could not start (no profile, or no worker, so no result event will
+// come).
+int sk_upload_next_profile_mode(int profile);
 // Waits for the worker (cutting its transfer short) and frees the last board.
 void sk_free_leaderboard_data(void);
 

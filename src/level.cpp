@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "game.h"
 #include "music.h"
 #include "qvf/animation.h"
 #include "qvf/file.h"
@@ -253,12 +254,12 @@ static bool load_level(SK_LEVEL *slot, int number, int how, bool start_music, bo
 	level_section(section, sizeof(section), number);
 	bool ok = has_section(list, section);
 	const char *music = ok ? al_get_config_value(list, section, "music") : NULL;
-	if((how == 0 || how == 2) && start_music && music)
+	if((how == SK_GAME_START_NEW || how == SK_GAME_START_CONTINUE) && start_music && music)
 	{
 		sk_queue_music(music);
 		sk_finish_current_song();
 	}
-	if(ok && (how == 0 || how == 1))
+	if(ok && (how == SK_GAME_START_NEW || how == SK_GAME_START_INTRO))
 		ok = load_level_data(slot, number, list, section, low_res);
 	al_destroy_config(list);
 	return ok;

@@ -38,8 +38,8 @@ typedef struct SK_LEVEL
 
 extern SK_LEVEL sk_level[2];
 
-// how: 0 new game or level advance, 1 before the intro scene, 2 continue
-// (keeps the slot's data).
+// how: SK_GAME_START_NEW (a new game or a level advance), SK_GAME_START_INTRO
+// (before the intro scene) or SK_GAME_START_CONTINUE (keeps the slot's data).
 bool sk_load_level(SK_LEVEL *slot, int number, int how, bool start_music, bool low_res);
 bool sk_load_level_shapes(SK_LEVEL *slot, bool low_res);
 void sk_free_level(SK_LEVEL *slot);

@@ -1,8 +1,8 @@
 // The maker's logo intro: the logo cut into 10 x 10 pixel blocks that fly in
 // from in front of the viewer and settle into the picture, then the whole
 // logo fades in with a sound, holds, and the screen fades to black; a click
-// or touch skips to the fade-out. It runs as state 0 once a caller has set it
-// up; the game itself starts on the title and never does.
+// or touch skips to the fade-out. It runs as SK_STATE_LOGO once a caller has
+// set it up; the game itself starts on the title and never does.
 #ifndef QV_LOGO_H
 #define QV_LOGO_H
 

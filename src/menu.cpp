@@ -290,8 +290,8 @@ static void add_sparkles(QVF_GUI *gui)
 	if(e->flags & QVF_GUI_CENTRED)
 		left = (int)(e->ox + gui->ox - tiles * size * 0.5f);
 	for(int i = 0; i < tiles; i++)
-		sk_add_particle(SK_PARTICLE_LIST_MENU, 0, sk_animation[SK_ANIMATION_PARTICLE], SK_COLOR_WHITE, left + i * size,
-			e->oy + gui->oy, 0, size, 10 + 2 * i, 0);
+		sk_add_particle(SK_PARTICLE_LIST_MENU, SK_PARTICLE_GLOW, sk_animation[SK_ANIMATION_PARTICLE], SK_COLOR_WHITE,
+			left + i * size, e->oy + gui->oy, 0, size, 10 + 2 * i, 0);
 }
 
 static bool take_key(int key)
@@ -360,7 +360,7 @@ void sk_title_render_menu(void)
 	if(!gui)
 		return;
 	qvf_render_gui(gui);
-	sk_render_particles(SK_PARTICLE_LIST_MENU, 0);
+	sk_render_particles(SK_PARTICLE_LIST_MENU, SK_PARTICLE_GLOW);
 	int h = gui->hover_element;
 	if(h >= 0 && h < gui->element_count && gui->element[h].description)
 		sk_title_render_menu_line(gui->element[h].description);

@@ -21,6 +21,7 @@
 #include "options.h"
 #include "palette.h"
 #include "particle.h"
+#include "play.h"
 #include "player.h"
 #include "privacy.h"
 #include "profile.h"
@@ -28,6 +29,7 @@
 #include "qvf/music.h"
 #include "qvf/qvf.h"
 #include "qvf/sound.h"
+#include "video_mode.h"
 
 bool sk_multiplayer = false;
 int sk_level_page = 0;
@@ -187,7 +189,7 @@ int sk_menu_proc_main_quit_no(void *, int, QVF_GUI *)
 
 static void start_single_player(void)
 {
-	sk_game.party_count = 1;
+	sk_game_choose_single_player();
 	sk_multiplayer = false;
 	sk_create_play_menu();
 	sk_select_menu(SK_MENU_PLAY);
@@ -215,7 +217,7 @@ int sk_menu_proc_game_players_single_player(void *, int, QVF_GUI *)
 
 int sk_menu_proc_game_players_multiplayer(void *, int, QVF_GUI *)
 {
-	sk_game.party_count = 0;
+	sk_game_begin_party();
 	sk_multiplayer = true;
 	sk_select_menu(SK_MENU_GAME_MULTIPLAYER);
 	return 1;
@@ -229,7 +231,7 @@ int sk_menu_proc_game_players_back(void *, int, QVF_GUI *)
 
 int sk_menu_proc_game_multiplayer_party(void *, int, QVF_GUI *)
 {
-	sk_game.mode = SK_GAME_TYPE_PARTY;
+	sk_game_choose_mode(SK_GAME_TYPE_PARTY);
 	sk_level_page = 0;
 	sk_create_party_play_menu();
 	sk_select_menu(SK_MENU_PARTY_PLAY);
@@ -299,8 +301,7 @@ int sk_menu_proc_party_play_cancel(void *, int, QVF_GUI *)
 // Adds a profile to the party gathered so far and shows the party list.
 static void add_party_player(int profile)
 {
-	if(sk_game.party_count >= 0 && sk_game.party_count < SK_MAX_PLAYERS)
-		sk_game.player[sk_game.party_count++].profile = profile;
+	sk_game_add_party_player(profile);
 	sk_create_party_play_menu();
 	sk_select_menu(SK_MENU_PARTY_PLAY);
 }
@@ -334,7 +335,7 @@ int sk_menu_proc_play_profile(void *, int element, QVF_GUI *)
 		add_party_player(profile);
 		return 1;
 	}
-	sk_game.player[0].profile = profile;
+	sk_game_choose_profile(profile);
 	sk_create_play_mode_menu();
 	sk_select_menu(SK_MENU_PLAY_MODE);
 	return 1;
@@ -419,7 +420,7 @@ void sk_menu_proc_play_new_ok_finish(void)
 		add_party_player(index);
 		return;
 	}
-	sk_game.player[0].profile = index;
+	sk_game_choose_profile(index);
 	sk_create_play_mode_menu();
 	sk_select_menu(SK_MENU_PLAY_MODE);
 	sk_create_play_menu();
@@ -521,7 +522,7 @@ bool sk_create_play_mode_menu(void)
 
 static int choose_mode(int mode)
 {
-	sk_game.mode = mode;
+	sk_game_choose_mode(mode);
 	sk_level_page = 0;
 	sk_create_play_select_menu();
 	sk_select_menu(SK_MENU_PLAY_SELECT);
@@ -600,7 +601,7 @@ bool sk_create_play_select_menu(void)
 	int y = start;
 	if(sk_level_page == 0)
 	{
-		int levels = progress / 150 + 1;
+		int levels = progress / SK_PROGRESS_PER_LEVEL + 1;
 		if(levels > sk_end_level || unlocked)
 			levels = sk_end_level;
 		for(int level = 1; level <= levels && ok; level++, y += 32)
@@ -614,7 +615,7 @@ bool sk_create_play_select_menu(void)
 	}
 	else
 	{
-		for(int level = 11; level <= 16 && ok; level++, y += 32)
+		for(int level = SK_STORY_LEVELS + 1; level <= SK_LEVELS && ok; level++, y += 32)
 			ok = add_level_row(gui, level, y);
 		ok = ok
 			&& sk_add_menu_item(
@@ -627,9 +628,12 @@ bool sk_create_play_select_menu(void)
 
 int sk_menu_proc_play_select_level(void *, int element, QVF_GUI *)
 {
-	sk_game.player[0].start_level = sk_level_page == 0 ? element - 1 : element + 9;
+	// Under the title the first row is the STORY intro (or an empty one), then
+	// come the levels: from level 1 on the main page, from the first bonus
+	// level on the other.
+	sk_game_choose_start_level(sk_level_page == 0 ? element - 1 : element + SK_STORY_LEVELS - 1);
 	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
-	sk_overlay_state = 0;
+	sk_overlay_state = SK_OVERLAY_STATE_NONE;
 	sk_state = SK_STATE_TITLE_TO_GAME;
 	return 1;
 }
@@ -644,7 +648,7 @@ int sk_menu_proc_play_select_level_toggle_page(void *, int, QVF_GUI *)
 
 int sk_menu_proc_play_select_cancel(void *, int, QVF_GUI *)
 {
-	if(sk_game.mode == SK_GAME_TYPE_PARTY || sk_game.mode == 6)
+	if(sk_game.mode == SK_GAME_TYPE_PARTY || sk_game.mode == SK_GAME_TYPE_SOCIAL)
 	{
 		sk_select_menu(SK_MENU_GAME_MULTIPLAYER);
 		return 1;

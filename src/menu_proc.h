@@ -21,7 +21,8 @@ extern int sk_entering_text_pos;
 extern char sk_entered_text[256];
 extern bool sk_menu_caps;
 
-// Builders of the menus that never change (slots 0, 28, 14, 30 and 31).
+// Builders of the menus that never change (SK_MENU_MAIN, SK_MENU_GAME,
+// SK_MENU_MAIN_QUIT, SK_MENU_GAME_PLAYERS and SK_MENU_GAME_MULTIPLAYER).
 bool sk_create_main_menu(void);
 bool sk_create_game_menu(void);
 bool sk_create_main_quit_menu(void);

@@ -28,7 +28,6 @@
 #include "scenery.h"
 #include "scenery_renderer.h"
 
-#define TRANSITION_TICKS 240
 #define VEIL_STEPS       240 // steps of the black veil from clear to black
 #define FAST_STEPS       8
 #define FAST_SPEED       8.0f
@@ -84,12 +83,12 @@ static int level_slot(int n)
 	return sk_get_level_slot(n - 1) & 1;
 }
 
-// The run ends after level 10 of the main levels, or after level 16 of the
+// The run ends after the last of the main levels, or after the last of the
 // bonus levels.
 static bool at_last_level(void)
 {
 	SK_PLAYER *player = first_player();
-	return player->start_level <= 10 ? player->level > 9 : player->level > 15;
+	return player->start_level <= SK_STORY_LEVELS ? player->level >= SK_STORY_LEVELS : player->level >= SK_LEVELS;
 }
 
 // The last song fades out while the black veil rises.
@@ -132,11 +131,11 @@ static void next_level(void)
 	bool running = qvf_timer && al_get_timer_started(qvf_timer);
 	if(running)
 		al_stop_timer(qvf_timer);
-	sk_load_level(
-		&sk_level[level_slot(player->level)], player->level, 0, true, sk_option[SK_OPTION_LOW_RESOLUTION] != 0);
+	sk_load_level(&sk_level[level_slot(player->level)], player->level, SK_GAME_START_NEW, true,
+		sk_option[SK_OPTION_LOW_RESOLUTION] != 0);
 	if(running)
 		al_start_timer(qvf_timer);
-	sk_game.level_transition_timer = TRANSITION_TICKS;
+	sk_game.level_transition_timer = SK_LEVEL_TRANSITION_TICKS;
 }
 
 // Follows the running song and acts at its end: it jumped back (a loop),
@@ -304,7 +303,7 @@ static void render_panel(int level)
 	int t = sk_game.level_transition_timer;
 	if(t > 0 && level > 1)
 	{
-		float a = (float)t / TRANSITION_TICKS;
+		float a = (float)t / SK_LEVEL_TRANSITION_TICKS;
 		int old = level_slot(level - 1);
 		sk_game_render_music_info(old, 2.0f, 2.0f, panel_shadow(), a);
 		sk_game_render_music_info(slot, 2.0f, 2.0f, panel_shadow(), 1.0f - a);
@@ -324,7 +323,7 @@ void sk_game_music_render(void)
 	if(sk_state == SK_STATE_GAME_MUSIC && !sk_game.music_ending)
 	{
 		qvf_render_gui(sk_menu[SK_MENU_OVERLAY_MUSIC]);
-		sk_render_particles(SK_PARTICLE_LIST_GAME, 3);
+		sk_render_particles(SK_PARTICLE_LIST_GAME, SK_PARTICLE_SPARKLE);
 	}
 	render_panel(first_player()->level);
 	al_hold_bitmap_drawing(false);
@@ -354,7 +353,7 @@ static void restart_at(int start_level)
 {
 	sk_clear_music_queue();
 	first_player()->start_level = start_level;
-	sk_game_initialize(0);
+	sk_game_initialize(SK_GAME_START_NEW);
 }
 
 int sk_menu_proc_overlay_next_track(void *, int, QVF_GUI *)
@@ -373,12 +372,13 @@ int sk_menu_proc_overlay_previous_track(void *, int, QVF_GUI *)
 	int level = player->level;
 	// A level below the range ends the run; the first level of the range
 	// starts again.
-	if(player->start_level > 10)
+	if(player->start_level > SK_STORY_LEVELS)
 	{
-		if(level <= 9)
+		const int first_bonus = SK_STORY_LEVELS + 1;
+		if(level < SK_STORY_LEVELS)
 			end_run();
 		else
-			restart_at(level - 1 < 11 ? 11 : level - 1);
+			restart_at(level - 1 < first_bonus ? first_bonus : level - 1);
 	}
 	else if(level < 0)
 		end_run();

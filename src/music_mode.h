@@ -50,7 +50,7 @@ void sk_game_music_render(void);
 void sk_game_render_music_static_info(float x, float y, ALLEGRO_COLOR colour);
 void sk_game_render_music_info(int slot, float x, float y, ALLEGRO_COLOR colour, float alpha);
 
-// The four buttons (menu 25), built at start-up and their procedures: the
+// The four buttons (SK_MENU_OVERLAY_MUSIC), built at start-up and their procedures: the
 // track buttons restart the mode at the previous or next level, or end it
 // after the last; fast-forward acts on every tick it is held.
 bool sk_create_overlay_music_menu(void);

@@ -1,7 +1,15 @@
 // The game's colours by name. Colours are premultiplied, as the platform's
 // default blender expects: white at opacity a is (a, a, a, a), a black shadow
-// at opacity a is (0, 0, 0, a). An 8-bit colour here is exactly what
-// al_map_rgba gives for the same four values.
+// at opacity a is (0, 0, 0, a). Seven are not premultiplied and have a
+// colour channel above their alpha. The tints of the letter tiles
+// (SK_COLOR_TILE, SK_COLOR_TILE_DANGER, SK_COLOR_TILE_POWERUP) tint the
+// translucent tile picture as they stand, so that its colour comes out
+// stronger than its opacity. The others are particle colours (SK_COLOR_FROST,
+// SK_COLOR_THAW, SK_COLOR_METER_SHARD, SK_COLOR_LIGHT_BULB_DEBRIS): a particle
+// takes their red, green and blue and scales them by its own fading (a shard
+// also by the colour's alpha) into a premultiplied tint each time it is drawn.
+// An 8-bit colour here is exactly what al_map_rgba gives for the same four
+// values.
 #ifndef SK_PALETTE_H
 #define SK_PALETTE_H
 

@@ -81,12 +81,12 @@ void sk_process_particle(SK_PARTICLE *p)
 		return;
 	switch(p->type)
 	{
-	case 0:
-	case 3:
+	case SK_PARTICLE_GLOW:
+	case SK_PARTICLE_SPARKLE:
 		if(age(p))
 			p->active = false;
 		break;
-	case 1:
+	case SK_PARTICLE_SHARD:
 	{
 		bool done = age(p);
 		p->x += p->vx;
@@ -97,7 +97,7 @@ void sk_process_particle(SK_PARTICLE *p)
 			p->active = false;
 		break;
 	}
-	case 2:
+	case SK_PARTICLE_DEBRIS:
 	{
 		bool done = age(p);
 		p->x += p->vx;
@@ -108,7 +108,7 @@ void sk_process_particle(SK_PARTICLE *p)
 			p->active = false;
 		break;
 	}
-	case 4:
+	case SK_PARTICLE_FALLING_ICE:
 		p->x += p->vx;
 		p->y += p->vy;
 		p->vy = min_float(p->vy + GRAVITY, FALL_LIMIT);
@@ -117,7 +117,7 @@ void sk_process_particle(SK_PARTICLE *p)
 		if(p->y > 480.0f)
 			p->active = false;
 		break;
-	case 5:
+	case SK_PARTICLE_DRIFTING_ICE:
 	{
 		p->x += p->vx;
 		p->y += p->vy;
@@ -173,18 +173,20 @@ void sk_render_particle(SK_PARTICLE *p)
 	float f = remaining(p);
 	switch(p->type)
 	{
-	case 0:
-	case 3: render_glow(p); break;
-	case 1:
+	case SK_PARTICLE_GLOW:
+	case SK_PARTICLE_SPARKLE: render_glow(p); break;
+	case SK_PARTICLE_SHARD:
 		f *= p->color.a;
 		qvf_draw_animation(p->animation, faded(p->color, f, f), 0, p->x, p->y, p->z, 0);
 		break;
-	case 2:
+	case SK_PARTICLE_DEBRIS:
 		qvf_draw_animation(
 			p->animation, faded(p->color, f, f * f), 0, SK_BOARD_CORNER + p->x, SK_BOARD_CORNER + p->y + p->z, 0.0f, 0);
 		break;
-	case 4:
-	case 5: qvf_draw_animation(p->animation, faded(p->color, f, f * f), 0, p->x, p->y, p->z, 0); break;
+	case SK_PARTICLE_FALLING_ICE:
+	case SK_PARTICLE_DRIFTING_ICE:
+		qvf_draw_animation(p->animation, faded(p->color, f, f * f), 0, p->x, p->y, p->z, 0);
+		break;
 	default: break;
 	}
 }
@@ -221,7 +223,7 @@ void sk_add_meter_frost(bool freeze)
 	{
 		float x = left + (float)qvf_drand(&sk_rng_state) * bitmap_width(SK_BITMAP_LIFE_FILL);
 		float y = SK_LIFE_METER_TOP + (float)qvf_drand(&sk_rng_state) * bitmap_height(SK_BITMAP_LIFE_FILL);
-		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, freeze ? 4 : 5,
+		int index = sk_add_particle(SK_PARTICLE_LIST_GAME, freeze ? SK_PARTICLE_FALLING_ICE : SK_PARTICLE_DRIFTING_ICE,
 			sk_animation[freeze ? SK_ANIMATION_PARTICLE_3 : SK_ANIMATION_PARTICLE_4], colour, x, y, 0.0f, 1.0f, 60, 0);
 		if(index < 0 || index >= SK_MAX_PARTICLES)
 		{
@@ -254,7 +256,7 @@ void sk_add_meter_shards(void)
 	{
 		for(int j = 0; j < rows; j++)
 		{
-			int index = sk_add_particle(SK_PARTICLE_LIST_GAME, 1, animation, SK_COLOR_METER_SHARD,
+			int index = sk_add_particle(SK_PARTICLE_LIST_GAME, SK_PARTICLE_SHARD, animation, SK_COLOR_METER_SHARD,
 				(float)SK_PROGRESS_METER_LEFT + i * w, top + j * h, 0.0f, 48.0f, 20 + rand() % 20, 0);
 			if(index < 0 || index >= SK_MAX_PARTICLES)
 			{

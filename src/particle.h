@@ -16,12 +16,20 @@ struct QVF_ANIMATION;
 #define SK_PARTICLE_LISTS     2
 #define SK_MAX_PARTICLES      512
 
+// The kinds of particle, each with its own motion and fading.
+#define SK_PARTICLE_GLOW         0 // a glow on a board space, the menus' sparkles
+#define SK_PARTICLE_SHARD        1 // thrown up and falling: the full progress meter's shards
+#define SK_PARTICLE_DEBRIS       2 // a destroyed sprite's debris, rising and falling back on the board
+#define SK_PARTICLE_SPARKLE      3 // as a glow: the sparkles of the in-play buttons
+#define SK_PARTICLE_FALLING_ICE  4 // the Hourglass's frost falling off the screen
+#define SK_PARTICLE_DRIFTING_ICE 5 // the Hourglass's thaw drifting away
+
 typedef struct SK_PARTICLE
 {
-	int type; // kind 0-5
+	int type; // SK_PARTICLE_GLOW to SK_PARTICLE_DRIFTING_ICE
 	float x, y, z;
 	float vx, vy, vz;
-	float size;                      // drawn width for kinds 0 and 3
+	float size;                      // drawn width of a glow and a sparkle
 	struct QVF_ANIMATION *animation; // not owned
 	ALLEGRO_COLOR color;
 	int life;
@@ -44,8 +52,8 @@ void sk_process_particle(SK_PARTICLE *particle);
 void sk_render_particle(SK_PARTICLE *particle);
 
 // The meters' effects in the game list: frost over the life meter when the
-// Hourglass takes hold of it (kind 4, falling) or lets it go (kind 5,
-// rising), and the progress meter bursting into shards (kind 1) when full.
+// Hourglass takes hold of it (falling ice) or lets it go (drifting ice), and
+// the progress meter bursting into shards when full.
 #define SK_METER_FROST_PARTICLES 32
 void sk_add_meter_frost(bool freeze);
 void sk_add_meter_shards(void);
@@ -84,6 +92,8 @@ void sk_generate_shape(
 	SK_SHAPE *shape, SK_SHAPE_SOURCE *source, ALLEGRO_BITMAP **texture, float x, float y, float z, float slope);
 void sk_connect_shape(SK_SHAPE *shape, SK_SHAPE *previous, SK_SHAPE_SOURCE *source, ALLEGRO_BITMAP **texture);
 void sk_process_shape(SK_SHAPE *shape);
+// Draws one strip by itself. Kept for the interface: nothing calls it, the
+// scenery is drawn in batches through the cache lists below.
 void sk_draw_shape(SK_SHAPE *shape, ALLEGRO_COLOR color);
 void sk_cache_shape(int list, SK_SHAPE *shape);
 void sk_draw_cached_shapes(int list, ALLEGRO_COLOR color);

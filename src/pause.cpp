@@ -11,6 +11,7 @@
 #include "menu.h"
 #include "message.h"
 #include "music.h"
+#include "player_input.h"
 #include "qvf/gui.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
@@ -56,7 +57,7 @@ int sk_menu_proc_overlay_menu(void *, int, QVF_GUI *)
 		sk_select_menu(SK_MENU_GAME_PAUSED);
 		sk_state = SK_STATE_GAME_PAUSED;
 	}
-	sk_game.player[0].latch = true;
+	sk_game_player_latch_release();
 	clear_selection(SK_MENU_OVERLAY);
 	clear_selection(SK_MENU_OVERLAY_MUSIC);
 	return 1;

@@ -11,6 +11,7 @@
 #include "music.h"
 #include "palette.h"
 #include "particle.h"
+#include "player_input.h"
 #include "qvf/music.h"
 #include "screen.h"
 
@@ -70,6 +71,6 @@ int sk_menu_proc_game_paused_continue(void *, int, QVF_GUI *)
 		qvf_resume_music();
 		sk_set_music_fade_speed(1.0f / 240.0f);
 	}
-	sk_game.player[0].latch = true;
+	sk_game_player_latch_release();
 	return 1;
 }

@@ -1,7 +1,7 @@
-// The pause menu of the pause buttons (menu 16, QUIT and CONTINUE over the
-// frozen game) and its procedures. CONTINUE also answers the window-close
-// menu's KEEP PLAYING and the STORY pause, which goes on through the continue
-// scene.
+// The pause menu of the pause buttons (SK_MENU_OVERLAY_PAUSED, QUIT and
+// CONTINUE over the frozen game) and its procedures. CONTINUE also answers the
+// window-close menu's KEEP PLAYING and the STORY pause, which goes on through
+// the continue scene.
 #ifndef SK_PAUSE_MENU_H
 #define SK_PAUSE_MENU_H
 

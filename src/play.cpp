@@ -1,6 +1,7 @@
 // A game from its start to its end: the set-up of a new or continued game,
 // the order of one play tick, the pause button and Escape, the world running
 // on behind the end screens, and the end and leaving of a game.
+#include "hazard.h"
 #include "play.h"
 
 #include <allegro5/allegro_primitives.h>
@@ -44,7 +45,7 @@ static void reset_scene_fields(void)
 
 static void set_up_board(int how)
 {
-	if(how != 2)
+	if(how != SK_GAME_START_CONTINUE)
 	{
 		sk_game.sweep_counter = -1;
 		for(int y = 0; y < SK_BOARD_SPACES; y++)
@@ -53,7 +54,7 @@ static void set_up_board(int how)
 			{
 				SK_BOARD_SPACE *space = &sk_game.board[y][x];
 				space->letter = sk_board_generate_letter(false);
-				space->display_state = 0;
+				space->display_state = SK_SPACE_DISPLAY_OUT_OF_REACH;
 				space->flags = 0;
 			}
 		}
@@ -65,12 +66,12 @@ static void set_up_board(int how)
 		{
 			for(int x = 0; x < SK_BOARD_SPACES; x++)
 			{
-				sk_game.board[y][x].display_state = 0;
+				sk_game.board[y][x].display_state = SK_SPACE_DISPLAY_OUT_OF_REACH;
 				sk_game.board[y][x].flags = 0;
 			}
 		}
 	}
-	sk_game.board[3][3].letter = ' ';
+	sk_game.board[SK_HOME_SPACE][SK_HOME_SPACE].letter = ' ';
 }
 
 static void replace_box(struct QVF_COLLISION_OBJECT **box, float x, float y, float w, float h)
@@ -87,21 +88,21 @@ static void set_up_first_player(int how)
 	SK_PLAYER *player = &sk_game.player[0];
 	player->progress_rising = false;
 	player->hourglass_overlay = 0.0f;
-	player->avatar.x = 144.0f;
-	player->avatar.y = 144.0f;
+	player->avatar.x = SK_HOME_SPACE * SK_SPACE_SIZE;
+	player->avatar.y = SK_HOME_SPACE * SK_SPACE_SIZE;
 	player->score = 0;
 	player->life = 100.0f;
 	player->dead = false;
 	player->level = player->start_level;
-	player->progress = (player->start_level - 1) * 150;
+	player->progress = (player->start_level - 1) * SK_PROGRESS_PER_LEVEL;
 	player->words_exchanged = 0;
 	player->words_count = 0;
 	player->top_words_count = 0;
 	player->word[0] = '\0';
 	player->word_length = 0;
 	player->valid = false;
-	player->x = player->y = 3;
-	player->cursor_x = player->cursor_y = 3;
+	player->x = player->y = SK_HOME_SPACE;
+	player->cursor_x = player->cursor_y = SK_HOME_SPACE;
 	player->avatar.z = START_LEVEL_HEIGHT;
 	player->avatar.vz = 14.0f;
 	player->latch = true;
@@ -117,7 +118,7 @@ static void set_up_first_player(int how)
 	player->move_count = 0;
 	replace_box(&player->avatar.collision, 8, 8, 24, 24);
 	player->avatar.depth_offset = 25.0f;
-	if(how != 2)
+	if(how != SK_GAME_START_CONTINUE)
 	{
 		player->tutorial_seen = false;
 	}
@@ -175,7 +176,7 @@ bool sk_game_initialize(int how)
 	{
 		al_start_timer(qvf_timer);
 	}
-	if(how != 2)
+	if(how != SK_GAME_START_CONTINUE)
 	{
 		sk_start_scenery(level);
 	}
@@ -196,11 +197,64 @@ bool sk_game_initialize(int how)
 	{
 		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[SK_FONT_LARGE], 0);
 	}
-	if(how == 0)
+	if(how == SK_GAME_START_NEW)
 	{
 		sk_state = sk_game.mode == SK_GAME_TYPE_MUSIC ? SK_STATE_GAME_MUSIC : SK_STATE_GAME;
 	}
 	return true;
+}
+
+void sk_game_choose_single_player(void)
+{
+	sk_game.party_count = 1;
+}
+
+void sk_game_begin_party(void)
+{
+	sk_game.party_count = 0;
+}
+
+void sk_game_add_party_player(int profile)
+{
+	if(sk_game.party_count >= 0 && sk_game.party_count < SK_MAX_PLAYERS)
+	{
+		sk_game.player[sk_game.party_count++].profile = profile;
+	}
+}
+
+void sk_game_choose_profile(int profile)
+{
+	sk_game.player[0].profile = profile;
+}
+
+void sk_game_choose_mode(int mode)
+{
+	sk_game.mode = mode;
+}
+
+void sk_game_choose_start_level(int level)
+{
+	sk_game.player[0].start_level = level;
+}
+
+bool sk_game_start_chosen(int how)
+{
+	sk_game.level_retried = false;
+	sk_game.retry_sweep = false;
+	return sk_game_initialize(how);
+}
+
+void sk_game_prepare_retry(void)
+{
+	sk_game.player[0].start_level = sk_game.player[0].level;
+	sk_game.retry_sweep = true;
+}
+
+bool sk_game_start_again(void)
+{
+	sk_game.level_retried = true;
+	sk_game.retry_sweep = true;
+	return sk_game_initialize(SK_GAME_START_CONTINUE);
 }
 
 void sk_game_scroll_level_name(void)
@@ -231,7 +285,7 @@ static void sweep_step(void)
 	for(int x = 0; x <= diagonal; x++)
 	{
 		int y = diagonal - x;
-		if(x > 6 || y < 0 || y > 6 || (x == 3 && y == 3))
+		if(x > 6 || y < 0 || y > 6 || (x == SK_HOME_SPACE && y == SK_HOME_SPACE))
 		{
 			continue;
 		}
@@ -303,8 +357,8 @@ static void sparkle_element(QVF_GUI *gui, int index)
 	float y = (float)(element->oy + gui->oy);
 	for(int i = 0; i < n; i++)
 	{
-		sk_add_particle(SK_PARTICLE_LIST_GAME, 3, sk_animation[SK_ANIMATION_PARTICLE], SK_COLOR_WHITE, x + u * i, y,
-			0.0f, u, 10 + 2 * i, 0);
+		sk_add_particle(SK_PARTICLE_LIST_GAME, SK_PARTICLE_SPARKLE, sk_animation[SK_ANIMATION_PARTICLE], SK_COLOR_WHITE,
+			x + u * i, y, 0.0f, u, 10 + 2 * i, 0);
 	}
 }
 

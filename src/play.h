@@ -8,10 +8,31 @@
 
 struct QVF_GUI;
 
-// how: 0 a new game (enters play), 1 a new STORY game before its intro scene,
-// 2 continue after a scene, a RETRY or the tutorial. False when the profile's
-// word list cannot grow.
+// how: SK_GAME_START_NEW (enters play), SK_GAME_START_INTRO or
+// SK_GAME_START_CONTINUE (game.h). False when the profile's word list cannot
+// grow.
 bool sk_game_initialize(int how);
+
+// The choices the menus make before a game starts, kept in the game record
+// for sk_game_initialize: who plays (a single player, or a party gathered one
+// profile after another; a full party takes no more), the first player's
+// profile, the game type and the level to start at (0: the STORY intro
+// first).
+void sk_game_choose_single_player(void);
+void sk_game_begin_party(void);
+void sk_game_add_party_player(int profile);
+void sk_game_choose_profile(int profile);
+void sk_game_choose_mode(int mode);
+void sk_game_choose_start_level(int level);
+// Starts the game the menus chose, which is no RETRY: neither retry flag
+// set, then sk_game_initialize(how).
+bool sk_game_start_chosen(int how);
+// RETRY after a lost STORY game: the game set up after the continue scene
+// starts at the level reached, its board swept in anew.
+void sk_game_prepare_retry(void);
+// PLAY AGAIN, and the end of the tutorial: the game starts again at once on
+// the board it has, swept in anew, the level's song going on.
+bool sk_game_start_again(void);
 void sk_game_scroll_level_name(void);
 void sk_game_logic(void);
 // The game world running on without input: particles, board, sprites, the

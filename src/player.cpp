@@ -1,4 +1,4 @@
-// The player: input and the move queue, the word in hand and its exchange,
+// The player: moves from the queue, the word in hand and its exchange,
 // motion, meters, level advance, death and the Light Bulb overlay.
 #include "player.h"
 
@@ -20,21 +20,19 @@
 #include "options.h"
 #include "palette.h"
 #include "particle.h"
+#include "player_input.h"
 #include "profile.h"
 #include "qvf/globals.h"
-#include "qvf/input.h"
 #include "qvf/sound.h"
 #include "scenery.h"
 
 const float sk_life_chart[11] = { 1.8f, 2.0f, 2.2f, 2.4f, 2.6f, 2.8f, 3.2f, 3.4f, 3.6f, 3.8f, 4.0f };
-const int sk_end_level = 10;
+const int sk_end_level = SK_STORY_LEVELS;
 
-#define METER            150u
 #define GURU_DRAIN       3.8f
 #define HOP_TICKS        21
 #define DROP_SPEED       14.0f
 #define SWOOSH_HEIGHT    -280.0f
-#define TRANSITION_TICKS 240
 
 static SK_PLAYER *first(void)
 {
@@ -198,21 +196,7 @@ static int word_entry(const SK_PLAYER *player)
 	return sk_word_in_dictionary(sk_dictionary, player->word);
 }
 
-/* Input and the move queue. */
-
-// Moves beyond the queue's room are dropped.
-static void queue_move(SK_PLAYER *player, int pointer_x, int pointer_y, int column, int row)
-{
-	if(player->move_count < 0 || player->move_count >= SK_MAX_MOVES)
-	{
-		return;
-	}
-	SK_PLAYER_MOVE *move = &player->move_queue[player->move_count++];
-	move->pointer_x = pointer_x;
-	move->pointer_y = pointer_y;
-	move->column = column;
-	move->row = row;
-}
+/* Moves from the queue. */
 
 static void drop_head(SK_PLAYER *player)
 {
@@ -222,152 +206,6 @@ static void drop_head(SK_PLAYER *player)
 	}
 	player->move_count--;
 	memmove(&player->move_queue[0], &player->move_queue[1], (size_t)player->move_count * sizeof(SK_PLAYER_MOVE));
-}
-
-static void keyboard_cursor(SK_PLAYER *player)
-{
-	if(sk_mouse_off && (player->cursor_x < 0 || player->cursor_y < 0))
-	{
-		player->cursor_x = player->x;
-		player->cursor_y = player->y;
-	}
-	if(qvf_key[ALLEGRO_KEY_UP])
-	{
-		qvf_key[ALLEGRO_KEY_UP] = false;
-		if(player->cursor_y > 0)
-			player->cursor_y--;
-	}
-	if(qvf_key[ALLEGRO_KEY_DOWN])
-	{
-		qvf_key[ALLEGRO_KEY_DOWN] = false;
-		if(player->cursor_y <= 5)
-			player->cursor_y++;
-	}
-	if(qvf_key[ALLEGRO_KEY_LEFT])
-	{
-		qvf_key[ALLEGRO_KEY_LEFT] = false;
-		if(player->cursor_x > 0)
-			player->cursor_x--;
-	}
-	if(qvf_key[ALLEGRO_KEY_RIGHT])
-	{
-		qvf_key[ALLEGRO_KEY_RIGHT] = false;
-		if(player->cursor_x <= 5)
-			player->cursor_x++;
-	}
-	if(qvf_key[ALLEGRO_KEY_SPACE])
-	{
-		qvf_key[ALLEGRO_KEY_SPACE] = false;
-		// A cursor half off the board (one key pressed while the pointer was
-		// away) names no space.
-		if(sk_on_board(player->cursor_x, player->cursor_y))
-		{
-			queue_move(player, 0, 0, player->cursor_x, player->cursor_y);
-		}
-	}
-}
-
-static bool over_board(float x, float y)
-{
-	const float size = SK_BOARD_SPACES * SK_SPACE_SIZE;
-	return x - SK_BOARD_CORNER >= 0.0f && x - SK_BOARD_CORNER < size && y - SK_BOARD_CORNER >= 0.0f
-		&& y - SK_BOARD_CORNER < size;
-}
-
-enum
-{
-	POINTER_IDLE,
-	POINTER_HELD,
-	POINTER_RELEASED
-};
-
-// A touch released off the board is left for the pause button to see this
-// tick; if nothing has taken it by the next one, it is used up here.
-static int waiting_release = -1;
-
-static int read_pointer(SK_PLAYER *player, float *x, float *y)
-{
-	int active = -1, released = -1;
-	for(int i = 0; i < QVF_MAX_TOUCHES; i++)
-	{
-		if(qvf_touch[i].active)
-		{
-			active = i;
-			break;
-		}
-	}
-	if(active < 0)
-	{
-		for(int i = 0; i < QVF_MAX_TOUCHES; i++)
-		{
-			if(qvf_touch[i].released)
-			{
-				released = i;
-				break;
-			}
-		}
-	}
-	if(active >= 0)
-	{
-		player->touch_held = true;
-		player->touch_index = active;
-		*x = qvf_touch[active].x;
-		*y = qvf_touch[active].y;
-		waiting_release = -1;
-		return POINTER_HELD;
-	}
-	if(released >= 0)
-	{
-		player->touch_index = released;
-		*x = qvf_touch[released].x;
-		*y = qvf_touch[released].y;
-		player->touch_held = false;
-		if(released == 0 || over_board(*x, *y) || waiting_release == released)
-		{
-			qvf_touch[released].released = false;
-			waiting_release = -1;
-		}
-		else
-		{
-			waiting_release = released;
-		}
-		return POINTER_RELEASED;
-	}
-	waiting_release = -1;
-	player->touch_held = false;
-	*x = qvf_mouse_x;
-	*y = qvf_mouse_y;
-	return POINTER_IDLE;
-}
-
-static void pointer_control(SK_PLAYER *player)
-{
-	float x, y;
-	int pointer = read_pointer(player, &x, &y);
-	bool board = over_board(x, y);
-	if(!sk_mouse_off)
-	{
-		int column = board ? (int)((x - SK_BOARD_CORNER) / SK_SPACE_SIZE) : -1;
-		int row = board ? (int)((y - SK_BOARD_CORNER) / SK_SPACE_SIZE) : -1;
-		player->cursor_x = player->hover_x = column;
-		player->cursor_y = player->hover_y = row;
-		if(pointer == POINTER_RELEASED && board && !player->latch)
-		{
-			queue_move(player, (int)x, (int)y, column, row);
-		}
-	}
-	// The latch only swallows the release of a click still down, whoever
-	// steers; left set under keyboard control it would hide the cursor.
-	if(pointer != POINTER_HELD)
-	{
-		player->latch = false;
-	}
-}
-
-static void update_highlight(SK_PLAYER *player)
-{
-	player->highlight = sk_on_board(player->cursor_x, player->cursor_y)
-		&& abs(player->cursor_x - player->x) < player->reach && abs(player->cursor_y - player->y) < player->reach;
 }
 
 // Hopping onto an empty space hands the last letter back to the space left
@@ -389,12 +227,12 @@ static void put_back(SK_PLAYER *player, SK_BOARD_SPACE *left)
 		}
 		player->word[n] = '\0';
 		player->word_length = n;
-		left->display_state = 2;
+		left->display_state = SK_SPACE_DISPLAY_IN_REACH;
 	}
 	else
 	{
 		left->letter = ' ';
-		left->display_state = 3;
+		left->display_state = SK_SPACE_DISPLAY_EMPTY;
 	}
 	count(0, SK_STATISTIC_UNDOS);
 }
@@ -448,7 +286,7 @@ static void start_move(SK_PLAYER *player)
 		return;
 	}
 	SK_BOARD_SPACE *left = &sk_game.board[player->y][player->x];
-	if(sk_game.mode == SK_GAME_TYPE_PUZZLE && player->x == 3 && player->y == 3)
+	if(sk_game.mode == SK_GAME_TYPE_PUZZLE && player->x == SK_HOME_SPACE && player->y == SK_HOME_SPACE)
 	{
 		left->letter = '@';
 	}
@@ -459,7 +297,7 @@ static void start_move(SK_PLAYER *player)
 	else if(left->letter != '@')
 	{
 		left->letter = ' ';
-		left->display_state = 3;
+		left->display_state = SK_SPACE_DISPLAY_EMPTY;
 	}
 	start_hop(player, tx, ty);
 	drop_head(player);
@@ -468,9 +306,7 @@ static void start_move(SK_PLAYER *player)
 void sk_game_player_control(void)
 {
 	SK_PLAYER *player = first();
-	keyboard_cursor(player);
-	pointer_control(player);
-	update_highlight(player);
+	sk_game_player_read_input(player);
 	start_move(player);
 }
 
@@ -556,7 +392,7 @@ static void use_valid_word(SK_PLAYER *player, int entry)
 	{
 		unsigned before = (unsigned)player->progress;
 		player->progress += gain;
-		if(before % METER > (unsigned)player->progress % METER)
+		if(before % SK_PROGRESS_PER_LEVEL > (unsigned)player->progress % SK_PROGRESS_PER_LEVEL)
 		{
 			play(SK_SAMPLE_LIFE_UP, 1.0f);
 			player->life = fminf(player->life + 25.0f, 100.0f);
@@ -601,7 +437,7 @@ static void pass_party_turn(void)
 	}
 	sk_game.current_player = next;
 	SK_PROFILE *profile = sk_game_player_profile(next);
-	if((unsigned)first()->progress <= 149u && profile)
+	if((unsigned)first()->progress < SK_PROGRESS_PER_LEVEL && profile)
 	{
 		sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, profile->name, sk_font[SK_FONT_LARGE], 0);
 	}
@@ -621,12 +457,7 @@ static void exchange(SK_PLAYER *player)
 	{
 		use_valid_word(player, entry);
 	}
-	if(sk_game.guru_shown)
-	{
-		player->power_flags &= ~SK_POWER_GURU;
-		sk_game.guru_phase = 3;
-		player->reach_counter = 0;
-	}
+	sk_game_player_end_light_bulb(player);
 	player->latch = true;
 	player->valid = false;
 	if(sk_game.mode == SK_GAME_TYPE_PARTY)
@@ -756,7 +587,7 @@ static void reach_logic(SK_PLAYER *player)
 
 static void start_guru_overlay(SK_PLAYER *player)
 {
-	sk_game.guru_phase = 2;
+	sk_game.guru_phase = SK_GURU_FADING_IN;
 	sk_game.guru_fade_counter = 0;
 	sk_game.guru_x = player->avatar.x;
 	sk_game.guru_y = player->avatar.y;
@@ -975,7 +806,7 @@ static void shatter_meter(void)
 
 static void meter_full(SK_PLAYER *player)
 {
-	if(player->progress_rising && (unsigned)player->shown_progress % METER == 0)
+	if(player->progress_rising && (unsigned)player->shown_progress % SK_PROGRESS_PER_LEVEL == 0)
 	{
 		shatter_meter();
 		switch(sk_game.mode)
@@ -1037,13 +868,13 @@ static void advance_level(SK_PLAYER *player)
 		al_stop_timer(qvf_timer);
 	}
 	SK_LEVEL *next = &sk_level[sk_get_level_slot(player->level - 1)];
-	sk_load_level(next, player->level, 0, true, sk_option[SK_OPTION_LOW_RESOLUTION] != 0);
+	sk_load_level(next, player->level, SK_GAME_START_NEW, true, sk_option[SK_OPTION_LOW_RESOLUTION] != 0);
 	sk_add_message(&sk_game_messages, SK_MESSAGE_TYPE_BANNER, next->name, sk_font[SK_FONT_LARGE], 0);
 	if(qvf_timer)
 	{
 		al_start_timer(qvf_timer);
 	}
-	sk_game.level_transition_timer = TRANSITION_TICKS;
+	sk_game.level_transition_timer = SK_LEVEL_TRANSITION_TICKS;
 	player->words_this_level = 0;
 	sk_game.pending_level_advances--;
 }
@@ -1070,15 +901,70 @@ void sk_player_rules_logic(void)
 	death(player);
 }
 
+void sk_game_player_end_light_bulb(SK_PLAYER *player)
+{
+	if(sk_game.guru_shown)
+	{
+		player->power_flags &= ~SK_POWER_GURU;
+		sk_game.guru_phase = SK_GURU_FADING_OUT;
+		player->reach_counter = 0;
+	}
+}
+
+void sk_game_player_fly_off(void)
+{
+	SK_PLAYER *player = first();
+	player->move_state = SK_PLAYER_STATE_FLY_OFF;
+	if(sk_on_board(player->x, player->y))
+	{
+		sk_game.board[player->y][player->x].letter = ' ';
+	}
+}
+
+int sk_game_note_best_word(void)
+{
+	// sk_get_best_word counts only words worth points, the first of equals.
+	sk_game.best_word = first()->words_count > 0 ? sk_get_best_word() : -1;
+	return sk_game.best_word;
+}
+
+int sk_game_charge_unused_tiles(void)
+{
+	SK_PLAYER *player = first();
+	int count = player->word_length;
+	clear_word(player);
+	for(int row = 0; row < SK_BOARD_SPACES; row++)
+	{
+		for(int column = 0; column < SK_BOARD_SPACES; column++)
+		{
+			char letter = sk_game.board[row][column].letter;
+			if(letter >= 'A' && letter <= 'Z')
+			{
+				count++;
+			}
+		}
+	}
+	sk_game.leftover_tiles = count;
+	if(count > 0)
+	{
+		player->score -= count * SK_UNUSED_TILE_PENALTY;
+		if(player->score < 0)
+		{
+			player->score = 0;
+		}
+	}
+	return count;
+}
+
 void sk_game_guru_logic(void)
 {
 	if(sk_game.guru_shown)
 	{
-		if(sk_game.guru_phase == 2 && sk_game.guru_fade_counter < 30)
+		if(sk_game.guru_phase == SK_GURU_FADING_IN && sk_game.guru_fade_counter < 30)
 		{
 			sk_game.guru_fade_counter++;
 		}
-		else if(sk_game.guru_phase == 3)
+		else if(sk_game.guru_phase == SK_GURU_FADING_OUT)
 		{
 			sk_game.guru_fade_counter--;
 			if(sk_game.guru_fade_counter <= 0)

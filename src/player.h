@@ -1,11 +1,13 @@
-// The player: keys, clicks and touches turned into moves on the board, the
-// word in hand (taking, putting back, exchanging for points), the life and
-// progress meters and their drawn values, level advance, the end of a game
-// by its goal or by death, and the Light Bulb overlay.
+// The player: the moves that its input (player_input.h) queues made on the
+// board, the word in hand (taking, putting back, exchanging for points), the
+// life and progress meters and their drawn values, level advance, the end of
+// a game by its goal or by death, and the Light Bulb overlay.
 #ifndef SK_PLAYER_H
 #define SK_PLAYER_H
 
 #include <stdbool.h>
+
+#include "game.h"
 
 struct SK_PROFILE;
 
@@ -28,6 +30,20 @@ int sk_game_player_move_to_y(int m);
 void sk_game_player_logic(void);
 void sk_player_rules_logic(void);
 void sk_game_guru_logic(void);
+// The Light Bulb's effect ends, when its overlay is shown: the player's reach
+// falls back and the overlay fades out (an exchange, the STORY end).
+void sk_game_player_end_light_bulb(SK_PLAYER *player);
+// The first player's avatar flies off the board, the space it leaves emptied
+// (the end of a game, a skipped tutorial).
+void sk_game_player_fly_off(void);
+
+// What the end of a game keeps in the record: its best word (-1 when no word
+// was made), which it also returns; and in PUZZLE the letters left on the
+// board and in hand, each charged SK_UNUSED_TILE_PENALTY points (the score not
+// below 0), the hand emptied, their count returned.
+#define SK_UNUSED_TILE_PENALTY 100
+int sk_game_note_best_word(void);
+int sk_game_charge_unused_tiles(void);
 
 // Life drained by one move in the current mode at a level.
 float sk_game_player_life_drain(int mode, int level);

@@ -1,4 +1,4 @@
-// The privacy page (state 24): a short notice of what the online leaderboards
+// The privacy page (SK_STATE_PRIVACY): a short notice of what the online leaderboards
 // are sent and keep, in a text box over the title background, until the
 // player dismisses it.
 #ifndef SK_PRIVACY_H

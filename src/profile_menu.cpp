@@ -366,28 +366,9 @@ bool sk_create_profile_prompt_menus(void)
 
 /* The profile-wide upload. */
 
-// 0 when all four modes are done, 1 when the next one's upload started, -1
-// when it could not start (no worker, so no result event will come).
-static int start_next_upload(void)
-{
-	sk_game.mode++;
-	if(sk_game.mode > 3 || sk_game.mode < 0)
-		return 0;
-	SK_PROFILE *profile = sk_get_profile(sk_selected_profile);
-	if(!profile)
-		return -1;
-	SK_PLAYER *player = &sk_game.player[0];
-	player->profile = sk_selected_profile;
-	player->score = profile->high_score[sk_game.mode];
-	int word = profile->best_word[sk_game.mode];
-	player->words[0] = sk_profile_word_text(word) ? word : -1;
-	player->words_count = player->words[0] >= 0 ? 1 : 0;
-	return sk_upload_scores(true) ? 1 : -1;
-}
-
 bool sk_menu_upload_helper(void)
 {
-	int started = start_next_upload();
+	int started = sk_upload_next_profile_mode(sk_selected_profile);
 	// No worker, so no result event will come: the failure shows at once.
 	if(started < 0)
 		sk_title_show_result_menu(SK_MENU_UPLOAD_FAILED);
@@ -522,8 +503,7 @@ int sk_menu_proc_profile_upload(void *, int, QVF_GUI *)
 	const SK_PROFILE *profile = sk_get_profile(sk_selected_profile);
 	if(!profile)
 		return 1;
-	sk_leaderboard_mode = -1;
-	sk_game.mode = -1;
+	sk_begin_profile_upload();
 	sk_leaderboard_profile_upload_flags = profile->flags;
 	// The empty menu first, so that a worker that cannot start shows its
 	// failure over it at once.

@@ -400,7 +400,7 @@ static void render_meters(const SK_PLAYER *player)
 	if(level_fill)
 	{
 		int width = al_get_bitmap_width(level_fill);
-		int w = (int)((unsigned)player->shown_progress % 150u) * width / 150;
+		int w = (int)((unsigned)player->shown_progress % SK_PROGRESS_PER_LEVEL) * width / SK_PROGRESS_PER_LEVEL;
 		if(w > 0)
 			al_draw_bitmap_region(
 				level_fill, width - w - 1, 0, w, al_get_bitmap_height(level_fill), SK_PROGRESS_METER_LEFT + 1, y1, 0);
@@ -483,9 +483,9 @@ void sk_game_render(void)
 	qvf_set_clipping_rectangle(36, 36, 408, 408);
 	sk_board_render();
 	render_selector(player);
-	sk_render_particles(SK_PARTICLE_LIST_GAME, 0);
+	sk_render_particles(SK_PARTICLE_LIST_GAME, SK_PARTICLE_GLOW);
 	render_sprites();
-	sk_render_particles(SK_PARTICLE_LIST_GAME, 2);
+	sk_render_particles(SK_PARTICLE_LIST_GAME, SK_PARTICLE_DEBRIS);
 	al_hold_bitmap_drawing(false);
 	qvf_set_clipping_rectangle(0, 0, 0, 0);
 
@@ -495,8 +495,8 @@ void sk_game_render(void)
 
 	al_hold_bitmap_drawing(true);
 	render_meters(player);
-	sk_render_particles(SK_PARTICLE_LIST_GAME, 4);
-	sk_render_particles(SK_PARTICLE_LIST_GAME, 5);
+	sk_render_particles(SK_PARTICLE_LIST_GAME, SK_PARTICLE_FALLING_ICE);
+	sk_render_particles(SK_PARTICLE_LIST_GAME, SK_PARTICLE_DRIFTING_ICE);
 	render_word_in_hand(player);
 	render_score(current_player());
 	float x = sk_game.word_list_x;
@@ -506,8 +506,8 @@ void sk_game_render(void)
 	sk_game_render_recent_words_list(x, false);
 	render_letter_preview(player);
 	render_pause_button();
-	sk_render_particles(SK_PARTICLE_LIST_GAME, 3);
-	sk_render_particles(SK_PARTICLE_LIST_GAME, 1);
+	sk_render_particles(SK_PARTICLE_LIST_GAME, SK_PARTICLE_SPARKLE);
+	sk_render_particles(SK_PARTICLE_LIST_GAME, SK_PARTICLE_SHARD);
 	sk_render_messages(&sk_game_messages, false);
 	sk_render_messages(&sk_word_messages, true);
 	al_hold_bitmap_drawing(false);

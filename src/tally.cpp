@@ -22,9 +22,8 @@
 #include "profile.h"
 #include "qvf/music.h"
 #include "qvf/qvf.h"
-#include "qvf/sound.h"
 #include "screen.h"
-#include "sprite.h"
+#include "sprite_slot.h"
 
 int sk_ending_state = 0;
 
@@ -35,13 +34,6 @@ static const int best_word_flag[4] = {
 	SK_PROFILE_FLAG_WORD_GURU,
 };
 
-static void fly_off(SK_PLAYER *player)
-{
-	player->move_state = SK_PLAYER_STATE_FLY_OFF;
-	if(sk_on_board(player->x, player->y))
-		sk_game.board[player->y][player->x].letter = ' ';
-}
-
 static void fade_in_from_black(void)
 {
 	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
@@ -49,46 +41,11 @@ static void fade_in_from_black(void)
 
 /* The STORY end. */
 
-// Hazards and power-ups burst; a power-up or a destroyed space under a sprite
-// (a laser stands on no space of its own) is cleared first.
-static void explode_sprites(void)
-{
-	bool sounded = false;
-	for(int i = 0; i < SK_MAX_SPRITES; i++)
-	{
-		SK_SPRITE *sprite = &sk_game.sprite[i];
-		if(!sprite->active)
-			continue;
-		if(!sounded)
-		{
-			qvf_play_sample(sk_sample[SK_SAMPLE_DESTROY], 1.0f, 0.0f, 1.0f);
-			sounded = true;
-		}
-		if(sprite->type != SK_SPRITE_TYPE_LASER)
-		{
-			int column = (int)sprite->x / SK_SPACE_SIZE, row = (int)sprite->y / SK_SPACE_SIZE;
-			if(sk_on_board(column, row))
-			{
-				char *letter = &sk_game.board[row][column].letter;
-				if(*letter == '!' || *letter == '?' || *letter == '_' || *letter == '0')
-					*letter = ' ';
-			}
-		}
-		sk_explode_sprite(sprite);
-	}
-}
-
 void sk_game_end_story(void)
 {
-	SK_PLAYER *player = &sk_game.player[0];
-	fly_off(player);
-	if(sk_game.guru_shown)
-	{
-		player->power_flags &= ~SK_POWER_GURU;
-		sk_game.guru_phase = 3;
-		player->reach_counter = 0;
-	}
-	explode_sprites();
+	sk_game_player_fly_off();
+	sk_game_player_end_light_bulb(&sk_game.player[0]);
+	sk_explode_all_sprites();
 	sk_game_drop_end_input();
 	// One frame is shown while the scene loads.
 	if(qvf_timer)
@@ -120,16 +77,15 @@ void sk_game_end_story(void)
 
 void sk_game_update_best_flags(void)
 {
-	// sk_get_best_word counts only words worth points, the first of equals.
-	sk_game.best_word = sk_game.player[0].words_count > 0 ? sk_get_best_word() : -1;
+	int best = sk_game_note_best_word();
 	SK_PROFILE *profile = sk_game_player_profile(0);
 	int mode = sk_game.mode;
-	if(!profile || sk_game.best_word < 0 || mode < 0 || mode > 3)
+	if(!profile || best < 0 || mode < 0 || mode > 3)
 		return;
 	int stored = profile->best_word[mode];
-	if(stored <= -1 || sk_game_figure_total_points(sk_game.best_word) > sk_game_figure_total_points(stored))
+	if(stored <= -1 || sk_game_figure_total_points(best) > sk_game_figure_total_points(stored))
 	{
-		profile->best_word[mode] = sk_game.best_word;
+		profile->best_word[mode] = best;
 		profile->flags |= best_word_flag[mode];
 	}
 }
@@ -207,32 +163,18 @@ void sk_game_tally_score(void)
 {
 	if(sk_game.mode != SK_GAME_TYPE_PUZZLE)
 		return;
-	SK_PLAYER *player = &sk_game.player[0];
-	int count = player->word_length;
-	player->word[0] = '\0';
-	player->word_length = 0;
-	for(int row = 0; row < SK_BOARD_SPACES; row++)
-		for(int column = 0; column < SK_BOARD_SPACES; column++)
-		{
-			char letter = sk_game.board[row][column].letter;
-			if(letter >= 'A' && letter <= 'Z')
-				count++;
-		}
-	sk_game.leftover_tiles = count;
+	int count = sk_game_charge_unused_tiles();
 	if(count > 0)
 	{
 		char text[64];
 		snprintf(text, sizeof(text), "Unused Tiles: %d", count);
 		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_WORD, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
-		snprintf(text, sizeof(text), "Penalty: %d", count * 100);
+		snprintf(text, sizeof(text), "Penalty: %d", count * SK_UNUSED_TILE_PENALTY);
 		sk_add_message(&sk_word_messages, SK_MESSAGE_TYPE_POINTS, text, sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
-		player->score -= count * 100;
-		if(player->score < 0)
-			player->score = 0;
 	}
 	// The charged score is the game's result: the high score it may set is
 	// the one the end's upload sends, with this count.
-	sk_note_profile_score(sk_game_player_profile(0), sk_game.mode, player->score);
+	sk_note_profile_score(sk_game_player_profile(0), sk_game.mode, sk_game.player[0].score);
 }
 
 void sk_game_tally_logic(void)
@@ -244,7 +186,7 @@ void sk_game_tally_logic(void)
 	sk_tally_tick--;
 	if(sk_tally_tick > 0)
 		return;
-	fly_off(&sk_game.player[0]);
+	sk_game_player_fly_off();
 	if(sk_game.mode == SK_GAME_TYPE_PARTY)
 		return;
 	sk_game_update_best_flags();

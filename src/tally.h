@@ -5,8 +5,8 @@
 #ifndef SK_TALLY_H
 #define SK_TALLY_H
 
-// Step of state 13: 0 while the ending scene and the credits run, 1 while the
-// screen fades to black.
+// Step of the STORY ending (SK_STATE_GAME_WIN): 0 while the ending scene and
+// the credits run, 1 while the screen fades to black.
 extern int sk_ending_state;
 
 // Where the upload choice is made: each leads to its own states and plain end.

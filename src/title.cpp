@@ -219,12 +219,12 @@ void sk_title_exit_logic(void)
 		qvf_exit();
 }
 
+// The chosen game starts as the screen fades in from black.
 static void start_play(void)
 {
 	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
-	sk_game.level_retried = false;
-	sk_game.retry_sweep = false;
+	sk_game_start_chosen(SK_GAME_START_NEW);
 }
 
 void sk_title_to_game_logic(void)
@@ -236,7 +236,6 @@ void sk_title_to_game_logic(void)
 	if(sk_game.mode == SK_GAME_TYPE_MUSIC)
 	{
 		start_play();
-		sk_game_initialize(0);
 		return;
 	}
 	if(sk_game.player[0].start_level <= 0)
@@ -249,22 +248,18 @@ void sk_title_to_game_logic(void)
 		if(!sk_cinema)
 		{
 			// Without a scene record the story starts at once, as from level 1.
-			sk_game.player[0].start_level = 1;
+			sk_game_choose_start_level(1);
 			start_play();
-			sk_game_initialize(0);
 			sk_game_scroll_level_name();
 			return;
 		}
 		sk_set_cinema_view_callbacks(sk_cinema, sk_game_view_logic, sk_game_view_render);
-		sk_game.player[0].start_level = 1;
-		sk_game.level_retried = false;
-		sk_game.retry_sweep = false;
-		sk_game_initialize(1);
+		sk_game_choose_start_level(1);
+		sk_game_start_chosen(SK_GAME_START_INTRO);
 		sk_state = SK_STATE_GAME_INTRO;
 		return;
 	}
 	start_play();
-	sk_game_initialize(0);
 	if(sk_game.mode == SK_GAME_TYPE_STORY)
 		sk_game_scroll_level_name();
 }

@@ -1,6 +1,7 @@
 // The tutorial state: the step tables of every lesson, the tick that runs the
 // game around them, the scripted laser and power-ups of the STORY lesson, and
 // the end that marks the lessons seen once the avatar has left the board.
+#include "hazard.h"
 #include "tutorial.h"
 
 #include <allegro5/allegro.h>
@@ -27,7 +28,6 @@
 
 int sk_game_tutorial_sprite = -1;
 
-#define HOME           3
 #define LEFT_BOARD_Z   -320.0f
 #define POSE_HURT      1
 #define POSE_SAD       3
@@ -501,11 +501,9 @@ static void finish(void)
 	if(p->avatar.z >= LEFT_BOARD_Z)
 		return;
 	sk_tutorial_mark_seen();
-	sk_game.level_retried = true;
-	sk_game.retry_sweep = true;
 	// A set-up that fails (the word list cannot grow) still hands the board
 	// back to play rather than leaving the tutorial waiting for ever.
-	sk_game_initialize(2);
+	sk_game_start_again();
 	if(sk_game.mode == SK_GAME_TYPE_STORY)
 		sk_game_scroll_level_name();
 	sk_state = SK_STATE_GAME;
@@ -583,7 +581,7 @@ void sk_game_tutorial_logic_puzzle(void)
 	case 18: play_until_word(19); return;
 	case 22:
 		play();
-		if(p->move_state == SK_PLAYER_STATE_IDLE && p->x == HOME && p->y == HOME)
+		if(p->move_state == SK_PLAYER_STATE_IDLE && p->x == SK_HOME_SPACE && p->y == SK_HOME_SPACE)
 		{
 			fly_off(true);
 			sk_tutorial_step = 23;
@@ -656,7 +654,7 @@ void sk_game_tutorial_logic(void)
 	forget_gone_sprite();
 
 	if(home_shut())
-		sk_game.board[HOME][HOME].flags |= SK_SPACE_FLAG_BLOCKED;
+		sk_game.board[SK_HOME_SPACE][SK_HOME_SPACE].flags |= SK_SPACE_FLAG_BLOCKED;
 	if(sk_tutorial_step == 4 || sk_tutorial_step == 10)
 		control_player();
 
@@ -675,7 +673,7 @@ void sk_game_tutorial_logic(void)
 		finish();
 	mode_step();
 
-	if(home_shut() && p->cursor_x == HOME && p->cursor_y == HOME)
+	if(home_shut() && p->cursor_x == SK_HOME_SPACE && p->cursor_y == SK_HOME_SPACE)
 		p->cursor_x = -1;
 	// The CASUAL meter stays empty through the general lesson.
 	if(sk_game.mode == SK_GAME_TYPE_CASUAL && sk_tutorial_step <= LAST_GENERAL)

@@ -4,6 +4,8 @@
 #include "game.h"
 #include "globals.h"
 #include "menu.h"
+#include "player.h"
+#include "player_input.h"
 #include "tutorial.h"
 
 bool sk_create_tutorial_skip_menu(void)
@@ -19,20 +21,17 @@ bool sk_create_tutorial_skip_menu(void)
 // avatar to leave and restarts the game.
 int sk_menu_proc_tutorial_skip_yes(void *, int, QVF_GUI *)
 {
-	SK_PLAYER *player = &sk_game.player[0];
 	sk_tutorial_mark_seen();
-	player->move_state = SK_PLAYER_STATE_FLY_OFF;
 	sk_tutorial_step = SK_TUTORIAL_STEP_FINISH;
 	sk_state = SK_STATE_GAME_TUTORIAL;
-	player->latch = true;
-	if(sk_on_board(player->x, player->y))
-		sk_game.board[player->y][player->x].letter = ' ';
+	sk_game_player_fly_off();
+	sk_game_player_latch_release();
 	return 1;
 }
 
 int sk_menu_proc_tutorial_skip_no(void *, int, QVF_GUI *)
 {
 	sk_state = SK_STATE_GAME_TUTORIAL;
-	sk_game.player[0].latch = true;
+	sk_game_player_latch_release();
 	return 1;
 }

@@ -1,6 +1,6 @@
-// The tutorial's skip question (menu 17, "SKIP TUTORIAL?" over the frozen
-// game) and its answers: YES sends the avatar off and the game starts as a
-// normal one, NO goes back to the lesson where it was.
+// The tutorial's skip question (SK_MENU_TUTORIAL_SKIP, "SKIP TUTORIAL?" over
+// the frozen game) and its answers: YES sends the avatar off and the game
+// starts as a normal one, NO goes back to the lesson where it was.
 #ifndef SK_TUTORIAL_MENU_H
 #define SK_TUTORIAL_MENU_H
 

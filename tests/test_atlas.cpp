@@ -8,46 +8,16 @@
 #include <string.h>
 #include <vector>
 
+#include "support/pixel_pattern.h"
+
 namespace
 {
 
 const int kPatternKind = 7;
 
-ALLEGRO_COLOR pattern_pixel(int x, int y, int seed)
-{
-	if((x + y + seed) % 5 == 0)
-	{
-		return al_map_rgba(0, 0, 0, 0);
-	}
-	return al_map_rgb((x * 53 + seed * 31) & 255, (y * 71 + seed * 17) & 255, 200);
-}
-
-bool same_color(ALLEGRO_COLOR a, ALLEGRO_COLOR b)
-{
-	unsigned char ar, ag, ab, aa, br, bg, bb, ba;
-	al_unmap_rgba(a, &ar, &ag, &ab, &aa);
-	al_unmap_rgba(b, &br, &bg, &bb, &ba);
-	return ar == br && ag == bg && ab == bb && aa == ba;
-}
-
 bool transparent(ALLEGRO_COLOR c)
 {
 	return same_color(c, al_map_rgba(0, 0, 0, 0));
-}
-
-ALLEGRO_BITMAP *make_pattern(int w, int h, int seed)
-{
-	ALLEGRO_BITMAP *bitmap = al_create_bitmap(w, h);
-	if(!bitmap)
-		return NULL;
-	ALLEGRO_STATE state;
-	al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP);
-	al_set_target_bitmap(bitmap);
-	for(int y = 0; y < h; y++)
-		for(int x = 0; x < w; x++)
-			al_put_pixel(x, y, pattern_pixel(x, y, seed));
-	al_restore_state(&state);
-	return bitmap;
 }
 
 // A managed kind that draws its pattern instead of reading a file: option and

@@ -22,6 +22,7 @@
 #include "state.h"
 #include "support/files.h"
 #include "support/skip.h"
+#include "video_mode.h"
 
 static const int FLAGS = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE | QVF_FLAG_KEEP_ASPECT;
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "data.h"
 #include "options.h"
 #include "qvf/qvf.h"
+#include "video_mode.h"
 
 static std::string key(ALLEGRO_CONFIG *config, const char *name)
 {

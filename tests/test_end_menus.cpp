@@ -512,8 +512,8 @@ TEST_F(EndMenus, ResultEventsInTheStatesAfterAGame)
 
 TEST_F(EndMenus, ResultEventsFromTheQueueInTheGameOverStates)
 {
-	// A real offline worker: the download fails at once and state 3 shows it,
-	// lowering the counter through the leaderboard module.
+	// A real offline worker: the download fails at once and the game over
+	// shows it, lowering the counter through the leaderboard module.
 	sk_game.mode = SK_GAME_TYPE_STORY;
 	sk_state = SK_STATE_GAME_OVER;
 	sk_leaderboard_mode = 0;

@@ -109,8 +109,8 @@ TEST_F(Entry, DispatchByStateNumber)
 	EXPECT_EQ(last_logic, 2);
 	sk_state_render(24);
 	EXPECT_EQ(last_render, 24);
-	// Numbers without procedures or outside the table do nothing (state 0,
-	// the maker's logo, has procedures of its own).
+	// Numbers without procedures or outside the table do nothing
+	// (SK_STATE_LOGO, the maker's logo, has procedures of its own).
 	for(int state : { 4, 9, 23, 20, -1, 25, 1000, -1000 })
 	{
 		sk_state_logic(state);
@@ -126,7 +126,7 @@ TEST_F(Entry, FrameDrawsTheStateOrTheOneLeft)
 	sk_state = SK_STATE_GAME;
 	sk_render(NULL);
 	EXPECT_EQ(last_render, 2);
-	// Leaving the title draws the screen being left, not state 5's own.
+	// Leaving the title draws the screen being left, not the exit state's own.
 	sk_state = SK_STATE_TITLE_EXIT;
 	sk_exit_state = SK_STATE_PRIVACY;
 	sk_render(NULL);

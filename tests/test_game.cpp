@@ -29,6 +29,7 @@
 #include "screen.h"
 #include "skimtile.h"
 #include "sprite.h"
+#include "sprite_slot.h"
 #include "state.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"

@@ -9,7 +9,9 @@
 
 #include "board.h"
 #include "game.h"
+#include "hazard.h"
 #include "sprite.h"
+#include "sprite_slot.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"
 

@@ -276,7 +276,7 @@ TEST_F(PlayMenus, ChoosingALevelFadesOutAndStartsTheGame)
 		activate(SK_MENU_PLAY_SELECT, c.row ? find(SK_MENU_PLAY_SELECT, c.row) : 2);
 		EXPECT_EQ(sk_game.player[0].start_level, c.start_level);
 		EXPECT_EQ(sk_state, SK_STATE_TITLE_TO_GAME);
-		EXPECT_EQ(sk_overlay_state, 0);
+		EXPECT_EQ(sk_overlay_state, SK_OVERLAY_STATE_NONE);
 		EXPECT_TRUE(sk_fading);
 		EXPECT_EQ(sk_fade_start_color.a, 0.0f);
 		EXPECT_EQ(sk_fade_end_color.a, 1.0f);

@@ -14,47 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "support/pixel_pattern.h"
+
 namespace
 {
 
 const char *kTtfPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const int kTokenKind = 5;
 const int kPackOffset = 12;
-
-// Opaque or fully transparent pixels only: loading premultiplies alpha.
-ALLEGRO_COLOR pattern_pixel(int x, int y, int seed)
-{
-	if((x + y + seed) % 7 == 0)
-	{
-		return al_map_rgba(0, 0, 0, 0);
-	}
-	return al_map_rgb((x * 53 + seed * 31) & 255, (y * 71 + seed * 17) & 255, (x * y * 13 + seed * 5) & 255);
-}
-
-bool same_color(ALLEGRO_COLOR a, ALLEGRO_COLOR b)
-{
-	unsigned char ar, ag, ab, aa, br, bg, bb, ba;
-	al_unmap_rgba(a, &ar, &ag, &ab, &aa);
-	al_unmap_rgba(b, &br, &bg, &bb, &ba);
-	return ar == br && ag == bg && ab == bb && aa == ba;
-}
-
-void save_pattern(const std::string &path, int w, int h, int seed)
-{
-	int flags = al_get_new_bitmap_flags();
-	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-	ALLEGRO_BITMAP *bitmap = al_create_bitmap(w, h);
-	al_set_new_bitmap_flags(flags);
-	ALLEGRO_STATE state;
-	al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP);
-	al_set_target_bitmap(bitmap);
-	for(int y = 0; y < h; y++)
-		for(int x = 0; x < w; x++)
-			al_put_pixel(x, y, pattern_pixel(x, y, seed));
-	al_restore_state(&state);
-	ASSERT_TRUE(al_save_bitmap(path.c_str(), bitmap));
-	al_destroy_bitmap(bitmap);
-}
 
 std::vector<char> read_all(const std::string &path)
 {
@@ -80,20 +47,6 @@ void write_pack(const std::string &path, const std::string &inner)
 	fwrite("JUNKJUNKJUNK", 1, kPackOffset, f);
 	fwrite(bytes.data(), 1, bytes.size(), f);
 	fclose(f);
-}
-
-::testing::AssertionResult has_pattern(ALLEGRO_BITMAP *bitmap, int w, int h, int seed)
-{
-	if(!bitmap)
-		return ::testing::AssertionFailure() << "no bitmap";
-	if(al_get_bitmap_width(bitmap) != w || al_get_bitmap_height(bitmap) != h)
-		return ::testing::AssertionFailure()
-			<< "size " << al_get_bitmap_width(bitmap) << "x" << al_get_bitmap_height(bitmap);
-	for(int y = 0; y < h; y++)
-		for(int x = 0; x < w; x++)
-			if(!same_color(al_get_pixel(bitmap, x, y), pattern_pixel(x, y, seed)))
-				return ::testing::AssertionFailure() << "pixel " << x << "," << y;
-	return ::testing::AssertionSuccess();
 }
 
 // A cheap object kind for the record mechanics: it remembers how it was loaded.

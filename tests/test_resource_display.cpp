@@ -16,46 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "support/pixel_pattern.h"
+
 namespace
 {
 
 const char *kTtfPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const int kPackOffset = 12;
-
-// Opaque or fully transparent pixels only: loading premultiplies alpha.
-ALLEGRO_COLOR pattern_pixel(int x, int y, int seed)
-{
-	if((x * 3 + y + seed) % 7 == 0)
-	{
-		return al_map_rgba(0, 0, 0, 0);
-	}
-	return al_map_rgb((x * 53 + seed * 31) & 255, (y * 71 + seed * 17) & 255, (x * y * 13 + seed * 5) & 255);
-}
-
-bool same_color(ALLEGRO_COLOR a, ALLEGRO_COLOR b)
-{
-	unsigned char ar, ag, ab, aa, br, bg, bb, ba;
-	al_unmap_rgba(a, &ar, &ag, &ab, &aa);
-	al_unmap_rgba(b, &br, &bg, &bb, &ba);
-	return ar == br && ag == bg && ab == bb && aa == ba;
-}
-
-void save_pattern(const std::string &path, int w, int h, int seed)
-{
-	int flags = al_get_new_bitmap_flags();
-	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-	ALLEGRO_BITMAP *bitmap = al_create_bitmap(w, h);
-	al_set_new_bitmap_flags(flags);
-	ALLEGRO_STATE state;
-	al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP);
-	al_set_target_bitmap(bitmap);
-	for(int y = 0; y < h; y++)
-		for(int x = 0; x < w; x++)
-			al_put_pixel(x, y, pattern_pixel(x, y, seed));
-	al_restore_state(&state);
-	ASSERT_TRUE(al_save_bitmap(path.c_str(), bitmap));
-	al_destroy_bitmap(bitmap);
-}
 
 void write_pack(const std::string &path, const std::string &inner)
 {
@@ -72,19 +39,12 @@ void write_pack(const std::string &path, const std::string &inner)
 	fclose(out);
 }
 
-::testing::AssertionResult has_pattern(ALLEGRO_BITMAP *bitmap, int w, int h, int seed)
+// The pattern loaded back onto the display: a video bitmap that holds it.
+::testing::AssertionResult has_video_pattern(ALLEGRO_BITMAP *bitmap, int w, int h, int seed)
 {
-	if(!bitmap)
-		return ::testing::AssertionFailure() << "no bitmap";
-	if(al_get_bitmap_flags(bitmap) & ALLEGRO_MEMORY_BITMAP)
+	if(bitmap && (al_get_bitmap_flags(bitmap) & ALLEGRO_MEMORY_BITMAP))
 		return ::testing::AssertionFailure() << "a memory bitmap";
-	if(al_get_bitmap_width(bitmap) != w || al_get_bitmap_height(bitmap) != h)
-		return ::testing::AssertionFailure() << "wrong size";
-	for(int y = 0; y < h; y++)
-		for(int x = 0; x < w; x++)
-			if(!same_color(al_get_pixel(bitmap, x, y), pattern_pixel(x, y, seed)))
-				return ::testing::AssertionFailure() << "pixel " << x << "," << y;
-	return ::testing::AssertionSuccess();
+	return has_pattern(bitmap, w, h, seed);
 }
 
 // The text as drawn by a font, read back pixel by pixel.
@@ -213,17 +173,17 @@ TEST_F(DisplayLossTest, BitmapsAndFontsComeBackIntoTheirOwners)
 		qvf_load_resource((void **)&font[1], QVF_RESOURCE_TYPE_FONT, path("font_pack.bin").c_str(), 14, 0, kPackOffset),
 		nullptr);
 
-	EXPECT_TRUE(has_pattern(bitmap[0], 32, 32, 1));
+	EXPECT_TRUE(has_video_pattern(bitmap[0], 32, 32, 1));
 	EXPECT_TRUE(al_get_bitmap_flags(bitmap[0]) & ALLEGRO_NO_PRESERVE_TEXTURE);
 	EXPECT_FALSE(al_get_new_bitmap_flags() & ALLEGRO_NO_PRESERVE_TEXTURE);
 	std::vector<unsigned char> text0 = rendered(font[0]);
 	std::vector<unsigned char> text1 = rendered(font[1]);
 
 	lose_display();
-	EXPECT_TRUE(has_pattern(bitmap[0], 32, 32, 1));
-	EXPECT_TRUE(has_pattern(bitmap[1], 20, 12, 2));
-	EXPECT_TRUE(has_pattern(bitmap[2], 20, 12, 2));
-	EXPECT_TRUE(has_pattern(bitmap[3], 32, 32, 1));
+	EXPECT_TRUE(has_video_pattern(bitmap[0], 32, 32, 1));
+	EXPECT_TRUE(has_video_pattern(bitmap[1], 20, 12, 2));
+	EXPECT_TRUE(has_video_pattern(bitmap[2], 20, 12, 2));
+	EXPECT_TRUE(has_video_pattern(bitmap[3], 32, 32, 1));
 	ASSERT_NE(font[0], nullptr);
 	ASSERT_NE(font[1], nullptr);
 	EXPECT_TRUE(rendered(font[0]) == text0);
@@ -233,7 +193,7 @@ TEST_F(DisplayLossTest, BitmapsAndFontsComeBackIntoTheirOwners)
 	EXPECT_TRUE(qvf_destroy_resource(bitmap[0]));
 	lose_display();
 	EXPECT_EQ(bitmap[0], nullptr);
-	EXPECT_TRUE(has_pattern(bitmap[3], 32, 32, 1));
+	EXPECT_TRUE(has_video_pattern(bitmap[3], 32, 32, 1));
 	EXPECT_EQ(qvf_resources, 5);
 }
 
@@ -271,7 +231,7 @@ TEST_F(DisplayLossTest, AtlasPagesAreRebuiltWithTheSameLayout)
 			EXPECT_EQ(al_get_parent_bitmap(bitmap[i]), atlas->page);
 			EXPECT_EQ(al_get_bitmap_x(bitmap[i]), x[i]);
 			EXPECT_EQ(al_get_bitmap_y(bitmap[i]), y[i]);
-			EXPECT_TRUE(has_pattern(bitmap[i], sizes[i][0], sizes[i][1], sizes[i][2])) << i;
+			EXPECT_TRUE(has_video_pattern(bitmap[i], sizes[i][0], sizes[i][1], sizes[i][2])) << i;
 		}
 		// The tile's border repeats its corner; the sprite's border is clear.
 		EXPECT_TRUE(same_color(al_get_pixel(atlas->page, 1, 1), pattern_pixel(0, 0, 1)));

@@ -30,6 +30,7 @@
 #include "qvf/view.h"
 #include "skimtile.h"
 #include "state.h"
+#include "support/backbuffer.h"
 #include "support/front_fakes.h"
 #include "support/screen_world.h"
 #include "support/skip.h"
@@ -38,11 +39,6 @@
 
 namespace
 {
-
-struct Pixel
-{
-	int r, g, b;
-};
 
 // The song as the test plays it; a song the queue starts after a fade
 // begins at 0.
@@ -110,7 +106,7 @@ class SceneDisplay : public ::testing::Test
 	}
 	void TearDown() override
 	{
-		unlock();
+		unlock_backbuffer();
 		sk_music_source = sk_music_stream_source;
 		sk_clear_music_queue();
 		sk_stop_fade();
@@ -118,43 +114,15 @@ class SceneDisplay : public ::testing::Test
 		sk_state = SK_STATE_TITLE;
 		sk_current_menu = SK_MENU_MAIN;
 	}
-	static void unlock()
-	{
-		if(qvf_display && al_is_bitmap_locked(al_get_backbuffer(qvf_display)))
-			al_unlock_bitmap(al_get_backbuffer(qvf_display));
-	}
 	// One frame of the current state, as the game draws it, then locked for probes.
 	static void render()
 	{
-		unlock();
+		unlock_backbuffer();
 		al_set_target_backbuffer(qvf_display);
 		qvf_select_view(qvf_default_view);
 		al_clear_to_color(al_map_rgb(0, 0, 0));
 		sk_render(NULL);
-		ASSERT_NE(
-			al_lock_bitmap(al_get_backbuffer(qvf_display), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY), nullptr);
-	}
-	static Pixel probe(int x, int y)
-	{
-		unsigned char r, g, b;
-		al_unmap_rgb(al_get_pixel(al_get_backbuffer(qvf_display), x, y), &r, &g, &b);
-		return Pixel{ r, g, b };
-	}
-	static void save(const char *name)
-	{
-		std::string path = std::string(SKIMTILE_BINARY_DIR) + "/" + name;
-		unlock();
-		EXPECT_TRUE(al_save_bitmap(path.c_str(), al_get_backbuffer(qvf_display))) << path;
-		al_lock_bitmap(al_get_backbuffer(qvf_display), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
-	}
-	template <typename Test>
-	static int count(int x1, int y1, int x2, int y2, Test test)
-	{
-		int n = 0;
-		for(int y = y1; y < y2; y++)
-			for(int x = x1; x < x2; x++)
-				n += test(probe(x, y)) ? 1 : 0;
-		return n;
+		ASSERT_TRUE(lock_backbuffer());
 	}
 	static bool panel_green(Pixel p) { return p.g > 150 && p.r < 60 && p.b < 120; }
 	static bool white(Pixel p) { return p.r > 220 && p.g > 220 && p.b > 220; }
@@ -179,7 +147,7 @@ TEST_F(SceneDisplay, ARunThroughTwoLevels)
 	ASSERT_EQ(sk_state, SK_STATE_GAME_MUSIC);
 	tick(300);
 	render();
-	save("scene_panel.png");
+	save_backbuffer("scene_panel.png");
 	// The labels in green at the top left, the values in white beside them.
 	EXPECT_GT(count(0, 8, 110, 110, panel_green), 300) << "the four labels";
 	EXPECT_GT(count(110, 8, 330, 110, white), 300) << "the four values";
@@ -195,12 +163,12 @@ TEST_F(SceneDisplay, ARunThroughTwoLevels)
 	ASSERT_EQ(sk_game.player[0].level, 2);
 	tick(120);
 	render();
-	save("scene_transition.png");
+	save_backbuffer("scene_transition.png");
 	int values_mid = count(110, 8, 330, 110, white);
 	tick(240);
 	ASSERT_EQ(sk_game.level_transition_timer, 0);
 	render();
-	save("scene_level_2.png");
+	save_backbuffer("scene_level_2.png");
 	EXPECT_LT(values_mid, count(110, 8, 330, 110, white)) << "halfway, both levels' values are half faded";
 	EXPECT_GT(count(0, 8, 110, 110, panel_green), 300) << "the labels stay";
 
@@ -219,7 +187,7 @@ TEST_F(SceneDisplay, ARunThroughTwoLevels)
 	ASSERT_TRUE(sk_game.music_ending);
 	tick(120);
 	render();
-	save("scene_end.png");
+	save_backbuffer("scene_end.png");
 	Pixel middle = probe(320, 240);
 	EXPECT_LT(middle.r + middle.g + middle.b, 3 * 140) << "half dark";
 	EXPECT_LT(count(496, 432, 624, 464, black), 5) << "no button symbols once the run ends";
@@ -232,7 +200,7 @@ TEST_F(SceneDisplay, CreditsOverTheTitleBackground)
 	for(int i = 0; i < 800; i++)
 		sk_credits_logic(&sk_credits);
 	render();
-	save("credits.png");
+	save_backbuffer("credits.png");
 	// "Programming" in green at y 44, its name in white at 80, "Level Art" at 208.
 	EXPECT_GT(count(200, 44, 440, 84, [](Pixel p) { return p.g > 200 && p.r < 120 && p.b < 120; }), 300);
 	EXPECT_GT(count(160, 80, 480, 120, white), 300);
@@ -249,7 +217,7 @@ TEST_F(SceneDisplay, ThePrivacyPage)
 	ASSERT_EQ(sk_state, SK_STATE_PRIVACY);
 	sk_tick = 20; // the box's caret hidden
 	render();
-	save("privacy.png");
+	save_backbuffer("privacy.png");
 	// A light box 576 wide from x 32, centred on y 240, with dark text in it.
 	Pixel box = probe(600, 240);
 	EXPECT_GT(box.r, 170);
@@ -268,7 +236,7 @@ TEST_F(SceneDisplay, TheLogoIntro)
 	for(int i = 0; i < 150; i++)
 		sk_state_logic(sk_state);
 	render();
-	save("logo_blocks.png");
+	save_backbuffer("logo_blocks.png");
 	EXPECT_TRUE(white(probe(20, 20))) << "the white ground";
 	int blocks = count(120, 40, 520, 440, [](Pixel p) { return !(p.r > 240 && p.g > 240 && p.b > 240); });
 	EXPECT_GT(blocks, 10000) << "the blocks flying in and settling";
@@ -276,7 +244,7 @@ TEST_F(SceneDisplay, TheLogoIntro)
 	for(int i = 0; i < 90; i++)
 		sk_state_logic(sk_state);
 	render();
-	save("logo_intro.png");
+	save_backbuffer("logo_intro.png");
 	// The Q tile's red and the V tile's blue.
 	Pixel q = probe(120 + 60, 40 + 150);
 	Pixel v = probe(120 + 340, 40 + 150);

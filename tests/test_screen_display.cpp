@@ -26,15 +26,11 @@
 #include "scenery.h"
 #include "screen.h"
 #include "skimtile.h"
+#include "support/backbuffer.h"
 #include "support/screen_world.h"
 
 namespace
 {
-
-struct Pixel
-{
-	int r, g, b;
-};
 
 class PlayScreen : public ::testing::Test
 {
@@ -63,45 +59,15 @@ class PlayScreen : public ::testing::Test
 		sk_state = SK_STATE_GAME;
 		sk_tick = 0;
 	}
-	void TearDown() override { unlock(); }
-	// Probes read the backbuffer locked once per frame.
-	static void unlock()
-	{
-		if(al_is_bitmap_locked(al_get_backbuffer(qvf_display)))
-			al_unlock_bitmap(al_get_backbuffer(qvf_display));
-	}
+	void TearDown() override { unlock_backbuffer(); }
 	static void render()
 	{
-		unlock();
+		unlock_backbuffer();
 		al_set_target_backbuffer(qvf_display);
 		qvf_select_view(qvf_default_view);
 		al_clear_to_color(al_map_rgb(0, 0, 0));
 		sk_game_render();
-		ASSERT_NE(
-			al_lock_bitmap(al_get_backbuffer(qvf_display), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY), nullptr);
-	}
-	static Pixel probe(int x, int y)
-	{
-		unsigned char r, g, b;
-		al_unmap_rgb(al_get_pixel(al_get_backbuffer(qvf_display), x, y), &r, &g, &b);
-		return Pixel{ r, g, b };
-	}
-	static void save(const char *name)
-	{
-		std::string path = std::string(SKIMTILE_BINARY_DIR) + "/" + name;
-		unlock();
-		EXPECT_TRUE(al_save_bitmap(path.c_str(), al_get_backbuffer(qvf_display))) << path;
-		al_lock_bitmap(al_get_backbuffer(qvf_display), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
-	}
-	// Pixels in a rectangle that pass a test.
-	template <typename Test>
-	static int count(int x1, int y1, int x2, int y2, Test test)
-	{
-		int n = 0;
-		for(int y = y1; y < y2; y++)
-			for(int x = x1; x < x2; x++)
-				n += test(probe(x, y)) ? 1 : 0;
-		return n;
+		ASSERT_TRUE(lock_backbuffer());
 	}
 	static bool white(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 	static bool greenish(Pixel p) { return p.g > p.r + 60 && p.g > p.b + 40; }
@@ -189,7 +155,7 @@ bool PlayScreen::loaded = false;
 TEST_F(PlayScreen, StoryBoardLooksFinished)
 {
 	render();
-	save("screen_story.png");
+	save_backbuffer("screen_story.png");
 	// Every part drew something where it belongs, and the front ring, drawn
 	// last, left its strips in the two cache lists.
 	EXPECT_GT(count(80, 80, 110, 110, [](Pixel p) { return p.b > p.r; }), 300);
@@ -222,14 +188,14 @@ TEST_F(PlayScreen, EachParticleKindDrawnOnceInItsPass)
 	std::vector<Pixel> bare = snapshot();
 	// What each particle looks like drawn once over the finished frame.
 	SK_PARTICLE particle[6];
-	unlock();
+	unlock_backbuffer();
 	for(int i = 0; i < 6; i++)
 	{
 		const ParticleSpot &spot = particle_spot[i];
 		sk_initialize_particle(&particle[i], spot.type, sk_animation[1], qvf_color_white, spot.x, spot.y, 0, 32, 10, 0);
 		sk_render_particle(&particle[i]);
 	}
-	ASSERT_NE(al_lock_bitmap(al_get_backbuffer(qvf_display), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY), nullptr);
+	ASSERT_TRUE(lock_backbuffer());
 	std::vector<Pixel> once = snapshot();
 
 	for(int i = 0; i < 6; i++)
@@ -273,7 +239,7 @@ TEST_F(PlayScreen, FirstGameMessageAndEveryWordMessageDrawn)
 		entry->state = SK_MESSAGE_STATE_HOLD;
 	}
 	render();
-	save("screen_messages.png");
+	save_backbuffer("screen_messages.png");
 	EXPECT_GT(changed(bare, 100, 120, 220, 170), 100) << "the first banner";
 	EXPECT_EQ(changed(bare, 90, 290, 240, 350), 0) << "the second banner";
 	EXPECT_GT(changed(bare, 460, 436, 540, 476), 40) << "a word";
@@ -406,7 +372,7 @@ TEST_F(PlayScreen, WordInHandCentredOn240AndRedWhenItCannotBeExchanged)
 	sk_game.player[0].valid = false;
 	strcpy(sk_game.player[0].word, "XQZ");
 	render();
-	save("screen_invalid_word.png");
+	save_backbuffer("screen_invalid_word.png");
 	EXPECT_EQ(count(120, 18, 360, 50, white), 0);
 	EXPECT_GT(count(120, 18, 360, 50, [](Pixel p) { return p.r > 200 && p.g > 100 && p.g < 160; }), 20);
 }
@@ -434,7 +400,7 @@ TEST_F(PlayScreen, SelectorGreenOnOwnSpaceWithAWordToExchange)
 	player->cursor_x = player->cursor_y = -1;
 	sk_game_player_control();
 	render();
-	save("screen_keyboard_selector.png");
+	save_backbuffer("screen_keyboard_selector.png");
 	sk_mouse_off = false;
 	EXPECT_EQ(player->cursor_x, 3);
 	EXPECT_GT(count(216, 216, 264, 264, [](Pixel p) { return p.g > 150 && p.r < 60; }), none + 20);
@@ -454,12 +420,12 @@ TEST_F(PlayScreen, WordListsRightAlignedAtTheListX)
 
 TEST_F(PlayScreen, PauseTileOnlyWhereItActs)
 {
-	// The board's screen without the tile, then with menu 21 in each state
-	// that draws the play screen: the "| |" tile at (20, 20) shows only where
+	// The board's screen without the tile, then with SK_MENU_OVERLAY in each
+	// state that draws the play screen: the "| |" tile at (20, 20) shows only where
 	// it can be pressed.
 	render();
 	std::vector<Pixel> none = snapshot();
-	unlock();
+	unlock_backbuffer();
 	QVF_GUI_DRIVER *driver = qvf_gui_current_driver;
 	sk_set_menu_driver();
 	ASSERT_TRUE(sk_create_overlay_menu());
@@ -489,7 +455,7 @@ TEST_F(PlayScreen, PauseTileOnlyWhereItActs)
 			EXPECT_EQ(tile, 0) << c.name;
 		EXPECT_EQ(changed(none, 52, 0, 640, 480), 0) << c.name << ": nothing else changes";
 	}
-	unlock();
+	unlock_backbuffer();
 	qvf_destroy_gui(sk_menu[SK_MENU_OVERLAY]);
 	sk_menu[SK_MENU_OVERLAY] = NULL;
 	qvf_set_gui_driver(driver);
@@ -503,7 +469,7 @@ TEST_F(PlayScreen, NoBackdropWithoutAPicture)
 	QVF_ANIMATION *background = sk_level[0].background;
 	sk_level[0].background = NULL;
 	render();
-	save("screen_no_backdrop.png");
+	save_backbuffer("screen_no_backdrop.png");
 	Pixel none = probe(300, 20);
 	sk_level[0].background = background;
 	EXPECT_GT(sky.b, 150);
@@ -525,7 +491,7 @@ TEST_F(PlayScreen, LevelChangeFadesTheOldBackdropOutOverTheNew)
 	EXPECT_TRUE(close(probe(600, 20), meadow, 4));
 	sk_game.level_transition_timer = 120;
 	render();
-	save("screen_level_change.png");
+	save_backbuffer("screen_level_change.png");
 	Pixel half = probe(600, 20);
 	EXPECT_NEAR(half.r, (meadow.r + pines.r) / 2, 8);
 	EXPECT_NEAR(half.g, (meadow.g + pines.g) / 2, 8);
@@ -543,7 +509,7 @@ TEST_F(PlayScreen, TouchPreviewShowsTheLetterAboveTheFinger)
 	player->touch_held = true;
 	player->touch_index = 1;
 	render();
-	save("screen_touch.png");
+	save_backbuffer("screen_touch.png");
 	// The popup stands over the space: centred on x 144, ending at y 168.
 	int shown = count(112, 104, 176, 168, [](Pixel p) { return p.r + p.g + p.b > 600; });
 	player->touch_index = 0; // the mouse shows no preview
@@ -561,7 +527,7 @@ TEST_F(PlayScreen, BusySpritesAndEveryPoseDraw)
 		sk_game.player[0].avatar.aux = pose == 1 ? 15 : 0;
 		render();
 	}
-	save("screen_busy.png");
+	save_backbuffer("screen_busy.png");
 	SUCCEED();
 }
 

@@ -10,6 +10,7 @@
 #include "game.h"
 #include "particle.h"
 #include "sprite.h"
+#include "sprite_slot.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"
 

@@ -16,23 +16,11 @@
 #include <vector>
 
 #include "qvf/tilemap.h"
+#include "support/bytes.h"
 #include "support/files.h"
 
 namespace
 {
-
-typedef std::string Bytes;
-
-Bytes le16(int v)
-{
-	return Bytes{ (char)(v & 0xff), (char)((v >> 8) & 0xff) };
-}
-
-Bytes le32(int v)
-{
-	uint32_t u = (uint32_t)v;
-	return Bytes{ (char)(u & 0xff), (char)((u >> 8) & 0xff), (char)((u >> 16) & 0xff), (char)(u >> 24) };
-}
 
 Bytes text_float(const char *text)
 {

@@ -35,13 +35,13 @@ LAYERS = [
         "dictionary", "text", "message", "options", "music", "particle", "menu",
     ]),
     ("model", ["services", "core", "framework"], [
-        "board", "level", "scenery", "profile", "award", "data",
+        "board", "level", "scenery", "profile", "award", "data", "video_mode",
     ]),
     ("play", ["model", "services", "core", "framework"], [
-        "game_end", "sprite", "player", "leaderboards", "play",
+        "game_end", "sprite_slot", "hazard", "sprite", "player_input", "player", "leaderboards", "play",
     ]),
     ("look", ["play", "model", "services", "core", "framework"], [
-        "screen", "scenery_renderer", "title_backdrop",
+        "screen", "scenery_cover", "scenery_renderer", "title_backdrop",
     ]),
     ("scenes", ["look", "play", "model", "services", "core", "framework"], [
         "cinema", "cinema_state", "pause", "music_mode", "tutorial",
@@ -73,7 +73,12 @@ def read_sources(src):
 
 
 def includes_of(src, path):
-    """(line number, included path under src) of each quoted include that names a file of src."""
+    """(line number, included path under src) of each quoted include that names a file of src.
+
+    A quoted include is looked up as the compiler looks it up: in the folder
+    of the file that includes it first, then in the include folder (src/).
+    The first file found is the one read, even when it lies outside src (it
+    is then no file of a layer)."""
     result = []
     with open(os.path.join(src, path), encoding="utf-8", errors="replace") as text:
         for number, line in enumerate(text, 1):
@@ -81,11 +86,13 @@ def includes_of(src, path):
             if not match:
                 continue
             name = match.group(1)
-            beside = os.path.normpath(os.path.join(os.path.dirname(path), name)).replace(os.sep, "/")
-            if os.path.isfile(os.path.join(src, name)):
-                result.append((number, name))
-            elif os.path.isfile(os.path.join(src, beside)):
-                result.append((number, beside))
+            for folder in (os.path.dirname(path), ""):
+                found = os.path.normpath(os.path.join(folder, name))
+                if not os.path.isfile(os.path.join(src, found)):
+                    continue
+                if not os.path.isabs(found) and found != os.pardir and not found.startswith(os.pardir + os.sep):
+                    result.append((number, found.replace(os.sep, "/")))
+                break
     return result
 
 

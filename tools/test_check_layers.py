@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks tools/check_layers.py on a copy of the sources: the tree as it is
 passes, and an include that runs up a layer, or one that closes a circle
-inside a layer, makes it fail and name that include."""
+inside a layer, makes it fail and name that include; an include that the
+compiler finds beside the including file counts as that file, not as one of
+the same name in src/."""
 
 import os
 import shutil
@@ -41,6 +43,9 @@ def main():
             ("the framework includes the game", "qvf/view.cpp", "game.h", "src/qvf/view.cpp:%d: includes game.h"),
             ("the game includes the toolkit", "play.cpp", "qvf/tilemap.h", "src/play.cpp:%d: includes qvf/tilemap.h"),
             ("a circle inside a layer", "text.cpp", "message.h", "src/text.cpp:%d: includes message"),
+            # src/qvf/globals.h, beside it, is what the compiler reads, not the
+            # game's src/globals.h.
+            ("a framework header beside the framework file", "qvf/view.cpp", "globals.h", None),
         ]
         for what, path, header, expected in cases:
             root = os.path.join(scratch, "case%d" % len(os.listdir(scratch)))

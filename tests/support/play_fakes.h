@@ -33,7 +33,7 @@ int play_fakes_sound_count(int sample);
 struct QVF_GUI;
 // A recorder in place of the pause procedure: it counts its calls.
 int play_fakes_pause_proc(void *data, int element, QVF_GUI *gui);
-// A pause button at (20, 20) in menu 21, as the play screen has, whose
+// A pause button at (20, 20) in SK_MENU_OVERLAY, as the play screen has, whose
 // procedure is that recorder; NULL when it cannot be made. Removing it (or
 // adding another) frees it.
 QVF_GUI *play_fakes_add_pause_button(void);

@@ -15,11 +15,11 @@ std::string make_test_home(const std::string &suppressions_file);
 // `stdout_file`; without `with_display` the child sees no X display.
 pid_t start_program(
 	const std::string &program, const std::string &home, bool with_display, const std::string &stdout_file);
-// Waits for the child up to `timeout` seconds; returns its exit status, or -1
-// after killing it on time-out or when it died from a signal.
 // As start_program, with the working folder `folder` (empty: this one).
 pid_t start_program_in(const std::string &program, const std::string &home, const std::string &folder,
 	bool with_display, const std::string &stdout_file);
+// Waits for the child up to `timeout` seconds; returns its exit status, or -1
+// after killing it on time-out or when it died from a signal.
 int wait_program(pid_t pid, double timeout);
 // As wait_program, but returns -2 and leaves the child running on time-out.
 int wait_program_or_running(pid_t pid, double timeout);

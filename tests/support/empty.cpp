@@ -1,1 +1,0 @@
-// Keeps the test support library non-empty when no helper files exist.
