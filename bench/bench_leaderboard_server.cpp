@@ -236,7 +236,8 @@ int main(int argc, char **argv)
 		fprintf(stderr, "could not seed the board file\n");
 		return 1;
 	}
-	printf("seeded %d rows on each of 8 boards in %.1f s\n", ROWS_PER_BOARD, loopback_now() - seeding);
+	printf("seeded %d rows on each of 8 boards and %d tied rows on one more in %.1f s\n", ROWS_PER_BOARD, TIED_ROWS,
+		loopback_now() - seeding);
 	int output = -1;
 	pid_t server = spawn({ "python3", tools + "/leaderboard_server.py", "--port", "0", "--db", db }, &output);
 	int port = server > 0 ? read_port(output) : -1;
