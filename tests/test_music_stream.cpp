@@ -2,6 +2,7 @@
 // pause, stop, fade-out, tracker modules, many restarts and shut-down.
 #include "qvf/music.h"
 #include "qvf/qvf.h"
+#include "qvf/sound.h"
 #include "support/files.h"
 #include "support/audio.h"
 #include "support/gated_files.h"
@@ -365,6 +366,62 @@ TEST_F(MusicStream, ShutdownWaitsForTheLoaderBeforeAudioGoes)
 	std::string why;
 	ASSERT_TRUE(test_audio_install(&why)) << why;
 	start(song);
+}
+
+// A short silent sample of its own format; the mixer's reserved instances
+// are detached and attached again whenever the format they play changes.
+ALLEGRO_SAMPLE *silent_sample(unsigned frequency, ALLEGRO_CHANNEL_CONF channels)
+{
+	unsigned frames = frequency / 100;
+	size_t size = frames * al_get_channel_count(channels) * sizeof(int16_t);
+	void *buffer = al_calloc(1, size);
+	ALLEGRO_SAMPLE *sample =
+		buffer ? al_create_sample(buffer, frames, frequency, ALLEGRO_AUDIO_DEPTH_INT16, channels, true) : NULL;
+	if(!sample)
+		al_free(buffer);
+	return sample;
+}
+
+// Sounds start and end on this thread while the loader replaces the song on
+// its own: both change the default mixer's list of what plays, and a change
+// made by one while the other made its own left the list holding a sound the
+// mixer could no longer read (the audio thread then stopped the program), or
+// without one still marked as playing.
+TEST_F(MusicStream, SoundsPlayedWhileSongsChangeLeaveTheMixerWhole)
+{
+	const std::string songs[] = { wav("a", 0.3), ogg("b", 0.3) };
+	ALLEGRO_SAMPLE *sounds[] = { silent_sample(22050, ALLEGRO_CHANNEL_CONF_1),
+		silent_sample(44100, ALLEGRO_CHANNEL_CONF_2) };
+	ASSERT_NE(sounds[0], nullptr);
+	ASSERT_NE(sounds[1], nullptr);
+	// While the loader opens each song (its old stream goes first, the new
+	// one comes last), sounds of either format start, are stopped and start
+	// again on this thread.
+	for(int i = 0; i < 300; i++)
+	{
+		ASSERT_TRUE(qvf_play_music(songs[i % 2].c_str())) << i;
+		for(int j = 0; j < 8 || music_state_is(QVF_MUSIC_STATE_LOADING); j++)
+		{
+			qvf_play_sample(sounds[(i + j) % 2], 1.0f, 0.0f, 1.0f);
+			qvf_queue_sample(sounds[(i + j + 1) % 2]);
+			qvf_poll_sound_queue();
+			if(j % 4 == 3)
+			{
+				qvf_clear_sample_queue();
+				al_stop_samples();
+			}
+		}
+	}
+	ASSERT_TRUE(wait_state(QVF_MUSIC_STATE_PLAYING));
+	// The mixer still reads every sound it was given: each ends, and its
+	// place plays the next (a sound the mixer lost stays "playing" for ever,
+	// and with all the places held so, no sound starts).
+	EXPECT_TRUE(wait_until([&] { return qvf_play_sample(sounds[0], 1.0f, 0.0f, 1.0f); }));
+	qvf_clear_sample_queue();
+	al_stop_samples();
+	qvf_stop_music();
+	for(ALLEGRO_SAMPLE *sound : sounds)
+		al_destroy_sample(sound);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // volumes and is only ever held for a moment, so reading them never waits on
 // a file being opened. qvf_music_volume is written with both held, so either
 // one suffices to read it. Whoever takes both takes the music mutex first.
+// Attaching a stream to the default mixer and destroying one also take the
+// sound module's mixer lock, after the music mutex.
 // The music mutex is not recursive: code that already holds it stops the
 // stream through stop_stream_locked(), never through qvf_stop_music().
 #include "qvf/music.h"
@@ -12,6 +14,7 @@
 #include "qvf/gfx_mode.h"
 #include "qvf/globals.h"
 #include "qvf/safe_file.h"
+#include "qvf/sound.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -75,6 +78,14 @@ static void unlock_music(void)
 	al_unlock_mutex(qvf_music_mutex);
 }
 
+// Destroying a stream detaches it from the default mixer.
+static void destroy_stream(ALLEGRO_AUDIO_STREAM *stream)
+{
+	qvf_lock_mixer();
+	al_destroy_audio_stream(stream);
+	qvf_unlock_mixer();
+}
+
 // Destroys the current stream; the caller holds the music mutex.
 static bool stop_stream_locked(void)
 {
@@ -82,7 +93,7 @@ static bool stop_stream_locked(void)
 	{
 		return false;
 	}
-	al_destroy_audio_stream(qvf_stream);
+	destroy_stream(qvf_stream);
 	qvf_stream = NULL;
 	qvf_set_music_state(QVF_MUSIC_STATE_STOPPED);
 	return true;
@@ -251,9 +262,12 @@ void *qvf_play_music_thread(ALLEGRO_THREAD *thread, void *arg)
 	unlock_state();
 	al_set_audio_stream_gain(stream, qvf_music_volume * qvf_music_gain);
 	mixer = al_get_default_mixer();
-	if(!mixer || !al_attach_audio_stream_to_mixer(stream, mixer))
+	qvf_lock_mixer();
+	bool attached = mixer && al_attach_audio_stream_to_mixer(stream, mixer);
+	qvf_unlock_mixer();
+	if(!attached)
 	{
-		al_destroy_audio_stream(stream);
+		destroy_stream(stream);
 		qvf_set_music_state(QVF_MUSIC_STATE_STOPPED);
 		unlock_music();
 		return NULL;

@@ -4,6 +4,7 @@
 #include "qvf/globals.h"
 
 #include <math.h>
+#include <pthread.h>
 #include <string.h>
 
 QVF_SAMPLE_PLAYER qvf_sample_player = NULL;
@@ -13,16 +14,31 @@ int qvf_queued_samples = 0;
 ALLEGRO_SAMPLE_INSTANCE *qvf_queue_sample_instance = NULL;
 ALLEGRO_SAMPLE_ID qvf_sample_id;
 
+// Made with the program, so that no thread can find it missing.
+static pthread_mutex_t mixer_lock = PTHREAD_MUTEX_INITIALIZER;
+
 static bool sound_on(void)
 {
 	return (qvf_flags & QVF_FLAG_SOUND) != 0;
+}
+
+void qvf_lock_mixer(void)
+{
+	pthread_mutex_lock(&mixer_lock);
+}
+
+void qvf_unlock_mixer(void)
+{
+	pthread_mutex_unlock(&mixer_lock);
 }
 
 static void destroy_queue_instance(void)
 {
 	if(qvf_queue_sample_instance)
 	{
+		qvf_lock_mixer();
 		al_destroy_sample_instance(qvf_queue_sample_instance);
+		qvf_unlock_mixer();
 		qvf_queue_sample_instance = NULL;
 	}
 }
@@ -47,7 +63,11 @@ bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed)
 	{
 		return false;
 	}
-	return al_play_sample(sample, gain * qvf_sound_volume, pan, speed, ALLEGRO_PLAYMODE_ONCE, &qvf_sample_id);
+	// A reserved place that last played another format is attached anew.
+	qvf_lock_mixer();
+	bool playing = al_play_sample(sample, gain * qvf_sound_volume, pan, speed, ALLEGRO_PLAYMODE_ONCE, &qvf_sample_id);
+	qvf_unlock_mixer();
+	return playing;
 }
 
 bool qvf_queue_sample(ALLEGRO_SAMPLE *sample)
@@ -75,12 +95,12 @@ static ALLEGRO_SAMPLE_INSTANCE *start_queued_sample(ALLEGRO_SAMPLE *sample)
 	al_set_sample_instance_speed(instance, 1.0f);
 	al_set_sample_instance_pan(instance, 0.0f);
 	al_set_sample_instance_playmode(instance, ALLEGRO_PLAYMODE_ONCE);
-	if(!mixer || !al_attach_sample_instance_to_mixer(instance, mixer) || !al_play_sample_instance(instance))
-	{
+	qvf_lock_mixer();
+	bool playing = mixer && al_attach_sample_instance_to_mixer(instance, mixer) && al_play_sample_instance(instance);
+	if(!playing)
 		al_destroy_sample_instance(instance);
-		return NULL;
-	}
-	return instance;
+	qvf_unlock_mixer();
+	return playing ? instance : NULL;
 }
 
 static void pop_queue_head(void)

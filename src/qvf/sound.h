@@ -22,6 +22,16 @@ extern ALLEGRO_SAMPLE_ID qvf_sample_id;
 typedef bool (*QVF_SAMPLE_PLAYER)(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed);
 extern QVF_SAMPLE_PLAYER qvf_sample_player;
 
+// The default mixer's list of what it plays changes on more than one thread:
+// sounds start and end on the caller's, songs are replaced on the music's
+// loader and fade threads. The platform does not guard such changes against
+// each other (two at once can drop the wrong entry and leave one the mixer can
+// no longer read, which stops the program), so every call that attaches to the
+// default mixer or detaches from it runs between these two. Held only for that
+// call; nothing else is taken while it is held.
+void qvf_lock_mixer(void);
+void qvf_unlock_mixer(void);
+
 void qvf_set_sound_volume(float volume);
 float qvf_get_sound_volume(void);
 bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed);
