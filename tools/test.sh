@@ -44,6 +44,17 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SKIMTILE_NO_SKIPS=1 TMPDIR="$home"
 cd "$root/build-test"
+log="$home/ctest.log"
+status=0
 # -noreset: the X server stays up between clients instead of resetting, when
 # a program connecting meanwhile would be turned away.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$jobs" --timeout 900
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$jobs" --timeout 900 \
+  --output-log "$log" || status=$?
+# Everything the tests need is installed by now: a test that did not run is a
+# failure of the run, whatever ctest made of it.
+if grep -q "(Skipped)" "$log"; then
+  echo "tools/test.sh: these tests did not run, and every test must here:" >&2
+  grep "(Skipped)" "$log" >&2
+  status=1
+fi
+exit "$status"

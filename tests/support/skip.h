@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+// The exit status of a test program whose every test skipped; ctest shows it
+// as skipped instead of passed.
+#define TEST_SKIPPED_STATUS 77
+
 inline bool test_skips_fail(void)
 {
 	const char *flag = getenv("SKIMTILE_NO_SKIPS");
