@@ -189,9 +189,20 @@ static void pause_play_to_exit(void)
 	sk_state = SK_STATE_GAME_PAUSED;
 }
 
+// A close that came while the screen passed from the title to a game or back:
+// answered as soon as the new screen stands, so that it is not lost.
+static bool close_waiting = false;
+
+void sk_answer_waiting_close(void)
+{
+	if(close_waiting && sk_state != SK_STATE_TITLE_TO_GAME && sk_state != SK_STATE_GAME_QUIT)
+		sk_close();
+}
+
 void sk_close(void)
 {
 	bool exit_menu = sk_menu[SK_MENU_GAME_PAUSED_EXIT] != NULL;
+	close_waiting = false;
 	switch(sk_state)
 	{
 	case SK_STATE_TITLE:
@@ -242,7 +253,7 @@ void sk_close(void)
 		sk_state = SK_STATE_OVERLAY_MENU;
 		break;
 	case SK_STATE_GAME_QUIT:
-	case SK_STATE_TITLE_TO_GAME:
+	case SK_STATE_TITLE_TO_GAME: close_waiting = true; break;
 	case SK_STATE_OVERLAY_MENU: break;
 	default: qvf_exit(); break;
 	}

@@ -11,7 +11,11 @@
 int sk_startup_flags(int argc, char **argv);
 bool sk_initialize(int argc, char **argv);
 void sk_event_handler(ALLEGRO_EVENT *event, void *data);
+// The window's close button: the quit prompt, the window-close menu or the
+// end, as the screen shown takes it. During the passage between the title
+// and a game it waits for sk_answer_waiting_close, which each tick calls.
 void sk_close(void);
+void sk_answer_waiting_close(void);
 
 void sk_exit(void);
 

@@ -22,6 +22,7 @@
 #include "qvf/input.h"
 #include "qvf/view.h"
 #include "screen.h"
+#include "skimtile.h"
 #include "tally.h"
 #include "title.h"
 #include "title_backdrop.h"
@@ -164,6 +165,7 @@ void sk_logic(void *data)
 		sk_mouse_off = true;
 	sk_process_music_queue();
 	sk_state_logic(sk_state);
+	sk_answer_waiting_close();
 	sk_process_effects();
 	sk_message_logic(&sk_award_messages, false);
 	sk_tick++;

@@ -7,8 +7,9 @@
 // click waits until its menu shows in the window, and a run's last click
 // until its menu has gone (or the game it starts shows). A run may also press
 // a key or close the window once a screen shows (the credits closed and taken
-// back end on the title). Each run is a test of its own; a run that gives up keeps its last picture in the build folder
-// as e2e_menus_<run>.png.
+// back end on the title). Each run is a test of its own; a run that gives up
+// keeps its last picture in the build folder as e2e_menus_<run>.png (and the
+// prompt it answered last as e2e_menus_<run>_prompt.png).
 #include <gtest/gtest.h>
 #include <X11/keysym.h>
 #include <allegro5/allegro.h>
@@ -17,6 +18,7 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,11 @@ std::vector<MenuRun> runs(void)
 	for(int mode : { SK_GAME_TYPE_CASUAL, SK_GAME_TYPE_PUZZLE, SK_GAME_TYPE_GURU })
 		all.push_back({ "mode " + std::to_string(mode) + ", LEVEL 1", false, false,
 			plus(to_levels(mode, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 2 } }), "play" });
+	// The window closed over the first PUZZLE game's tutorial, the pointer
+	// still where LEVEL 1 was: the window-close menu lies over a board whose
+	// every tile is in reach, its EXIT TO OS pointed at.
+	all.push_back({ "PUZZLE, LEVEL 1, its tutorial", false, false,
+		plus(to_levels(SK_GAME_TYPE_PUZZLE, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 2 } }), "tutorial" });
 	// The first CASUAL game teaches; Escape asks SKIP TUTORIAL?.
 	for(int row : { 1, 2 })
 		all.push_back({ "SKIP TUTORIAL? row " + std::to_string(row), false, false,
@@ -218,56 +225,66 @@ class EndToEndMenus : public ProgramTest, public ::testing::WithParamInterface<M
 		ASSERT_TRUE(al_init_image_addon());
 		menu_screens_build();
 	}
+	WINDOW_SHOT prompt = { 0, 0, {} }; // the last prompt that close_and_answer answered
 	std::string kept_picture() const override { return SHOTS + test_name({ GetParam(), 0 }) + ".png"; }
-	// Closes the window: the program ends, or the quit prompt ("REALLY QUIT?")
-	// or the window-close menu of play and scenes (EXIT TO OS) comes up, and
-	// its first choice, clicked as quickly, ends the program after its fade
-	// to black. A screen that takes no close is asked again. Returns the exit
-	// status, -1 when the program crashed or did not end.
-	int close_and_answer(int *tries)
+	// Keeps the prompt answered last and the window after the answer.
+	void keep_pictures(void)
 	{
-		for(*tries = 1; *tries <= 6 && running(); (*tries)++)
+		window_shot_save(&prompt, SHOTS + test_name({ GetParam(), 0 }) + "_prompt.png");
+		window_shot_save(&picture, kept_picture());
+	}
+	// Closes the window: the program ends, or the quit prompt ("REALLY QUIT?",
+	// over the title and the pages) or the window-close menu of play and
+	// scenes (EXIT TO OS, over the frozen screen; in STORY play once its scene
+	// has ended) comes up, and its first choice, clicked as quickly, ends the
+	// program after its fade to black. A close that brought no menu, or a
+	// click that did not start the fade, is tried again, for four minutes in
+	// all, so that a run that gives up says so well within the test's time.
+	// Returns the exit status, -1 when the program crashed or did not end; on
+	// failure `seen` says what the window showed last.
+	int close_and_answer(int *tries, std::string *seen)
+	{
+		double deadline = now() + 240.0;
+		auto left = [&](double most) { return std::max(1.0, std::min(most, deadline - now())); };
+		for(*tries = 1; now() < deadline && running(); (*tries)++)
 		{
-			// A window that cannot be read for a moment (a busy X server) is
+			// A window that cannot be found for a moment (a busy X server) is
 			// tried again, not given up.
-			WINDOW_SHOT before;
-			if(!window() || !window_shot_take(win, &before) || !x11_request_close(win))
+			if(!window() || !x11_request_close(win))
+			{
+				printf("close %d: %s\n", *tries, win ? "the close request could not be sent" : "no window");
 				continue;
-			// The prompt over the screen, drawn whole: the picture changed and
-			// then stood still (or the quit prompt shows as built).
-			WINDOW_SHOT prompt;
+			}
+			std::string menu;
 			bool shown = wait_until(
-				[&](const WINDOW_SHOT &s, const WINDOW_SHOT &earlier)
+				[&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
 				{
-					prompt = s;
-					return menu_screens_shows_menu(s, "quit")
-						|| (window_shot_changed(before, s) > 0.02f && menu_screens_still(s, earlier));
+					for(const char *name : { "quit", "exit" })
+						if(menu_screens_shows_menu(s, name))
+							menu = name;
+					return !menu.empty();
 				},
-				60.0);
+				left(120.0));
+			*seen = menu_screens_describe(picture);
 			if(!running())
 				break;
 			if(!shown)
 			{
+				printf("close %d brought no prompt; the window showed %s\n", *tries, seen->c_str());
 				window_shot_save(&picture, kept_picture());
 				continue;
 			}
-			// The quit prompt shows over the title and the pages, the
-			// window-close menu mostly over a frozen, dimmed game or scene;
-			// YES of the one lies where the other has nothing. The choice that
-			// was the prompt's starts the fade to black.
-			double shown_luminance = window_shot_luminance(prompt);
-			std::vector<std::string> answers = { "quit", "exit" };
-			if(!menu_screens_shows_menu(prompt, "quit"))
-				answers = { "exit", "quit" };
-			for(const std::string &menu : answers)
-			{
-				click_element(menu, 1);
-				if(wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
-					   { return window_shot_luminance(s) < 0.8 * shown_luminance; },
-					   20.0)
-					|| !running())
-					return ended(120.0);
-			}
+			prompt = picture;
+			double shown_luminance = window_shot_luminance(picture);
+			click_element(menu, 1);
+			if(wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
+				   { return window_shot_luminance(s) < 0.8 * shown_luminance; },
+				   left(60.0))
+				|| !running())
+				return ended(120.0);
+			*seen = "no fade after a click on \"" + menu + "\"; " + menu_screens_describe(picture);
+			printf("close %d: %s\n", *tries, seen->c_str());
+			keep_pictures();
 		}
 		return ended(120.0);
 	}
@@ -312,9 +329,13 @@ TEST_P(EndToEndMenus, LeavesTheProgramAnswering)
 	ASSERT_TRUE(running()) << "the program ended after the last click";
 	int tries = 0;
 	double started = now();
-	int status = close_and_answer(&tries);
+	std::string seen;
+	int status = close_and_answer(&tries, &seen);
 	printf("%-40s closed after %d tries, %.1f s\n", run.name.c_str(), tries, now() - started);
-	EXPECT_EQ(status, 0) << "the program did not end through the close button (" << tries << " tries)";
+	EXPECT_EQ(status, 0) << "the program did not end through the close button (" << tries
+						 << " tries); the window showed " << seen;
+	if(status != 0)
+		keep_pictures();
 	std::string out = slurp(home + "/stdout.txt");
 	EXPECT_EQ(out, "");
 	if(run.saved_option)

@@ -232,7 +232,7 @@ TEST_F(Entry, WindowCloseGoesThroughTheGame)
 TEST_F(Entry, CloseByState)
 {
 	// States whose screen offers no menu to answer yet end the program; those
-	// in the middle of a change ignore the close.
+	// in the middle of a change keep the close for the screen after it.
 	struct
 	{
 		int state;

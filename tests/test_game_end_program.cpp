@@ -83,7 +83,7 @@ class GameEndProgram : public ProgramTest
   protected:
 	std::string data_tree;
 	unsigned long window = 0;
-	LEADERBOARD_SERVER server = { -1, 0, "", "" };
+	LEADERBOARD_SERVER server = { -1, 0, "", "", "", "", false };
 
 	void SetUp() override
 	{

@@ -17,6 +17,7 @@
 #include "particle.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
+#include "state.h"
 #include "support/front_fakes.h"
 #include "title.h"
 
@@ -773,6 +774,32 @@ TEST_F(MenuInput, ProfilesOpensTheProfileList)
 		click_at(c.element);
 		EXPECT_EQ(sk_current_menu, c.leads_to) << c.caption;
 		EXPECT_EQ(sk_state, SK_STATE_TITLE) << c.caption;
+	}
+}
+
+// A close that comes while the screen passes between a game and the title is
+// kept, not dropped: the screen after the passage answers it, once.
+TEST_F(MenuInput, ACloseDuringAPassageIsAnsweredWhenItEnds)
+{
+	for(int passage : { SK_STATE_GAME_QUIT, SK_STATE_TITLE_TO_GAME })
+	{
+		SCOPED_TRACE(passage);
+		ASSERT_TRUE(sk_select_menu(SK_MENU_MAIN));
+		qvf_quit = false;
+		sk_state = passage;
+		sk_close();
+		sk_answer_waiting_close();
+		EXPECT_EQ(sk_current_menu, SK_MENU_MAIN) << "nothing answers during the passage";
+		EXPECT_EQ(sk_state, passage);
+		// The passage ends on the title, whose tick asks REALLY QUIT?.
+		sk_state = SK_STATE_TITLE;
+		sk_logic(NULL);
+		EXPECT_EQ(sk_current_menu, SK_MENU_MAIN_QUIT);
+		EXPECT_FALSE(qvf_quit);
+		press(ALLEGRO_KEY_ESCAPE);
+		EXPECT_EQ(sk_current_menu, SK_MENU_MAIN) << "NO leads back";
+		sk_logic(NULL);
+		EXPECT_EQ(sk_current_menu, SK_MENU_MAIN) << "the close was answered once";
 	}
 }
 

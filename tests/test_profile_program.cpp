@@ -31,7 +31,7 @@ static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_profile_";
 class ProfileProgram : public ProgramTest
 {
   protected:
-	LEADERBOARD_SERVER server = { -1, 0, "", "" };
+	LEADERBOARD_SERVER server = { -1, 0, "", "", "", "", false };
 	SK_DICTIONARY *dictionary = NULL;
 	void SetUp() override
 	{

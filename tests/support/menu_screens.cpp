@@ -39,7 +39,8 @@ void keep_places(const std::string &name, int id)
 		float w = sk_menu_get_element_width(e), h = sk_menu_get_element_height(e);
 		float left = gui->ox + e->ox - ((e->flags & QVF_GUI_CENTRED) ? w / 2 : 0);
 		bool drawn = e->type == QVF_GUI_ELEMENT_TYPE_TEXT && e->text && e->text[0] && w > 0;
-		points.push_back({ left + w / 2, gui->oy + e->oy + h / 2, w / 2, h / 2, drawn });
+		bool centred = (e->flags & QVF_GUI_CENTRED) != 0;
+		points.push_back({ left + w / 2, gui->oy + e->oy + h / 2, w / 2, h / 2, drawn, centred });
 	}
 	menu_places[name] = points;
 }
@@ -171,23 +172,29 @@ bool tile_at(const WINDOW_SHOT &shot, const MENU_PLACE &place, float x)
 	return tile_share(shot, place, x, place.half_h - 3) >= 0.3f;
 }
 
-// Tiles from one end of the element to the other and none just past either
-// end (unless another element of the menu lies there).
+// Whether tiles lie at virtual x on the element's middle line that belong to
+// no other element of the menu.
+bool foreign_tile_at(const WINDOW_SHOT &shot, const MENU_PLACE &place, const std::vector<MENU_PLACE> &menu, float x)
+{
+	for(const MENU_PLACE &p : menu)
+		if(p.drawn && inside(p, x, place.y))
+			return false;
+	return share(shot, x - 4, place.y - place.half_h + 3, x + 4, place.y + place.half_h - 3, tile_face) > 0.25f;
+}
+
+// Tiles from one end of the element to the other and no longer element in
+// its place: one of those reaches past the element's right end, and past
+// both ends when it is centred. A tile past one end of a centred element is
+// something else's (a board tile beside a menu over play).
 bool shows_element_exactly(const WINDOW_SHOT &shot, const MENU_PLACE &place, const std::vector<MENU_PLACE> &menu)
 {
 	float left = place.x - place.half_w, right = place.x + place.half_w;
 	if(!tile_at(shot, place, left + place.half_h) || !tile_at(shot, place, right - place.half_h))
 		return false;
-	for(float x : { left - 10, right + 10 })
-	{
-		bool other = false;
-		for(const MENU_PLACE &p : menu)
-			other = other || (p.drawn && inside(p, x, place.y));
-		if(!other
-			&& share(shot, x - 4, place.y - place.half_h + 3, x + 4, place.y + place.half_h - 3, tile_face) > 0.25f)
-			return false;
-	}
-	return true;
+	bool past_right = foreign_tile_at(shot, place, menu, right + 10);
+	if(!place.centred)
+		return !past_right;
+	return !(past_right && foreign_tile_at(shot, place, menu, left - 10));
 }
 
 } // namespace

@@ -12,11 +12,12 @@
 #include "support/window_shot.h"
 
 // An element of a menu on the 640x480 screen: its middle, its half width and
-// height, and whether it draws tiles (an empty caption draws nothing).
+// height, whether it draws tiles (an empty caption draws nothing) and whether
+// it is centred on its place (else it starts there).
 typedef struct MENU_PLACE
 {
 	float x, y, half_w, half_h;
-	bool drawn;
+	bool drawn, centred;
 } MENU_PLACE;
 
 // Every element of each menu, by a name of the menu as built for one
@@ -43,7 +44,8 @@ std::string menu_screens_levels(int mode, bool unlocked, int page);
 bool menu_screens_still(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier);
 // Whether the picture shows menu `name`: a tile at the middle of each drawn
 // element wider than one tile, and at least half of them tile for tile as
-// built (a caption that shows a setting or a name may have another length).
+// built, no longer (a caption that shows a setting or a name may have another
+// length; over play the board's tiles may lie beside an element).
 // Single tiles (the arrows beside a setting, which show while it is pointed
 // at, and buttons) need not show, unless the menu has nothing else, when
 // one of them must.

@@ -86,7 +86,7 @@ unsigned long ProgramTest::window(void)
 {
 	int width, height;
 	if(!win || !x11_window_size(win, &width, &height))
-		win = running() ? x11_find_window(pid, 5.0) : 0;
+		win = running() ? x11_find_window(pid, 120.0) : 0;
 	return win;
 }
 
@@ -149,6 +149,17 @@ std::string ProgramTest::kept_picture(void) const
 		return ::testing::AssertionFailure() << "no menu is known as \"" << screen << "\"";
 	double started = seconds();
 	picture = WINDOW_SHOT{ 0, 0, {} };
+	// A screen under a prompt looks like itself while the prompt just clicked
+	// still shows (its answer not yet drawn): the prompt goes first.
+	std::string clicked = clicked_menu;
+	clicked_menu.clear();
+	if(!menu && !clicked.empty()
+		&& !wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &)
+			   { return !menu_screens_shows_menu(now, clicked); },
+			   timeout))
+		return ::testing::AssertionFailure() << "awaited " << screen << ", but the menu \"" << clicked
+											 << "\" clicked last still showed after " << (int)(seconds() - started)
+											 << " s: " << menu_screens_describe(picture);
 	if(wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 		   { return menu_screens_shows(screen, now, earlier); },
 		   timeout))
@@ -173,6 +184,7 @@ bool ProgramTest::click_element(const std::string &menu, int element)
 	if(!menu_screens_ready() || !menu_places.count(menu) || element < 0 || element >= (int)menu_places[menu].size())
 		return false;
 	const MENU_PLACE &place = menu_places[menu][element];
+	clicked_menu = menu;
 	return quick_click(place.x, place.y);
 }
 

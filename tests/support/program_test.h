@@ -45,10 +45,11 @@ class ProgramTest : public ::testing::Test
   protected:
 	std::string home;
 	pid_t pid = -1;
-	unsigned long win = 0;     // the program's window as last found
-	int exit_status = -2;      // -2 while the program runs (or before it started)
+	unsigned long win = 0;              // the program's window as last found
+	int exit_status = -2;               // -2 while the program runs (or before it started)
 	WINDOW_SHOT picture = { 0, 0, {} }; // the last picture wait_until took
 	PRIVATE_DISPLAY x_server = { -1, "", "", false };
+	std::string clicked_menu; // the menu click_element clicked since the last await
 	bool allegro_before = false; // Allegro was running in the test before the X server came
 	void SetUp() override;
 	void TearDown() override;
@@ -66,8 +67,9 @@ class ProgramTest : public ::testing::Test
 	// Starts the program in the test's home on its X server; false when it
 	// could not be started.
 	bool start(void);
-	// The program's window now, found again when the program has replaced it;
-	// 0 while there is none (or once the program has ended).
+	// The program's window now, found again when the program has replaced it
+	// (waiting up to two minutes while it runs: a sanitizer build starts
+	// slowly under load); 0 when none came (or once the program has ended).
 	unsigned long window(void);
 	// Whether the program still runs; its exit status is kept once it ended.
 	bool running(void);
@@ -84,6 +86,9 @@ class ProgramTest : public ::testing::Test
 	// menu_screens_build has run, which the first wait for a menu does for a
 	// fresh home, menu_screens_ready). On failure the message names what was awaited and what the
 	// window showed instead, and the last picture is kept (kept_picture).
+	// A screen that is no menu is awaited only once the menu clicked last has
+	// gone: a prompt over play or the tutorial looks like them until its
+	// answer is drawn.
 	::testing::AssertionResult await(const std::string &screen, double timeout = 180.0);
 	// Walks a route: each step's screen awaited, then its click or keys.
 	::testing::AssertionResult walk(const std::vector<MENU_STEP> &route);
