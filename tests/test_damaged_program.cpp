@@ -43,7 +43,7 @@ class DamagedStart : public ProgramTest
 		pid_t child = start_program_in(PROGRAM_TEST_BINARY, home, folder, true, out);
 		if(child <= 0)
 			return -3;
-		unsigned long window = x11_find_window(child, 60.0);
+		unsigned long window = x11_find_window(child, 120.0);
 		if(!window)
 		{
 			wait_program(child, 1.0);
@@ -59,7 +59,7 @@ class DamagedStart : public ProgramTest
 			usleep(100000);
 		}
 		// The title stands still before it is asked to close.
-		if(!window_shot_wait_title(window, home + "/title.png", 60.0))
+		if(!window_shot_wait_title(window, home + "/title.png", 120.0))
 		{
 			wait_program(child, 0.0);
 			return -5;

@@ -103,27 +103,10 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 	ASSERT_TRUE(await("play")) << "play did not stand still";
 	e2e_screenshot(SHOTS + "game.png");
 
-	// Closing the window in play offers EXIT TO OS (or, should the program
-	// ask "REALLY QUIT?" instead, YES): once that menu shows, Down selects
-	// its first choice and Return chooses it.
-	int status = -2;
-	for(int attempt = 0; attempt < 5 && running(); attempt++)
-	{
-		ASSERT_TRUE(x11_request_close(win));
-		bool asked = wait_until([](const WINDOW_SHOT &s, const WINDOW_SHOT &)
-			{ return menu_screens_shows_menu(s, "exit") || menu_screens_shows_menu(s, "quit"); },
-			60.0);
-		e2e_screenshot(SHOTS + "after_close.png");
-		if(!asked)
-			continue;
-		e2e_press("Down");
-		e2e_press("Return");
-		status = wait_program_or_running(pid, 60.0);
-		if(status != -2)
-			exit_status = status;
-	}
-	status = ended(10.0);
-	EXPECT_EQ(status, 0);
+	// Closing the window in play offers EXIT TO OS: once that menu shows,
+	// Down selects its first choice and Return chooses it.
+	std::string seen;
+	EXPECT_EQ(close_and_answer(true, &seen), 0) << "the window showed " << seen;
 	EXPECT_EQ(slurp(out), "");
 
 	EXPECT_TRUE(file_exists(config_file()));

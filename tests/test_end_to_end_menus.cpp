@@ -18,7 +18,6 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,68 +224,12 @@ class EndToEndMenus : public ProgramTest, public ::testing::WithParamInterface<M
 		ASSERT_TRUE(al_init_image_addon());
 		menu_screens_build();
 	}
-	WINDOW_SHOT prompt = { 0, 0, {} }; // the last prompt that close_and_answer answered
 	std::string kept_picture() const override { return SHOTS + test_name({ GetParam(), 0 }) + ".png"; }
 	// Keeps the prompt answered last and the window after the answer.
 	void keep_pictures(void)
 	{
 		window_shot_save(&prompt, SHOTS + test_name({ GetParam(), 0 }) + "_prompt.png");
 		window_shot_save(&picture, kept_picture());
-	}
-	// Closes the window: the program ends, or the quit prompt ("REALLY QUIT?",
-	// over the title and the pages) or the window-close menu of play and
-	// scenes (EXIT TO OS, over the frozen screen; in STORY play once its scene
-	// has ended) comes up, and its first choice, clicked as quickly, ends the
-	// program after its fade to black. A close that brought no menu, or a
-	// click that did not start the fade, is tried again, for four minutes in
-	// all, so that a run that gives up says so well within the test's time.
-	// Returns the exit status, -1 when the program crashed or did not end; on
-	// failure `seen` says what the window showed last.
-	int close_and_answer(int *tries, std::string *seen)
-	{
-		double deadline = now() + 240.0;
-		auto left = [&](double most) { return std::max(1.0, std::min(most, deadline - now())); };
-		for(*tries = 1; now() < deadline && running(); (*tries)++)
-		{
-			// A window that cannot be found for a moment (a busy X server) is
-			// tried again, not given up.
-			if(!window() || !x11_request_close(win))
-			{
-				printf("close %d: %s\n", *tries, win ? "the close request could not be sent" : "no window");
-				continue;
-			}
-			std::string menu;
-			bool shown = wait_until(
-				[&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
-				{
-					for(const char *name : { "quit", "exit" })
-						if(menu_screens_shows_menu(s, name))
-							menu = name;
-					return !menu.empty();
-				},
-				left(120.0));
-			*seen = menu_screens_describe(picture);
-			if(!running())
-				break;
-			if(!shown)
-			{
-				printf("close %d brought no prompt; the window showed %s\n", *tries, seen->c_str());
-				window_shot_save(&picture, kept_picture());
-				continue;
-			}
-			prompt = picture;
-			double shown_luminance = window_shot_luminance(picture);
-			click_element(menu, 1);
-			if(wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
-				   { return window_shot_luminance(s) < 0.8 * shown_luminance; },
-				   left(60.0))
-				|| !running())
-				return ended(120.0);
-			*seen = "no fade after a click on \"" + menu + "\"; " + menu_screens_describe(picture);
-			printf("close %d: %s\n", *tries, seen->c_str());
-			keep_pictures();
-		}
-		return ended(120.0);
 	}
 };
 
@@ -327,13 +270,11 @@ TEST_P(EndToEndMenus, LeavesTheProgramAnswering)
 	}
 	ASSERT_TRUE(await(run.then)) << "after the last click";
 	ASSERT_TRUE(running()) << "the program ended after the last click";
-	int tries = 0;
 	double started = now();
 	std::string seen;
-	int status = close_and_answer(&tries, &seen);
-	printf("%-40s closed after %d tries, %.1f s\n", run.name.c_str(), tries, now() - started);
-	EXPECT_EQ(status, 0) << "the program did not end through the close button (" << tries
-						 << " tries); the window showed " << seen;
+	int status = close_and_answer(false, &seen);
+	printf("%-40s closed after %d tries, %.1f s\n", run.name.c_str(), close_tries, now() - started);
+	EXPECT_EQ(status, 0) << "the program did not end through the close button; the window showed " << seen;
 	if(status != 0)
 		keep_pictures();
 	std::string out = slurp(home + "/stdout.txt");

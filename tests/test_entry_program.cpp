@@ -47,7 +47,7 @@ TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)
 	pid_t pid = start_program(PROGRAM, home, true, out);
 	ASSERT_GT(pid, 0);
 
-	unsigned long window = x11_find_window(pid, 60.0);
+	unsigned long window = x11_find_window(pid, 120.0);
 	ASSERT_NE(window, 0u) << "no window appeared";
 	// The window takes the first run's video mode: on the test's 1280x1024
 	// screen the medium 960x720 window.
@@ -61,7 +61,7 @@ TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)
 	EXPECT_EQ(width, 960);
 	EXPECT_EQ(height, 720);
 	// The title stands still before it is asked to close.
-	ASSERT_TRUE(window_shot_wait_title(window, home + "/title.png", 60.0)) << "no title screen";
+	ASSERT_TRUE(window_shot_wait_title(window, home + "/title.png", 120.0)) << "no title screen";
 
 	// Closing the window opens "REALLY QUIT?"; Down selects YES and Return
 	// chooses it, and the program ends after its fade out.

@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "game.h"
 #include "leaderboards.h"
 #include "profile.h"
 #include "qvf/file_utils.h"
 #include "qvf/leaderboard.h"
 #include "qvf/qvnet.h"
+#include "support/menu_screens.h"
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
 #include "support/leaderboard_server.h"
@@ -82,7 +84,6 @@ class GameEndProgram : public ProgramTest
 {
   protected:
 	std::string data_tree;
-	unsigned long window = 0;
 	LEADERBOARD_SERVER server = { -1, 0, "", "", "", "", false };
 
 	void SetUp() override
@@ -92,6 +93,8 @@ class GameEndProgram : public ProgramTest
 			return;
 		ASSERT_TRUE(al_init());
 		ASSERT_TRUE(al_init_image_addon());
+		// The menus as they are built for the profiles write_profiles writes.
+		menu_screens_build({ "GUEST", "ALICE" });
 	}
 	void TearDown() override
 	{
@@ -179,31 +182,29 @@ class GameEndProgram : public ProgramTest
 		std::string out = home + "/stdout.txt";
 		pid = start_program_in(PROGRAM_TEST_BINARY, home, folder, true, out);
 		ASSERT_GT(pid, 0);
-		window = x11_find_window(pid, 30.0);
-		ASSERT_NE(window, 0u) << "no window appeared";
+		ASSERT_NE(window(), 0u) << "no window appeared";
 		rest_pointer();
-		e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
+		e2e_run({ "xdotool", "windowfocus", std::to_string(win) });
 		// Keys pressed while the data still loads would be lost.
-		ASSERT_TRUE(wait_for("title", shows_title, 60.0)) << "no title screen";
+		ASSERT_TRUE(wait_for("title", shows_title, 120.0)) << "no title screen";
 		unlink((SHOTS + "title.png").c_str());
-		ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the title did not stand still";
+		ASSERT_TRUE(await("main")) << "the main menu";
 	}
 	// The pointer rests in a corner where no item lies, so that the keyboard
 	// alone chooses; keys go to the window under the pointer.
-	void rest_pointer() { ASSERT_TRUE(e2e_point(window, 4, 4)); }
+	void rest_pointer() { ASSERT_TRUE(e2e_point(win, 4, 4)); }
 	WINDOW_SHOT shot(const std::string &name)
 	{
 		WINDOW_SHOT picture;
-		EXPECT_TRUE(window_shot(window, SHOTS + name + ".png", &picture)) << name;
+		EXPECT_TRUE(window_shot(win, SHOTS + name + ".png", &picture)) << name;
 		return picture;
 	}
-	bool running() { return wait_program_or_running(pid, 0.0) == -2; }
 	// Pictures of the window until `shows` holds of one (frames come slowly in
 	// a sanitizer build on a software renderer under load), at most `timeout`
 	// seconds; the last picture is kept under `name`.
 	bool wait_for(const std::string &name, bool (*shows)(const WINDOW_SHOT &), double timeout, WINDOW_SHOT *out = NULL)
 	{
-		return window_shot_wait(window, SHOTS + name + ".png", shows, timeout, out);
+		return window_shot_wait(win, SHOTS + name + ".png", shows, timeout, out);
 	}
 	static bool shows_play(const WINDOW_SHOT &s) { return window_shot_count(&s, 430, 0, 640, 20, day_sky) > 1000; }
 	static bool shows_dimmed_play(const WINDOW_SHOT &s)
@@ -231,24 +232,28 @@ class GameEndProgram : public ProgramTest
 	// Closes the window and answers "REALLY QUIT?" with YES.
 	int close_and_quit()
 	{
-		int status = x11_quit_through_prompt(pid, window);
-		pid = -1;
+		std::string seen;
+		int status = close_and_answer(true, &seen);
+		EXPECT_EQ(status, 0) << "the window showed " << seen;
 		return status;
 	}
 	// From the main menu: GAME, PLAY, ALICE, the game type (`downs` presses
-	// from nothing selected: 1 STORY, 2 CASUAL) and its first level.
+	// from nothing selected: 1 STORY, 2 CASUAL) and its first level, each menu
+	// awaited before its keys.
 	void start_game(int downs, bool story)
 	{
-		ASSERT_TRUE(walk({ { "main", -1, { "Down", "Return" } }, { "game", -1, { "Down", "Return" } } }));
-		keys({ "Down", "Down", "Return" });
-		for(int i = 0; i < downs; i++)
-			keys({ "Down" });
-		keys({ "Return", "Down" });
+		std::vector<std::string> type(downs, "Down");
+		type.push_back("Return");
+		std::vector<std::string> level = { "Down" };
 		if(story)
-			keys({ "Down" }); // past the INTRO row
-		keys({ "Return" });
+			level.push_back("Down"); // past the INTRO row
+		level.push_back("Return");
+		std::string levels = menu_screens_levels(story ? SK_GAME_TYPE_STORY : SK_GAME_TYPE_CASUAL, false, 0);
+		ASSERT_TRUE(walk({ { "main", -1, { "Down", "Return" } }, { "game", -1, { "Down", "Return" } },
+			{ "profiles", -1, { "Down", "Down", "Return" } }, { "mode/locked", -1, type }, { levels, -1, level } }));
+		ASSERT_TRUE(await("play")) << "no play screen";
 		ASSERT_TRUE(wait_for(story ? "story_start" : "casual_start", shows_play, 120.0)) << "no play screen";
-		ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "the avatar did not land";
+		ASSERT_TRUE(window_shot_wait_still(win, 120.0, window_shot_shows_play)) << "the avatar did not land";
 	}
 	SK_PROFILE read_alice()
 	{
@@ -286,59 +291,58 @@ TEST_F(GameEndProgram, ACasualGameOfANamedPlayerEndsOnTheBoardWithTheirRow)
 		for(int hop = 1; hop <= 3; hop++)
 		{
 			const int *space = block[(at + hop) % 4];
-			ASSERT_TRUE(e2e_click_space(window, space[0], space[1]));
+			ASSERT_TRUE(e2e_click_space(win, space[0], space[1]));
 		}
 		at = (at + 3) % 4;
 		std::string name = "casual_word_" + std::to_string(word + 1);
-		ASSERT_TRUE(wait_for(name, word_in_hand, 15.0)) << "no word in hand for word " << word + 1;
-		ASSERT_TRUE(e2e_click_space(window, block[at][0], block[at][1]));
+		ASSERT_TRUE(wait_for(name, word_in_hand, 120.0)) << "no word in hand for word " << word + 1;
+		ASSERT_TRUE(e2e_click_space(win, block[at][0], block[at][1]));
 		if(word < 9)
 		{
-			ASSERT_TRUE(wait_for(name, red_brackets, 15.0)) << "word " << word + 1 << " was not exchanged";
+			ASSERT_TRUE(wait_for(name, red_brackets, 120.0)) << "word " << word + 1 << " was not exchanged";
 		}
 		unlink((SHOTS + name + ".png").c_str());
 		if(word == 4)
 			shot("casual_play");
 	}
 	rest_pointer();
-	ASSERT_TRUE(wait_for("upload_prompt", shows_dimmed_play, 15.0)) << "no end menu over the game";
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the end menu did not stand still";
+	ASSERT_TRUE(await("upload score")) << "UPLOAD SCORE?";
+	ASSERT_TRUE(wait_for("upload_prompt", shows_dimmed_play, 120.0)) << "no end menu over the game";
 	ASSERT_TRUE(running());
 
 	// UPLOAD SCORE? YES: the board comes back with ALICE's row in white.
-	keys({ "Down", "Return" });
+	ASSERT_TRUE(walk({ { "upload score", -1, { "Down", "Return" } }, { "board/own row", -1, {} } }));
 	WINDOW_SHOT board;
 	// Row 0 of the board (after centring y 100-124, 21 tiles from x 68).
 	EXPECT_TRUE(wait_for(
 		"board_own_row", [](const WINDOW_SHOT &s) { return window_shot_count(&s, 68, 100, 572, 124, white) > 40; },
-		15.0, &board))
+		120.0, &board))
 		<< "the player's row in white";
 	EXPECT_LT(window_shot_count(&board, 68, 132, 572, 156, white), 5) << "the empty row below in black";
 
 	// DONE: PLAY AGAIN or QUIT; QUIT goes to the title.
-	keys({ "Up", "Return" });
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the game's end did not stand still";
+	ASSERT_TRUE(walk({ { "board/own row", -1, { "Up", "Return" } }, { "game done", -1, {} } }));
 	shot("game_done");
-	keys({ "Up", "Return" });
-	ASSERT_TRUE(wait_for("title_after_casual", shows_title, 60.0));
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the title did not stand still";
+	ASSERT_TRUE(walk({ { "game done", -1, { "Up", "Return" } } }));
+	ASSERT_TRUE(wait_for("title_after_casual", shows_title, 120.0));
+	ASSERT_TRUE(await("main")) << "the title's main menu";
 
 	// Browsing from the game menu: STORY is empty, ">" shows CASUAL with
 	// ALICE's row, now in black.
-	keys({ "Down", "Return", "Down", "Down", "Down", "Return" });
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the STORY board did not stand still";
+	ASSERT_TRUE(walk({ { "main", -1, { "Down", "Return" } }, { "game", -1, { "Down", "Down", "Down", "Return" } },
+		{ "board", -1, {} } }));
 	shot("board_story");
-	keys({ "Down", "Down", "Return" });
+	ASSERT_TRUE(walk({ { "board", -1, { "Down", "Down", "Return" } } }));
 	WINDOW_SHOT browsed;
 	EXPECT_TRUE(wait_for(
 		"board_browse", [](const WINDOW_SHOT &s) { return window_shot_count(&s, 68, 100, 572, 124, bright) > 1000; },
-		15.0, &browsed))
+		120.0, &browsed))
 		<< "the row's tiles";
 	EXPECT_LT(window_shot_count(&browsed, 68, 100, 572, 124, white), 5) << "now in black";
-	keys({ "Up", "Return" }); // DONE: the game menu
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the game menu did not stand still";
+	// DONE: the game menu.
+	ASSERT_TRUE(walk({ { "board", -1, { "Up", "Return" } }, { "game", -1, {} } }));
 	ASSERT_TRUE(running());
-	EXPECT_EQ(close_and_quit(), 0);
+	close_and_quit();
 	EXPECT_EQ(slurp(home + "/stdout.txt"), "");
 
 	// The profile keeps the game; the uploaded score is no longer owed.
@@ -375,7 +379,8 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 	ASSERT_NO_FATAL_FAILURE(launch());
 
 	// LEADERBOARDS offline: DOWNLOAD FAILED at once; CANCEL to the game menu.
-	keys({ "Down", "Return", "Down", "Down", "Down", "Return" });
+	ASSERT_TRUE(walk({ { "main", -1, { "Down", "Return" } }, { "game", -1, { "Down", "Down", "Down", "Return" } },
+		{ "download failed", -1, {} } }));
 	// No placeholder rows stand below the three lines of the prompt.
 	WINDOW_SHOT failed;
 	EXPECT_TRUE(wait_for(
@@ -385,44 +390,44 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 			return window_shot_count(&s, 60, 330, 580, 430, bright) < 50
 				&& window_shot_count(&s, 100, 176, 540, 208, bright) > 2000;
 		},
-		5.0, &failed))
+		120.0, &failed))
 		<< "DOWNLOAD FAILED";
-	keys({ "Up", "Return" });
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the game menu did not stand still";
+	ASSERT_TRUE(walk({ { "download failed", -1, { "Up", "Return" } }, { "game", -1, {} } }));
+	EXPECT_TRUE(window_shot_wait_still(win, 120.0)) << "the game menu did not stand still";
 	WINDOW_SHOT game_menu = shot("game_menu_again");
 	EXPECT_GT(window_shot_count(&game_menu, 128, 64, 512, 110, bright), 2000) << "the logo over the game menu";
 
 	// A CASUAL game: a few hops, the pause menu, on again, more hops.
 	// PLAY, ALICE, CASUAL and its first level.
-	keys({ "Down", "Return", "Down", "Down", "Return", "Down", "Down", "Return", "Down", "Return" });
-	ASSERT_TRUE(wait_for("offline_play", shows_play, 20.0)) << "no play screen";
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "the avatar did not land";
+	ASSERT_TRUE(walk({ { "game", -1, { "Down", "Return" } }, { "profiles", -1, { "Down", "Down", "Return" } },
+		{ "mode/locked", -1, { "Down", "Down", "Return" } },
+		{ menu_screens_levels(SK_GAME_TYPE_CASUAL, false, 0), -1, { "Down", "Return" } }, { "play", -1, {} } }));
+	ASSERT_TRUE(wait_for("offline_play", shows_play, 120.0)) << "no play screen";
+	ASSERT_TRUE(window_shot_wait_still(win, 120.0, window_shot_shows_play)) << "the avatar did not land";
 	for(int column : { 4, 5, 4 })
-		ASSERT_TRUE(e2e_click_space(window, column, 4));
+		ASSERT_TRUE(e2e_click_space(win, column, 4));
 	rest_pointer();
-	keys({ "Escape" });
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the pause menu did not stand still";
+	ASSERT_TRUE(walk({ { "play", -1, { "Escape" } }, { "pause", -1, {} } }));
 	shot("pause");
-	keys({ "Up", "Return" }); // CONTINUE
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "play did not come back";
+	// CONTINUE.
+	ASSERT_TRUE(walk({ { "pause", -1, { "Up", "Return" } }, { "play", -1, {} } })) << "play did not come back";
 	for(int column : { 3, 2 })
-		ASSERT_TRUE(e2e_click_space(window, column, 3));
+		ASSERT_TRUE(e2e_click_space(win, column, 3));
 	rest_pointer();
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "play did not stand still";
+	EXPECT_TRUE(window_shot_wait_still(win, 120.0, window_shot_shows_play)) << "play did not stand still";
 
 	// Closing the window: EXIT TO OS or KEEP PLAYING over the frozen game;
 	// closing it again asks REALLY QUIT?, and YES ends the program.
-	ASSERT_TRUE(x11_request_close(window));
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "the close menu did not stand still";
+	ASSERT_TRUE(await("play"));
+	ASSERT_TRUE(x11_request_close(win));
+	ASSERT_TRUE(await("exit")) << "the close menu";
 	shot("close_menu");
 	ASSERT_TRUE(running()) << "the game waits for an answer";
-	ASSERT_TRUE(x11_request_close(window));
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0)) << "REALLY QUIT? did not stand still";
+	ASSERT_TRUE(x11_request_close(win));
+	ASSERT_TRUE(await("quit")) << "REALLY QUIT?";
 	shot("really_quit");
-	keys({ "Down", "Return" });
-	int status = wait_program(pid, 10.0);
-	pid = -1;
-	EXPECT_EQ(status, 0);
+	ASSERT_TRUE(walk({ { "quit", -1, { "Down", "Return" } } }));
+	EXPECT_EQ(ended(120.0), 0);
 	EXPECT_EQ(slurp(home + "/stdout.txt"), "");
 
 	// The game's statistics were saved although the game was never left.
@@ -441,20 +446,23 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 	ASSERT_NO_FATAL_FAILURE(start_game(1, true));
 
 	// Escape: the game-over scene plays behind the STORY pause, then its menu.
-	keys({ "Escape" });
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0, shows_story_menu)) << "the STORY pause's menu did not show";
+	ASSERT_TRUE(walk({ { "play", -1, { "Escape" } }, { "story pause", -1, {} } }));
+	EXPECT_TRUE(window_shot_wait_still(win, 120.0, shows_story_menu)) << "the STORY pause's menu did not show";
 	shot("story_pause");
-	keys({ "Up", "Return" }); // CONTINUE, through the continue scene
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "play did not come back";
+	// CONTINUE, through the continue scene.
+	ASSERT_TRUE(walk({ { "story pause", -1, { "Up", "Return" } }, { "play", -1, {} } })) << "play did not come back";
+	ASSERT_TRUE(wait_for("story_play", shows_play, 120.0)) << "the day sky of play did not come back";
+	ASSERT_TRUE(window_shot_wait_still(win, 120.0, window_shot_shows_play)) << "play did not come back";
 	ASSERT_TRUE(running());
 
 	// Back and forth between two spaces: each hop drains the life and no
 	// word is ever made, so the life runs out well within 70 hops.
 	for(int hop = 0; hop < 70; hop++)
-		ASSERT_TRUE(e2e_click_space(window, 3 + (hop + 1) % 2, 3));
+		ASSERT_TRUE(e2e_click_space(win, 3 + (hop + 1) % 2, 3));
 	rest_pointer();
 	shot("game_over");
-	EXPECT_TRUE(window_shot_wait_still(window, 120.0, shows_story_menu))
+	ASSERT_TRUE(await("game over", 240.0)) << "the game-over menu";
+	EXPECT_TRUE(window_shot_wait_still(win, 120.0, shows_story_menu))
 		<< "the game-over menu did not show and stand still";
 	WINDOW_SHOT over = shot("game_over_menu");
 	EXPECT_LT(window_shot_count(&over, 0, 0, 640, 480, window_shot_title_backdrop), 1000) << "not back on the title";
@@ -462,11 +470,13 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 
 	// Escape on the game-over menu takes its last item, GIVE UP: the quit
 	// scene, then the title.
-	keys({ "Escape" });
+	ASSERT_TRUE(walk({ { "game over", -1, { "Escape" } } }));
 	WINDOW_SHOT title;
-	EXPECT_TRUE(wait_for("title_after_story", shows_title, 15.0, &title)) << "the title";
+	EXPECT_TRUE(wait_for("title_after_story", shows_title, 120.0, &title)) << "the title";
+	ASSERT_TRUE(await("main")) << "the title's main menu";
+	title = shot("title_after_story");
 	EXPECT_GT(window_shot_count(&title, 128, 64, 512, 110, bright), 2000) << "its logo over the main menu";
-	EXPECT_EQ(close_and_quit(), 0);
+	close_and_quit();
 	EXPECT_EQ(slurp(home + "/stdout.txt"), "");
 	SK_PROFILE alice = read_alice();
 	EXPECT_EQ(alice.games_played, 1);

@@ -33,6 +33,7 @@ class ProfileProgram : public ProgramTest
   protected:
 	LEADERBOARD_SERVER server = { -1, 0, "", "", "", "", false };
 	SK_DICTIONARY *dictionary = NULL;
+	SK_PROFILES *table = NULL; // the profiles the test starts the program with
 	void SetUp() override
 	{
 		ProgramTest::SetUp();
@@ -43,14 +44,18 @@ class ProfileProgram : public ProgramTest
 		dictionary = sk_load_dictionary(SKIMTILE_SOURCE_DIR "/data/misc/dictionary.txt");
 		ASSERT_NE(dictionary, nullptr);
 		ASSERT_TRUE(leaderboard_server_start(&server, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
-		// The menus as they are built for the profiles below.
-		menu_screens_build({ "GUEST", "ALICE", "BOB", "CAROL" });
+		table = make_profiles();
+		ASSERT_NE(table, nullptr);
+		// The menus as they are built for these profiles.
+		menu_screens_build_for(table);
 	}
 	void TearDown() override
 	{
 		ProgramTest::TearDown();
 		if(server.pid > 0)
 			leaderboard_server_stop(&server);
+		if(table)
+			sk_destroy_profiles(table);
 		if(dictionary)
 			sk_destroy_dictionary(dictionary);
 		qvnet_shutdown();
@@ -62,14 +67,11 @@ class ProfileProgram : public ProgramTest
 		return index;
 	}
 	// GUEST, ALICE with a history, scores owed and three awards, BOB and CAROL.
-	bool write_profiles() const
+	SK_PROFILES *make_profiles() const
 	{
-		std::string make = "mkdir -p '" + data_folder() + "' '" + config_folder() + "'";
-		if(system(make.c_str()) != 0)
-			return false;
 		SK_PROFILES *table = sk_create_profiles();
 		if(!table)
-			return false;
+			return NULL;
 		const char *names[] = { "ALICE", "BOB", "CAROL" };
 		for(int i = 1; i <= 3; i++)
 		{
@@ -97,9 +99,14 @@ class ProfileProgram : public ProgramTest
 		alice->flags = SK_PROFILE_FLAG_SCORE_STORY | SK_PROFILE_FLAG_WORD_STORY | SK_PROFILE_FLAG_SCORE_CASUAL
 			| SK_PROFILE_FLAG_WORD_CASUAL | SK_PROFILE_FLAG_TUTORIAL;
 		table->profile[2].games_played = 1;
-		bool saved = sk_save_profiles(table, profiles_file().c_str());
-		sk_destroy_profiles(table);
-		return saved && spit(config_folder() + "/settings.ini", "[Leaderboards]\nserver = " + server.base + "\n");
+		return table;
+	}
+	// The profiles, and the leaderboard server's address.
+	bool write_profiles() const
+	{
+		std::string make = "mkdir -p '" + data_folder() + "' '" + config_folder() + "'";
+		return system(make.c_str()) == 0 && sk_save_profiles(table, profiles_file().c_str())
+			&& spit(config_folder() + "/settings.ini", "[Leaderboards]\nserver = " + server.base + "\n");
 	}
 	// The board's rows as "NAME SCORE EXTRA".
 	std::vector<std::string> board(const char *mode) const
@@ -124,10 +131,10 @@ class ProfileProgram : public ProgramTest
 	// Whether the saved profiles show ALICE owing the server nothing.
 	bool owes_nothing() const
 	{
-		SK_PROFILES *table = sk_load_profiles(profiles_file().c_str());
-		bool done = table && table->count > 1 && table->profile[1].flags == SK_PROFILE_FLAG_TUTORIAL;
-		if(table)
-			sk_destroy_profiles(table);
+		SK_PROFILES *saved = sk_load_profiles(profiles_file().c_str());
+		bool done = saved && saved->count > 1 && saved->profile[1].flags == SK_PROFILE_FLAG_TUTORIAL;
+		if(saved)
+			sk_destroy_profiles(saved);
 		return done;
 	}
 	// The window as it shows once it stands still, kept in the build folder.
@@ -154,90 +161,93 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 	ASSERT_TRUE(walk({ { "setup", -1, { "Up", "Return" } }, { "main", -1, { "Down", "Return" } },
 		{ "game", -1, { "Down", "Down" } } }));
 	shot("game_menu");
-	keys({ "Return" });
 	// ALICE is the second row.
-	ASSERT_TRUE(await("profile list"));
+	ASSERT_TRUE(walk({ { "game", -1, { "Return" } }, { "profile list", -1, {} } }));
 	shot("list");
-	keys({ "Down", "Down", "Return" });
+	ASSERT_TRUE(walk({ { "profile list", -1, { "Down", "Down", "Return" } }, { "profile page/1", -1, {} } }));
 	shot("page");
 
 	// HIGH SCORES; the sixth selectable row is CASUAL's best word, cut on its
 	// row and described whole below.
-	keys({ "Down", "Return" });
+	ASSERT_TRUE(walk({ { "profile page/1", -1, { "Down", "Return" } },
+		{ "high scores/1", -1, {} } }));
 	shot("high_scores");
-	keys({ "Down", "Down", "Down", "Down", "Down", "Down" });
+	ASSERT_TRUE(walk({ { "high scores/1", -1, { "Down", "Down", "Down", "Down", "Down", "Down" } } }));
 	shot("high_scores_word");
 	// UPLOAD SCORES follows the last best word.
-	keys({ "Down", "Down", "Down" });
+	ASSERT_TRUE(walk({ { "high scores/1", -1, { "Down", "Down", "Down" } } }));
 	shot("high_scores_upload");
-	keys({ "Return" });
 	// The upload runs while only the title shows; then ALICE's page is back
 	// and the upload's cleared flags are saved.
+	ASSERT_TRUE(walk({ { "high scores/1", -1, { "Return" } }, { "profile page/1", -1, {} } }))
+		<< "the page after the upload";
 	for(int waited = 0; waited < 1800 && !owes_nothing(); waited++)
 		e2e_sleep(0.1);
 	shot("after_upload");
-	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
+	ASSERT_TRUE(running()) << "the program ended";
 	EXPECT_EQ(board("story"), (std::vector<std::string>{ "ALICE 12345 " }));
 	EXPECT_EQ(board("casual"), (std::vector<std::string>{ "ALICE 678 " }));
 	EXPECT_EQ(board("puzzle").size(), 0u) << "PUZZLE's score was not owed";
 	EXPECT_EQ(board("best_word").size(), 1u);
 	EXPECT_EQ(board("best_word_casual").size(), 1u);
-	SK_PROFILES *table = sk_load_profiles(profiles_file().c_str());
-	ASSERT_NE(table, nullptr);
-	EXPECT_EQ(table->profile[1].flags, SK_PROFILE_FLAG_TUTORIAL) << "the upload's cleared flags were saved";
-	sk_destroy_profiles(table);
+	SK_PROFILES *saved = sk_load_profiles(profiles_file().c_str());
+	ASSERT_NE(saved, nullptr);
+	EXPECT_EQ(saved->profile[1].flags, SK_PROFILE_FLAG_TUTORIAL) << "the upload's cleared flags were saved";
+	sk_destroy_profiles(saved);
 
 	// STATS (the page's second item); BACK is the last, so Up from nothing.
-	keys({ "Down", "Down", "Return" });
+	ASSERT_TRUE(walk({ { "profile page/1", -1, { "Down", "Down", "Return" } }, { "stats/1", -1, {} } }));
 	shot("stats");
-	keys({ "Up", "Return" });
 	// AWARDS, with a known award hovered to show its description; Up from
 	// the first row wraps to BACK.
-	keys({ "Down", "Down", "Down", "Return", "Down" });
+	ASSERT_TRUE(walk({ { "stats/1", -1, { "Up", "Return" } }, { "profile page/1", -1, { "Down", "Down", "Down", "Return" } },
+		{ "awards/1", -1, { "Down" } } }));
 	shot("awards");
-	keys({ "Up", "Return" });
 	// UNLOCK CONTENT, answered YES.
-	keys({ "Down", "Down", "Down", "Down", "Return" });
+	ASSERT_TRUE(walk({ { "awards/1", -1, { "Up", "Return" } },
+		{ "profile page/1", -1, { "Down", "Down", "Down", "Down", "Return" } }, { "unlock", -1, {} } }));
 	shot("unlock");
-	keys({ "Down", "Return" });
+	ASSERT_TRUE(walk({ { "unlock", -1, { "Down", "Return" } }, { "profile page/1/unlocked", -1, {} } }));
 	shot("page_unlocked");
 
 	// Back to the list, and the guest's page: no DELETE PROFILE there.
-	keys({ "Up", "Return", "Down", "Return" });
+	ASSERT_TRUE(walk({ { "profile page/1/unlocked", -1, { "Up", "Return" } }, { "profile list", -1, { "Down", "Return" } },
+		{ "profile page/0", -1, {} } }));
 	shot("guest");
-	keys({ "Up", "Return" });
 	// BOB, the third row: DELETE PROFILE is the item before BACK.
-	keys({ "Down", "Down", "Down", "Return", "Up", "Up", "Return" });
+	ASSERT_TRUE(walk({ { "profile page/0", -1, { "Up", "Return" } },
+		{ "profile list", -1, { "Down", "Down", "Down", "Return" } }, { "profile page/2", -1, { "Up", "Up", "Return" } },
+		{ "delete", -1, {} } }));
 	shot("delete");
 	// NO lit, then Escape: the prompt's way back, whatever is lit. BOB stays
 	// and his page is back.
-	keys({ "Down", "Down", "Escape" });
+	ASSERT_TRUE(walk({ { "delete", -1, { "Down", "Down", "Escape" } }, { "profile page/2", -1, {} } }));
 	shot("delete_kept");
-	table = sk_load_profiles(profiles_file().c_str());
-	ASSERT_NE(table, nullptr);
-	EXPECT_EQ(table->count, 4) << "Escape deleted a profile";
-	EXPECT_STREQ(table->profile[2].name, "BOB");
-	sk_destroy_profiles(table);
-	// DELETE PROFILE again (Up from nothing is BACK, once more DELETE), YES.
-	keys({ "Up", "Up", "Return" });
+	saved = sk_load_profiles(profiles_file().c_str());
+	ASSERT_NE(saved, nullptr);
+	EXPECT_EQ(saved->count, 4) << "Escape deleted a profile";
+	EXPECT_STREQ(saved->profile[2].name, "BOB");
+	sk_destroy_profiles(saved);
+	// DELETE PROFILE again (Up from nothing is BACK, once more DELETE), YES;
+	// the list, one row shorter, is on the title.
+	ASSERT_TRUE(walk({ { "profile page/2", -1, { "Up", "Up", "Return" } }, { "delete", -1, {} } }));
 	shot("delete_again");
-	keys({ "Down", "Return" });
+	ASSERT_TRUE(walk({ { "delete", -1, { "Down", "Return" } }, { "title", -1, {} } }));
 	shot("list_after_delete");
-	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
+	ASSERT_TRUE(running()) << "the program ended";
 
 	// Closing the window asks "REALLY QUIT?": Down selects YES.
-	int status = x11_quit_through_prompt(pid, win);
-	pid = -1;
-	EXPECT_EQ(status, 0);
+	std::string seen;
+	EXPECT_EQ(close_and_answer(true, &seen), 0) << "the window showed " << seen;
 	EXPECT_EQ(slurp(out), "");
 
-	table = sk_load_profiles(profiles_file().c_str());
-	ASSERT_NE(table, nullptr);
-	ASSERT_EQ(table->count, 3);
-	EXPECT_STREQ(table->profile[0].name, "GUEST");
-	EXPECT_STREQ(table->profile[1].name, "ALICE");
-	EXPECT_STREQ(table->profile[2].name, "CAROL") << "BOB was deleted";
-	EXPECT_EQ(table->profile[1].flags, SK_PROFILE_FLAG_TUTORIAL | SK_PROFILE_FLAG_UNLOCKED);
-	EXPECT_EQ(table->profile[1].count, 5);
-	sk_destroy_profiles(table);
+	saved = sk_load_profiles(profiles_file().c_str());
+	ASSERT_NE(saved, nullptr);
+	ASSERT_EQ(saved->count, 3);
+	EXPECT_STREQ(saved->profile[0].name, "GUEST");
+	EXPECT_STREQ(saved->profile[1].name, "ALICE");
+	EXPECT_STREQ(saved->profile[2].name, "CAROL") << "BOB was deleted";
+	EXPECT_EQ(saved->profile[1].flags, SK_PROFILE_FLAG_TUTORIAL | SK_PROFILE_FLAG_UNLOCKED);
+	EXPECT_EQ(saved->profile[1].count, 5);
+	sk_destroy_profiles(saved);
 }

@@ -10,7 +10,9 @@
 #include <string.h>
 #include <string>
 
+#include "game.h"
 #include "profile.h"
+#include "support/menu_screens.h"
 #include "support/files.h"
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
@@ -18,7 +20,6 @@
 #include "support/window_shot.h"
 #include "support/x11_window.h"
 
-static const char *const PROGRAM = PROGRAM_TEST_BINARY;
 static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_scene_";
 
 class SceneProgram : public ProgramTest
@@ -30,52 +31,42 @@ TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
 	ASSERT_TRUE(al_init());
 	ASSERT_TRUE(write_unlocked_guest(data_folder()));
 	std::string out = home + "/stdout.txt";
-	pid = start_program(PROGRAM, home, true, out);
-	ASSERT_GT(pid, 0);
-	unsigned long window = x11_find_window(pid, 30.0);
-	ASSERT_NE(window, 0u) << "no window appeared";
-	ASSERT_TRUE(e2e_point(window, 4, 4));
-	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
-	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "title.png", 60.0)) << "no title screen";
+	ASSERT_TRUE(start());
+	ASSERT_NE(window(), 0u) << "no window appeared";
+	ASSERT_TRUE(e2e_point(win, 4, 4));
+	e2e_run({ "xdotool", "windowfocus", std::to_string(win) });
+	ASSERT_TRUE(window_shot_wait_title(win, SHOTS + "title.png", 120.0)) << "no title screen";
 	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
-	keys({ "Up", "Return" });
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the main menu did not stand still";
-
-	// CREDITS is the main menu's third item; Escape leaves them.
-	keys({ "Down", "Down", "Down", "Return" });
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the credits did not stand still";
+	// CREDITS is the main menu's third item.
+	ASSERT_TRUE(walk({ { "setup", -1, { "Up", "Return" } }, { "main", -1, { "Down", "Down", "Down", "Return" } } }));
+	ASSERT_TRUE(await("credits"));
 	e2e_screenshot(SHOTS + "credits.png");
-	keys({ "Escape" });
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the title did not stand still";
-	// PRIVACY: Up from nothing selected is QUIT, once more PRIVACY; Return leaves.
-	keys({ "Up", "Up", "Return" });
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the privacy page did not stand still";
+	// Escape leaves them. PRIVACY: Up from nothing selected is QUIT, once
+	// more PRIVACY; Return leaves.
+	ASSERT_TRUE(walk({ { "credits", -1, { "Escape" } }, { "main", -1, { "Up", "Up", "Return" } } }));
+	ASSERT_TRUE(await("privacy"));
 	e2e_screenshot(SHOTS + "privacy.png");
-	keys({ "Return" });
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the title did not stand still";
-	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
+	ASSERT_TRUE(walk({ { "privacy", -1, { "Return" } }, { "main", -1, {} } }));
+	ASSERT_TRUE(running()) << "the program ended";
 
 	// GAME, PLAY, GUEST, then the fifth game type, SCENE, and its first level.
-	keys({ "Down", "Return", "Down", "Return", "Down", "Return" });
-	keys({ "Down", "Down", "Down", "Down", "Down" });
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the game types did not stand still";
+	ASSERT_TRUE(walk({ { "main", -1, { "Down", "Return" } }, { "game", -1, { "Down", "Return" } },
+		{ "profiles", -1, { "Down", "Return" } }, { "mode/unlocked", -1, { "Down", "Down", "Down", "Down", "Down" } } }));
 	e2e_screenshot(SHOTS + "game_types.png");
-	keys({ "Return", "Down", "Return" });
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play)) << "no scene";
+	ASSERT_TRUE(walk({ { "mode/unlocked", -1, { "Return" } },
+		{ menu_screens_levels(SK_GAME_TYPE_MUSIC, true, 0), -1, { "Down", "Return" } } }));
+	ASSERT_TRUE(await("play")) << "no scene";
 	e2e_screenshot(SHOTS + "run.png");
 	// Escape pauses; Up from nothing selected is CONTINUE, once more QUIT.
-	keys({ "Escape" });
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the pause menu did not stand still";
+	ASSERT_TRUE(walk({ { "play", -1, { "Escape" } }, { "pause", -1, {} } }));
 	e2e_screenshot(SHOTS + "paused.png");
-	keys({ "Up", "Up", "Return" });
-	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "title_again.png", 60.0)) << "the title did not come back";
+	ASSERT_TRUE(walk({ { "pause", -1, { "Up", "Up", "Return" } }, { "title", -1, {} } }));
 	e2e_screenshot(SHOTS + "title_again.png");
-	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
+	ASSERT_TRUE(running()) << "the program ended";
 
-	// Closing the window on the title asks "REALLY QUIT?": Down selects YES.
-	int status = x11_quit_through_prompt(pid, window);
-	pid = -1;
-	EXPECT_EQ(status, 0);
+	// Closing the window on the title asks "REALLY QUIT?"; its YES ends it.
+	std::string seen;
+	EXPECT_EQ(close_and_answer(true, &seen), 0) << "the window showed " << seen;
 	EXPECT_EQ(slurp(out), "");
 
 	// Leaving the SCENE run saved the profile: one game, several seconds of it.

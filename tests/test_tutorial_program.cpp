@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "game.h"
 #include "profile.h"
+#include "support/menu_screens.h"
 #include "support/files.h"
 #include "support/e2e_xdotool.h"
 #include "support/program.h"
@@ -18,7 +20,6 @@
 #include "support/window_shot.h"
 #include "support/x11_window.h"
 
-static const char *const PROGRAM = PROGRAM_TEST_BINARY;
 static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_tutorial_";
 
 namespace
@@ -88,59 +89,43 @@ TEST_F(TutorialProgram, ANewPlayersFirstCasualGameOpensWithTheTutorial)
 	ASSERT_TRUE(al_init());
 	ASSERT_TRUE(al_init_image_addon());
 	std::string out = home + "/stdout.txt";
-	pid = start_program(PROGRAM, home, true, out);
-	ASSERT_GT(pid, 0);
-	unsigned long window = x11_find_window(pid, 30.0);
-	ASSERT_NE(window, 0u) << "no window appeared";
+	ASSERT_TRUE(start());
+	ASSERT_NE(window(), 0u) << "no window appeared";
 	// The pointer rests in a corner where no menu item lies, so that the
 	// keyboard alone chooses; keys go to the window under the pointer.
-	ASSERT_TRUE(e2e_point(window, 4, 4));
-	e2e_run({ "xdotool", "windowfocus", std::to_string(window) });
-	ASSERT_TRUE(window_shot_wait_title(window, SHOTS + "title.png", 60.0)) << "no title screen";
+	ASSERT_TRUE(e2e_point(win, 4, 4));
+	e2e_run({ "xdotool", "windowfocus", std::to_string(win) });
+	ASSERT_TRUE(window_shot_wait_title(win, SHOTS + "title.png", 120.0)) << "no title screen";
 
 	// INITIAL SETUP's DONE; GAME, PLAY; NEW PLAYER named BOB.
-	keys({ "Up", "Return", "Down", "Return", "Down", "Return", "Down", "Down", "Return" });
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the name entry did not stand still";
+	ASSERT_TRUE(walk({ { "setup", -1, { "Up", "Return" } }, { "main", -1, { "Down", "Return" } },
+		{ "game", -1, { "Down", "Return" } }, { "profiles", -1, { "Down", "Down", "Return" } } }));
+	ASSERT_TRUE(await("name")) << "the name entry";
 	ASSERT_TRUE(e2e_type("BOB"));
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the typed name did not stand still";
+	ASSERT_TRUE(window_shot_wait_still(win, 120.0)) << "the typed name did not stand still";
 	keys({ "Return" });
-	ASSERT_TRUE(window_shot_wait_still(window, 60.0)) << "the game types did not stand still";
 	// CASUAL and its first level; the fade, the set-up and the drop-in.
-	keys({ "Down", "Down", "Return", "Down", "Return" });
+	ASSERT_TRUE(walk({ { "mode/locked", -1, { "Down", "Down", "Return" } },
+		{ menu_screens_levels(SK_GAME_TYPE_CASUAL, false, 0), -1, { "Down", "Return" } } }));
 
 	// The welcome: a tall box around the middle of the screen.
 	WINDOW_SHOT shot;
-	EXPECT_TRUE(wait_for_screen(window, "welcome", shows_welcome, 60.0, &shot)) << "no welcome box over the board";
+	ASSERT_TRUE(wait_for_screen(win, "welcome", shows_welcome, 180.0, &shot)) << "no welcome box over the board";
 	// A click moves on to the one-line "First, let's cover the basics".
-	ASSERT_TRUE(e2e_click(window, 560, 400));
-	EXPECT_TRUE(wait_for_screen(window, "basics", shows_basics, 30.0, &shot)) << "the click did not move on";
+	ASSERT_TRUE(e2e_click(win, 560, 400));
+	ASSERT_TRUE(wait_for_screen(win, "basics", shows_basics, 120.0, &shot)) << "the click did not move on";
 	// Escape asks SKIP TUTORIAL?; Down selects YES. The avatar flies off and
 	// a normal game drops in.
 	keys({ "Escape" });
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0, NULL, &shot)) << "SKIP TUTORIAL? did not stand still";
-	window_shot(window, SHOTS + "skip.png", &shot);
-	keys({ "Down", "Return" });
-	EXPECT_TRUE(window_shot_wait_still(window, 60.0, window_shot_shows_play, &shot)) << "no game after the skip";
-	EXPECT_TRUE(wait_for_screen(window, "game", shows_no_box, 30.0, &shot)) << "a text box after the skip";
-	ASSERT_EQ(wait_program_or_running(pid, 0.0), -2) << "the program ended";
+	ASSERT_TRUE(await("skip tutorial"));
+	window_shot(win, SHOTS + "skip.png", &shot);
+	ASSERT_TRUE(walk({ { "skip tutorial", -1, { "Down", "Return" } }, { "play", -1, {} } })) << "no game after the skip";
+	EXPECT_TRUE(wait_for_screen(win, "game", shows_no_box, 120.0, &shot)) << "a text box after the skip";
+	ASSERT_TRUE(running()) << "the program ended";
 
-	// Closing the window ends the program, through "EXIT TO OS" or "REALLY
-	// QUIT?" where the game asks.
-	int status = -2;
-	for(int attempt = 0; attempt < 5 && status == -2; attempt++)
-	{
-		ASSERT_TRUE(x11_request_close(window));
-		status = wait_program_or_running(pid, 3.0);
-		if(status == -2)
-		{
-			keys({ "Down", "Return" });
-			status = wait_program_or_running(pid, 3.0);
-		}
-	}
-	if(status == -2)
-		status = wait_program(pid, 5.0);
-	pid = -1;
-	EXPECT_EQ(status, 0);
+	// Closing the window ends the program, through "EXIT TO OS".
+	std::string seen;
+	EXPECT_EQ(close_and_answer(true, &seen), 0) << "the window showed " << seen;
 	EXPECT_EQ(slurp(out), "");
 	al_uninstall_system();
 }

@@ -4,6 +4,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <allegro5/allegro.h>
@@ -13,12 +14,15 @@
 #include "end_menus.h"
 #include "front_end.h"
 #include "game.h"
+#include "leaderboard_menu.h"
+#include "leaderboards.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "music_mode.h"
 #include "pause_menu.h"
 #include "profile.h"
 #include "profile_menu.h"
+#include "qvf/leaderboard.h"
 #include "skimtile.h"
 #include "support/front_fakes.h"
 #include "title.h"
@@ -45,9 +49,60 @@ void keep_places(const std::string &name, int id)
 	menu_places[name] = points;
 }
 
+// The board as the program shows it once its rows are in, empty: browsed
+// from the game menu (arrows beside both captions) or after an upload.
+void keep_board(const std::string &name, int style)
+{
+	QVNET_LEADERBOARD *board = (QVNET_LEADERBOARD *)calloc(1, sizeof(QVNET_LEADERBOARD));
+	ASSERT_NE(board, nullptr);
+	sk_leaderboard = board;
+	sk_leaderboard_style = style;
+	sk_leaderboard_spot = -1;
+	ASSERT_TRUE(sk_create_leaderboard_menu(SK_GAME_TYPE_CASUAL, 0));
+	keep_places(name, SK_MENU_LEADERBOARDS);
+	sk_leaderboard = NULL;
+	sk_leaderboard_style = 0;
+	free(board);
+}
+
+// Each profile's own pages, by its place in the table (its page also as it
+// shows once UNLOCK CONTENT has been answered YES).
+void keep_pages(int count)
+{
+	for(int i = 0; i < count; i++)
+	{
+		std::string at = "/" + std::to_string(i);
+		int flags = front_profiles.profile[i].flags;
+		front_profiles.profile[i].flags |= SK_PROFILE_FLAG_UNLOCKED;
+		ASSERT_TRUE(sk_create_profile_menu(i));
+		keep_places("profile page" + at + "/unlocked", SK_MENU_PROFILE);
+		front_profiles.profile[i].flags = flags;
+		ASSERT_TRUE(sk_create_profile_menu(i));
+		keep_places("profile page" + at, SK_MENU_PROFILE);
+		sk_menu_proc_profile_high_scores(NULL, 1, NULL);
+		keep_places("high scores" + at, SK_MENU_PROFILE_HIGH_SCORES);
+		sk_menu_proc_profile_stats(NULL, 2, NULL);
+		keep_places("stats" + at, SK_MENU_PROFILE_STATS);
+		ASSERT_TRUE(sk_create_awards_menu(i));
+		keep_places("awards" + at, SK_MENU_AWARDS);
+	}
+}
+
 } // namespace
 
 void menu_screens_build(const std::vector<std::string> &profiles)
+{
+	static SK_PROFILES table;
+	memset(&table, 0, sizeof(table));
+	for(size_t i = 0; i < profiles.size() && i < SK_MAX_PROFILES; i++)
+	{
+		snprintf(table.profile[i].name, SK_PROFILE_NAME_SIZE, "%s", profiles[i].c_str());
+		table.count++;
+	}
+	menu_screens_build_for(&table);
+}
+
+void menu_screens_build_for(const SK_PROFILES *table)
 {
 	front_fakes_reset();
 	memset(&sk_game, 0, sizeof(sk_game));
@@ -69,15 +124,23 @@ void menu_screens_build(const std::vector<std::string> &profiles)
 	keep_places("pause", SK_MENU_OVERLAY_PAUSED);
 	ASSERT_TRUE(sk_create_tutorial_skip_menu());
 	keep_places("skip tutorial", SK_MENU_TUTORIAL_SKIP);
-	front_profiles.count = (int)profiles.size();
-	for(size_t i = 0; i < profiles.size() && i < SK_MAX_PROFILES; i++)
-		snprintf(front_profiles.profile[i].name, SK_PROFILE_NAME_SIZE, "%s", profiles[i].c_str());
+	// The table without its word lists, which no menu shows.
+	int count = table->count < 0 ? 0 : table->count > SK_MAX_PROFILES ? SK_MAX_PROFILES : table->count;
+	for(int i = 0; i < count; i++)
+	{
+		front_profiles.profile[i] = table->profile[i];
+		front_profiles.profile[i].words = NULL;
+		front_profiles.profile[i].capacity = front_profiles.profile[i].count = 0;
+	}
+	front_profiles.count = count;
+	int guest_flags = front_profiles.profile[0].flags;
 	ASSERT_TRUE(sk_create_play_menu());
 	keep_places("profiles", SK_MENU_PLAY);
 	// PROFILES and LEADERBOARDS: the GUEST's pages, locked and unlocked, and
 	// the prompts a player meets there.
 	ASSERT_TRUE(sk_create_profiles_menu());
 	keep_places("profile list", SK_MENU_PROFILES);
+	keep_pages(count);
 	for(bool unlocked : { false, true })
 	{
 		front_profiles.profile[0].flags = unlocked ? SK_PROFILE_FLAG_UNLOCKED : 0;
@@ -92,7 +155,17 @@ void menu_screens_build(const std::vector<std::string> &profiles)
 	ASSERT_TRUE(sk_create_awards_menu(0));
 	keep_places("awards", SK_MENU_AWARDS);
 	keep_places("unlock", SK_MENU_PROFILE_UNLOCK);
+	keep_places("delete", SK_MENU_PROFILE_DELETE);
 	keep_places("download failed", SK_MENU_DOWNLOAD_FAILED);
+	keep_places("upload failed", SK_MENU_UPLOAD_FAILED);
+	keep_places("upload score", SK_MENU_UPLOAD);
+	keep_board("board", 0);
+	keep_board("board/own row", 1);
+	// The ends of a game: CASUAL's and the others', and STORY's pause and
+	// game over over their scene.
+	keep_places("game done", SK_MENU_GAME_DONE);
+	keep_places("story pause", SK_MENU_GAME_PAUSED);
+	keep_places("game over", SK_MENU_GAME_OVER);
 	for(bool unlocked : { false, true })
 	{
 		front_profiles.profile[0].flags = unlocked ? SK_PROFILE_FLAG_UNLOCKED : 0;
@@ -108,6 +181,7 @@ void menu_screens_build(const std::vector<std::string> &profiles)
 				keep_places(menu_screens_levels(mode, unlocked, page), SK_MENU_PLAY_SELECT);
 			}
 	}
+	front_profiles.profile[0].flags = guest_flags;
 	sk_level_page = 0;
 	sk_title_exit();
 }
@@ -182,14 +256,48 @@ bool foreign_tile_at(const WINDOW_SHOT &shot, const MENU_PLACE &place, const std
 	return share(shot, x - 4, place.y - place.half_h + 3, x + 4, place.y + place.half_h - 3, tile_face) > 0.25f;
 }
 
-// Tiles from one end of the element to the other and no longer element in
-// its place: one of those reaches past the element's right end, and past
-// both ends when it is centred. A tile past one end of a centred element is
-// something else's (a board tile beside a menu over play).
+// Whether a column of the element's middle band holds no tile face.
+bool bare_column(const WINDOW_SHOT &shot, const MENU_PLACE &place, float x)
+{
+	return share(shot, x, place.y - place.half_h + 2, x + 1, place.y + place.half_h - 2, tile_face) == 0;
+}
+
+// The tiles of an element stand side by side, a seam of a few pixels
+// between them; a board's tiles stand apart, with wider gaps and taller
+// letters between their faces. Whether a bare stretch of the element's
+// middle band is anything but such a seam.
+bool gap_inside(const WINDOW_SHOT &shot, const MENU_PLACE &place)
+{
+	float size = 2 * place.half_h, left = place.x - place.half_w, right = place.x + place.half_w;
+	float bare_from = 0;
+	int bare = 0;
+	for(float x = left + 2; x < right - 2; x += 1)
+	{
+		if(bare_column(shot, place, x))
+		{
+			if(bare++ == 0)
+				bare_from = x;
+			continue;
+		}
+		if(bare == 0)
+			continue;
+		float seam = left + size * roundf(((bare_from + x - 1) / 2 - left) / size);
+		if(bare > 5 || bare_from < seam - 4 || x - 1 > seam + 3)
+			return true;
+		bare = 0;
+	}
+	return false;
+}
+
+// Tiles from one end of the element to the other, side by side, and no
+// longer element in its place: one of those reaches past the element's right
+// end, and past both ends when it is centred. A tile past one end of a
+// centred element is something else's (a board tile beside a menu over play).
 bool shows_element_exactly(const WINDOW_SHOT &shot, const MENU_PLACE &place, const std::vector<MENU_PLACE> &menu)
 {
 	float left = place.x - place.half_w, right = place.x + place.half_w;
-	if(!tile_at(shot, place, left + place.half_h) || !tile_at(shot, place, right - place.half_h))
+	if(!tile_at(shot, place, left + place.half_h) || !tile_at(shot, place, right - place.half_h)
+		|| gap_inside(shot, place))
 		return false;
 	bool past_right = foreign_tile_at(shot, place, menu, right + 10);
 	if(!place.centred)

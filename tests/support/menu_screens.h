@@ -22,9 +22,15 @@ typedef struct MENU_PLACE
 
 // Every element of each menu, by a name of the menu as built for one
 // situation: "main", "game", "quit", "exit", "name", "options", "setup",
-// "scene buttons", "pause", "skip tutorial", "profiles", "profile list",
-// "profile page/locked" and "/unlocked", "high scores", "stats", "awards",
-// "unlock", "download failed", "mode/locked" and "/unlocked", and
+// "scene buttons", "pause" (over play and scenes), "skip tutorial",
+// "profiles", "profile list", the GUEST's "profile page/locked" and
+// "/unlocked", "high scores", "stats", "awards", every profile's
+// "profile page/<i>" (and "profile page/<i>/unlocked", once unlocked),
+// "high scores/<i>", "stats/<i>" and "awards/<i>" (by its place in the
+// table), the prompts "unlock", "delete", "download failed",
+// "upload failed" and "upload score", the leaderboard as browsed ("board")
+// and after an upload ("board/own row"), the ends of a game ("game done",
+// STORY's "story pause" and "game over"), "mode/locked" and "/unlocked", and
 // "levels/<mode>/<locked or unlocked>/<page>" (menu_screens_levels).
 extern std::map<std::string, std::vector<MENU_PLACE>> menu_places;
 
@@ -32,6 +38,9 @@ extern std::map<std::string, std::vector<MENU_PLACE>> menu_places;
 // them for a home whose profiles are `profiles` in order (the built-in GUEST
 // first), the GUEST locked or with everything unlocked, and keeps their places.
 void menu_screens_build(const std::vector<std::string> &profiles = { "GUEST" });
+// The same for a home whose profiles file holds `table`, so that each
+// profile's pages show what its scores, awards and flags make of them.
+void menu_screens_build_for(const struct SK_PROFILES *table);
 // Whether menu_places is filled, built for a fresh home (Allegro started
 // when it is not) unless a test built it already.
 bool menu_screens_ready(void);

@@ -4,6 +4,9 @@
 #include <ctype.h>
 #include <stdlib.h>
 #include <time.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
 #include <deque>
 
 #include "game.h"
@@ -149,11 +152,12 @@ std::string ProgramTest::kept_picture(void) const
 		return ::testing::AssertionFailure() << "no menu is known as \"" << screen << "\"";
 	double started = seconds();
 	picture = WINDOW_SHOT{ 0, 0, {} };
-	// A screen under a prompt looks like itself while the prompt just clicked
-	// still shows (its answer not yet drawn): the prompt goes first.
-	std::string clicked = clicked_menu;
-	clicked_menu.clear();
-	if(!menu && !clicked.empty()
+	// Play and the tutorial look like themselves under a prompt while the
+	// prompt just answered still shows (its answer not yet drawn): the
+	// prompt goes first.
+	std::string clicked = answered_menu;
+	answered_menu.clear();
+	if((screen == "play" || screen == "tutorial") && !clicked.empty()
 		&& !wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &)
 			   { return !menu_screens_shows_menu(now, clicked); },
 			   timeout))
@@ -174,6 +178,61 @@ std::string ProgramTest::kept_picture(void) const
 	return failure;
 }
 
+// Whether a picture shows the quit prompt or the window-close menu, and which.
+static bool shows_prompt(const WINDOW_SHOT &shot, std::string *which)
+{
+	for(const char *name : { "quit", "exit" })
+		if(menu_screens_shows_menu(shot, name))
+			*which = name;
+	return !which->empty();
+}
+
+int ProgramTest::close_and_answer(bool by_keys, std::string *seen)
+{
+	std::string what = "no picture of the window";
+	double deadline = seconds() + 240.0;
+	auto left = [&](double most) { return std::max(1.0, std::min(most, deadline - seconds())); };
+	for(close_tries = 1; seconds() < deadline && running(); close_tries++)
+	{
+		// A window that cannot be found for a moment (a busy X server) is
+		// tried again, not given up.
+		if(!window() || !x11_request_close(win))
+		{
+			printf("close %d: %s\n", close_tries, win ? "the close request could not be sent" : "no window");
+			continue;
+		}
+		std::string menu;
+		bool shown = wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &) { return shows_prompt(s, &menu); },
+			left(120.0));
+		what = menu_screens_describe(picture);
+		if(!running())
+			break;
+		if(!shown)
+		{
+			printf("close %d brought no prompt; the window showed %s\n", close_tries, what.c_str());
+			window_shot_save(&picture, kept_picture());
+			continue;
+		}
+		prompt = picture;
+		double shown_luminance = window_shot_luminance(picture);
+		if(!by_keys)
+			click_element(menu, 1);
+		else if(e2e_point(win, 4, 4) && x11_press_key(win, XK_Down))
+			x11_press_key(win, XK_Return);
+		if(wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
+			   { return window_shot_luminance(s) < 0.8 * shown_luminance; },
+			   left(60.0))
+			|| !running())
+			break;
+		what = "no fade after answering \"" + menu + "\"; " + menu_screens_describe(picture);
+		printf("close %d: %s\n", close_tries, what.c_str());
+	}
+	int status = ended(120.0);
+	if(seen)
+		*seen = status == 0 ? "" : what + " (" + std::to_string(close_tries) + " closes)";
+	return status;
+}
+
 bool ProgramTest::quick_click(float x, float y)
 {
 	return window() && e2e_point(win, x, y) && e2e_run({ "xdotool", "click", "1" }) == 0;
@@ -184,7 +243,7 @@ bool ProgramTest::click_element(const std::string &menu, int element)
 	if(!menu_screens_ready() || !menu_places.count(menu) || element < 0 || element >= (int)menu_places[menu].size())
 		return false;
 	const MENU_PLACE &place = menu_places[menu][element];
-	clicked_menu = menu;
+	answered_menu = menu;
 	return quick_click(place.x, place.y);
 }
 
@@ -201,6 +260,8 @@ bool ProgramTest::click_element(const std::string &menu, int element)
 		for(const std::string &key : step.keys)
 			if(!e2e_press(key))
 				return ::testing::AssertionFailure() << "could not press " << key << " on " << step.screen;
+		if(!step.keys.empty() && menu_places.count(step.screen))
+			answered_menu = step.screen;
 	}
 	return ::testing::AssertionSuccess();
 }

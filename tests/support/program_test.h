@@ -48,8 +48,10 @@ class ProgramTest : public ::testing::Test
 	unsigned long win = 0;              // the program's window as last found
 	int exit_status = -2;               // -2 while the program runs (or before it started)
 	WINDOW_SHOT picture = { 0, 0, {} }; // the last picture wait_until took
+	WINDOW_SHOT prompt = { 0, 0, {} };  // the prompt close_and_answer answered last
+	int close_tries = 0;                // the closes close_and_answer sent
 	PRIVATE_DISPLAY x_server = { -1, "", "", false };
-	std::string clicked_menu; // the menu click_element clicked since the last await
+	std::string answered_menu; // the menu clicked or keyed last (click_element, walk) since the last await
 	bool allegro_before = false; // Allegro was running in the test before the X server came
 	void SetUp() override;
 	void TearDown() override;
@@ -86,12 +88,23 @@ class ProgramTest : public ::testing::Test
 	// menu_screens_build has run, which the first wait for a menu does for a
 	// fresh home, menu_screens_ready). On failure the message names what was awaited and what the
 	// window showed instead, and the last picture is kept (kept_picture).
-	// A screen that is no menu is awaited only once the menu clicked last has
-	// gone: a prompt over play or the tutorial looks like them until its
-	// answer is drawn.
+	// Play and the tutorial are awaited only once the menu answered last
+	// (clicked, or keyed in a walk) has gone: a prompt over them looks like
+	// them until its answer is drawn.
 	::testing::AssertionResult await(const std::string &screen, double timeout = 180.0);
 	// Walks a route: each step's screen awaited, then its click or keys.
 	::testing::AssertionResult walk(const std::vector<MENU_STEP> &route);
+	// Closes the window and answers what comes up: the quit prompt ("REALLY
+	// QUIT?", over the title and the pages) or the window-close menu (EXIT TO
+	// OS, over the frozen play or scene; in STORY play once its scene has
+	// ended), whose first choice ends the program after its fade to black:
+	// clicked as quickly once the prompt shows, or (with `by_keys`, the
+	// pointer resting off the menu) chosen by Down and Return. A close that
+	// brought no prompt, or an answer that started no fade, is tried again,
+	// for four minutes in all, so that a test that gives up says so well
+	// within its time. The exit status, -1 when the program crashed or did
+	// not end; `seen` (when given) says what the window showed last.
+	int close_and_answer(bool by_keys = false, std::string *seen = NULL);
 	// A press and release with no pause between them at virtual point (x, y).
 	bool quick_click(float x, float y);
 	// A quick click on element `element` of menu `menu`.

@@ -242,15 +242,17 @@ int x11_quit_through_prompt(pid_t pid, unsigned long window)
 	{
 		if(!x11_request_close(window))
 			break;
-		bool asked = quit_prompt_shows(pid, window, 60.0);
+		bool asked = quit_prompt_shows(pid, window, 120.0);
 		if(asked)
 		{
 			x11_press_key(window, XK_Down);
 			x11_press_key(window, XK_Return);
 		}
-		status = wait_program_or_running(pid, asked ? 60.0 : 0.0);
+		// A sanitizer build ends slowly under load (its leak check reads the
+		// whole heap).
+		status = wait_program_or_running(pid, asked ? 120.0 : 0.0);
 	}
-	return status == -2 ? wait_program(pid, 10.0) : status;
+	return status == -2 ? wait_program(pid, 60.0) : status;
 }
 
 bool x11_keep_window_contents(unsigned long window)
