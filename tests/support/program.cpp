@@ -92,6 +92,16 @@ pid_t start_program_in(const std::string &program, const std::string &home, cons
 	return pid;
 }
 
+// What a program that did not end was doing: every thread's stack, from gdb
+// where it is installed, on this process's output.
+static void show_stacks(pid_t pid, double waited)
+{
+	printf("the program (process %d) did not end within %.0f s; its threads:\n", (int)pid, waited);
+	fflush(stdout);
+	run_command({ "timeout", "120", "gdb", "-p", std::to_string(pid), "-batch", "-ex", "thread apply all bt 30" });
+	fflush(stdout);
+}
+
 static int wait_for(pid_t pid, double timeout, bool kill_on_timeout)
 {
 	struct timespec start, now;
@@ -109,6 +119,8 @@ static int wait_for(pid_t pid, double timeout, bool kill_on_timeout)
 		{
 			if(!kill_on_timeout)
 				return -2;
+			if(timeout > 0)
+				show_stacks(pid, timeout);
 			kill(pid, SIGKILL);
 			waitpid(pid, &status, 0);
 			return -1;

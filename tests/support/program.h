@@ -19,7 +19,9 @@ pid_t start_program(
 pid_t start_program_in(const std::string &program, const std::string &home, const std::string &folder,
 	bool with_display, const std::string &stdout_file);
 // Waits for the child up to `timeout` seconds; returns its exit status, or -1
-// after killing it on time-out or when it died from a signal.
+// after killing it on time-out or when it died from a signal. A child that
+// did not end in a wait longer than none has its threads' stacks printed
+// first (by gdb, where it is installed).
 int wait_program(pid_t pid, double timeout);
 // As wait_program, but returns -2 and leaves the child running on time-out.
 int wait_program_or_running(pid_t pid, double timeout);
