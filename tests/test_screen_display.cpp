@@ -14,7 +14,10 @@
 #include "assets.h"
 #include "data.h"
 #include "end_menus.h"
+#include "game_over.h"
 #include "game.h"
+#include "leaderboard_menu.h"
+#include "leaderboards.h"
 #include "level.h"
 #include "menu.h"
 #include "message.h"
@@ -27,6 +30,7 @@
 #include "screen.h"
 #include "skimtile.h"
 #include "support/backbuffer.h"
+#include "support/leaderboard_server.h"
 #include "support/screen_world.h"
 
 namespace
@@ -60,13 +64,14 @@ class PlayScreen : public ::testing::Test
 		sk_tick = 0;
 	}
 	void TearDown() override { unlock_backbuffer(); }
-	static void render()
+	// One frame of a screen's drawing, sk_game_render's unless named.
+	static void render(void (*draw)(void) = sk_game_render)
 	{
 		unlock_backbuffer();
 		al_set_target_backbuffer(qvf_display);
 		qvf_select_view(qvf_default_view);
 		al_clear_to_color(al_map_rgb(0, 0, 0));
-		sk_game_render();
+		draw();
 		ASSERT_TRUE(lock_backbuffer());
 	}
 	static bool white(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
@@ -460,6 +465,50 @@ TEST_F(PlayScreen, PauseTileOnlyWhereItActs)
 	sk_menu[SK_MENU_OVERLAY] = NULL;
 	qvf_set_gui_driver(driver);
 	sk_state = SK_STATE_GAME;
+}
+
+TEST_F(PlayScreen, TheEndOfAGamesBoardSaysWhatItWaitsFor)
+{
+	// The board's placeholder over the frozen game at the end of a CASUAL
+	// game and over the STORY game over: while its request is out, the line
+	// under the board says so; once the result is taken the line is gone.
+	QVF_GUI_DRIVER *driver = qvf_gui_current_driver;
+	sk_set_menu_driver();
+	ASSERT_TRUE(sk_open_async_queue());
+	ASSERT_TRUE(sk_create_leaderboard_load_menu(0, 0));
+	ASSERT_TRUE(sk_select_menu(SK_MENU_LEADERBOARDS));
+	const struct
+	{
+		const char *name;
+		int mode;
+		void (*draw)(void);
+	} cases[] = {
+		{ "a CASUAL game done", SK_GAME_TYPE_CASUAL, sk_game_done_render },
+		{ "the STORY game over", SK_GAME_TYPE_STORY, sk_game_over_render },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		sk_game.mode = c.mode;
+		render(c.draw);
+		std::vector<Pixel> idle = snapshot();
+		// Offline the worker answers at once, but until its result is taken
+		// the request is out.
+		ASSERT_TRUE(sk_upload_scores(false));
+		render(c.draw);
+		EXPECT_GT(changed(idle, 203, 446, 443, 476), 300) << "the line where a description stands";
+		EXPECT_EQ(changed(idle, 0, 0, 640, 440), 0) << "nothing else changes";
+		leaderboard_settle_workers();
+		render(c.draw);
+		EXPECT_EQ(changed(idle, 0, 0, 640, 480), 0) << "the result taken: the line is gone";
+	}
+	unlock_backbuffer();
+	sk_close_async_queue();
+	sk_current_menu = SK_MENU_NONE;
+	qvf_destroy_gui(sk_menu[SK_MENU_LEADERBOARDS]);
+	sk_menu[SK_MENU_LEADERBOARDS] = NULL;
+	qvf_set_gui_driver(driver);
+	sk_game.mode = SK_GAME_TYPE_STORY;
 }
 
 TEST_F(PlayScreen, NoBackdropWithoutAPicture)
