@@ -67,9 +67,9 @@ typedef struct SK_SPRITE
 	float angle; // Hourglass swing
 	float vx, vy;
 	float vz;
-	float spare; // kept for the interface: nothing reads it (the Hourglass placement clears it)
-	float depth_offset;                     // added to y for the drawing order
-	int aux;                                // per type: hurt ticks, fuse, laser age, power-up space index
+	float spare;        // kept for the interface: nothing reads it (the Hourglass placement clears it)
+	float depth_offset; // added to y for the drawing order
+	int aux;            // per type: hurt ticks, fuse, laser age, power-up space index
 	struct QVF_COLLISION_OBJECT *collision; // owned by the slot
 	int tick;
 	float pulse; // bomb pulse phase
@@ -268,8 +268,9 @@ typedef struct SK_GAME
 	int guru_phase;        // SK_GURU_FADING_IN or SK_GURU_FADING_OUT
 	int guru_fade_counter; // 0-30
 	ALLEGRO_COLOR guru_color;
-	// The mode's rules: set at set-up from the mode (sk_game_setup_type); read
-	// by play and the play screen.
+	// The mode's rules: set at set-up from the mode (sk_game_setup_type); a
+	// first game's tutorial turns the life and progress rules off while it
+	// teaches (player.cpp). Read by play and the play screen.
 	bool rule_powerups;
 	bool rule_hazards;
 	bool rule_life;

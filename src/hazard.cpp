@@ -31,11 +31,6 @@ const int sk_hazard_chart[SK_STORY_LEVELS][10] = {
 	{ 2, 2, 1, 1, 1, 1, 1, 7, 7, 7 },
 };
 
-static SK_SPRITE *avatar(void)
-{
-	return &sk_game.player[0].avatar;
-}
-
 static void play(int sample, float gain, float pan)
 {
 	qvf_play_sample(sk_sample[sample], gain, pan, 1.0f);
@@ -44,7 +39,7 @@ static void play(int sample, float gain, float pan)
 // Pan of a sound made at (x, y), heard where the first player's avatar is.
 static float pan_from_avatar(float x, float y)
 {
-	return qvf_get_sound_position(avatar()->x, avatar()->y, x, y);
+	return qvf_get_sound_position(sk_avatar()->x, sk_avatar()->y, x, y);
 }
 
 static void aim_space(int column, int row)
@@ -98,7 +93,7 @@ static void hurt_avatar(float damage)
 static bool touches_avatar(SK_SPRITE *sprite)
 {
 	struct QVF_COLLISION_OBJECT *mine = sprite->collision;
-	struct QVF_COLLISION_OBJECT *theirs = avatar()->collision;
+	struct QVF_COLLISION_OBJECT *theirs = sk_avatar()->collision;
 	return mine && theirs && qvf_check_object_collision(mine, theirs);
 }
 
@@ -413,7 +408,7 @@ void sk_bomb_logic(SK_SPRITE *sprite)
 		}
 		sprite->aux--;
 		rebox(sprite, 4, 4, 24, 24);
-		if(sprite->aux <= 0 || (fabsf(avatar()->z - sprite->z) <= 1.0f && touches_avatar(sprite)))
+		if(sprite->aux <= 0 || (fabsf(sk_avatar()->z - sprite->z) <= 1.0f && touches_avatar(sprite)))
 		{
 			bomb_explode(sprite);
 			return;
@@ -459,7 +454,7 @@ void sk_spike_logic(SK_SPRITE *sprite)
 		sprite->vz = 0.5f;
 	}
 	rebox(sprite, 8, 8, 16, 16);
-	if(fabsf(avatar()->z - sprite->z) <= 1.0f && touches_avatar(sprite))
+	if(fabsf(sk_avatar()->z - sprite->z) <= 1.0f && touches_avatar(sprite))
 	{
 		hurt_avatar(10.0f);
 		sk_explode_sprite(sprite);

@@ -326,7 +326,7 @@ static bool listed_word(int entry)
 int sk_upload_next_profile_mode(int profile)
 {
 	sk_game.mode++;
-	if(sk_game.mode > 3 || sk_game.mode < 0)
+	if(sk_game.mode >= SK_LEADERBOARD_MODES || sk_game.mode < 0)
 		return 0;
 	SK_PROFILE *stored = sk_get_profile(profile);
 	if(!stored)

@@ -72,6 +72,11 @@ int sk_get_level_slot(int n)
 	return n & 1;
 }
 
+SK_LEVEL *sk_level_in_play(int n)
+{
+	return &sk_level[sk_get_level_slot(n - 1) & 1];
+}
+
 void sk_get_level_name(int level, char *buffer)
 {
 	ALLEGRO_CONFIG *list = qvf_load_config_file(SK_LEVEL_LIST_FILE, NULL);

@@ -44,6 +44,8 @@ bool sk_load_level(SK_LEVEL *slot, int number, int how, bool start_music, bool l
 bool sk_load_level_shapes(SK_LEVEL *slot, bool low_res);
 void sk_free_level(SK_LEVEL *slot);
 int sk_get_level_slot(int n);
+// The slot that holds level n (1-based) while it is played.
+SK_LEVEL *sk_level_in_play(int n);
 
 // The name of a level from the level list into a buffer of
 // SK_LEVEL_NAME_SIZE bytes, "level %d" when it has none; the buffer is left

@@ -9,7 +9,7 @@ char sk_music_queue_fn[SK_MUSIC_QUEUE_SIZE][SK_MUSIC_QUEUE_FN_SIZE];
 int sk_music_queue_size = 0;
 int sk_music_queue_state = SK_MUSIC_QUEUE_IDLE;
 float sk_music_fade_level = 1.0f;
-float sk_music_fade_speed = 1.0f / 240.0f;
+float sk_music_fade_speed = SK_MUSIC_FADE_NORMAL;
 
 // A fade level this close to 0 counts as the end of the fade: steps of
 // 1 / n summed in floats leave a rounding rest that would add one more tick.

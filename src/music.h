@@ -10,6 +10,9 @@
 #define SK_MUSIC_QUEUE_PLAYING 1
 #define SK_MUSIC_QUEUE_FADING  2
 
+// The fade of a song at its usual pace: four seconds, a step a tick.
+#define SK_MUSIC_FADE_NORMAL (1.0f / 240.0f)
+
 extern char sk_music_queue_fn[SK_MUSIC_QUEUE_SIZE][SK_MUSIC_QUEUE_FN_SIZE];
 extern int sk_music_queue_size;
 extern int sk_music_queue_state;

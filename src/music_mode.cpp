@@ -28,12 +28,11 @@
 #include "scenery.h"
 #include "scenery_renderer.h"
 
-#define VEIL_STEPS       240 // steps of the black veil from clear to black
-#define FAST_STEPS       8
-#define FAST_SPEED       8.0f
-#define NORMAL_FADE      (1.0f / 240.0f)
-#define FAST_FADE        (1.0f / 30.0f)
-#define PANEL_ROW        24.0f
+#define VEIL_STEPS 240 // steps of the black veil from clear to black
+#define FAST_STEPS 8
+#define FAST_SPEED 8.0f
+#define FAST_FADE  (1.0f / 30.0f)
+#define PANEL_ROW  24.0f
 
 /* The framework's stream. */
 
@@ -103,7 +102,7 @@ static void end_run(void)
 // and the songs queued later must fade as they always do.
 static void leave_mode(void)
 {
-	sk_set_music_fade_speed(NORMAL_FADE);
+	sk_set_music_fade_speed(SK_MUSIC_FADE_NORMAL);
 	sk_game_exit();
 	sk_play_music(sk_title_song);
 	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
@@ -195,7 +194,7 @@ static int set_speed(void)
 		sk_music_source.set_speed(1.0f);
 		qvf_set_music_volume(qvf_get_music_volume());
 	}
-	sk_set_music_fade_speed(NORMAL_FADE);
+	sk_set_music_fade_speed(SK_MUSIC_FADE_NORMAL);
 	return 1;
 }
 

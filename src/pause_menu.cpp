@@ -69,7 +69,7 @@ int sk_menu_proc_game_paused_continue(void *, int, QVF_GUI *)
 	if(sk_state == SK_STATE_GAME_INTRO || sk_game.mode == SK_GAME_TYPE_MUSIC)
 	{
 		qvf_resume_music();
-		sk_set_music_fade_speed(1.0f / 240.0f);
+		sk_set_music_fade_speed(SK_MUSIC_FADE_NORMAL);
 	}
 	sk_game_player_latch_release();
 	return 1;

@@ -12,11 +12,6 @@ int sk_current_bg_shape = 0;
 int sk_current_fg_shape = 0;
 
 // The slot of level n (1-based).
-static SK_LEVEL *level_slot(int n)
-{
-	return &sk_level[sk_get_level_slot(n - 1) & 1];
-}
-
 // One ring of scenery strips from x 640 leftwards until the newest lies at
 // -64 or beyond; a level without strips leaves the ring empty, and a ring
 // never holds more than its SK_SHAPE_RING strips.
@@ -86,10 +81,10 @@ static void move_backdrop(SK_LEVEL *level)
 void sk_game_process_bg(void)
 {
 	int level = sk_game.player[0].level;
-	SK_LEVEL *current = level_slot(level);
+	SK_LEVEL *current = sk_level_in_play(level);
 	process_ring(sk_bg_shape, &sk_current_bg_shape, -64.0f, current);
 	process_ring(sk_fg_shape, &sk_current_fg_shape, -32.0f, current);
 	move_backdrop(current);
 	if(level > 1)
-		move_backdrop(level_slot(level - 1));
+		move_backdrop(sk_level_in_play(level - 1));
 }

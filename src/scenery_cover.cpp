@@ -15,11 +15,6 @@
 SK_SCENERY_COVER sk_scenery_cover;
 
 // The slot of level n (1-based).
-static SK_LEVEL *level_slot(int n)
-{
-	return &sk_level[sk_get_level_slot(n - 1) & 1];
-}
-
 // A ring's cache lists: strips in slot order, the other list whenever the
 // texture changes; -1 for an inactive strip.
 void sk_scenery_ring_lists(const SK_SHAPE *ring, int list[SK_SHAPE_RING], int first[2])
@@ -394,12 +389,12 @@ static void find_cut(SK_COVER_COLUMN *column)
 
 void sk_build_scenery_cover(void)
 {
-	SK_LEVEL *current = level_slot(sk_game.player[0].level);
+	SK_LEVEL *current = sk_level_in_play(sk_game.player[0].level);
 	ALLEGRO_COLOR colour = current->color;
 	sk_scenery_cover.front_opaque = colour.a >= 1.0f;
 	if(sk_game.level_transition_timer > 0 && sk_game.player[0].level > 1)
 		sk_scenery_cover.front_opaque =
-			sk_scenery_cover.front_opaque && level_slot(sk_game.player[0].level - 1)->color.a >= 1.0f;
+			sk_scenery_cover.front_opaque && sk_level_in_play(sk_game.player[0].level - 1)->color.a >= 1.0f;
 	for(int i = 0; i < SK_SHAPE_RING; i++)
 	{
 		sk_scenery_cover.front_placed[i] = place_strip(&sk_fg_shape[i], &sk_scenery_cover.front[i]);

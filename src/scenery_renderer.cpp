@@ -25,11 +25,6 @@
 static const float transition_ticks = SK_LEVEL_TRANSITION_TICKS;
 
 // The slot of level n (1-based).
-static SK_LEVEL *level_slot(int n)
-{
-	return &sk_level[sk_get_level_slot(n - 1) & 1];
-}
-
 /* ---- every layer in full ---- */
 
 // Sorts a ring's strips into the two cache lists by texture, as `list` and
@@ -58,9 +53,9 @@ static ALLEGRO_COLOR ring_colour(void)
 {
 	int level = sk_game.player[0].level;
 	int t = sk_game.level_transition_timer;
-	ALLEGRO_COLOR colour = level_slot(level)->color;
+	ALLEGRO_COLOR colour = sk_level_in_play(level)->color;
 	if(t > 0 && level > 1)
-		colour = sk_fade_color(level_slot(level - 1)->color, colour, (transition_ticks - t) / transition_ticks);
+		colour = sk_fade_color(sk_level_in_play(level - 1)->color, colour, (transition_ticks - t) / transition_ticks);
 	return colour;
 }
 
@@ -91,7 +86,7 @@ static void render_backdrop(bool opaque)
 {
 	int level = sk_game.player[0].level;
 	int t = sk_game.level_transition_timer;
-	SK_LEVEL *current = level_slot(level);
+	SK_LEVEL *current = sk_level_in_play(level);
 	if(!current->background)
 	{
 		clear_behind_board();
@@ -109,7 +104,7 @@ static void render_backdrop(bool opaque)
 		al_restore_state(&state);
 	if(level <= 1 || t <= 0)
 		return;
-	SK_LEVEL *previous = level_slot(level - 1);
+	SK_LEVEL *previous = sk_level_in_play(level - 1);
 	if(!previous->background)
 		return;
 	// The previous backdrop stays centred where the screen's middle was.
@@ -170,7 +165,7 @@ void sk_forget_scenery_pictures(void)
 // the display, its transform and clipping.
 static void backdrop_key(BACKDROP_PICTURE *key)
 {
-	const SK_LEVEL *level = level_slot(sk_game.player[0].level);
+	const SK_LEVEL *level = sk_level_in_play(sk_game.player[0].level);
 	const ALLEGRO_TRANSFORM *t = al_get_current_transform();
 	memset(key, 0, sizeof(*key));
 	key->display = qvf_display;
@@ -576,9 +571,9 @@ static void copy_backdrop_pieces(int cx, int cy, int cw, int ch)
 static void draw_backdrop_pieces(void)
 {
 	int level = sk_game.player[0].level;
-	SK_LEVEL *current = level_slot(level);
+	SK_LEVEL *current = sk_level_in_play(level);
 	bool opaque = sk_backdrop_opaque(sk_get_level_slot(level - 1) & 1);
-	bool fading = level > 1 && sk_game.level_transition_timer > 0 && level_slot(level - 1)->background;
+	bool fading = level > 1 && sk_game.level_transition_timer > 0 && sk_level_in_play(level - 1)->background;
 	bool still = current->zoom_speed == 0.0f && current->rotate_speed == 0.0f;
 	int cx, cy, cw, ch;
 	al_get_clipping_rectangle(&cx, &cy, &cw, &ch);

@@ -12,11 +12,6 @@
 #include "qvf/collision.h"
 #include "sprite_slot.h"
 
-static SK_SPRITE *avatar(void)
-{
-	return &sk_game.player[0].avatar;
-}
-
 int sk_sprite_sorter(const void *a, const void *b)
 {
 	const SK_SPRITE *first = *(const SK_SPRITE *const *)a;
@@ -46,8 +41,8 @@ void sk_game_sprite_logic(void)
 {
 	SK_SPRITE_LIST *list = &sk_game.draw_list;
 	list->count = 0;
-	sk_sprite_logic(avatar());
-	list->sprite[list->count++] = avatar();
+	sk_sprite_logic(sk_avatar());
+	list->sprite[list->count++] = sk_avatar();
 	for(int i = 0; i < SK_MAX_SPRITES; i++)
 	{
 		SK_SPRITE *sprite = &sk_game.sprite[i];

@@ -18,6 +18,12 @@ inline int sk_sprite_row(const SK_SPRITE *sprite)
 	return (int)sprite->y / SK_SPACE_SIZE;
 }
 
+// The first player's avatar, which the sprites and hazards watch.
+inline SK_SPRITE *sk_avatar(void)
+{
+	return &sk_game.player[0].avatar;
+}
+
 // The first inactive slot of the 64; -1 when all are in use.
 int sk_game_free_sprite_slot(void);
 void sk_game_initialize_sprite(SK_SPRITE *sprite);

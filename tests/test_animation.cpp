@@ -14,35 +14,29 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/files.h"
 
 namespace
 {
 
-typedef std::vector<unsigned char> Bytes;
+typedef std::vector<unsigned char> FileBytes;
 
-void put16(Bytes &b, int v)
+// Adds one of the support's little-endian integers.
+void put(FileBytes &b, const std::string &bytes)
 {
-	b.push_back((unsigned char)v);
-	b.push_back((unsigned char)(v >> 8));
+	b.insert(b.end(), bytes.begin(), bytes.end());
 }
 
-void put32(Bytes &b, int v)
-{
-	uint32_t u = (uint32_t)v;
-	for(int i = 0; i < 4; i++)
-		b.push_back((unsigned char)(u >> (8 * i)));
-}
-
-void put_float(Bytes &b, const char *text)
+void put_float(FileBytes &b, const char *text)
 {
 	b.push_back((unsigned char)strlen(text));
 	b.insert(b.end(), text, text + strlen(text));
 }
 
-Bytes header(int version)
+FileBytes header(int version)
 {
-	Bytes b = { 'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 0, (unsigned char)version };
+	FileBytes b = { 'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 0, (unsigned char)version };
 	return b;
 }
 
@@ -58,12 +52,12 @@ ALLEGRO_BITMAP *solid_bitmap(int w, int h, ALLEGRO_COLOR colour)
 }
 
 // The bytes of one embedded bitmap in the u32-length-and-PNG form.
-Bytes png_field(ALLEGRO_BITMAP *bitmap)
+FileBytes png_field(ALLEGRO_BITMAP *bitmap)
 {
 	static unsigned char buffer[1 << 16];
 	ALLEGRO_FILE *file = al_open_memfile(buffer, sizeof(buffer), "wb");
 	EXPECT_TRUE(qvf_save_bitmap_f(file, bitmap));
-	Bytes b(buffer, buffer + al_ftell(file));
+	FileBytes b(buffer, buffer + al_ftell(file));
 	al_fclose(file);
 	return b;
 }
@@ -76,37 +70,37 @@ struct FrameSpec
 };
 
 // A version-1 file built field by field from the format's layout.
-Bytes qva_file(int bitmap_count, const std::vector<FrameSpec> &frames, int flags, int frame_count = -1)
+FileBytes qva_file(int bitmap_count, const std::vector<FrameSpec> &frames, int flags, int frame_count = -1)
 {
-	Bytes b = header(1);
-	put16(b, bitmap_count);
+	FileBytes b = header(1);
+	put(b, le16(bitmap_count));
 	for(int i = 0; i < bitmap_count; i++)
 	{
 		ALLEGRO_BITMAP *bitmap = solid_bitmap(4 + i, 3, al_map_rgb(10 * i, 200, 30));
-		Bytes png = png_field(bitmap);
+		FileBytes png = png_field(bitmap);
 		b.insert(b.end(), png.begin(), png.end());
 		al_destroy_bitmap(bitmap);
 	}
-	put16(b, frame_count < 0 ? (int)frames.size() : frame_count);
+	put(b, le16(frame_count < 0 ? (int)frames.size() : frame_count));
 	for(const FrameSpec &f : frames)
 	{
-		put16(b, f.bitmap);
+		put(b, le16(f.bitmap));
 		put_float(b, f.x);
 		put_float(b, f.y);
 		put_float(b, f.z);
 		put_float(b, f.w);
 		put_float(b, f.h);
 		put_float(b, f.angle);
-		put32(b, f.ticks);
-		put32(b, f.flags);
+		put(b, le32(f.ticks));
+		put(b, le32(f.flags));
 	}
-	put32(b, flags);
+	put(b, le32(flags));
 	return b;
 }
 
-QVF_ANIMATION *load_bytes(const Bytes &bytes, int64_t *position = nullptr)
+QVF_ANIMATION *load_bytes(const FileBytes &bytes, int64_t *position = nullptr)
 {
-	Bytes copy = bytes;
+	FileBytes copy = bytes;
 	if(copy.empty())
 		return qvf_load_animation_f(nullptr, "empty");
 	ALLEGRO_FILE *file = al_open_memfile(copy.data(), copy.size(), "rb");
@@ -134,7 +128,7 @@ const FrameSpec two_frames[] = {
 
 TEST_F(Animation, LoadsAHandBuiltFile)
 {
-	Bytes file = qva_file(2, { two_frames[0], two_frames[1] }, QVF_ANIMATION_FLAG_ONCE);
+	FileBytes file = qva_file(2, { two_frames[0], two_frames[1] }, QVF_ANIMATION_FLAG_ONCE);
 	int64_t end = 0;
 	QVF_ANIMATION *a = load_bytes(file, &end);
 	ASSERT_NE(a, nullptr);
@@ -167,16 +161,16 @@ TEST_F(Animation, VersionsAndMagic)
 {
 	struct
 	{
-		Bytes bytes;
+		FileBytes bytes;
 		bool loads;
 	} cases[] = {
 		{ header(2), true },
 		{ header(127), true },
 		{ header(128), false },
 		{ header(200), false },
-		{ Bytes{ 'O', 'C', 'D', 'A', 'T', 0, 0, 0, 0, 0, 0, 1 }, false },
-		{ Bytes{ 'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 1, 1 }, false },
-		{ Bytes{ 'O', 'C', 'D', 'A', 'S', 0 }, false },
+		{ FileBytes{ 'O', 'C', 'D', 'A', 'T', 0, 0, 0, 0, 0, 0, 1 }, false },
+		{ FileBytes{ 'O', 'C', 'D', 'A', 'S', 0, 0, 0, 0, 0, 1, 1 }, false },
+		{ FileBytes{ 'O', 'C', 'D', 'A', 'S', 0 }, false },
 	};
 	for(const auto &c : cases)
 	{
@@ -196,7 +190,7 @@ TEST_F(Animation, VersionsAndMagic)
 TEST_F(Animation, APngFileIsRefusedAfterTwelveBytes)
 {
 	ALLEGRO_BITMAP *bitmap = solid_bitmap(3, 3, al_map_rgb(1, 2, 3));
-	Bytes png = png_field(bitmap);
+	FileBytes png = png_field(bitmap);
 	al_destroy_bitmap(bitmap);
 	png.erase(png.begin(), png.begin() + 4);
 	int64_t position = 0;
@@ -211,15 +205,15 @@ TEST_F(Animation, MalformedFilesAreRefused)
 	bad_index.bitmap = 1;
 	negative_index.bitmap = -1;
 	too_many_ticks.ticks = 1025;
-	Bytes too_many_bitmaps = header(1);
-	put16(too_many_bitmaps, 257);
-	Bytes negative_png = header(1);
-	put16(negative_png, 1);
-	put32(negative_png, -5);
+	FileBytes too_many_bitmaps = header(1);
+	put(too_many_bitmaps, le16(257));
+	FileBytes negative_png = header(1);
+	put(negative_png, le16(1));
+	put(negative_png, le32(-5));
 	struct
 	{
 		const char *what;
-		Bytes bytes;
+		FileBytes bytes;
 	} cases[] = {
 		{ "bitmap count above 256", too_many_bitmaps },
 		{ "negative bitmap length", negative_png },
@@ -248,10 +242,10 @@ TEST_F(Animation, MalformedFilesAreRefused)
 
 TEST_F(Animation, TruncatedFilesFailAtEveryOffset)
 {
-	Bytes file = qva_file(2, { two_frames[0], two_frames[1] }, 0);
+	FileBytes file = qva_file(2, { two_frames[0], two_frames[1] }, 0);
 	for(size_t length = 0; length < file.size(); length++)
 	{
-		Bytes part(file.begin(), file.begin() + length);
+		FileBytes part(file.begin(), file.begin() + length);
 		QVF_ANIMATION *a = load_bytes(part);
 		EXPECT_EQ(a, nullptr) << "cut at " << length;
 		qvf_destroy_animation(a);
@@ -403,7 +397,7 @@ TEST_F(Animation, SaveAndLoadKeepEveryField)
 	int64_t size = al_ftell(file);
 	al_fclose(file);
 	EXPECT_EQ(memcmp(buffer, "OCDAS\0\0\0\0\0\0\1", 12), 0);
-	QVF_ANIMATION *b = load_bytes(Bytes(buffer, buffer + size));
+	QVF_ANIMATION *b = load_bytes(FileBytes(buffer, buffer + size));
 	ASSERT_NE(b, nullptr);
 	EXPECT_EQ(b->flags, a->flags);
 	ASSERT_EQ(b->bitmaps->count, a->bitmaps->count);
@@ -518,7 +512,7 @@ TEST_F(Animation, ATickListAtItsLimitRoundTrips)
 	ASSERT_TRUE(qvf_save_animation_f(a, file));
 	int64_t size = al_ftell(file);
 	al_fclose(file);
-	QVF_ANIMATION *b = load_bytes(Bytes(buffer, buffer + size));
+	QVF_ANIMATION *b = load_bytes(FileBytes(buffer, buffer + size));
 	ASSERT_NE(b, nullptr);
 	EXPECT_EQ(b->frame_list_total, QVF_ANIMATION_MAX_TICKS);
 	EXPECT_EQ(b->frame[0]->bitmap, 1);
@@ -565,7 +559,7 @@ TEST_F(Animation, ASavedCloneLoadsOwningItsBitmaps)
 	int64_t size = al_ftell(file);
 	al_fclose(file);
 	a->flags &= ~QVF_ANIMATION_FLAG_EXTERNAL_BITMAPS;
-	QVF_ANIMATION *b = load_bytes(Bytes(buffer, buffer + size));
+	QVF_ANIMATION *b = load_bytes(FileBytes(buffer, buffer + size));
 	ASSERT_NE(b, nullptr);
 	EXPECT_EQ(b->flags, QVF_ANIMATION_FLAG_ONCE);
 	qvf_destroy_animation(b);

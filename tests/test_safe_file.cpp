@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "qvf/safe_file.h"
+#include "support/bytes.h"
 #include "support/files.h"
 
 // The two files that made the platform's reader spin for ever.
@@ -299,16 +300,12 @@ TEST_F(Pictures, AnOpenFileIsReadUpToTheEndOfItsPng)
 // format chunk.
 static std::string wav_bytes(int samples, const std::string &extra = "")
 {
-	auto u32 = [](uint32_t v) {
-		return std::string{ (char)(v & 255), (char)((v >> 8) & 255), (char)((v >> 16) & 255), (char)(v >> 24) };
-	};
-	auto u16 = [](uint32_t v) { return std::string{ (char)(v & 255), (char)((v >> 8) & 255) }; };
 	std::string data;
 	for(int i = 0; i < samples; i++)
-		data += u16((uint32_t)(uint16_t)(int16_t)((i % 50 - 25) * 1000));
-	std::string body = "WAVE" + extra + "fmt " + u32(16) + u16(1) + u16(1) + u32(22050) + u32(44100) + u16(2) + u16(16)
-		+ "data" + u32((uint32_t)data.size()) + data;
-	return "RIFF" + u32((uint32_t)body.size()) + body;
+		data += le16((i % 50 - 25) * 1000);
+	std::string body = "WAVE" + extra + "fmt " + le32(16) + le16(1) + le16(1) + le32(22050) + le32(44100) + le16(2)
+		+ le16(16) + "data" + le32((int)data.size()) + data;
+	return "RIFF" + le32((int)body.size()) + body;
 }
 
 class Sounds : public ::testing::Test
