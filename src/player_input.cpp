@@ -22,6 +22,20 @@ static void queue_move(SK_PLAYER *player, int pointer_x, int pointer_y, int colu
 	move->row = row;
 }
 
+// The arrow keys step the cursor one space along the board, never past its edge.
+typedef struct
+{
+	int key;
+	int step_x, step_y;
+} CURSOR_KEY;
+
+static const CURSOR_KEY cursor_key[] = {
+	{ ALLEGRO_KEY_UP, 0, -1 },
+	{ ALLEGRO_KEY_DOWN, 0, 1 },
+	{ ALLEGRO_KEY_LEFT, -1, 0 },
+	{ ALLEGRO_KEY_RIGHT, 1, 0 },
+};
+
 static void keyboard_cursor(SK_PLAYER *player)
 {
 	if(sk_mouse_off && (player->cursor_x < 0 || player->cursor_y < 0))
@@ -29,29 +43,15 @@ static void keyboard_cursor(SK_PLAYER *player)
 		player->cursor_x = player->x;
 		player->cursor_y = player->y;
 	}
-	if(qvf_key[ALLEGRO_KEY_UP])
+	for(const CURSOR_KEY &k : cursor_key)
 	{
-		qvf_key[ALLEGRO_KEY_UP] = false;
-		if(player->cursor_y > 0)
-			player->cursor_y--;
-	}
-	if(qvf_key[ALLEGRO_KEY_DOWN])
-	{
-		qvf_key[ALLEGRO_KEY_DOWN] = false;
-		if(player->cursor_y <= 5)
-			player->cursor_y++;
-	}
-	if(qvf_key[ALLEGRO_KEY_LEFT])
-	{
-		qvf_key[ALLEGRO_KEY_LEFT] = false;
-		if(player->cursor_x > 0)
-			player->cursor_x--;
-	}
-	if(qvf_key[ALLEGRO_KEY_RIGHT])
-	{
-		qvf_key[ALLEGRO_KEY_RIGHT] = false;
-		if(player->cursor_x <= 5)
-			player->cursor_x++;
+		if(!qvf_key[k.key])
+			continue;
+		qvf_key[k.key] = false;
+		int *c = k.step_x ? &player->cursor_x : &player->cursor_y;
+		int step = k.step_x + k.step_y;
+		if(step < 0 ? *c > 0 : *c < SK_BOARD_SPACES - 1)
+			*c += step;
 	}
 	if(qvf_key[ALLEGRO_KEY_SPACE])
 	{
