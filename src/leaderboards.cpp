@@ -10,10 +10,10 @@
 #include "globals.h"
 #include "player.h"
 #include "profile.h"
+#include "qvf/file.h"
 #include "qvf/qvf.h"
 #include "qvf/qvnet.h"
 
-#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -110,16 +110,22 @@ static void drop_foreign_rows(QVNET_LEADERBOARD *board)
 	board->entries = kept;
 }
 
+static bool is_digit(char c)
+{
+	return c >= '0' && c <= '9';
+}
+
+// The row's extra text is the word's index and nothing else: digits only.
 int sk_leaderboard_entry_word(const QVNET_LEADERBOARD_ENTRY *entry)
 {
-	if(!entry || !sk_dictionary || entry->extra[0] < '0' || entry->extra[0] > '9')
+	if(!entry || !sk_dictionary)
 		return -1;
-	char *end;
-	errno = 0;
-	long index = strtol(entry->extra, &end, 10);
-	if(*end || errno == ERANGE || index < 0 || index >= sk_dictionary->count)
+	size_t length = strnlen(entry->extra, sizeof(entry->extra));
+	int index;
+	if(!length || !is_digit(entry->extra[0]) || !is_digit(entry->extra[length - 1])
+		|| !qvf_atoi_whole(entry->extra, &index))
 		return -1;
-	return (int)index;
+	return index < sk_dictionary->count ? index : -1;
 }
 
 bool sk_leaderboard_server_url(const char *path, char *url, size_t size)

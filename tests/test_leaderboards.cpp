@@ -234,6 +234,8 @@ TEST_F(Leaderboards, BestWordRowsAreRangeChecked)
 		{ "", -1 },
 		{ "12x", -1 },
 		{ " 5", -1 },
+		{ "5 ", -1 },
+		{ "5 6", -1 },
 		{ "99999999999999999999", -1 },
 	};
 	for(const auto &c : cases)
