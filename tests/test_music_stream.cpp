@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -261,13 +262,32 @@ TEST_F(MusicStream, PauseAndResume)
 
 TEST_F(MusicStream, StopWhileLoadingDropsTheSong)
 {
+	// A stop that comes while the song is being opened leaves no song
+	// playing, in whichever order the two threads meet: a stop before the
+	// loader takes the stream's mutex drops the song unopened; once the
+	// loader holds the mutex (here held at the closed gate, opening the
+	// file) the stop waits for it and stops the song it opened.
 	std::string song = wav("dropped", 0.2);
 	test_gated_files_install(true);
 	ASSERT_TRUE(qvf_play_music(song.c_str()));
 	test_gated_files_remove();
-	EXPECT_FALSE(qvf_stop_music()); // nothing streams yet
-	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_STOPPED);
+	std::atomic<int> stopped(-1);
+	std::thread stopper([&stopped] { stopped = qvf_stop_music() ? 1 : 0; });
+	bool met = wait_until([&stopped] { return stopped >= 0 || test_gated_files_waiting(); }, 120.0);
+	bool dropped = stopped >= 0;
+	test_gated_files_open_gate();
+	stopper.join();
+	ASSERT_TRUE(met) << "neither the stop ended nor the loader opened the song";
 	qvf_shutdown_music(); // joins the loader
+	if(dropped)
+	{
+		EXPECT_EQ(stopped, 0) << "nothing streamed yet";
+		EXPECT_EQ(test_gated_files_opens(), 0) << "the dropped song was never opened";
+	}
+	else
+	{
+		EXPECT_EQ(stopped, 1) << "the stop waited for the song being opened and stopped it";
+	}
 	EXPECT_EQ(qvf_stream, nullptr);
 	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_STOPPED);
 }
