@@ -23,10 +23,8 @@ std::string make_test_home(const std::string &suppressions_file)
 		return "";
 	make_home_folders(home);
 	spit(home + "/.asoundrc", "pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
-	// The project's leak suppressions, plus the audio add-on's voice thread,
-	// which the library never frees.
-	std::string suppressions = slurp(suppressions_file);
-	spit(home + "/lsan.supp", suppressions + "\nleak:liballegro_audio\n");
+	// The project's leak suppressions, for a program run that checks leaks.
+	spit(home + "/lsan.supp", slurp(suppressions_file));
 	return home;
 }
 
@@ -68,8 +66,10 @@ pid_t start_program_in(const std::string &program, const std::string &home, cons
 	variables.push_back("ALSOFT_DRIVERS=null");
 	variables.push_back("LSAN_OPTIONS=suppressions=" + home + "/lsan.supp:print_suppressions=0");
 	// The whole program unloads Mesa's driver before the leak check, so what the
-	// driver keeps cannot be matched by library name; the program's own modules
-	// are leak-checked by the in-process tests instead.
+	// driver keeps shows as frames of no module, which no suppression can name;
+	// and the full unwinding that would name Allegro's callers slows the program
+	// past the tests' bounds. The program's own modules are leak-checked by the
+	// in-process tests instead.
 	const char *asan = getenv("ASAN_OPTIONS");
 	variables.push_back(
 		std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
