@@ -48,6 +48,13 @@ extern int qvf_halted;
 
 // The display-creation keys of the settings file, as qvf_plan_gfx_mode reads them.
 void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *settings);
+// Writers of three of those keys, for a program that keeps display modes of
+// its own and writes the keys its next display is to be made from: the forced
+// fullscreen and forced resizable flags ("true" or "false") and the display
+// size ("%d"). A NULL configuration is left alone.
+void qvf_write_fullscreen_setting(ALLEGRO_CONFIG *config, bool fullscreen);
+void qvf_write_resizable_setting(ALLEGRO_CONFIG *config, bool resizable);
+void qvf_write_display_size_setting(ALLEGRO_CONFIG *config, int width, int height);
 // The option slots of the settings file's "Options" section into `qvf_option`
 // (0 for a slot without a key).
 void qvf_read_settings(const ALLEGRO_CONFIG *config);
