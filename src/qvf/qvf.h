@@ -74,6 +74,7 @@ bool qvf_save_config(void);
 void qvf_exit(void);
 void qvf_finish(void);
 char *qvf_get_filename(ALLEGRO_PATH *folder, const char *file_name, char *buffer, int size);
+// Offered to programs built on qvf; the game itself does not call it.
 float qvf_distance(float x1, float y1, float x2, float y2);
 bool qvf_setup_directories(ALLEGRO_PATH *folder);
 void handle_view_resize(void);
@@ -90,6 +91,7 @@ void qvf_event_handler(ALLEGRO_EVENT *event);
 // that no press is lost to another within one tick.
 void qvf_dispatch_event(ALLEGRO_EVENT *event);
 void qvf_set_event_handler(QVF_EVENT_HANDLER handler);
+// Offered to programs built on qvf; the game itself calls none of these.
 void qvf_process_events(bool discard);
 bool qvf_queue_call(void (*proc)(void *data), void *data);
 
