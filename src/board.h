@@ -27,6 +27,8 @@ void sk_board_logic(void);
 char sk_board_generate_letter(bool allow_powerup);
 void sk_board_generate_powerup_sprite(int y, int x, char letter);
 void sk_board_generate_new_letters(void);
+// Kept for the interface: nothing calls it (the refill after a word is
+// sk_board_generate_new_letters).
 void sk_board_regenerate(void);
 void sk_game_generate_powerups(void);
 int sk_game_use_powerup_randomness(void);

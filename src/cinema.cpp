@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "layout.h"
 #include "music.h"
 #include "palette.h"
 #include "qvf/animation.h"
@@ -352,7 +353,8 @@ SK_CINEMA *sk_create_cinema(void)
 	SK_CINEMA *cinema = (SK_CINEMA *)al_calloc(1, sizeof(SK_CINEMA));
 	if(!cinema)
 		return NULL;
-	cinema->view = qvf_create_view(0, 0, 640, 480, 320, 240, QVF_FLAG_KEEP_ASPECT);
+	cinema->view = qvf_create_view(
+		0, 0, SK_SCREEN_WIDTH, SK_SCREEN_HEIGHT, SK_SCREEN_WIDTH / 2, SK_SCREEN_HEIGHT / 2, QVF_FLAG_KEEP_ASPECT);
 	return cinema;
 }
 

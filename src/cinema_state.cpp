@@ -139,7 +139,7 @@ void sk_game_quit_logic(void)
 		return;
 	sk_game_exit();
 	sk_play_music(sk_title_song);
-	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, SK_SCREEN_FADE_TICKS);
 }
 
 void sk_game_exit_logic(void)

@@ -6,6 +6,7 @@
 
 #include "assets.h"
 #include "globals.h"
+#include "layout.h"
 #include "menu.h"
 #include "palette.h"
 #include "particle.h"
@@ -19,7 +20,7 @@ SK_CREDITS sk_credits;
 // 128 below, and the closing lines a screen's height below the last name.
 #define NAME_GAP    36.0f
 #define HEADING_GAP 128.0f
-#define CLOSING_GAP 480.0f
+#define CLOSING_GAP SK_SCREEN_HEIGHT
 // The list is done once its last line's top has passed this far above the screen.
 #define DONE_ABOVE -40.0f
 // Lines are drawn while their top is at most this far above the screen.
@@ -82,7 +83,7 @@ static void add_line(SK_CREDITS *credits, const char *text, ALLEGRO_COLOR colour
 
 void sk_credits_initialize(SK_CREDITS *credits, bool ending)
 {
-	credits->scroll = 480.0f;
+	credits->scroll = SK_SCREEN_HEIGHT;
 	credits->done = false;
 	credits->count = 0;
 	for(size_t i = 0; i < sizeof(roles) / sizeof(roles[0]); i++)
@@ -111,9 +112,9 @@ void sk_credits_render(SK_CREDITS *credits)
 	{
 		SK_CREDIT *line = &credits->line[i];
 		float y = credits->scroll + line->y;
-		if(y < DRAWN_ABOVE || y >= 480.0f)
+		if(y < DRAWN_ABOVE || y >= SK_SCREEN_HEIGHT)
 			continue;
-		sk_draw_text(line->font, line->colour, qvf_color_black, SK_COLOR_DIM, 320, y, 4, 4,
+		sk_draw_text(line->font, line->colour, qvf_color_black, SK_COLOR_DIM, SK_SCREEN_WIDTH / 2, y, 4, 4,
 			SK_TEXT_CENTER | SK_TEXT_SHADOW | SK_TEXT_OUTLINE, line->text);
 	}
 }

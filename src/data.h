@@ -13,6 +13,8 @@ extern unsigned long sk_dictionary_checksum;
 bool sk_load_animation(int index, const char *file);
 bool sk_load_bitmap(int index, const char *file);
 bool sk_load_sample(int index, const char *file);
+// Everything at once, as the tests and benchmarks load it; start-up loads in
+// parts (below).
 bool sk_load_data(void);
 // Start-up's loading: what the title screen draws (the menu tile, the
 // sparkle, the TrueType fonts, the scratch bitmap), the word list and the

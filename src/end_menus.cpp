@@ -25,7 +25,7 @@
 // screen.
 static bool add_empty_title(QVF_GUI *gui)
 {
-	return sk_add_menu_item(gui, NULL, "", false, 0, 19, NULL);
+	return sk_add_menu_item(gui, NULL, "", false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 }
 
 static bool two_items(int id, bool titled, QVF_GUI_ELEMENT_PROC first, const char *first_text,
@@ -33,8 +33,9 @@ static bool two_items(int id, bool titled, QVF_GUI_ELEMENT_PROC first, const cha
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
 	bool ok = gui && (!titled || add_empty_title(gui))
-		&& sk_add_menu_item(gui, first, first_text, false, 240, 18, first_description)
-		&& sk_add_menu_item(gui, second, second_text, false, 288, 18, second_description);
+		&& sk_add_menu_item(gui, first, first_text, false, 240, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, first_description)
+		&& sk_add_menu_item(
+			gui, second, second_text, false, 288, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, second_description);
 	return sk_replace_menu(id, gui, ok, 0);
 }
 
@@ -91,7 +92,7 @@ bool sk_create_overlay_menu(void)
 
 static void fade_to_black(void)
 {
-	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
+	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, SK_SCREEN_FADE_TICKS);
 }
 
 static void clear_current_selection(void)

@@ -52,6 +52,19 @@ typedef struct SK_BOARD_SPACE
 
 #define SK_MAX_SPRITES 64
 
+// The avatar's poses, its sprite's state: each but the idle pose lasts 30
+// ticks and returns to idle (a fidget's first half goes on to its second); an
+// idle avatar fidgets now and then. Whoever sets a pose sets its tick to 0.
+#define SK_AVATAR_POSE_IDLE         0
+#define SK_AVATAR_POSE_HURT         1 // a hazard's hit
+#define SK_AVATAR_POSE_PLEASED      2 // an "Amazing Word!"
+#define SK_AVATAR_POSE_SAD          3 // an invalid word
+#define SK_AVATAR_POSE_FIDGET_UP    4
+#define SK_AVATAR_POSE_FIDGET_DOWN  5
+#define SK_AVATAR_POSE_FIDGET_LEFT  6
+#define SK_AVATAR_POSE_FIDGET_RIGHT 7
+#define SK_AVATAR_POSES             8 // a state past the last is drawn as none
+
 // The collision box type belongs to the framework's collision module; sprites
 // only hold a pointer to one.
 struct QVF_COLLISION_OBJECT;
@@ -94,6 +107,10 @@ typedef struct SK_SPRITE_LIST
 #define SK_GAME_TYPE_MUSIC  4
 #define SK_GAME_TYPE_PARTY  5
 #define SK_GAME_TYPES       6
+// The rule sets, game types 0 to SK_RANKED_GAME_TYPES - 1 (STORY, CASUAL,
+// PUZZLE and GURU): each keeps a high score and a best word on the profile,
+// has leaderboards and a tutorial of its own.
+#define SK_RANKED_GAME_TYPES 4
 // A further multiplayer mode that nothing sets yet (the multiplayer menu's
 // SOCIAL does nothing): the level list's BACK treats it as PARTY.
 #define SK_GAME_TYPE_SOCIAL 6
@@ -114,8 +131,10 @@ extern const char *const sk_game_type_name[SK_GAME_TYPES];
 #define SK_PLAYER_STATE_DROP_IN 2
 #define SK_PLAYER_STATE_FLY_OFF 3
 
-#define SK_MAX_PLAYERS 16
-#define SK_MAX_MOVES   64
+#define SK_MAX_PLAYERS   16
+#define SK_MAX_MOVES     64
+#define SK_MAX_WORDS     1024 // the words a game lists for a player; a full list takes no more
+#define SK_MAX_TOP_WORDS 6    // the best words of a game, best first
 
 // Levels 1 to SK_STORY_LEVELS are STORY's (and the main levels of the other
 // modes), the rest up to SK_LEVELS the bonus levels. Each level is
@@ -184,10 +203,10 @@ typedef struct SK_PLAYER
 	char word[256]; // the word in hand, capitals; a Q tile adds "QU"
 	int word_length;
 	bool valid;
-	int words[1024]; // dictionary entries exchanged this game
+	int words[SK_MAX_WORDS]; // dictionary entries exchanged this game
 	int words_count;
 	int words_list_timer;
-	int top_words[6];
+	int top_words[SK_MAX_TOP_WORDS];
 	int top_words_count;
 	int top_insert_timer, top_insert_position, top_inserted_word;
 	int reach;       // a space is in reach when both distances are below it
@@ -289,8 +308,8 @@ typedef struct SK_GAME
 	float end_fade;
 	bool music_ending;
 	bool song_end_counted; // the end of a song that stopped by itself was acted on
-	// Where the play screen right-aligns its word lists: 640 from set-up on
-	// (play.cpp); read by the play screen.
+	// Where the play screen right-aligns its word lists: the screen's right
+	// edge from set-up on (play.cpp); read by the play screen.
 	float word_list_x;
 	// Levels whose meter filled and that wait to be loaded: cleared at set-up
 	// (play.cpp), counted up and down by the player's level advance
@@ -326,5 +345,10 @@ void sk_game_setup_type(void);
 // The tutorial's current step; -1 when none runs. Play starts a tutorial and
 // the tutorial moves it on.
 extern int sk_tutorial_step;
+// Where play starts a tutorial: the general lesson's first step, for a
+// profile that has not seen it, or else the first step of the lesson of the
+// game's rule set.
+#define SK_TUTORIAL_STEP_GENERAL 0
+#define SK_TUTORIAL_STEP_RULES   14
 
 #endif

@@ -172,7 +172,7 @@ void sk_game_win_logic(void)
 	{
 		if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK] || sk_credits.done)
 		{
-			sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
+			sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, SK_SCREEN_FADE_TICKS);
 			sk_ending_state = 1;
 			qvf_key[ALLEGRO_KEY_ESCAPE] = false;
 			qvf_key[ALLEGRO_KEY_BACK] = false;

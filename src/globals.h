@@ -62,6 +62,9 @@ extern int sk_overlay_state;
 // No play state remembered: no in-game menu has opened in this game yet.
 #define SK_OVERLAY_STATE_NONE 0
 
+// The logic's fixed rate: sk_tick grows by this much each second.
+#define SK_TICKS_PER_SECOND 60
+
 extern int sk_tick;
 extern bool sk_mouse_off;
 extern char sk_copyright_message[256];

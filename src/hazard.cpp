@@ -9,6 +9,7 @@
 #include "assets.h"
 #include "board.h"
 #include "game.h"
+#include "globals.h"
 #include "palette.h"
 #include "player.h"
 #include "qvf/animation.h"
@@ -85,7 +86,7 @@ static void hurt_avatar(float damage)
 		player->life = 0.0f;
 	}
 	player->avatar.aux = 30;
-	player->avatar.state = 1;
+	player->avatar.state = SK_AVATAR_POSE_HURT;
 	player->avatar.tick = 0;
 }
 
@@ -122,7 +123,7 @@ static int hazard_level_index(int level)
 
 int sk_hazard_interval(int level)
 {
-	return sk_hazard_time[hazard_level_index(level)] * 60 + rand() % 300 - 150;
+	return sk_hazard_time[hazard_level_index(level)] * SK_TICKS_PER_SECOND + rand() % 300 - 150;
 }
 
 void sk_game_hazard_logic(void)

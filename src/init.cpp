@@ -7,6 +7,8 @@
 #include "end_menus.h"
 #include "front_end.h"
 #include "game.h"
+#include "globals.h"
+#include "layout.h"
 #include "menu.h"
 #include "menu_proc.h"
 #include "message.h"
@@ -62,7 +64,8 @@ bool sk_initialize(int argc, char **argv)
 {
 	int flags = sk_startup_flags(argc, argv);
 	qvf_set_display_setup(sk_prepare_display);
-	if(!qvf_initialize("Skimtile", 640, 480, 60.0, sk_logic, sk_render, flags, NULL))
+	if(!qvf_initialize(
+		   "Skimtile", SK_SCREEN_WIDTH, SK_SCREEN_HEIGHT, SK_TICKS_PER_SECOND, sk_logic, sk_render, flags, NULL))
 	{
 		printf("Failed to initialize program!\n");
 		fflush(stdout);
@@ -113,7 +116,7 @@ bool sk_initialize(int argc, char **argv)
 		sk_select_menu(SK_MENU_OPTIONS);
 	}
 	sk_play_music(sk_title_song);
-	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, SK_SCREEN_FADE_TICKS);
 	return true;
 }
 

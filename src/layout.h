@@ -5,6 +5,11 @@
 
 #include <stdbool.h>
 
+// The virtual screen everything is drawn on, scaled to the display: also the
+// smallest window and the one made when no other mode can be.
+#define SK_SCREEN_WIDTH  640
+#define SK_SCREEN_HEIGHT 480
+
 // The board's geometry: SK_BOARD_SPACES by SK_BOARD_SPACES spaces of
 // SK_SPACE_SIZE pixels with the top-left corner at (SK_BOARD_CORNER,
 // SK_BOARD_CORNER) on the virtual screen. Sprites and the avatar keep board

@@ -87,7 +87,7 @@ static bool add_row(QVF_GUI *gui, int mode, int type, int index, int y)
 {
 	const QVNET_LEADERBOARD_ENTRY *entry = sk_leaderboard->entry[index];
 	if(!entry)
-		return add_small(gui, NULL, "...", 320, y, 18);
+		return add_small(gui, NULL, "...", 320, y, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES);
 	char value[32];
 	if(type == 0)
 		snprintf(value, sizeof(value), "%lu", (unsigned long)sk_decode_leaderboard_score(entry->score));
@@ -100,7 +100,8 @@ static bool add_row(QVF_GUI *gui, int mode, int type, int index, int y)
 	if(mode == SK_GAME_TYPE_PUZZLE && type == 0 && entry->extra[0] && length >= 0
 		&& (size_t)length < sizeof(description))
 		snprintf(description + length, sizeof(description) - length, " (%s Unused)", entry->extra);
-	return qvf_add_gui_text_element(gui, NULL, caption, &sk_font[SK_FONT_SMALL], 320, y, colour, 18)
+	return qvf_add_gui_text_element(
+			   gui, NULL, caption, &sk_font[SK_FONT_SMALL], 320, y, colour, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
 		&& qvf_describe_last_gui_element(gui, description);
 }
 
@@ -108,8 +109,9 @@ static bool add_row(QVF_GUI *gui, int mode, int type, int index, int y)
 
 static bool add_captions(QVF_GUI *gui, int mode, int type)
 {
-	return add_small(gui, NULL, mode_caption(mode), 320, 0, 19)
-		&& add_small(gui, NULL, name_of(type_name, SK_LEADERBOARD_TYPES, type), 320, 32, 19);
+	return add_small(gui, NULL, mode_caption(mode), 320, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
+		&& add_small(gui, NULL, name_of(type_name, SK_LEADERBOARD_TYPES, type), 320, 32,
+			QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES);
 }
 
 bool sk_create_leaderboard_load_menu(int mode, int type)
@@ -117,22 +119,25 @@ bool sk_create_leaderboard_load_menu(int mode, int type)
 	QVF_GUI *gui = qvf_create_gui(0, 0);
 	bool ok = gui && add_captions(gui, mode, type);
 	for(int i = 0; i < SK_LEADERBOARD_ROWS && ok; i++)
-		ok = add_small(gui, NULL, "...", 320, 80 + 32 * i, 18);
+		ok = add_small(gui, NULL, "...", 320, 80 + 32 * i, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES);
 	// An empty last row: Escape while waiting lands on it and does nothing.
-	ok = ok && add_small(gui, NULL, "", 320, 416, 18);
+	ok = ok && add_small(gui, NULL, "", 320, 416, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES);
 	return sk_replace_menu(SK_MENU_LEADERBOARDS, gui, ok, 0);
 }
 
 bool sk_create_leaderboard_menu(int mode, int type)
 {
 	QVF_GUI *gui = sk_leaderboard ? qvf_create_gui(0, 0) : NULL;
-	bool ok = gui && add_small(gui, NULL, mode_caption(mode), 320, 0, 19);
+	bool ok =
+		gui && add_small(gui, NULL, mode_caption(mode), 320, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES);
 	if(ok && sk_leaderboard_style == 0)
-		ok = add_small(gui, sk_menu_proc_leaderboard_previous_mode, "<", 160, 0, 2)
-			&& add_small(gui, sk_menu_proc_leaderboard_next_mode, ">", 480, 0, 2);
-	ok = ok && add_small(gui, NULL, name_of(type_name, SK_LEADERBOARD_TYPES, type), 320, 32, 19)
-		&& add_small(gui, sk_menu_proc_leaderboard_toggle_type, "<", 160, 32, 2)
-		&& add_small(gui, sk_menu_proc_leaderboard_toggle_type, ">", 480, 32, 2);
+		ok = add_small(gui, sk_menu_proc_leaderboard_previous_mode, "<", 160, 0, QVF_GUI_CENTRED)
+			&& add_small(gui, sk_menu_proc_leaderboard_next_mode, ">", 480, 0, QVF_GUI_CENTRED);
+	ok = ok
+		&& add_small(gui, NULL, name_of(type_name, SK_LEADERBOARD_TYPES, type), 320, 32,
+			QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
+		&& add_small(gui, sk_menu_proc_leaderboard_toggle_type, "<", 160, 32, QVF_GUI_CENTRED)
+		&& add_small(gui, sk_menu_proc_leaderboard_toggle_type, ">", 480, 32, QVF_GUI_CENTRED);
 	int entries = 0;
 	if(ok)
 		entries = sk_leaderboard->entries < sk_leaderboard->rows ? sk_leaderboard->entries : sk_leaderboard->rows;
@@ -140,8 +145,9 @@ bool sk_create_leaderboard_menu(int mode, int type)
 	for(int i = 0; i < entries && ok; i++, y += 32)
 		ok = add_row(gui, mode, type, i, y);
 	for(int i = entries; i < SK_LEADERBOARD_ROWS && ok; i++, y += 32)
-		ok = add_small(gui, NULL, "...", 320, y, 18);
-	ok = ok && add_small(gui, sk_menu_proc_leaderboards_done, "DONE", 320, y + 16, 18);
+		ok = add_small(gui, NULL, "...", 320, y, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES);
+	ok =
+		ok && add_small(gui, sk_menu_proc_leaderboards_done, "DONE", 320, y + 16, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES);
 	if(sk_replace_menu(SK_MENU_LEADERBOARDS, gui, ok, 0))
 		return true;
 	if(sk_leaderboard)
@@ -156,9 +162,10 @@ static bool prompt(int id, const char *question, QVF_GUI_ELEMENT_PROC first, con
 	QVF_GUI_ELEMENT_PROC second, const char *second_text)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && sk_add_menu_item(gui, NULL, question, false, 0, 19, NULL)
-		&& sk_add_menu_item(gui, first, first_text, false, 48, 18, NULL)
-		&& sk_add_menu_item(gui, second, second_text, false, 96, 18, NULL);
+	bool ok = gui
+		&& sk_add_menu_item(gui, NULL, question, false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL)
+		&& sk_add_menu_item(gui, first, first_text, false, 48, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL)
+		&& sk_add_menu_item(gui, second, second_text, false, 96, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	return sk_replace_menu(id, gui, ok, 0);
 }
 

@@ -45,11 +45,6 @@ static int worker_kind = SK_LEADERBOARD_NO_REQUEST;
 static int cancelled_results = 0;
 static bool cancelling = false;
 
-static const int sk_score_pending[SK_LEADERBOARD_MODES] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
-	SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
-static const int sk_word_pending[SK_LEADERBOARD_MODES] = { SK_PROFILE_FLAG_WORD_STORY, SK_PROFILE_FLAG_WORD_CASUAL,
-	SK_PROFILE_FLAG_WORD_PUZZLE, SK_PROFILE_FLAG_WORD_GURU };
-
 // One request: what it sends (filled on the main thread) and what came of it
 // (filled by the worker, read by the main thread after the event).
 typedef struct SK_LEADERBOARD_JOB
@@ -290,8 +285,8 @@ static void fill_upload(SK_LEADERBOARD_JOB *job, bool manual)
 	snprintf(job->name, sizeof(job->name), "%s", profile->name);
 	if(manual)
 	{
-		job->send_score = (profile->flags & sk_score_pending[mode]) != 0;
-		job->send_word = (profile->flags & sk_word_pending[mode]) != 0;
+		job->send_score = (profile->flags & sk_profile_score_flag[mode]) != 0;
+		job->send_word = (profile->flags & sk_profile_word_flag[mode]) != 0;
 	}
 	else
 	{
@@ -414,14 +409,14 @@ static void apply_upload(const SK_LEADERBOARD_JOB *job)
 	{
 		sk_leaderboard_upload_flags |= SK_LEADERBOARD_UPLOADED_SCORE;
 		if(profile && job->score >= profile->high_score[job->mode])
-			profile->flags &= ~sk_score_pending[job->mode];
+			profile->flags &= ~sk_profile_score_flag[job->mode];
 	}
 	if(job->parts & SK_LEADERBOARD_UPLOADED_WORD)
 	{
 		sk_leaderboard_upload_flags |= SK_LEADERBOARD_UPLOADED_WORD;
 		if(profile && profile->best_word[job->mode] >= 0
 			&& job->word_points >= sk_game_figure_total_points(profile->best_word[job->mode]))
-			profile->flags &= ~sk_word_pending[job->mode];
+			profile->flags &= ~sk_profile_word_flag[job->mode];
 	}
 }
 

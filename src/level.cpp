@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "game.h"
+#include "layout.h"
 #include "music.h"
 #include "qvf/animation.h"
 #include "qvf/file.h"
@@ -221,8 +222,8 @@ static void read_level_values(SK_LEVEL *slot, const ALLEGRO_CONFIG *list, const 
 	float height = (bg && bg->frame_count > 0 && bg->frame[0]) ? bg->frame[0]->height : 0.0f;
 	slot->cx = get_float(list, section, "cx", width / 2.0f);
 	slot->cy = get_float(list, section, "cy", height / 2.0f);
-	slot->ox = get_float(list, section, "ox", 320.0f);
-	slot->oy = get_float(list, section, "oy", 240.0f);
+	slot->ox = get_float(list, section, "ox", SK_SCREEN_WIDTH / 2);
+	slot->oy = get_float(list, section, "oy", SK_SCREEN_HEIGHT / 2);
 	copy_text(slot->music_artist, sizeof(slot->music_artist), al_get_config_value(list, section, "music artist"));
 	copy_text(slot->music_title, sizeof(slot->music_title), al_get_config_value(list, section, "music title"));
 }

@@ -5,6 +5,7 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include "layout.h"
 #include "palette.h"
 #include "qvf/draw.h"
 #include "qvf/globals.h"
@@ -182,7 +183,8 @@ void qv_logo_render(void)
 	if(qv_logo_bitmap)
 		qvf_draw_bitmap(qv_logo_bitmap, sk_white_at(a), LOGO_X, LOGO_Y, 0.0f, 0);
 	if(qv_logo_fade > FADE_START)
-		al_draw_filled_rectangle(0, 0, 640, 480, sk_black_at((qv_logo_fade - FADE_START) / 60.0f));
+		al_draw_filled_rectangle(
+			0, 0, SK_SCREEN_WIDTH, SK_SCREEN_HEIGHT, sk_black_at((qv_logo_fade - FADE_START) / 60.0f));
 }
 
 void qv_logo_finish(void)

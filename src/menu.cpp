@@ -9,6 +9,7 @@
 #include "assets.h"
 #include "color.h"
 #include "globals.h"
+#include "layout.h"
 #include "palette.h"
 #include "particle.h"
 #include "qvf/input.h"
@@ -260,7 +261,7 @@ bool sk_replace_menu(int id, QVF_GUI *gui, bool built, float top)
 		return false;
 	}
 	if(top >= 0)
-		qvf_center_gui(gui, top, 480);
+		qvf_center_gui(gui, top, SK_SCREEN_HEIGHT);
 	QVF_GUI *old = sk_menu[id];
 	sk_menu[id] = gui;
 	qvf_destroy_gui(old);
@@ -369,7 +370,7 @@ void sk_title_render_menu(void)
 void sk_title_render_menu_dimmed(void)
 {
 	al_hold_bitmap_drawing(false);
-	al_draw_filled_rectangle(0, 0, 640, 480, SK_COLOR_DIM);
+	al_draw_filled_rectangle(0, 0, SK_SCREEN_WIDTH, SK_SCREEN_HEIGHT, SK_COLOR_DIM);
 	al_hold_bitmap_drawing(true);
 	sk_title_render_menu();
 	al_hold_bitmap_drawing(false);

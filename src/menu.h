@@ -62,6 +62,8 @@ extern char sk_menu_ustr_buffer[256];
 
 void sk_set_menu_driver(void);
 int sk_menu_get_element_characters(const char *text);
+// The same for a caption held as a string of the platform's; kept for the
+// interface, nothing calls it.
 int sk_menu_get_element_characters_u(const ALLEGRO_USTR *ustr);
 // The bytes of a caption's first `tiles` tiles, counted as the driver counts
 // them (whole characters; an escape pair is one tile; a backslash that ends
@@ -92,10 +94,11 @@ bool sk_start_menus(void);
 // REALLY QUIT? prompt is up it stays, and its NO leads to that menu.
 void sk_title_show_result_menu(int id);
 
-// Puts a freshly built menu into slot id, centred between top and 480,
-// replacing (and freeing) the menu there. When the build failed (`built`
-// false or no menu) the new menu is freed instead and the slot keeps what it
-// held, so a menu that failed to build is never shown; false then.
+// Puts a freshly built menu into slot id, centred between top and the
+// screen's bottom, replacing (and freeing) the menu there. When the build
+// failed (`built` false or no menu) the new menu is freed instead and the slot
+// keeps what it held, so a menu that failed to build is never shown; false
+// then.
 bool sk_replace_menu(int id, QVF_GUI *gui, bool built, float top);
 
 // Appends a caption centred on x 320 in black: big tiles unless `small`, with

@@ -87,50 +87,69 @@ static void clear_current_selection(void)
 bool sk_create_main_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && sk_add_menu_item(gui, sk_menu_proc_main_game, "GAME", false, 0, 18, "Play the Game")
-		&& sk_add_menu_item(gui, sk_menu_proc_main_options, "OPTIONS", false, 48, 18, "Change Game Options")
-		&& sk_add_menu_item(gui, sk_menu_proc_main_credits, "CREDITS", false, 96, 18, "See Who Made the Game")
-		&& sk_add_menu_item(gui, sk_menu_proc_main_privacy, "PRIVACY", false, 144, 18, "See Privacy Information")
-		&& sk_add_menu_item(gui, sk_menu_proc_main_quit, "QUIT", false, 192, 18, NULL);
+	bool ok = gui
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_main_game, "GAME", false, 0, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, "Play the Game")
+		&& sk_add_menu_item(gui, sk_menu_proc_main_options, "OPTIONS", false, 48, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES,
+			"Change Game Options")
+		&& sk_add_menu_item(gui, sk_menu_proc_main_credits, "CREDITS", false, 96, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES,
+			"See Who Made the Game")
+		&& sk_add_menu_item(gui, sk_menu_proc_main_privacy, "PRIVACY", false, 144, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES,
+			"See Privacy Information")
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_main_quit, "QUIT", false, 192, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	return sk_replace_menu(SK_MENU_MAIN, gui, ok, 120);
 }
 
 bool sk_create_game_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && sk_add_menu_item(gui, sk_menu_proc_game_play, "PLAY", false, 0, 18, "Play the Game")
-		&& sk_add_menu_item(gui, sk_menu_proc_game_profiles, "PROFILES", false, 48, 18, "View Profiles")
-		&& sk_add_menu_item(gui, sk_menu_proc_game_leaderboards, "LEADERBOARDS", false, 96, 18, "View Leaderboards")
-		&& sk_add_menu_item(gui, sk_menu_proc_game_back, "BACK", false, 144, 18, NULL);
+	bool ok = gui
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_game_play, "PLAY", false, 0, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, "Play the Game")
+		&& sk_add_menu_item(gui, sk_menu_proc_game_profiles, "PROFILES", false, 48,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, "View Profiles")
+		&& sk_add_menu_item(gui, sk_menu_proc_game_leaderboards, "LEADERBOARDS", false, 96,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, "View Leaderboards")
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_game_back, "BACK", false, 144, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	return sk_replace_menu(SK_MENU_GAME, gui, ok, 120);
 }
 
 bool sk_create_main_quit_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_label(gui, "REALLY QUIT?", false, 0, 19)
-		&& sk_add_menu_item(gui, sk_menu_proc_main_quit_yes, "YES", false, 48, 18, NULL)
-		&& sk_add_menu_item(gui, sk_menu_proc_main_quit_no, "NO", false, 96, 18, NULL);
+	bool ok = gui && add_label(gui, "REALLY QUIT?", false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_main_quit_yes, "YES", false, 48, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL)
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_main_quit_no, "NO", false, 96, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	return sk_replace_menu(SK_MENU_MAIN_QUIT, gui, ok, 0);
 }
 
 bool sk_create_game_players_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_label(gui, "PLAYERS", false, 0, 19)
-		&& sk_add_menu_item(gui, sk_menu_proc_game_players_single_player, "SINGLE PLAYER", false, 48, 18, NULL)
-		&& sk_add_menu_item(gui, sk_menu_proc_game_players_multiplayer, "MULTIPLAYER", false, 96, 18, NULL)
-		&& sk_add_menu_item(gui, sk_menu_proc_game_players_back, "BACK", false, 144, 18, NULL);
+	bool ok = gui && add_label(gui, "PLAYERS", false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
+		&& sk_add_menu_item(gui, sk_menu_proc_game_players_single_player, "SINGLE PLAYER", false, 48,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL)
+		&& sk_add_menu_item(gui, sk_menu_proc_game_players_multiplayer, "MULTIPLAYER", false, 96,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL)
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_game_players_back, "BACK", false, 144, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	return sk_replace_menu(SK_MENU_GAME_PLAYERS, gui, ok, 120);
 }
 
 bool sk_create_game_multiplayer_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_label(gui, "GAME TYPE", false, 0, 19)
-		&& sk_add_menu_item(gui, sk_menu_proc_game_multiplayer_party, "PARTY", false, 48, 18, NULL)
-		&& sk_add_menu_item(gui, sk_menu_proc_game_multiplayer_social, "SOCIAL", false, 96, 18, NULL)
-		&& sk_add_menu_item(gui, sk_menu_proc_game_multiplayer_back, "BACK", false, 144, 18, NULL);
+	bool ok = gui && add_label(gui, "GAME TYPE", false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_game_multiplayer_party, "PARTY", false, 48, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL)
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_game_multiplayer_social, "SOCIAL", false, 96, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL)
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_game_multiplayer_back, "BACK", false, 144, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	return sk_replace_menu(SK_MENU_GAME_MULTIPLAYER, gui, ok, 120);
 }
 
@@ -172,7 +191,7 @@ int sk_menu_proc_main_quit_yes(void *, int, QVF_GUI *)
 	else
 		sk_exit_state = sk_state;
 	sk_state = SK_STATE_TITLE_EXIT;
-	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
+	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, SK_SCREEN_FADE_TICKS);
 	return 1;
 }
 
@@ -252,23 +271,23 @@ int sk_menu_proc_game_multiplayer_back(void *, int, QVF_GUI *)
 bool sk_create_party_play_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_label(gui, "PLAYERS", false, 0, 3);
+	bool ok = gui && add_label(gui, "PLAYERS", false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED);
 	int count = sk_game.party_count;
 	int y = 48;
 	for(int i = 0; i < count && i < SK_MAX_PLAYERS && ok; i++, y += 32)
-		ok = sk_add_menu_item(
-			gui, sk_menu_proc_party_play_profile, profile_name(sk_game.player[i].profile), true, y, 18, NULL);
+		ok = sk_add_menu_item(gui, sk_menu_proc_party_play_profile, profile_name(sk_game.player[i].profile), true, y,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	if(ok && count <= 9)
 	{
-		ok = sk_add_menu_item(gui, sk_menu_proc_party_play_add, "ADD PLAYER", true, y, 2, NULL);
+		ok = sk_add_menu_item(gui, sk_menu_proc_party_play_add, "ADD PLAYER", true, y, QVF_GUI_CENTRED, NULL);
 		y += 40;
 	}
 	if(ok && count >= 1)
 	{
-		ok = sk_add_menu_item(gui, sk_menu_proc_party_play_ok, "OK", false, y, 2, NULL);
+		ok = sk_add_menu_item(gui, sk_menu_proc_party_play_ok, "OK", false, y, QVF_GUI_CENTRED, NULL);
 		y += 40;
 	}
-	ok = ok && sk_add_menu_item(gui, sk_menu_proc_party_play_cancel, "CANCEL", false, y, 2, NULL);
+	ok = ok && sk_add_menu_item(gui, sk_menu_proc_party_play_cancel, "CANCEL", false, y, QVF_GUI_CENTRED, NULL);
 	return sk_replace_menu(SK_MENU_PARTY_PLAY, gui, ok, 0);
 }
 
@@ -311,17 +330,18 @@ static void add_party_player(int profile)
 bool sk_create_play_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_label(gui, "SELECT PROFILE", false, 0, 3);
+	bool ok = gui && add_label(gui, "SELECT PROFILE", false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED);
 	int count = profile_count();
 	int y = 48;
 	for(int i = 0; i < count && ok; i++, y += 32)
-		ok = sk_add_menu_item(gui, sk_menu_proc_play_profile, profile_name(i), true, y, 18, NULL);
+		ok = sk_add_menu_item(
+			gui, sk_menu_proc_play_profile, profile_name(i), true, y, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	if(ok && count <= 9)
 	{
-		ok = sk_add_menu_item(gui, sk_menu_proc_play_new, "NEW PLAYER", true, y, 2, NULL);
+		ok = sk_add_menu_item(gui, sk_menu_proc_play_new, "NEW PLAYER", true, y, QVF_GUI_CENTRED, NULL);
 		y += 40;
 	}
-	ok = ok && sk_add_menu_item(gui, sk_menu_proc_play_cancel, "BACK", false, y, 2, NULL);
+	ok = ok && sk_add_menu_item(gui, sk_menu_proc_play_cancel, "BACK", false, y, QVF_GUI_CENTRED, NULL);
 	return sk_replace_menu(SK_MENU_PLAY, gui, ok, 0);
 }
 
@@ -370,10 +390,10 @@ int sk_menu_proc_play_new(void *, int, QVF_GUI *)
 bool sk_create_name_entry_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_label(gui, "ENTER NAME", false, 0, 3)
-		&& sk_add_menu_item(gui, sk_menu_proc_play_new_name, sk_entered_text, false, 48, 2, NULL)
-		&& sk_add_menu_item(gui, sk_menu_proc_play_new_ok, "OK", false, 96, 2, NULL)
-		&& sk_add_menu_item(gui, sk_menu_proc_play_new_cancel, "CANCEL", false, 144, 2, NULL);
+	bool ok = gui && add_label(gui, "ENTER NAME", false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED)
+		&& sk_add_menu_item(gui, sk_menu_proc_play_new_name, sk_entered_text, false, 48, QVF_GUI_CENTRED, NULL)
+		&& sk_add_menu_item(gui, sk_menu_proc_play_new_ok, "OK", false, 96, QVF_GUI_CENTRED, NULL)
+		&& sk_add_menu_item(gui, sk_menu_proc_play_new_cancel, "CANCEL", false, 144, QVF_GUI_CENTRED, NULL);
 	return sk_replace_menu(SK_MENU_PLAY_NEW, gui, ok, 0);
 }
 
@@ -500,23 +520,25 @@ void sk_enter_text(void)
 bool sk_create_play_mode_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_label(gui, "GAME TYPE", false, 0, 19)
-		&& sk_add_menu_item(
-			gui, sk_menu_proc_play_mode_story, sk_game_type_name[SK_GAME_TYPE_STORY], false, 48, 18, "Story Mode")
-		&& sk_add_menu_item(
-			gui, sk_menu_proc_play_mode_casual, sk_game_type_name[SK_GAME_TYPE_CASUAL], false, 96, 18, "Make 10 Words")
-		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_puzzle, sk_game_type_name[SK_GAME_TYPE_PUZZLE], false, 144, 18,
-			"Try to Clear the Board")
-		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_guru, sk_game_type_name[SK_GAME_TYPE_GURU], false, 192, 18,
-			"Survive As Long As You Can");
+	bool ok = gui && add_label(gui, "GAME TYPE", false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
+		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_story, sk_game_type_name[SK_GAME_TYPE_STORY], false, 48,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, "Story Mode")
+		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_casual, sk_game_type_name[SK_GAME_TYPE_CASUAL], false, 96,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, "Make 10 Words")
+		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_puzzle, sk_game_type_name[SK_GAME_TYPE_PUZZLE], false, 144,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, "Try to Clear the Board")
+		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_guru, sk_game_type_name[SK_GAME_TYPE_GURU], false, 192,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, "Survive As Long As You Can");
 	int y = 240;
 	if(ok && profile_unlocked(sk_get_profile(sk_game.player[0].profile)))
 	{
-		ok = sk_add_menu_item(gui, sk_menu_proc_play_mode_music, sk_game_type_name[SK_GAME_TYPE_MUSIC], false, y, 18,
-			"Enjoy the Sights and Sounds");
+		ok = sk_add_menu_item(gui, sk_menu_proc_play_mode_music, sk_game_type_name[SK_GAME_TYPE_MUSIC], false, y,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, "Enjoy the Sights and Sounds");
 		y += 48;
 	}
-	ok = ok && sk_add_menu_item(gui, sk_menu_proc_play_mode_back, "BACK", false, y, 18, "Back to Previous Menu");
+	ok = ok
+		&& sk_add_menu_item(gui, sk_menu_proc_play_mode_back, "BACK", false, y, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES,
+			"Back to Previous Menu");
 	return sk_replace_menu(SK_MENU_PLAY_MODE, gui, ok, 0);
 }
 
@@ -581,7 +603,8 @@ static bool add_level_row(QVF_GUI *gui, int level, int y)
 {
 	char name[256] = "";
 	sk_get_level_name(level, name);
-	return sk_add_menu_item(gui, sk_menu_proc_play_select_level, name, true, y, 18, NULL);
+	return sk_add_menu_item(
+		gui, sk_menu_proc_play_select_level, name, true, y, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 }
 
 bool sk_create_play_select_menu(void)
@@ -592,11 +615,13 @@ bool sk_create_play_select_menu(void)
 	bool story = sk_game.mode == SK_GAME_TYPE_STORY;
 
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_label(gui, "SELECT LEVEL", false, 0, 3);
+	bool ok = gui && add_label(gui, "SELECT LEVEL", false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED);
 	if(story)
-		ok = ok && sk_add_menu_item(gui, sk_menu_proc_play_select_level, "INTRO", true, 48, 18, NULL);
+		ok = ok
+			&& sk_add_menu_item(
+				gui, sk_menu_proc_play_select_level, "INTRO", true, 48, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	else
-		ok = ok && add_label(gui, "", true, 48, 19);
+		ok = ok && add_label(gui, "", true, 48, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES);
 	int start = story ? 80 : 48;
 	int y = start;
 	if(sk_level_page == 0)
@@ -608,8 +633,8 @@ bool sk_create_play_select_menu(void)
 			ok = add_level_row(gui, level, y);
 		if(ok && !story && unlocked)
 		{
-			ok =
-				sk_add_menu_item(gui, sk_menu_proc_play_select_level_toggle_page, "Bonus Levels >>", true, y, 18, NULL);
+			ok = sk_add_menu_item(gui, sk_menu_proc_play_select_level_toggle_page, "Bonus Levels >>", true, y,
+				QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 			y += 32;
 		}
 	}
@@ -618,11 +643,11 @@ bool sk_create_play_select_menu(void)
 		for(int level = SK_STORY_LEVELS + 1; level <= SK_LEVELS && ok; level++, y += 32)
 			ok = add_level_row(gui, level, y);
 		ok = ok
-			&& sk_add_menu_item(
-				gui, sk_menu_proc_play_select_level_toggle_page, "<< Main Levels", true, start + 192, 18, NULL);
+			&& sk_add_menu_item(gui, sk_menu_proc_play_select_level_toggle_page, "<< Main Levels", true, start + 192,
+				QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 		y = start + 224;
 	}
-	ok = ok && sk_add_menu_item(gui, sk_menu_proc_play_select_cancel, "BACK", false, y + 8, 2, NULL);
+	ok = ok && sk_add_menu_item(gui, sk_menu_proc_play_select_cancel, "BACK", false, y + 8, QVF_GUI_CENTRED, NULL);
 	return sk_replace_menu(SK_MENU_PLAY_SELECT, gui, ok, 0);
 }
 
@@ -632,7 +657,7 @@ int sk_menu_proc_play_select_level(void *, int element, QVF_GUI *)
 	// come the levels: from level 1 on the main page, from the first bonus
 	// level on the other.
 	sk_game_choose_start_level(sk_level_page == 0 ? element - 1 : element + SK_STORY_LEVELS - 1);
-	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
+	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, SK_SCREEN_FADE_TICKS);
 	sk_overlay_state = SK_OVERLAY_STATE_NONE;
 	sk_state = SK_STATE_TITLE_TO_GAME;
 	return 1;
@@ -667,14 +692,16 @@ static const char *option_name(const char *const *names, int count, int value)
 
 static bool add_arrow(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, int x, int y)
 {
-	return qvf_add_gui_text_element(gui, proc, text, &sk_font[SK_FONT_SMALL], x, y, SK_COLOR_BLACK, 26);
+	return qvf_add_gui_text_element(gui, proc, text, &sk_font[SK_FONT_SMALL], x, y, SK_COLOR_BLACK,
+		QVF_GUI_CENTRED | QVF_GUI_ROW_ONLY | QVF_GUI_OWN_COPIES);
 }
 
 // One setting: its label, its value below and the arrows beside the value.
 static bool add_option_row(QVF_GUI *gui, int y, const char *label, const char *value, const char *description,
 	QVF_GUI_ELEMENT_PROC left, QVF_GUI_ELEMENT_PROC right)
 {
-	return add_label(gui, label, true, y, 19) && sk_add_menu_item(gui, NULL, value, true, y + 32, 18, description)
+	return add_label(gui, label, true, y, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
+		&& sk_add_menu_item(gui, NULL, value, true, y + 32, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, description)
 		&& add_arrow(gui, left, "<", 80, y + 32) && add_arrow(gui, right, ">", 560, y + 32);
 }
 
@@ -689,7 +716,7 @@ void sk_create_options_menu(const char *title, const char *done)
 	snprintf(sound, sizeof(sound), "%d%%", sk_option[SK_OPTION_SOUND_VOLUME]);
 
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_label(gui, sk_options_title, false, 0, 19)
+	bool ok = gui && add_label(gui, sk_options_title, false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
 		&& add_option_row(gui, 48, "CONTROLS", option_name(controls_name, 3, sk_option[SK_OPTION_CONTROLS]),
 			"Control Method", sk_menu_proc_options_controls_left, sk_menu_proc_options_controls_right)
 		&& add_option_row(gui, 112, "MUSIC VOLUME", music, "Volume of Music Playback", sk_menu_proc_options_music_left,
@@ -700,7 +727,8 @@ void sk_create_options_menu(const char *title, const char *done)
 			"Video Mode Setting", sk_menu_proc_options_video_left, sk_menu_proc_options_video_right)
 		&& add_option_row(gui, 304, "UPLOAD SCORES", option_name(upload_name, 3, sk_option[SK_OPTION_UPLOAD_SCORES]),
 			"Score Upload Setting", sk_menu_proc_options_internet_left, sk_menu_proc_options_internet_right)
-		&& sk_add_menu_item(gui, sk_menu_proc_options_back, sk_options_done_text, false, 376, 18, NULL);
+		&& sk_add_menu_item(gui, sk_menu_proc_options_back, sk_options_done_text, false, 376,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	sk_replace_menu(SK_MENU_OPTIONS, gui, ok, 0);
 }
 

@@ -90,11 +90,14 @@ int sk_menu_proc_options_video_left(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_options_video_right(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_options_internet_left(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_options_internet_right(void *data, int element, QVF_GUI *gui);
+// Kept for the interface: no menu offers these switches of the levels'
+// low-resolution art and of clearing the backbuffer before each frame.
 int sk_menu_proc_options_texture_left(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_options_texture_right(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_options_clear_backbuffer_left(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_options_clear_backbuffer_right(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_options_back(void *data, int element, QVF_GUI *gui);
+// Kept for the interface: no menu offers these choices of the upload setting.
 int sk_menu_proc_setup_auto(void *data, int element, QVF_GUI *gui);
 int sk_menu_proc_setup_manual(void *data, int element, QVF_GUI *gui);
 

@@ -9,6 +9,7 @@
 #include "assets.h"
 #include "color.h"
 #include "game.h"
+#include "layout.h"
 #include "palette.h"
 #include "qvf/font.h"
 #include "text.h"
@@ -45,7 +46,7 @@ static void add_banner(SK_MESSAGE *m, ALLEGRO_FONT *font)
 	// Start off the right edge at the speed that, slowing by 0.5 a tick, comes
 	// to rest exactly on the centred x.
 	float g = 0.0f;
-	while(x < 640.0f)
+	while(x < SK_SCREEN_WIDTH)
 	{
 		g += BANNER_DECELERATION;
 		x += g;
@@ -293,5 +294,5 @@ void sk_render_effects(void)
 	unsigned char r, g, b, a;
 	al_unmap_rgba(sk_fade_current_color, &r, &g, &b, &a);
 	if(a != 0)
-		al_draw_filled_rectangle(0.0f, 0.0f, 640.0f, 480.0f, sk_fade_current_color);
+		al_draw_filled_rectangle(0.0f, 0.0f, SK_SCREEN_WIDTH, SK_SCREEN_HEIGHT, sk_fade_current_color);
 }

@@ -6,6 +6,8 @@
 #include <allegro5/allegro.h>
 #include <stdbool.h>
 
+#include "globals.h"
+
 #define SK_MESSAGE_TYPE_BANNER 0
 #define SK_MESSAGE_TYPE_AWARD  1
 #define SK_MESSAGE_TYPE_WORD   2
@@ -73,6 +75,10 @@ void sk_hold_title_message(const char *text);
 // Drops every held message in, as a failed save's message drops in, and
 // forgets them: the title screen tells them once.
 void sk_show_held_messages(void);
+
+// The fade the screen takes to black and back at the changes of screen: one
+// second.
+#define SK_SCREEN_FADE_TICKS SK_TICKS_PER_SECOND
 
 void sk_fade_to(ALLEGRO_COLOR from, ALLEGRO_COLOR to, int ticks);
 void sk_stop_fade(void);

@@ -10,6 +10,7 @@
 #include "color.h"
 #include "game.h"
 #include "globals.h"
+#include "layout.h"
 #include "level.h"
 #include "menu.h"
 #include "message.h"
@@ -105,7 +106,7 @@ static void leave_mode(void)
 	sk_set_music_fade_speed(SK_MUSIC_FADE_NORMAL);
 	sk_game_exit();
 	sk_play_music(sk_title_song);
-	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, SK_SCREEN_FADE_TICKS);
 }
 
 /* The song. */
@@ -327,7 +328,7 @@ void sk_game_music_render(void)
 	render_panel(first_player()->level);
 	al_hold_bitmap_drawing(false);
 	if(sk_game.music_ending)
-		al_draw_filled_rectangle(0, 0, 640, 480, sk_black_at(sk_game.end_fade));
+		al_draw_filled_rectangle(0, 0, SK_SCREEN_WIDTH, SK_SCREEN_HEIGHT, sk_black_at(sk_game.end_fade));
 }
 
 /* The buttons. */

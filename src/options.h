@@ -14,6 +14,9 @@
 #define SK_OPTION_UPLOAD_SCORES  3
 #define SK_OPTION_FIRST_RUN      4
 #define SK_OPTION_VIDEO_MODE     5
+// The levels' low-resolution art: saved with the other options but never read
+// back, so that each run starts with the full art whatever an earlier run
+// switched (sk_menu_proc_options_texture_left, which no menu offers yet).
 #define SK_OPTION_LOW_RESOLUTION 6
 
 #define SK_CONTROLS_AUTO     0

@@ -114,7 +114,7 @@ void sk_process_particle(SK_PARTICLE *p)
 		p->vy = min_float(p->vy + GRAVITY, FALL_LIMIT);
 		p->ticks--;
 		p->z += p->vz;
-		if(p->y > 480.0f)
+		if(p->y > SK_SCREEN_HEIGHT)
 			p->active = false;
 		break;
 	case SK_PARTICLE_DRIFTING_ICE:

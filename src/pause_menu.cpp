@@ -18,9 +18,11 @@
 bool sk_create_overlay_paused_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && sk_add_menu_item(gui, sk_menu_proc_game_paused_quit, "QUIT", false, 240, 18, "Quit the Game")
-		&& sk_add_menu_item(
-			gui, sk_menu_proc_game_paused_continue, "CONTINUE", false, 288, 18, "Back to the Game In Progress");
+	bool ok = gui
+		&& sk_add_menu_item(gui, sk_menu_proc_game_paused_quit, "QUIT", false, 240,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, "Quit the Game")
+		&& sk_add_menu_item(gui, sk_menu_proc_game_paused_continue, "CONTINUE", false, 288,
+			QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, "Back to the Game In Progress");
 	return sk_replace_menu(SK_MENU_OVERLAY_PAUSED, gui, ok, 0);
 }
 
@@ -28,7 +30,7 @@ int sk_menu_proc_game_paused_quit(void *, int, QVF_GUI *)
 {
 	bool scene = sk_state == SK_STATE_OVERLAY_MENU && sk_pause_state == SK_STATE_GAME_MUSIC;
 	sk_state = scene ? SK_STATE_GAME_MUSIC_QUIT : SK_STATE_GAME_QUIT;
-	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, 60);
+	sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, SK_SCREEN_FADE_TICKS);
 	return 1;
 }
 

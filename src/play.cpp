@@ -2,6 +2,7 @@
 // the order of one play tick, the pause button and Escape, the world running
 // on behind the end screens, and the end and leaving of a game.
 #include "hazard.h"
+#include "layout.h"
 #include "play.h"
 
 #include <allegro5/allegro_primitives.h>
@@ -112,7 +113,7 @@ static void set_up_first_player(int how)
 	player->reach_counter = 0;
 	player->move_state = SK_PLAYER_STATE_DROP_IN;
 	player->avatar.type = SK_SPRITE_TYPE_PLAYER;
-	player->avatar.state = 0;
+	player->avatar.state = SK_AVATAR_POSE_IDLE;
 	player->avatar.aux = 0;
 	player->avatar.active = true;
 	player->move_count = 0;
@@ -190,7 +191,7 @@ bool sk_game_initialize(int how)
 	sk_game.story_won = false;
 	sk_game.level_transition_timer = 0;
 	sk_game.pending_level_advances = 0;
-	sk_game.word_list_x = 640.0f;
+	sk_game.word_list_x = SK_SCREEN_WIDTH;
 	sk_game.current_player = 0;
 
 	if(sk_game.mode == SK_GAME_TYPE_PARTY && profile)

@@ -246,7 +246,7 @@ static void start_hop(SK_PLAYER *player, int tx, int ty)
 	player->avatar.vz = -5.0f;
 	player->avatar.vx = (float)(SK_SPACE_SIZE * dx) / HOP_TICKS;
 	player->avatar.vy = (float)(SK_SPACE_SIZE * dy) / HOP_TICKS;
-	player->avatar.state = 0;
+	player->avatar.state = SK_AVATAR_POSE_IDLE;
 	player->avatar.tick = 0;
 	player->move_state = SK_PLAYER_STATE_HOP;
 	play(SK_SAMPLE_JUMP, 1.0f);
@@ -327,7 +327,7 @@ void sk_game_player_use_invalid_word(void)
 			player->dead = true;
 		}
 	}
-	player->avatar.state = 3;
+	player->avatar.state = SK_AVATAR_POSE_SAD;
 	player->avatar.tick = 0;
 	player->avatar.aux = 30;
 	if(sk_game.mode != SK_GAME_TYPE_PUZZLE)
@@ -349,7 +349,7 @@ static int rate_word(SK_PLAYER *player, int points)
 		play(SK_SAMPLE_AMAZING_WORD, 1.0f);
 		sk_add_message(
 			&sk_word_messages, SK_MESSAGE_TYPE_WORD, "Amazing Word!", sk_ascii_font[SK_ASCII_FONT_OUTLINE], 0);
-		player->avatar.state = 2;
+		player->avatar.state = SK_AVATAR_POSE_PLEASED;
 		player->avatar.tick = 0;
 		return 5;
 	}
@@ -469,11 +469,11 @@ static void exchange(SK_PLAYER *player)
 void sk_game_player_add_word_to_list(int entry, int points)
 {
 	SK_PLAYER *player = current();
-	sk_append_entry(player->words, &player->words_count, 1024, entry);
+	sk_append_entry(player->words, &player->words_count, SK_MAX_WORDS, entry);
 	player->words_list_timer = 24;
 
 	int count = player->top_words_count;
-	if(count < 0 || count > 6)
+	if(count < 0 || count > SK_MAX_TOP_WORDS)
 	{
 		count = player->top_words_count = 0;
 	}
@@ -488,7 +488,7 @@ void sk_game_player_add_word_to_list(int entry, int points)
 	}
 	if(position < 0)
 	{
-		if(count < 6)
+		if(count < SK_MAX_TOP_WORDS)
 		{
 			player->top_insert_position = count;
 			player->top_inserted_word = entry;
@@ -504,7 +504,7 @@ void sk_game_player_add_word_to_list(int entry, int points)
 	{
 		play(SK_SAMPLE_BEST_WORD, 1.0f);
 	}
-	bool full = count == 6;
+	bool full = count == SK_MAX_TOP_WORDS;
 	if(!full)
 	{
 		player->top_words_count = ++count;
@@ -514,7 +514,7 @@ void sk_game_player_add_word_to_list(int entry, int points)
 		player->top_words[i] = player->top_words[i - 1];
 	}
 	player->top_words[position] = entry;
-	if(!(full && position == 5))
+	if(!(full && position == SK_MAX_TOP_WORDS - 1))
 	{
 		player->top_insert_timer = 24;
 	}
@@ -526,7 +526,7 @@ int sk_get_best_word(void)
 {
 	const SK_PLAYER *player = first();
 	int best = -1, best_points = 0;
-	int count = player->words_count < 1024 ? player->words_count : 1024;
+	int count = player->words_count < SK_MAX_WORDS ? player->words_count : SK_MAX_WORDS;
 	for(int i = 0; i < count; i++)
 	{
 		int points = sk_game_figure_total_points(player->words[i]);
@@ -551,14 +551,8 @@ bool sk_player_needs_tutorial(void)
 	{
 		return true;
 	}
-	switch(sk_game.mode)
-	{
-	case SK_GAME_TYPE_STORY: return !(flags & SK_PROFILE_FLAG_TUTORIAL_STORY);
-	case SK_GAME_TYPE_CASUAL: return !(flags & SK_PROFILE_FLAG_TUTORIAL_CASUAL);
-	case SK_GAME_TYPE_PUZZLE: return !(flags & SK_PROFILE_FLAG_TUTORIAL_PUZZLE);
-	case SK_GAME_TYPE_GURU: return !(flags & SK_PROFILE_FLAG_TUTORIAL_GURU);
-	}
-	return false;
+	int mode = sk_game.mode;
+	return mode >= 0 && mode < SK_RANKED_GAME_TYPES && !(flags & sk_profile_tutorial_flag[mode]);
 }
 
 /* Motion, landing and meters. */
@@ -656,14 +650,14 @@ static void begin_tutorial(void)
 {
 	if(!(profile_flags(0) & SK_PROFILE_FLAG_TUTORIAL))
 	{
-		sk_tutorial_step = 0;
+		sk_tutorial_step = SK_TUTORIAL_STEP_GENERAL;
 		sk_game_setup_type();
 		sk_game.rule_life = false;
 		sk_game.rule_progress = false;
 	}
 	else
 	{
-		sk_tutorial_step = 14;
+		sk_tutorial_step = SK_TUTORIAL_STEP_RULES;
 	}
 	sk_state = SK_STATE_GAME_TUTORIAL;
 }
@@ -790,7 +784,7 @@ void sk_game_player_logic(void)
 		player->top_insert_timer--;
 	}
 	if(sk_game.rule_life && sk_state == SK_STATE_GAME && player->life <= 10.0f
-		&& !(player->power_flags & SK_POWER_HOURGLASS) && sk_tick % 60 == 0)
+		&& !(player->power_flags & SK_POWER_HOURGLASS) && sk_tick % SK_TICKS_PER_SECOND == 0)
 	{
 		play(SK_SAMPLE_LIFE_LOW, 1.0f);
 	}

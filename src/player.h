@@ -21,8 +21,10 @@ void sk_game_player_use_invalid_word(void);
 void sk_game_player_add_word_to_list(int entry, int points);
 int sk_get_best_word(void);
 bool sk_player_needs_tutorial(void);
-void sk_game_player_add_life(float amount);
+void sk_game_player_add_life(float amount); // kept for the interface: nothing calls it
 void sk_game_player_subtract_life(float amount);
+// A space as one number, x + 7y, and back; kept for the interface, nothing
+// calls them.
 int sk_game_player_pos_to_move(int x, int y);
 int sk_game_player_move_to_x(int m);
 int sk_game_player_move_to_y(int m);

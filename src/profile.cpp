@@ -21,14 +21,19 @@
 
 SK_PROFILES *sk_profiles = NULL;
 
+const int sk_profile_score_flag[SK_RANKED_GAME_TYPES] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
+	SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
+const int sk_profile_word_flag[SK_RANKED_GAME_TYPES] = { SK_PROFILE_FLAG_WORD_STORY, SK_PROFILE_FLAG_WORD_CASUAL,
+	SK_PROFILE_FLAG_WORD_PUZZLE, SK_PROFILE_FLAG_WORD_GURU };
+const int sk_profile_tutorial_flag[SK_RANKED_GAME_TYPES] = { SK_PROFILE_FLAG_TUTORIAL_STORY,
+	SK_PROFILE_FLAG_TUTORIAL_CASUAL, SK_PROFILE_FLAG_TUTORIAL_PUZZLE, SK_PROFILE_FLAG_TUTORIAL_GURU };
+
 #define SK_PROFILES_HEADER_SIZE 16
 // The fields after the word list: 6 statistics, 64 high scores, 64 best
 // words, awards and flags.
 #define SK_PROFILE_TAIL_WORDS (6 + SK_PROFILE_MODES * 2 + 2)
 // Without a known file size a word count is only believed up to this.
 #define SK_PROFILE_UNSIZED_WORDS (1 << 24)
-// Best-word pending flags, which files before version 4 may not hold.
-#define SK_PROFILE_FLAGS_WORD_PENDING 0x838
 
 static const char sk_profiles_magic[3] = { 'S', 'K', 'P' };
 
@@ -248,16 +253,14 @@ void sk_note_profile_word(SK_PROFILE *profile, int entry)
 
 void sk_note_profile_score(SK_PROFILE *profile, int mode, int score)
 {
-	static const int pending[4] = { SK_PROFILE_FLAG_SCORE_STORY, SK_PROFILE_FLAG_SCORE_CASUAL,
-		SK_PROFILE_FLAG_SCORE_PUZZLE, SK_PROFILE_FLAG_SCORE_GURU };
 	if(!profile || mode < 0 || mode >= SK_PROFILE_MODES || score <= profile->high_score[mode])
 	{
 		return;
 	}
 	profile->high_score[mode] = score;
-	if(mode < 4)
+	if(mode < SK_RANKED_GAME_TYPES)
 	{
-		profile->flags |= pending[mode];
+		profile->flags |= sk_profile_score_flag[mode];
 	}
 }
 
@@ -338,8 +341,6 @@ static bool sk_forget_words_past_the_list(SK_PROFILE *profile)
 // The same for the best words; a forgotten one waits for no upload.
 static bool sk_forget_best_words_past_the_list(SK_PROFILE *profile)
 {
-	static const int pending[4] = { SK_PROFILE_FLAG_WORD_STORY, SK_PROFILE_FLAG_WORD_CASUAL,
-		SK_PROFILE_FLAG_WORD_PUZZLE, SK_PROFILE_FLAG_WORD_GURU };
 	for(int mode = 0; mode < SK_PROFILE_MODES; mode++)
 	{
 		int *word = &profile->best_word[mode];
@@ -350,9 +351,9 @@ static bool sk_forget_best_words_past_the_list(SK_PROFILE *profile)
 		if(*word != -1 && !sk_word_entry_fits(*word))
 		{
 			*word = -1;
-			if(mode < 4)
+			if(mode < SK_RANKED_GAME_TYPES)
 			{
-				profile->flags &= ~pending[mode];
+				profile->flags &= ~sk_profile_word_flag[mode];
 			}
 		}
 	}
@@ -425,6 +426,7 @@ static bool sk_read_profile(SK_PROFILES *table, int index, ALLEGRO_FILE *file, i
 			profile->best_word[i] = -1;
 		}
 	}
+	// Files before version 4 may not hold best-word pending flags.
 	if(version <= 3)
 	{
 		profile->flags &= ~SK_PROFILE_FLAGS_WORD_PENDING;

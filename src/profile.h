@@ -7,6 +7,8 @@
 #include <allegro5/allegro.h>
 #include <stdbool.h>
 
+#include "game.h"
+
 #define SK_MAX_PROFILES      32
 // The name of profile 0, the table's first, which every table holds.
 #define SK_GUEST_NAME        "GUEST"
@@ -34,6 +36,18 @@
 #define SK_PROFILE_FLAG_TUTORIAL_GURU   0x2000
 // All content unlocked by the player.
 #define SK_PROFILE_FLAG_UNLOCKED 0x1000
+
+// Each rule set's flags, by game type (0 to SK_RANKED_GAME_TYPES - 1): its new
+// high score and its new best word waiting for upload, and its tutorial seen.
+extern const int sk_profile_score_flag[SK_RANKED_GAME_TYPES];
+extern const int sk_profile_word_flag[SK_RANKED_GAME_TYPES];
+extern const int sk_profile_tutorial_flag[SK_RANKED_GAME_TYPES];
+// Every rule set's new high score, and every new best word, waiting for upload.
+#define SK_PROFILE_FLAGS_SCORE_PENDING                                                                                 \
+	(SK_PROFILE_FLAG_SCORE_STORY | SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_SCORE_PUZZLE                         \
+		| SK_PROFILE_FLAG_SCORE_GURU)
+#define SK_PROFILE_FLAGS_WORD_PENDING                                                                                  \
+	(SK_PROFILE_FLAG_WORD_STORY | SK_PROFILE_FLAG_WORD_CASUAL | SK_PROFILE_FLAG_WORD_PUZZLE | SK_PROFILE_FLAG_WORD_GURU)
 
 typedef struct SK_PROFILE
 {

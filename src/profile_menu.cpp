@@ -11,6 +11,7 @@
 #include "award.h"
 #include "dictionary.h"
 #include "game.h"
+#include "globals.h"
 #include "leaderboards.h"
 #include "menu.h"
 #include "palette.h"
@@ -35,11 +36,12 @@ const char *const sk_award_description[SK_AWARDS] = { "Finish Story Mode", "Fini
 
 void sk_profile_play_time_text(int ticks, char *buffer, int size)
 {
+	const int minute = 60 * SK_TICKS_PER_SECOND, hour = 60 * minute;
 	int t = ticks < 0 ? 0 : ticks;
-	if(t > 215999)
-		snprintf(buffer, size, "%3d:%02d:%02d", t / 216000, (t / 3600) % 60, (t / 60) % 60);
+	if(t >= hour)
+		snprintf(buffer, size, "%3d:%02d:%02d", t / hour, (t / minute) % 60, (t / SK_TICKS_PER_SECOND) % 60);
 	else
-		snprintf(buffer, size, "    %02d:%02d", (t / 3600) % 60, (t / 60) % 60);
+		snprintf(buffer, size, "    %02d:%02d", (t / minute) % 60, (t / SK_TICKS_PER_SECOND) % 60);
 }
 
 static int compare_ints(const void *a, const void *b)
@@ -111,7 +113,7 @@ void sk_profile_stats_row(const SK_PROFILE *profile, int row, char *buffer, int 
 
 void sk_profile_high_score_row(const SK_PROFILE *profile, int mode, char *buffer, int size)
 {
-	if(mode < 0 || mode > 3)
+	if(mode < 0 || mode >= SK_RANKED_GAME_TYPES)
 	{
 		snprintf(buffer, size, "%s", "");
 		return;
@@ -127,11 +129,12 @@ typedef struct BEST_WORD_LAYOUT
 	int whole, pad, cut;
 } BEST_WORD_LAYOUT;
 
-static const BEST_WORD_LAYOUT best_word_layout[4] = { { 15, 15, 14 }, { 14, 14, 13 }, { 14, 14, 13 }, { 14, 16, 15 } };
+static const BEST_WORD_LAYOUT best_word_layout[SK_RANKED_GAME_TYPES] = { { 15, 15, 14 }, { 14, 14, 13 }, { 14, 14, 13 },
+	{ 14, 16, 15 } };
 
 void sk_profile_best_word_row(int mode, const char *word, char *buffer, int size)
 {
-	if(mode < 0 || mode > 3)
+	if(mode < 0 || mode >= SK_RANKED_GAME_TYPES)
 	{
 		snprintf(buffer, size, "%s", "");
 		return;
@@ -200,7 +203,7 @@ static bool add_title(QVF_GUI *gui, const char *text, int y, int flags)
 
 static bool add_row(QVF_GUI *gui, const char *text, int y, const char *description)
 {
-	return sk_add_menu_item(gui, sk_menu_proc_nop, text, true, y, 18, description);
+	return sk_add_menu_item(gui, sk_menu_proc_nop, text, true, y, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, description);
 }
 
 bool sk_create_profiles_menu(void)
@@ -208,14 +211,16 @@ bool sk_create_profiles_menu(void)
 	QVF_GUI *gui = qvf_create_gui(0, 0);
 	int count = sk_profiles ? sk_profiles->count : 0;
 	count = count < 0 ? 0 : count > SK_MAX_PROFILES ? SK_MAX_PROFILES : count;
-	bool ok = gui && add_title(gui, "SELECT PROFILE", 0, 3);
+	bool ok = gui && add_title(gui, "SELECT PROFILE", 0, QVF_GUI_STATIC | QVF_GUI_CENTRED);
 	for(int i = 0; ok && i < count; i++)
 	{
 		char name[SK_PROFILE_NAME_SIZE];
 		name_caption(&sk_profiles->profile[i], name);
-		ok = sk_add_menu_item(gui, sk_menu_proc_profiles_view, name, true, 48 + 32 * i, 18, NULL);
+		ok = sk_add_menu_item(
+			gui, sk_menu_proc_profiles_view, name, true, 48 + 32 * i, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	}
-	ok = ok && sk_add_menu_item(gui, sk_menu_proc_profiles_back, "BACK", false, 48 + 32 * count + 8, 2, NULL);
+	ok = ok
+		&& sk_add_menu_item(gui, sk_menu_proc_profiles_back, "BACK", false, 48 + 32 * count + 8, QVF_GUI_CENTRED, NULL);
 	return sk_replace_menu(SK_MENU_PROFILES, gui, ok, 0);
 }
 
@@ -228,26 +233,27 @@ bool sk_create_profile_menu(int index)
 	char name[SK_PROFILE_NAME_SIZE];
 	name_caption(profile, name);
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_title(gui, name, 0, 19)
+	bool ok = gui && add_title(gui, name, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
 		&& sk_add_menu_item(
-			gui, sk_menu_proc_profile_high_scores, "HIGH SCORES", false, 48, 2, "See Your Personal Bests")
-		&& sk_add_menu_item(gui, sk_menu_proc_profile_stats, "STATS", false, 96, 2, "Various Game Stats")
-		&& sk_add_menu_item(gui, sk_menu_proc_profile_awards, "AWARDS", false, 144, 2, "View Your Awards");
+			gui, sk_menu_proc_profile_high_scores, "HIGH SCORES", false, 48, QVF_GUI_CENTRED, "See Your Personal Bests")
+		&& sk_add_menu_item(gui, sk_menu_proc_profile_stats, "STATS", false, 96, QVF_GUI_CENTRED, "Various Game Stats")
+		&& sk_add_menu_item(
+			gui, sk_menu_proc_profile_awards, "AWARDS", false, 144, QVF_GUI_CENTRED, "View Your Awards");
 	int y = 144;
 	if(ok && !sk_profile_is_unlocked(profile))
 	{
 		y += 48;
-		ok = sk_add_menu_item(
-			gui, sk_menu_proc_profile_unlock, "UNLOCK CONTENT", false, y, 2, "Unlock All Levels and Game Modes");
+		ok = sk_add_menu_item(gui, sk_menu_proc_profile_unlock, "UNLOCK CONTENT", false, y, QVF_GUI_CENTRED,
+			"Unlock All Levels and Game Modes");
 	}
 	// The first profile, the guest, cannot be deleted.
 	if(ok && index > 0)
 	{
 		y += 48;
-		ok = sk_add_menu_item(
-			gui, sk_menu_proc_profile_delete, "DELETE PROFILE", false, y, 2, "Delete this Profile (Cannot Be Undone)");
+		ok = sk_add_menu_item(gui, sk_menu_proc_profile_delete, "DELETE PROFILE", false, y, QVF_GUI_CENTRED,
+			"Delete this Profile (Cannot Be Undone)");
 	}
-	ok = ok && sk_add_menu_item(gui, sk_menu_proc_profile_back, "BACK", false, y + 48, 2, NULL);
+	ok = ok && sk_add_menu_item(gui, sk_menu_proc_profile_back, "BACK", false, y + 48, QVF_GUI_CENTRED, NULL);
 	return sk_replace_menu(SK_MENU_PROFILE, gui, ok, 0);
 }
 
@@ -257,14 +263,14 @@ static bool create_stats_menu(void)
 	if(!profile)
 		return false;
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_title(gui, "STATS", 0, 3);
+	bool ok = gui && add_title(gui, "STATS", 0, QVF_GUI_STATIC | QVF_GUI_CENTRED);
 	for(int row = 0; ok && row < 7; row++)
 	{
 		char text[ROW_SIZE];
 		sk_profile_stats_row(profile, row, text, sizeof(text));
 		ok = add_row(gui, text, 48 + 32 * row, NULL);
 	}
-	ok = ok && sk_add_menu_item(gui, sk_menu_proc_profile_high_scores_back, "BACK", false, 280, 2, NULL);
+	ok = ok && sk_add_menu_item(gui, sk_menu_proc_profile_high_scores_back, "BACK", false, 280, QVF_GUI_CENTRED, NULL);
 	return sk_replace_menu(SK_MENU_PROFILE_STATS, gui, ok, 0);
 }
 
@@ -275,15 +281,15 @@ static bool create_high_scores_menu(void)
 	if(!profile)
 		return false;
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_title(gui, "HIGH SCORES", 0, 3);
-	for(int mode = 0; ok && mode < 4; mode++)
+	bool ok = gui && add_title(gui, "HIGH SCORES", 0, QVF_GUI_STATIC | QVF_GUI_CENTRED);
+	for(int mode = 0; ok && mode < SK_RANKED_GAME_TYPES; mode++)
 	{
 		char text[ROW_SIZE];
 		sk_profile_high_score_row(profile, mode, text, sizeof(text));
 		ok = add_row(gui, text, 48 + 32 * mode, NULL);
 	}
-	ok = ok && add_title(gui, "BEST WORDS", 184, 3);
-	for(int mode = 0; ok && mode < 4; mode++)
+	ok = ok && add_title(gui, "BEST WORDS", 184, QVF_GUI_STATIC | QVF_GUI_CENTRED);
+	for(int mode = 0; ok && mode < SK_RANKED_GAME_TYPES; mode++)
 	{
 		char text[ROW_SIZE];
 		const char *word = sk_profile_word_text(profile->best_word[mode]);
@@ -293,11 +299,11 @@ static bool create_high_scores_menu(void)
 	int y = 368;
 	if(ok && index >= 1 && (profile->flags & SK_PROFILE_PENDING_UPLOAD))
 	{
-		ok =
-			sk_add_menu_item(gui, sk_menu_proc_profile_upload, "UPLOAD SCORES", false, y, 2, "Upload Your Best Scores");
+		ok = sk_add_menu_item(
+			gui, sk_menu_proc_profile_upload, "UPLOAD SCORES", false, y, QVF_GUI_CENTRED, "Upload Your Best Scores");
 		y += 48;
 	}
-	ok = ok && sk_add_menu_item(gui, sk_menu_proc_profile_high_scores_back, "BACK", false, y, 2, NULL);
+	ok = ok && sk_add_menu_item(gui, sk_menu_proc_profile_high_scores_back, "BACK", false, y, QVF_GUI_CENTRED, NULL);
 	return sk_replace_menu(SK_MENU_PROFILE_HIGH_SCORES, gui, ok, 0);
 }
 
@@ -320,7 +326,8 @@ static bool add_award_row(QVF_GUI *gui, int award, int state, int y)
 		snprintf(text, sizeof(text), "%s", "???");
 		description = NULL;
 	}
-	return qvf_add_gui_text_element(gui, sk_menu_proc_nop, text, &sk_font[SK_FONT_SMALL], 320, y, color, 18)
+	return qvf_add_gui_text_element(gui, sk_menu_proc_nop, text, &sk_font[SK_FONT_SMALL], 320, y, color,
+			   QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
 		&& (!description || qvf_describe_last_gui_element(gui, description));
 }
 
@@ -332,7 +339,7 @@ bool sk_create_awards_menu(int index)
 	int state[SK_AWARDS];
 	sk_award_states(profile->awards, state);
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_title(gui, "AWARDS", 0, 19);
+	bool ok = gui && add_title(gui, "AWARDS", 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES);
 	for(int i = 0; ok && i < SK_CHAINED_AWARDS; i++)
 		ok = add_award_row(gui, i, state[i], 48 + 32 * i);
 	int y = 304;
@@ -343,15 +350,16 @@ bool sk_create_awards_menu(int index)
 		ok = add_award_row(gui, i, state[i], y);
 		y += 32;
 	}
-	ok = ok && sk_add_menu_item(gui, sk_menu_proc_awards_back, "BACK", false, y + 8, 2, NULL);
+	ok = ok && sk_add_menu_item(gui, sk_menu_proc_awards_back, "BACK", false, y + 8, QVF_GUI_CENTRED, NULL);
 	return sk_replace_menu(SK_MENU_AWARDS, gui, ok, 0);
 }
 
 static bool create_prompt(int id, const char *question, QVF_GUI_ELEMENT_PROC yes, QVF_GUI_ELEMENT_PROC no)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && add_title(gui, question, 0, 19) && sk_add_menu_item(gui, yes, "YES", false, 48, 18, NULL)
-		&& sk_add_menu_item(gui, no, "NO", false, 96, 18, NULL);
+	bool ok = gui && add_title(gui, question, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES)
+		&& sk_add_menu_item(gui, yes, "YES", false, 48, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL)
+		&& sk_add_menu_item(gui, no, "NO", false, 96, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL);
 	return sk_replace_menu(id, gui, ok, 0);
 }
 

@@ -7,12 +7,11 @@
 
 #include <stdbool.h>
 
+#include "profile.h"
 #include "qvf/gui.h"
 
-struct SK_PROFILE;
-
 // Flags of the scores and best words that still wait for upload.
-#define SK_PROFILE_PENDING_UPLOAD 0xc3f
+#define SK_PROFILE_PENDING_UPLOAD (SK_PROFILE_FLAGS_SCORE_PENDING | SK_PROFILE_FLAGS_WORD_PENDING)
 
 // Award captions (each 11 characters) and descriptions, by award bit 0 to 9.
 #define SK_AWARDS 10

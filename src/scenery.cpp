@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "game.h"
+#include "layout.h"
 
 SK_SHAPE sk_bg_shape[SK_SHAPE_RING];
 SK_SHAPE sk_fg_shape[SK_SHAPE_RING];
@@ -12,7 +13,7 @@ int sk_current_bg_shape = 0;
 int sk_current_fg_shape = 0;
 
 // The slot of level n (1-based).
-// One ring of scenery strips from x 640 leftwards until the newest lies at
+// One ring of scenery strips from the screen's right edge leftwards until the newest lies at
 // -64 or beyond; a level without strips leaves the ring empty, and a ring
 // never holds more than its SK_SHAPE_RING strips.
 static void start_ring(SK_SHAPE *ring, int *cursor, SK_LEVEL *level, float y, float z)
@@ -27,7 +28,7 @@ static void start_ring(SK_SHAPE *ring, int *cursor, SK_LEVEL *level, float y, fl
 		return;
 	}
 	sk_generate_shape(
-		&ring[0], &level->source[rand() % level->source_count], &level->shapes_bitmap, 640.0f, y, z, -0.25f);
+		&ring[0], &level->source[rand() % level->source_count], &level->shapes_bitmap, SK_SCREEN_WIDTH, y, z, -0.25f);
 	int n = 1;
 	while(n < SK_SHAPE_RING && ring[n - 1].x > -64.0f)
 	{

@@ -11,6 +11,7 @@
 #include "color.h"
 #include "data.h"
 #include "game.h"
+#include "layout.h"
 #include "level.h"
 #include "palette.h"
 #include "qvf/animation.h"
@@ -108,7 +109,7 @@ static void render_backdrop(bool opaque)
 	if(!previous->background)
 		return;
 	// The previous backdrop stays centred where the screen's middle was.
-	float w = 640.0f, h = 480.0f;
+	float w = SK_SCREEN_WIDTH, h = SK_SCREEN_HEIGHT;
 	const QVF_ANIMATION *background = previous->background;
 	if(background->frame_count > 0 && background->frame[0])
 	{
@@ -116,8 +117,8 @@ static void render_backdrop(bool opaque)
 		h = background->frame[0]->height;
 	}
 	qvf_draw_rotated_animation(previous->background, sk_white_at(t / transition_ticks), 0, previous->cx, previous->cy,
-		previous->cx - (w - 640.0f) / 2.0f, previous->cy - (h - 480.0f) / 2.0f, previous->current_zoom,
-		previous->current_angle, 0);
+		previous->cx - (w - SK_SCREEN_WIDTH) / 2.0f, previous->cy - (h - SK_SCREEN_HEIGHT) / 2.0f,
+		previous->current_zoom, previous->current_angle, 0);
 }
 
 void sk_game_render_backdrop(void)

@@ -27,10 +27,10 @@
 #include "scenery_renderer.h"
 #include "text.h"
 
-// The avatar's animation for each pose 0-7.
-static const int pose_animation[8] = { SK_ANIMATION_PLAYER_0, SK_ANIMATION_PLAYER_1, SK_ANIMATION_PLAYER_2,
-	SK_ANIMATION_PLAYER_4, SK_ANIMATION_PLAYER_3U, SK_ANIMATION_PLAYER_3D, SK_ANIMATION_PLAYER_3L,
-	SK_ANIMATION_PLAYER_3R };
+// The avatar's animation for each pose (SK_AVATAR_POSE_*).
+static const int pose_animation[SK_AVATAR_POSES] = { SK_ANIMATION_PLAYER_0, SK_ANIMATION_PLAYER_1,
+	SK_ANIMATION_PLAYER_2, SK_ANIMATION_PLAYER_4, SK_ANIMATION_PLAYER_3U, SK_ANIMATION_PLAYER_3D,
+	SK_ANIMATION_PLAYER_3L, SK_ANIMATION_PLAYER_3R };
 
 /* ---- small helpers ---- */
 
@@ -245,7 +245,7 @@ void sk_sprite_render(SK_SPRITE *sprite)
 	{
 	case SK_SPRITE_TYPE_PLAYER:
 	{
-		if(sprite->state < 0 || sprite->state > 7)
+		if(sprite->state < 0 || sprite->state >= SK_AVATAR_POSES)
 			break;
 		ALLEGRO_COLOR colour = qvf_color_white;
 		if(sprite->aux > 0)
@@ -344,7 +344,7 @@ static void render_sprites(void)
 
 static int tick_in_second(void)
 {
-	return (sk_tick % 60 + 60) % 60;
+	return (sk_tick % SK_TICKS_PER_SECOND + SK_TICKS_PER_SECOND) % SK_TICKS_PER_SECOND;
 }
 
 static void render_moves_left(const SK_PLAYER *player, float x0, float fill_height)
@@ -369,7 +369,7 @@ static void render_meters(const SK_PLAYER *player)
 	ALLEGRO_COLOR b = sk_fade_color(SK_COLOR_GREEN, SK_COLOR_LIFE_FILL_FROZEN, f);
 	ALLEGRO_COLOR back = a, fill = b;
 	if(player->life <= 10 && !hourglass)
-		fill = sk_fade_color(b, qvf_color_white, 1.0f - tick_in_second() / 60.0f);
+		fill = sk_fade_color(b, qvf_color_white, 1.0f - tick_in_second() / (float)SK_TICKS_PER_SECOND);
 	if(player->life <= 0 && !player->dead && sk_state == SK_STATE_GAME)
 		back = sk_fade_color(a, qvf_color_white, 1.0f - tick_in_second() / 50.0f);
 
@@ -568,7 +568,7 @@ static int clamp_count(int count, int most)
 
 int sk_game_layout_top_words(const SK_PLAYER *player, SK_WORD_LIST_ROW row[SK_WORD_LIST_ROWS])
 {
-	int n = clamp_count(player->top_words_count, 6);
+	int n = clamp_count(player->top_words_count, SK_MAX_TOP_WORDS);
 	int t = player->top_insert_timer;
 	int k = player->top_insert_position;
 	int rows = 0;
@@ -595,7 +595,7 @@ int sk_game_layout_top_words(const SK_PLAYER *player, SK_WORD_LIST_ROW row[SK_WO
 
 int sk_game_layout_recent_words(const SK_PLAYER *player, SK_WORD_LIST_ROW row[SK_WORD_LIST_ROWS])
 {
-	int n = clamp_count(player->words_count, 1024);
+	int n = clamp_count(player->words_count, SK_MAX_WORDS);
 	int s = player->words_list_timer;
 	int rows = 0;
 	if(n <= 6 || s <= 0)

@@ -72,25 +72,26 @@ static void avatar_logic(SK_SPRITE *sprite)
 	int next = -1;
 	switch(sprite->state)
 	{
-	case 1:
-	case 2:
-	case 3:
-	case 5:
-	case 7:
+	case SK_AVATAR_POSE_HURT:
+	case SK_AVATAR_POSE_PLEASED:
+	case SK_AVATAR_POSE_SAD:
+	case SK_AVATAR_POSE_FIDGET_DOWN:
+	case SK_AVATAR_POSE_FIDGET_RIGHT:
 		if(sprite->tick > 29)
-			next = 0;
+			next = SK_AVATAR_POSE_IDLE;
 		break;
-	case 4:
+	case SK_AVATAR_POSE_FIDGET_UP:
 		if(sprite->tick > 29)
-			next = 5;
+			next = SK_AVATAR_POSE_FIDGET_DOWN;
 		break;
-	case 6:
+	case SK_AVATAR_POSE_FIDGET_LEFT:
 		if(sprite->tick > 29)
-			next = 7;
+			next = SK_AVATAR_POSE_FIDGET_RIGHT;
 		break;
 	default:
+		// A look up and down or left and right, at random.
 		if(sprite->tick > 179)
-			next = rand() % 2 * 2 + 4;
+			next = rand() % 2 ? SK_AVATAR_POSE_FIDGET_LEFT : SK_AVATAR_POSE_FIDGET_UP;
 		break;
 	}
 	if(next >= 0)

@@ -81,7 +81,7 @@ void sk_explode_sprite(SK_SPRITE *sprite)
 			colour, sprite->x + 20 + 8 * u2, sprite->y + 20 + 8 * u1, -8.0f, 0.0f, 60, 0);
 		float u3 = (float)qvf_drand(&sk_rng_state);
 		float u4 = (float)qvf_drand(&sk_rng_state);
-		if(index >= 0 && index < 512)
+		if(index >= 0 && index < SK_MAX_PARTICLES)
 		{
 			SK_PARTICLE *particle = &sk_particle[SK_PARTICLE_LIST_GAME][index];
 			particle->vx = 4 * u3 - 2;

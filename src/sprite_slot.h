@@ -27,6 +27,7 @@ inline SK_SPRITE *sk_avatar(void)
 // The first inactive slot of the 64; -1 when all are in use.
 int sk_game_free_sprite_slot(void);
 void sk_game_initialize_sprite(SK_SPRITE *sprite);
+// Kept for the interface: nothing calls it.
 int sk_game_add_sprite(int type);
 void sk_explode_sprite(SK_SPRITE *sprite);
 // The end of a STORY game: every hazard and power-up bursts (one destroy

@@ -8,6 +8,7 @@
 #include "data.h"
 #include "game_over.h"
 #include "globals.h"
+#include "layout.h"
 #include "logo.h"
 #include "menu.h"
 #include "message.h"
@@ -39,7 +40,7 @@ static void logo_state_logic(void)
 	qv_logo_finish();
 	sk_play_music(sk_title_song);
 	sk_state = SK_STATE_TITLE;
-	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, SK_SCREEN_FADE_TICKS);
 	qvf_clear_touch_data();
 }
 
@@ -106,7 +107,8 @@ void sk_state_logic(int state)
 		int width = al_get_display_width(qvf_display);
 		int height = al_get_display_height(qvf_display);
 		if(width != old_display_width || height != old_display_height)
-			qvf_adjust_view(qvf_default_view, 0, 0, width, height, 320, 240, qvf_flags);
+			qvf_adjust_view(
+				qvf_default_view, 0, 0, width, height, SK_SCREEN_WIDTH / 2, SK_SCREEN_HEIGHT / 2, qvf_flags);
 		old_display_width = width;
 		old_display_height = height;
 	}

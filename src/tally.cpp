@@ -27,16 +27,9 @@
 
 int sk_ending_state = 0;
 
-static const int best_word_flag[4] = {
-	SK_PROFILE_FLAG_WORD_STORY,
-	SK_PROFILE_FLAG_WORD_CASUAL,
-	SK_PROFILE_FLAG_WORD_PUZZLE,
-	SK_PROFILE_FLAG_WORD_GURU,
-};
-
 static void fade_in_from_black(void)
 {
-	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, SK_SCREEN_FADE_TICKS);
 }
 
 /* The STORY end. */
@@ -80,13 +73,13 @@ void sk_game_update_best_flags(void)
 	int best = sk_game_note_best_word();
 	SK_PROFILE *profile = sk_game_player_profile(0);
 	int mode = sk_game.mode;
-	if(!profile || best < 0 || mode < 0 || mode > 3)
+	if(!profile || best < 0 || mode < 0 || mode >= SK_RANKED_GAME_TYPES)
 		return;
 	int stored = profile->best_word[mode];
 	if(stored <= -1 || sk_game_figure_total_points(best) > sk_game_figure_total_points(stored))
 	{
 		profile->best_word[mode] = best;
-		profile->flags |= best_word_flag[mode];
+		profile->flags |= sk_profile_word_flag[mode];
 	}
 }
 

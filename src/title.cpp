@@ -222,7 +222,7 @@ void sk_title_exit_logic(void)
 // The chosen game starts as the screen fades in from black.
 static void start_play(void)
 {
-	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, SK_SCREEN_FADE_TICKS);
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
 	sk_game_start_chosen(SK_GAME_START_NEW);
 }

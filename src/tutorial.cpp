@@ -29,10 +29,7 @@
 int sk_game_tutorial_sprite = -1;
 
 #define LEFT_BOARD_Z   -320.0f
-#define POSE_HURT      1
-#define POSE_SAD       3
-#define LAST_GENERAL   13
-#define FIRST_OF_MODES 14
+#define LAST_GENERAL   (SK_TUTORIAL_STEP_RULES - 1)
 
 // What this tick saw of the pointer: a pointer held down, or one that went
 // down and up again between two ticks; neither counts over the pause button.
@@ -220,7 +217,7 @@ static const TUTORIAL_BOX *mode_box(int mode, int step)
 
 static const TUTORIAL_BOX *box_of(int mode, int step)
 {
-	if(step >= 0 && step <= LAST_GENERAL)
+	if(step >= SK_TUTORIAL_STEP_GENERAL && step <= LAST_GENERAL)
 		return find_box(BOXES(general_boxes), step);
 	return mode_box(mode, step);
 }
@@ -414,7 +411,7 @@ static void halve_life(void)
 {
 	SK_PLAYER *p = player();
 	p->life *= 0.5f;
-	p->avatar.state = POSE_SAD;
+	p->avatar.state = SK_AVATAR_POSE_SAD;
 	p->avatar.tick = 0;
 	p->avatar.aux = 30;
 	qvf_play_sample(sk_sample[SK_SAMPLE_HURT], 1.0f, 0.0f, 1.0f);
@@ -433,14 +430,7 @@ static void fly_off(bool empty_space)
 
 static int mode_flag(int mode)
 {
-	switch(mode)
-	{
-	case SK_GAME_TYPE_STORY: return SK_PROFILE_FLAG_TUTORIAL_STORY;
-	case SK_GAME_TYPE_CASUAL: return SK_PROFILE_FLAG_TUTORIAL_CASUAL;
-	case SK_GAME_TYPE_PUZZLE: return SK_PROFILE_FLAG_TUTORIAL_PUZZLE;
-	case SK_GAME_TYPE_GURU: return SK_PROFILE_FLAG_TUTORIAL_GURU;
-	}
-	return 0;
+	return mode >= 0 && mode < SK_RANKED_GAME_TYPES ? sk_profile_tutorial_flag[mode] : 0;
 }
 
 static void mark(int flags)
@@ -480,7 +470,7 @@ static void general_step(void)
 	case 10:
 		if(p->words_exchanged > 0)
 			sk_tutorial_step = 11;
-		else if(took_pose(POSE_SAD))
+		else if(took_pose(SK_AVATAR_POSE_SAD))
 			sk_tutorial_step = 12;
 		return;
 	case LAST_GENERAL:
@@ -525,7 +515,7 @@ void sk_game_tutorial_logic_story(void)
 		if(SK_SPRITE *laser = watched(SK_SPRITE_TYPE_LASER))
 			laser->hold = 0;
 		play();
-		if(took_pose(POSE_HURT))
+		if(took_pose(SK_AVATAR_POSE_HURT))
 		{
 			send_held_laser();
 			sk_tutorial_step = 26;
@@ -535,7 +525,7 @@ void sk_game_tutorial_logic_story(void)
 		return;
 	case 31:
 		had = (p->power_flags & SK_POWER_HOURGLASS) != 0;
-		if(play() || took_pose(POSE_SAD))
+		if(play() || took_pose(SK_AVATAR_POSE_SAD))
 			sk_tutorial_step = had ? 33 : 32;
 		return;
 	case 36:
@@ -696,7 +686,7 @@ static void draw_box(const TUTORIAL_BOX *box)
 
 static void draw_mode_box(const TUTORIAL_BOX *table, int count)
 {
-	if(sk_tutorial_step >= FIRST_OF_MODES)
+	if(sk_tutorial_step >= SK_TUTORIAL_STEP_RULES)
 		draw_box(find_box(table, count, sk_tutorial_step));
 }
 
@@ -723,7 +713,7 @@ void sk_game_tutorial_render_guru(void)
 void sk_game_tutorial_render(void)
 {
 	sk_game_render();
-	if(sk_tutorial_step >= 0 && sk_tutorial_step <= LAST_GENERAL)
+	if(sk_tutorial_step >= SK_TUTORIAL_STEP_GENERAL && sk_tutorial_step <= LAST_GENERAL)
 		draw_box(find_box(BOXES(general_boxes), sk_tutorial_step));
 	switch(sk_game.mode)
 	{

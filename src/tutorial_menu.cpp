@@ -11,9 +11,13 @@
 bool sk_create_tutorial_skip_menu(void)
 {
 	QVF_GUI *gui = qvf_create_gui(0, 0);
-	bool ok = gui && sk_add_menu_item(gui, NULL, "SKIP TUTORIAL?", false, 0, 19, NULL)
-		&& sk_add_menu_item(gui, sk_menu_proc_tutorial_skip_yes, "YES", false, 48, 18, "Skip to the Game")
-		&& sk_add_menu_item(gui, sk_menu_proc_tutorial_skip_no, "NO", false, 96, 18, "Continue Tutorial");
+	bool ok = gui
+		&& sk_add_menu_item(
+			gui, NULL, "SKIP TUTORIAL?", false, 0, QVF_GUI_STATIC | QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES, NULL)
+		&& sk_add_menu_item(gui, sk_menu_proc_tutorial_skip_yes, "YES", false, 48, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES,
+			"Skip to the Game")
+		&& sk_add_menu_item(gui, sk_menu_proc_tutorial_skip_no, "NO", false, 96, QVF_GUI_CENTRED | QVF_GUI_OWN_COPIES,
+			"Continue Tutorial");
 	return sk_replace_menu(SK_MENU_TUTORIAL_SKIP, gui, ok, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "data.h"
+#include "layout.h"
 #include "options.h"
 #include "qvf/atlas.h"
 #include "qvf/globals.h"
@@ -13,27 +14,19 @@
 #include "qvf/resource.h"
 #include "qvf/view.h"
 
-static void set_number(ALLEGRO_CONFIG *config, const char *key, int value)
-{
-	char text[16];
-	snprintf(text, sizeof(text), "%d", value);
-	al_set_config_value(config, "QVF", key, text);
-}
-
 static void write_window_keys(ALLEGRO_CONFIG *config, int width, int height)
 {
-	al_set_config_value(config, "QVF", "force_fullscreen", "false");
-	al_set_config_value(config, "QVF", "force_resizable", "false");
-	set_number(config, "display_width", width);
-	set_number(config, "display_height", height);
+	qvf_write_fullscreen_setting(config, false);
+	qvf_write_resizable_setting(config, false);
+	qvf_write_display_size_setting(config, width, height);
 }
 
 bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int monitor_height, int current_flags,
 	int display_width, int display_height, SK_VIDEO_REQUEST *request)
 {
-	static const int window_size[3][2] = { { 640, 480 }, { 960, 720 }, { 1280, 960 } };
-	request->width = 640;
-	request->height = 480;
+	static const int window_size[3][2] = { { SK_SCREEN_WIDTH, SK_SCREEN_HEIGHT }, { 960, 720 }, { 1280, 960 } };
+	request->width = SK_SCREEN_WIDTH;
+	request->height = SK_SCREEN_HEIGHT;
 	request->flags = QVF_FLAG_KEEP_ASPECT;
 	switch(mode)
 	{
@@ -42,15 +35,11 @@ bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int
 	case SK_VIDEO_MODE_LARGE_WINDOW:
 		request->width = window_size[mode][0];
 		request->height = window_size[mode][1];
-		if(config)
-			write_window_keys(config, request->width, request->height);
+		write_window_keys(config, request->width, request->height);
 		return true;
 	case SK_VIDEO_MODE_RESIZABLE_WINDOW:
-		if(config)
-		{
-			al_set_config_value(config, "QVF", "force_fullscreen", "false");
-			al_set_config_value(config, "QVF", "force_resizable", "true");
-		}
+		qvf_write_fullscreen_setting(config, false);
+		qvf_write_resizable_setting(config, true);
 		if(!(current_flags & QVF_FLAG_FULLSCREEN) && display_width > 0 && display_height > 0)
 		{
 			request->width = display_width;
@@ -59,11 +48,8 @@ bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int
 		request->flags |= QVF_FLAG_RESIZABLE;
 		return true;
 	case SK_VIDEO_MODE_FULL_SCREEN:
-		if(config)
-		{
-			al_set_config_value(config, "QVF", "force_fullscreen", "true");
-			al_set_config_value(config, "QVF", "force_resizable", "false");
-		}
+		qvf_write_fullscreen_setting(config, true);
+		qvf_write_resizable_setting(config, false);
 		// A monitor that cannot be queried gets the virtual screen's size.
 		if(monitor_width > 0 && monitor_height > 0)
 		{
@@ -78,7 +64,7 @@ bool sk_plan_video_mode(int mode, ALLEGRO_CONFIG *config, int monitor_width, int
 
 // The live display could not take the change: a new one is made, with every
 // managed resource and both atlases reloaded around it. When even a plain
-// 640 by 480 window cannot be made, the resources stay unloaded and the result
+// window of the virtual screen's size cannot be made, the resources stay unloaded and the result
 // is 0.
 static int replace_display(int flags)
 {
@@ -89,12 +75,11 @@ static int replace_display(int flags)
 		al_unregister_event_source(qvf_queue, al_get_display_event_source(qvf_display));
 	al_destroy_display(qvf_display);
 	qvf_display = NULL;
-	int result = qvf_set_gfx_mode(640, 480, flags);
+	int result = qvf_set_gfx_mode(SK_SCREEN_WIDTH, SK_SCREEN_HEIGHT, flags);
 	if(!result)
 	{
-		if(qvf_config)
-			write_window_keys(qvf_config, 640, 480);
-		result = qvf_set_gfx_mode(640, 480, QVF_FLAG_KEEP_ASPECT);
+		write_window_keys(qvf_config, SK_SCREEN_WIDTH, SK_SCREEN_HEIGHT);
+		result = qvf_set_gfx_mode(SK_SCREEN_WIDTH, SK_SCREEN_HEIGHT, QVF_FLAG_KEEP_ASPECT);
 	}
 	if(!result || !qvf_display)
 		return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/pixel_pattern.h"
+#include "support/resources.h"
 
 namespace
 {
@@ -64,19 +65,7 @@ class AtlasTest : public ::testing::Test
 
 	void TearDown() override
 	{
-		while(qvf_resources > 0)
-		{
-			QVF_RESOURCE *record = qvf_resource[qvf_resources - 1];
-			if(*record->owner)
-			{
-				ASSERT_TRUE(qvf_destroy_resource(*record->owner));
-			}
-			else
-			{
-				free(record);
-				qvf_resource[--qvf_resources] = NULL;
-			}
-		}
+		ASSERT_NO_FATAL_FAILURE(release_all_resources());
 		for(ALLEGRO_BITMAP *&b : bmp)
 		{
 			al_destroy_bitmap(b);

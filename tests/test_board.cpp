@@ -18,21 +18,17 @@
 #include "game.h"
 #include "particle.h"
 #include "qvf/rng.h"
+#include "support/files.h"
 
 namespace
 {
 
 std::string write_list(const std::string &bytes)
 {
-	char pattern[] = "/tmp/skimtile_board_XXXXXX";
-	int fd = mkstemp(pattern);
-	if(fd >= 0)
-	{
-		FILE *file = fdopen(fd, "wb");
-		fwrite(bytes.data(), 1, bytes.size(), file);
-		fclose(file);
-	}
-	return pattern;
+	std::string path = make_temp_file();
+	if(!path.empty())
+		spit(path, bytes);
+	return path;
 }
 
 bool is_powerup(char c)

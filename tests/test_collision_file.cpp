@@ -10,6 +10,7 @@
 #include <string>
 
 #include "qvf/collision.h"
+#include "support/files.h"
 #include "support/locale.h"
 #include "support/skip.h"
 
@@ -126,10 +127,9 @@ TEST_F(CollisionFile, SpacingsComeFromTheCaller)
 
 TEST_F(CollisionFile, PathReadersAndWriters)
 {
-	char path[] = "/tmp/cobjectXXXXXX";
-	int fd = mkstemp(path);
-	ASSERT_GE(fd, 0);
-	close(fd);
+	const std::string file = make_temp_file();
+	ASSERT_FALSE(file.empty());
+	const char *path = file.c_str();
 	QVF_COLLISION_OBJECT *o = qvf_create_collision_object(4, 12, 28, 20, 32, 32, 7);
 	EXPECT_EQ(qvf_save_collision_object(o, path), 1);
 	QVF_COLLISION_OBJECT *back = qvf_load_collision_object(path, 32, 32);

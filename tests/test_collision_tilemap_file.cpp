@@ -285,10 +285,9 @@ TEST_F(CollisionTilemapFile, TheLargestTileRoundTrips)
 
 TEST_F(CollisionTilemapFile, PathReadersAndWriters)
 {
-	char path[] = "/tmp/ctilemapXXXXXX";
-	int fd = mkstemp(path);
-	ASSERT_GE(fd, 0);
-	close(fd);
+	const std::string file = make_temp_file();
+	ASSERT_FALSE(file.empty());
+	const char *path = file.c_str();
 	QVF_COLLISION_TILEMAP *map = load(small_map_file());
 	ASSERT_NE(map, nullptr);
 	EXPECT_EQ(qvf_save_collision_tilemap(map, path), 1);

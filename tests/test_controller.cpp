@@ -5,6 +5,7 @@
 #include "qvf/controller.h"
 #include "qvf/file_utils.h"
 #include "qvf/qvf.h"
+#include "support/files.h"
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
@@ -397,13 +398,11 @@ TEST_F(Controller, BindingsComeBackFromTheSavedFile)
 	controller->binding[2] = of_type(QVF_CONTROLLER_BINDING_KEY, ALLEGRO_KEY_ENTER);
 	controller->device_name = strdup("Gamepad One");
 	qvf_write_controller_config(config, "Player 1", controller);
-	char path[] = "/tmp/controllerXXXXXX";
-	int fd = mkstemp(path);
-	ASSERT_GE(fd, 0);
-	close(fd);
-	ASSERT_TRUE(qvf_save_config_file_atomically(config, path));
-	ALLEGRO_CONFIG *loaded = al_load_config_file(path);
-	unlink(path);
+	const std::string path = make_temp_file();
+	ASSERT_FALSE(path.empty());
+	ASSERT_TRUE(qvf_save_config_file_atomically(config, path.c_str()));
+	ALLEGRO_CONFIG *loaded = al_load_config_file(path.c_str());
+	unlink(path.c_str());
 	ASSERT_NE(loaded, nullptr);
 
 	QVF_CONTROLLER *back = qvf_create_controller(3);

@@ -206,26 +206,8 @@ TEST_F(CreditsDrawing, OnlyLinesInsideTheScreenAreDrawn)
 class TitleCredits : public ::testing::Test
 {
   protected:
-	void SetUp() override
-	{
-		ASSERT_TRUE(al_init());
-		front_fakes_reset();
-		front_fakes_no_input();
-		qvf_gui_left_clicked = false;
-		sk_mouse_clicked = false;
-		sk_state = SK_STATE_TITLE;
-		if(!sk_entered_text_ustr)
-			sk_entered_text_ustr = al_ustr_new("\\_");
-		ASSERT_TRUE(sk_title_init());
-		ASSERT_TRUE(sk_select_menu(SK_MENU_MAIN));
-	}
-	void TearDown() override
-	{
-		sk_title_exit();
-		sk_state = SK_STATE_TITLE;
-		sk_current_menu = SK_MENU_MAIN;
-		memset(qvf_touch, 0, sizeof(qvf_touch));
-	}
+	void SetUp() override { ASSERT_NO_FATAL_FAILURE(front_fakes_open_title(0)); }
+	void TearDown() override { front_fakes_close_title(); }
 	static float scrolled(int ticks)
 	{
 		float before = sk_credits.scroll;

@@ -53,16 +53,10 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 {
 	ASSERT_TRUE(al_init());
 	std::string out = home + "/stdout.txt";
-	ASSERT_TRUE(start());
-	ASSERT_NE(window(), 0u) << "no window appeared";
+	// The title fades in over a second once the data has loaded.
+	ASSERT_NO_FATAL_FAILURE(start_at_title(SHOTS + "setup.png"));
 	int width = 0, height = 0;
 	ASSERT_TRUE(x11_window_size(win, &width, &height));
-	// The pointer rests in a corner where no menu item lies, so that the
-	// keyboard alone chooses; keys go to the window under the pointer.
-	ASSERT_TRUE(e2e_point(win, 4, 4));
-	e2e_run({ "xdotool", "windowfocus", std::to_string(win) });
-	// The title fades in over a second once the data has loaded.
-	ASSERT_TRUE(window_shot_wait_title(win, SHOTS + "setup.png", 120.0)) << "no title screen";
 	e2e_screenshot(SHOTS + "setup.png");
 
 	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.

@@ -17,6 +17,7 @@
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "state.h"
+#include "support/files.h"
 
 static int calls[SK_STATES];
 static int last_logic = -1, last_render = -1;
@@ -282,12 +283,11 @@ TEST_F(Entry, CloseByState)
 TEST(EntryExit, AFailedProfileSaveIsTriedAgainAtShutDown)
 {
 	ASSERT_TRUE(al_init());
-	char pattern[] = "/tmp/skimtile_exit_XXXXXX";
-	ASSERT_NE(nullptr, mkdtemp(pattern));
-	const std::string folder = pattern, path = folder + "/profiles.dat";
+	const std::string folder = make_temp_dir(), path = folder + "/profiles.dat";
+	ASSERT_FALSE(folder.empty());
 	ALLEGRO_PATH *data_path = qvf_data_path, *config_path = qvf_config_path;
-	qvf_data_path = al_create_path_for_directory(pattern);
-	qvf_config_path = al_create_path_for_directory(pattern);
+	qvf_data_path = al_create_path_for_directory(folder.c_str());
+	qvf_config_path = al_create_path_for_directory(folder.c_str());
 	const int state = sk_state;
 
 	sk_profiles = sk_create_profiles();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
+#include "support/files.h"
 #include "support/locale.h"
 #include "support/skip.h"
 
@@ -324,14 +325,12 @@ TEST(Integers, ReadAsAtoiHeldAtTheIntLimits)
 TEST(FileSize, NamedFile)
 {
 	ASSERT_TRUE(al_init());
-	char path[] = "/tmp/qvf_file_size_XXXXXX";
-	int fd = mkstemp(path);
-	ASSERT_GE(fd, 0);
-	ASSERT_EQ(write(fd, "12345", 5), 5);
-	close(fd);
-	EXPECT_EQ(qvf_file_size(path), 5u);
-	remove(path);
-	EXPECT_EQ(qvf_file_size(path), 0u);
+	const std::string path = make_temp_file();
+	ASSERT_FALSE(path.empty());
+	ASSERT_TRUE(spit(path, "12345"));
+	EXPECT_EQ(qvf_file_size(path.c_str()), 5u);
+	remove(path.c_str());
+	EXPECT_EQ(qvf_file_size(path.c_str()), 0u);
 }
 
 } // namespace

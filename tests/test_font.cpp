@@ -11,6 +11,7 @@
 #include <string.h>
 #include <string>
 #include "support/locale.h"
+#include "support/resources.h"
 #include "support/skip.h"
 
 namespace
@@ -21,13 +22,7 @@ const char *ttf_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 class Font : public ::testing::Test
 {
   protected:
-	static void SetUpTestSuite()
-	{
-		ASSERT_TRUE(al_init());
-		ASSERT_TRUE(al_init_image_addon());
-		ASSERT_TRUE(al_init_font_addon());
-		ASSERT_TRUE(al_init_ttf_addon());
-	}
+	static void SetUpTestSuite() { ASSERT_NO_FATAL_FAILURE(start_resource_addons()); }
 	std::string temp(const char *name) { return std::string(SKIMTILE_BINARY_DIR) + "/" + name; }
 };
 

@@ -38,14 +38,6 @@
 namespace
 {
 
-const char *const plain_board = "EEEEEEE"
-								"EEEEEEE"
-								"EEEEEEE"
-								"EEE EEE"
-								"EEEEEEE"
-								"EEEEEEE"
-								"EEEEEEE";
-
 // Levels load through the resource manager; without one that loads bitmaps
 // the slots keep no level data.
 #define NEED_BITMAPS()                                                                                                 \
@@ -89,7 +81,7 @@ class Game : public ::testing::Test
   protected:
 	SK_PLAYER *p = &sk_game.player[0];
 	SK_PROFILE *profile() { return &sk_profiles->profile[0]; }
-	void start(int mode, int level = 1) { ASSERT_TRUE(play_world_start(mode, level, plain_board)); }
+	void start(int mode, int level = 1) { ASSERT_TRUE(play_world_start(mode, level, play_world_plain_board)); }
 	void TearDown() override { play_world_finish(); }
 	// Hops between the centre and its right-hand neighbour until the game
 	// leaves the play state; the number of hops.
@@ -507,7 +499,7 @@ TEST_F(Game, StoryEndsOnlyOnceThePlayerStandsStillWithEmptyLife)
 
 TEST_F(Game, DeadPlayerDoesNotDieDuringTheDropIn)
 {
-	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 1, plain_board, false));
+	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 1, play_world_plain_board, false));
 	p->life = 0.0f;
 	p->dead = true;
 	play_world_tick(22);

@@ -19,6 +19,7 @@
 #include "qvf/qvf.h"
 #include "qvf/resource.h"
 #include "skimtile.h"
+#include "support/files.h"
 #include "support/locale.h"
 #include "support/skip.h"
 
@@ -57,7 +58,7 @@ ALLEGRO_CONFIG *config_from(const std::string &text)
 class LevelTest : public ::testing::Test
 {
   protected:
-	char folder[64];
+	std::string folder;
 	char old_folder[1024];
 	SK_LEVEL slot;
 
@@ -66,9 +67,9 @@ class LevelTest : public ::testing::Test
 		ASSERT_TRUE(al_init());
 		ASSERT_TRUE(al_init_image_addon());
 		ASSERT_NE(getcwd(old_folder, sizeof(old_folder)), nullptr);
-		snprintf(folder, sizeof(folder), "/tmp/sk_level_XXXXXX");
-		ASSERT_NE(mkdtemp(folder), nullptr);
-		ASSERT_EQ(chdir(folder), 0);
+		folder = make_temp_dir();
+		ASSERT_FALSE(folder.empty());
+		ASSERT_EQ(chdir(folder.c_str()), 0);
 		ASSERT_EQ(system("mkdir -p data/levels data/graphics"), 0);
 		write_image("data/graphics/bg.png", 200, 100);
 		write_image("data/graphics/bg_low.png", 100, 40);

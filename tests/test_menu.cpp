@@ -252,29 +252,8 @@ TEST_F(MenuDrawing, NothingForEmptyOrMissingCaptions)
 class MenuInput : public ::testing::Test
 {
   protected:
-	void SetUp() override
-	{
-		ASSERT_TRUE(al_init());
-		front_fakes_reset();
-		front_fakes_profiles(2);
-		if(!sk_entered_text_ustr)
-			sk_entered_text_ustr = al_ustr_new("\\_");
-		front_fakes_no_input();
-		qvf_gui_left_clicked = false;
-		sk_mouse_clicked = false;
-		sk_entering_text = false;
-		sk_state = SK_STATE_TITLE;
-		sk_pause_state = SK_STATE_TITLE;
-		memset(&sk_game, 0, sizeof(sk_game));
-		ASSERT_TRUE(sk_title_init());
-		ASSERT_TRUE(sk_select_menu(SK_MENU_MAIN));
-	}
-	void TearDown() override
-	{
-		sk_title_exit();
-		sk_state = SK_STATE_TITLE;
-		sk_current_menu = SK_MENU_MAIN;
-	}
+	void SetUp() override { ASSERT_NO_FATAL_FAILURE(front_fakes_open_title(2)); }
+	void TearDown() override { front_fakes_close_title(); }
 	static void press(int key)
 	{
 		qvf_key[key] = true;

@@ -348,9 +348,8 @@ class Options : public PlayMenus
 	{
 		PlayMenus::SetUp();
 		// The options file goes to a settings folder of the test's own.
-		char pattern[] = "/tmp/skimtile_options_XXXXXX";
-		ASSERT_TRUE(mkdtemp(pattern));
-		folder = pattern;
+		folder = make_temp_dir();
+		ASSERT_FALSE(folder.empty());
 		qvf_config_path = al_create_path_for_directory(folder.c_str());
 		ASSERT_NE(qvf_config_path, nullptr);
 		qvf_set_music_volume(1.0f);

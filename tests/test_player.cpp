@@ -22,21 +22,13 @@
 #include "profile.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
+#include "support/files.h"
 #include "support/play_fakes.h"
 #include "support/play_world.h"
 #include "tutorial.h"
 
 namespace
 {
-
-// Every space 'E' but the empty centre.
-const char *const plain_board = "EEEEEEE"
-								"EEEEEEE"
-								"EEEEEEE"
-								"EEE EEE"
-								"EEEEEEE"
-								"EEEEEEE"
-								"EEEEEEE";
 
 enum
 {
@@ -57,7 +49,7 @@ class Player : public ::testing::Test
   protected:
 	SK_PLAYER *p = &sk_game.player[0];
 	SK_PROFILE *profile() { return &sk_profiles->profile[0]; }
-	void start(int mode, int level = 1) { ASSERT_TRUE(play_world_start(mode, level, plain_board)); }
+	void start(int mode, int level = 1) { ASSERT_TRUE(play_world_start(mode, level, play_world_plain_board)); }
 	void put(int column, int row, char c) { sk_game.board[row][column].letter = c; }
 	char at(int column, int row) { return sk_game.board[row][column].letter; }
 	void TearDown() override { play_world_finish(); }
@@ -208,7 +200,7 @@ TEST_F(Player, WordInHandIsLookedUpOnEveryLanding)
 
 TEST_F(Player, ReachGrowsOneStepEveryFourTicksAndLimitsMoves)
 {
-	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_CASUAL, 1, plain_board, false));
+	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_CASUAL, 1, play_world_plain_board, false));
 	int steps = 0;
 	for(int tick = 1; tick <= 12; tick++)
 	{
@@ -332,19 +324,15 @@ TEST_F(Player, ExchangesSparkleOverTheBoard)
 // A word list that holds the words two awards count.
 SK_DICTIONARY *award_words(void)
 {
-	char path[] = "/tmp/skimtile_award_words_XXXXXX";
-	int fd = mkstemp(path);
-	if(fd < 0)
+	const char *words = "BISCUIT 9\nCAT 9\nDAMN 9\nFUCK 9\nHELL 9\nMUFFIN 9\nNOODLE 9\nPICKLE 9\nPRETZEL 9\nSHIT 9\n"
+						"WAFFLE 9\nZEBRA 0\n";
+	const std::string path = make_temp_file();
+	if(path.empty() || !spit(path, words))
 	{
 		return NULL;
 	}
-	FILE *file = fdopen(fd, "wb");
-	fputs("BISCUIT 9\nCAT 9\nDAMN 9\nFUCK 9\nHELL 9\nMUFFIN 9\nNOODLE 9\nPICKLE 9\nPRETZEL 9\nSHIT 9\n"
-		  "WAFFLE 9\nZEBRA 0\n",
-		file);
-	fclose(file);
-	SK_DICTIONARY *dictionary = sk_load_dictionary(path);
-	unlink(path);
+	SK_DICTIONARY *dictionary = sk_load_dictionary(path.c_str());
+	unlink(path.c_str());
 	return dictionary;
 }
 
@@ -504,7 +492,7 @@ TEST_F(Player, DrainPerMoveByLevelAndMode)
 
 TEST_F(Player, DrawnMetersFollowByOneUnitPerTick)
 {
-	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 3, plain_board, false));
+	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 3, play_world_plain_board, false));
 	EXPECT_EQ(p->shown_progress, 300) << "a game at level 3 shows its progress at once";
 	for(int tick = 1; tick <= 30; tick++)
 	{
@@ -851,7 +839,7 @@ TEST_F(Player, TutorialDueByProfileFlagsAndMode)
 
 TEST_F(Player, DropInLandingStartsADueTutorial)
 {
-	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 1, plain_board, false));
+	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 1, play_world_plain_board, false));
 	profile()->flags = 0;
 	for(int tick = 1; tick <= 23; tick++)
 	{
@@ -866,7 +854,7 @@ TEST_F(Player, DropInLandingStartsADueTutorial)
 	EXPECT_TRUE(sk_game.rule_hazards);
 	EXPECT_EQ(p->avatar.z, 0.0f);
 
-	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_CASUAL, 1, plain_board, false));
+	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_CASUAL, 1, play_world_plain_board, false));
 	profile()->flags = SK_PROFILE_FLAG_TUTORIAL;
 	play_world_tick(23);
 	EXPECT_EQ(sk_state, SK_STATE_GAME_TUTORIAL);

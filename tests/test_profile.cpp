@@ -18,6 +18,7 @@
 #include "message.h"
 #include "profile.h"
 #include "qvf/qvf.h"
+#include "support/files.h"
 
 typedef std::vector<unsigned char> Bytes;
 
@@ -135,9 +136,8 @@ class ProfileTest : public ::testing::Test
 
 	void SetUp() override
 	{
-		char pattern[] = "/tmp/skimtile_profiles_XXXXXX";
-		ASSERT_NE(nullptr, mkdtemp(pattern));
-		folder = pattern;
+		folder = make_temp_dir();
+		ASSERT_FALSE(folder.empty());
 		path = folder + "/profiles.dat";
 	}
 

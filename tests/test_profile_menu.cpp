@@ -841,20 +841,10 @@ class ProfileUpload : public ProfileMenus
 	}
 	static std::vector<std::string> board(const char *mode)
 	{
-		std::vector<std::string> rows;
 		char url[512];
 		if(!sk_leaderboard_server_url(SK_LEADERBOARD_QUERY_PATH, url, sizeof(url)))
-			return rows;
-		QVNET_LEADERBOARD *b = qvnet_get_leaderboard(url, "skimtile", "1.0", mode, "777", 10, false);
-		for(int i = 0; b && i < b->entries; i++)
-		{
-			QVNET_LEADERBOARD_ENTRY *e = b->entry[i];
-			if(e->score != QVNET_NO_SCORE)
-				rows.push_back(std::string(e->name) + " " + std::to_string(sk_decode_leaderboard_score(e->score)) + " "
-					+ e->extra);
-		}
-		qvnet_destroy_leaderboard(b);
-		return rows;
+			return {};
+		return leaderboard_server_rows(url, mode, "777");
 	}
 };
 

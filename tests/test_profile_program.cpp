@@ -111,22 +111,11 @@ class ProfileProgram : public ProgramTest
 	// The board's rows as "NAME SCORE EXTRA".
 	std::vector<std::string> board(const char *mode) const
 	{
-		std::vector<std::string> rows;
 		char option[32];
 		unsigned long checksum =
 			(unsigned long)(unsigned int)qvf_checksum_file(SKIMTILE_BINARY_DIR "/data/misc/dictionary.txt");
 		snprintf(option, sizeof(option), "%lu", checksum);
-		std::string url = server.base + SK_LEADERBOARD_QUERY_PATH;
-		QVNET_LEADERBOARD *b = qvnet_get_leaderboard(url.c_str(), "skimtile", "1.0", mode, option, 10, false);
-		for(int i = 0; b && i < b->entries; i++)
-		{
-			QVNET_LEADERBOARD_ENTRY *e = b->entry[i];
-			if(e->score != QVNET_NO_SCORE)
-				rows.push_back(std::string(e->name) + " " + std::to_string(sk_decode_leaderboard_score(e->score)) + " "
-					+ e->extra);
-		}
-		qvnet_destroy_leaderboard(b);
-		return rows;
+		return leaderboard_server_rows(server.base + SK_LEADERBOARD_QUERY_PATH, mode, option);
 	}
 	// Whether the saved profiles show ALICE owing the server nothing.
 	bool owes_nothing() const

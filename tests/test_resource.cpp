@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/pixel_pattern.h"
+#include "support/resources.h"
 
 namespace
 {
@@ -104,13 +106,9 @@ class ResourceTest : public ::testing::Test
   protected:
 	static void SetUpTestSuite()
 	{
-		ASSERT_TRUE(al_init());
-		ASSERT_TRUE(al_init_image_addon());
-		ASSERT_TRUE(al_init_font_addon());
-		ASSERT_TRUE(al_init_ttf_addon());
-		char templ[] = "/tmp/qvf_resource_XXXXXX";
-		ASSERT_NE(mkdtemp(templ), nullptr);
-		temp_dir = templ;
+		ASSERT_NO_FATAL_FAILURE(start_resource_addons());
+		temp_dir = make_temp_dir();
+		ASSERT_FALSE(temp_dir.empty());
 		save_pattern(path("a.png"), 5, 4, 1);
 		save_pattern(path("b.png"), 3, 6, 2);
 		write_pack(path("pack.bin"), path("a.png"));
@@ -137,19 +135,7 @@ class ResourceTest : public ::testing::Test
 	// Owners live in the fixture, so what a test leaves behind can still be freed.
 	void TearDown() override
 	{
-		while(qvf_resources > 0)
-		{
-			QVF_RESOURCE *record = qvf_resource[qvf_resources - 1];
-			if(*record->owner)
-			{
-				ASSERT_TRUE(qvf_destroy_resource(*record->owner));
-			}
-			else
-			{
-				free(record);
-				qvf_resource[--qvf_resources] = NULL;
-			}
-		}
+		ASSERT_NO_FATAL_FAILURE(release_all_resources());
 		EXPECT_EQ(live_tokens, 0);
 		qvf_register_resource_handler(kTokenKind, NULL, NULL);
 		al_set_standard_file_interface();

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/pixel_pattern.h"
+#include "support/resources.h"
 
 namespace
 {
@@ -93,13 +95,9 @@ class DisplayLossTest : public ::testing::Test
   protected:
 	static void SetUpTestSuite()
 	{
-		ASSERT_TRUE(al_init());
-		ASSERT_TRUE(al_init_image_addon());
-		ASSERT_TRUE(al_init_font_addon());
-		ASSERT_TRUE(al_init_ttf_addon());
-		char templ[] = "/tmp/qvf_display_XXXXXX";
-		ASSERT_NE(mkdtemp(templ), nullptr);
-		temp_dir = templ;
+		ASSERT_NO_FATAL_FAILURE(start_resource_addons());
+		temp_dir = make_temp_dir();
+		ASSERT_FALSE(temp_dir.empty());
 		save_pattern(path("tile.png"), 32, 32, 1);
 		save_pattern(path("sprite.png"), 20, 12, 2);
 		save_pattern(path("meter.png"), 7, 90, 3);
@@ -120,19 +118,7 @@ class DisplayLossTest : public ::testing::Test
 
 	void TearDown() override
 	{
-		while(qvf_resources > 0)
-		{
-			QVF_RESOURCE *record = qvf_resource[qvf_resources - 1];
-			if(*record->owner)
-			{
-				ASSERT_TRUE(qvf_destroy_resource(*record->owner));
-			}
-			else
-			{
-				free(record);
-				qvf_resource[--qvf_resources] = NULL;
-			}
-		}
+		ASSERT_NO_FATAL_FAILURE(release_all_resources());
 		while(qvf_atlases > 0)
 			qvf_destroy_atlas(qvf_atlas[0]);
 		al_destroy_display(display);

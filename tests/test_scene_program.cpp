@@ -31,11 +31,7 @@ TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
 	ASSERT_TRUE(al_init());
 	ASSERT_TRUE(write_unlocked_guest(data_folder()));
 	std::string out = home + "/stdout.txt";
-	ASSERT_TRUE(start());
-	ASSERT_NE(window(), 0u) << "no window appeared";
-	ASSERT_TRUE(e2e_point(win, 4, 4));
-	e2e_run({ "xdotool", "windowfocus", std::to_string(win) });
-	ASSERT_TRUE(window_shot_wait_title(win, SHOTS + "title.png", 120.0)) << "no title screen";
+	ASSERT_NO_FATAL_FAILURE(start_at_title(SHOTS + "title.png"));
 	// First run: "INITIAL SETUP"; Up from nothing selected wraps to DONE.
 	// CREDITS is the main menu's third item.
 	ASSERT_TRUE(walk({ { "setup", -1, { "Up", "Return" } }, { "main", -1, { "Down", "Down", "Down", "Return" } } }));

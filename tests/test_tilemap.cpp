@@ -310,10 +310,9 @@ TEST_F(Tilesets, LimitsAndPaths)
 	EXPECT_EQ(t->tiles, QVF_MAX_TILES);
 	qvf_destroy_tileset(t);
 
-	char path[] = "/tmp/tilesetXXXXXX";
-	int fd = mkstemp(path);
-	ASSERT_GE(fd, 0);
-	close(fd);
+	const std::string file = make_temp_file();
+	ASSERT_FALSE(file.empty());
+	const char *path = file.c_str();
 	t = load(three_tile_file());
 	ASSERT_NE(t, nullptr);
 	EXPECT_EQ(qvf_save_tileset(t, path), 1);
@@ -684,10 +683,9 @@ TEST_F(Tilemaps, WritersAndPaths)
 {
 	QVF_TILEMAP *m = load(two_layer_file());
 	ASSERT_NE(m, nullptr);
-	char path[] = "/tmp/tilemapXXXXXX";
-	int fd = mkstemp(path);
-	ASSERT_GE(fd, 0);
-	close(fd);
+	const std::string file = make_temp_file();
+	ASSERT_FALSE(file.empty());
+	const char *path = file.c_str();
 	EXPECT_EQ(qvf_save_tilemap(m, path), 1);
 	QVF_TILEMAP *back = qvf_load_tilemap(path);
 	ASSERT_NE(back, nullptr);

@@ -89,13 +89,7 @@ TEST_F(TutorialProgram, ANewPlayersFirstCasualGameOpensWithTheTutorial)
 	ASSERT_TRUE(al_init());
 	ASSERT_TRUE(al_init_image_addon());
 	std::string out = home + "/stdout.txt";
-	ASSERT_TRUE(start());
-	ASSERT_NE(window(), 0u) << "no window appeared";
-	// The pointer rests in a corner where no menu item lies, so that the
-	// keyboard alone chooses; keys go to the window under the pointer.
-	ASSERT_TRUE(e2e_point(win, 4, 4));
-	e2e_run({ "xdotool", "windowfocus", std::to_string(win) });
-	ASSERT_TRUE(window_shot_wait_title(win, SHOTS + "title.png", 120.0)) << "no title screen";
+	ASSERT_NO_FATAL_FAILURE(start_at_title(SHOTS + "title.png"));
 
 	// INITIAL SETUP's DONE; GAME, PLAY; NEW PLAYER named BOB.
 	ASSERT_TRUE(walk({ { "setup", -1, { "Up", "Return" } }, { "main", -1, { "Down", "Return" } },

@@ -10,6 +10,7 @@
 #include "qvf/menu.h"
 #include "qvf/qvf.h"
 #include "qvf/windows.h"
+#include "support/files.h"
 #include "support/skip.h"
 
 namespace
@@ -37,9 +38,8 @@ class WindowUtilities : public ::testing::Test
 	}
 	void SetUp() override
 	{
-		char pattern[] = "/tmp/skimtile_icon_XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		folder = pattern;
+		folder = make_temp_dir();
+		ASSERT_FALSE(folder.empty());
 		ASSERT_NE(getcwd(saved_cwd, sizeof(saved_cwd)), nullptr);
 		ASSERT_EQ(chdir(folder.c_str()), 0);
 	}

@@ -17,6 +17,7 @@
 #include "qvf/file_utils.h"
 #include "qvf/tilemap.h"
 #include "qvf/vector.h"
+#include "support/files.h"
 
 namespace
 {
@@ -30,9 +31,8 @@ class Files : public ::testing::Test
 	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 	void SetUp() override
 	{
-		char pattern[] = "/tmp/skimtile_files_XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		root = pattern;
+		root = make_temp_dir();
+		ASSERT_FALSE(root.empty());
 	}
 	void TearDown() override
 	{

@@ -10,6 +10,7 @@
 #include "qvf/debug.h"
 #include "qvf/qvf.h"
 #include "qvf/windows.h"
+#include "support/files.h"
 
 namespace
 {
@@ -63,9 +64,8 @@ class OpenUrl : public ::testing::Test
 	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 	void SetUp() override
 	{
-		char pattern[] = "/tmp/skimtile_url_XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		folder = pattern;
+		folder = make_temp_dir();
+		ASSERT_FALSE(folder.empty());
 		log = folder + "/args";
 		std::string script = folder + "/xdg-open";
 		FILE *f = fopen(script.c_str(), "w");
@@ -139,9 +139,9 @@ TEST_F(OpenUrl, Refusals)
 
 TEST(DebugLog, OpensTruncatesAndDiscardsMessages)
 {
-	char pattern[] = "/tmp/skimtile_log_XXXXXX";
-	ASSERT_NE(mkdtemp(pattern), nullptr);
-	std::string name = std::string(pattern) + "/debug.txt";
+	const std::string folder = make_temp_dir();
+	ASSERT_FALSE(folder.empty());
+	std::string name = folder + "/debug.txt";
 	FILE *f = fopen(name.c_str(), "w");
 	ASSERT_NE(f, nullptr);
 	fputs("old contents", f);
@@ -156,10 +156,10 @@ TEST(DebugLog, OpensTruncatesAndDiscardsMessages)
 	struct stat st;
 	ASSERT_EQ(stat(name.c_str(), &st), 0);
 	EXPECT_EQ(st.st_size, 0);
-	EXPECT_FALSE(qvf_open_debug_log((std::string(pattern) + "/missing/debug.txt").c_str()));
+	EXPECT_FALSE(qvf_open_debug_log((folder + "/missing/debug.txt").c_str()));
 	EXPECT_FALSE(qvf_open_debug_log(NULL));
 	unlink(name.c_str());
-	rmdir(pattern);
+	rmdir(folder.c_str());
 }
 
 } // namespace

@@ -447,10 +447,9 @@ TEST_F(Vector, ValuesAtTheirLimitsRoundTrip)
 
 TEST_F(Vector, PathForms)
 {
-	char object_path[] = "/tmp/vectorXXXXXX";
-	int fd = mkstemp(object_path);
-	ASSERT_GE(fd, 0);
-	close(fd);
+	const std::string file = make_temp_file();
+	ASSERT_FALSE(file.empty());
+	const char *object_path = file.c_str();
 	QVF_VECTOR_OBJECT *o = line(4);
 	EXPECT_EQ(qvf_save_vector_object(o, object_path), 1);
 	QVF_VECTOR_OBJECT *back = qvf_load_vector_object(object_path);
@@ -466,7 +465,7 @@ TEST_F(Vector, PathForms)
 	EXPECT_EQ(font_back->character['Z']->width, 6);
 	EXPECT_EQ(qvf_load_vector_object(object_path), nullptr) << "a font is not an object";
 	qvf_destroy_vector_font(font_back);
-	fd = open(object_path, O_WRONLY | O_TRUNC);
+	int fd = open(object_path, O_WRONLY | O_TRUNC);
 	close(fd);
 	EXPECT_EQ(qvf_load_vector_object(object_path), nullptr) << "an empty file";
 	EXPECT_EQ(qvf_load_vector_font(object_path), nullptr);

@@ -58,13 +58,16 @@ bool qvf_save_animation(QVF_ANIMATION *animation, const char *path);
 // frames naming bitmaps of the list, ticks); the savers write nothing otherwise.
 bool qvf_animation_fits_file(const QVF_ANIMATION *animation);
 QVF_ANIMATION *qvf_load_animation_from_bitmap(const char *path);
+// Offered to programs built on qvf; the game itself does not call it.
 QVF_ANIMATION *qvf_clone_animation(QVF_ANIMATION *animation);
 
 // Editing.
 bool qvf_animation_add_bitmap(QVF_ANIMATION *animation, ALLEGRO_BITMAP *bitmap);
+// Offered to programs built on qvf; the game itself does not call it.
 bool qvf_animation_delete_bitmap(QVF_ANIMATION *animation, int index);
 bool qvf_animation_add_frame(QVF_ANIMATION *animation, int bitmap, float x, float y, float z, float width, float height,
 	float angle, int ticks, int flags);
+// Offered to programs built on qvf; the game itself does not call it.
 bool qvf_animation_delete_frame(QVF_ANIMATION *animation, int index);
 bool qvf_animation_build_frame_list(QVF_ANIMATION *animation);
 
@@ -83,6 +86,7 @@ void qvf_draw_rotated_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, i
 	float y, float z, float angle, int flags);
 void qvf_draw_rotated_scaled_animation(QVF_ANIMATION *animation, ALLEGRO_COLOR color, int tick, float cx, float cy,
 	float x, float y, float z, float angle, float scale, int flags);
+// Offered to programs built on qvf; the game itself does not call it.
 void qvf_draw_scaled_rotated_animation_region(QVF_ANIMATION *animation, float rx, float ry, float rw, float rh,
 	ALLEGRO_COLOR color, int tick, float cx, float cy, float x, float y, float z, float scale, float angle, int flags);
 

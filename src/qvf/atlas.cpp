@@ -100,7 +100,7 @@ static ALLEGRO_BITMAP *qvf_put_bitmap_on_atlas(QVF_ATLAS *atlas, ALLEGRO_BITMAP 
 		}
 	}
 
-	// 8.
+	// 8. The caller's target, blender and transform back.
 	al_restore_state(&state);
 	return sub;
 }

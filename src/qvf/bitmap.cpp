@@ -96,6 +96,8 @@ ALLEGRO_BITMAP *qvf_squeeze_bitmap(ALLEGRO_BITMAP *bitmap, int *width, int *heig
 		return NULL;
 	// 1. The display's limit; without a display (or a reported limit) there is none.
 	max_size = qvf_display ? al_get_display_option(qvf_display, ALLEGRO_MAX_BITMAP_SIZE) : 0;
+	// The squeeze says what it found and did on standard output, for a
+	// developer to see why a picture came out smaller on some display.
 	printf("max size = %d\n", max_size);
 	limit = max_size > 0 ? max_size : INT_MAX;
 	// 2. The source's size for the caller.
@@ -105,7 +107,7 @@ ALLEGRO_BITMAP *qvf_squeeze_bitmap(ALLEGRO_BITMAP *bitmap, int *width, int *heig
 		*width = w;
 	if(height)
 		*height = h;
-	// 3.
+	// 3. Each side cut to the limit.
 	nw = w < limit ? w : limit;
 	nh = h < limit ? h : limit;
 	// 4. It fits: a copy.
@@ -114,6 +116,6 @@ ALLEGRO_BITMAP *qvf_squeeze_bitmap(ALLEGRO_BITMAP *bitmap, int *width, int *heig
 		printf("clone (%d, %d) (%d, %d)\n", w, h, nw, nh);
 		return al_clone_bitmap(bitmap);
 	}
-	// 5.
+	// 5. Too large: resized to fit.
 	return qvf_resize_bitmap(bitmap, nw, nh);
 }

@@ -41,8 +41,10 @@ void qvf_destroy_collision_object(QVF_COLLISION_OBJECT *object);
 
 // The "QVF_COBJECT" file.
 QVF_COLLISION_OBJECT *qvf_load_collision_object_f(ALLEGRO_FILE *file, int spacing_x, int spacing_y);
+// Offered to programs built on qvf; the game itself does not call it.
 QVF_COLLISION_OBJECT *qvf_load_collision_object(const char *path, int spacing_x, int spacing_y);
 int qvf_save_collision_object_f(QVF_COLLISION_OBJECT *object, ALLEGRO_FILE *file);
+// Offered to programs built on qvf; the game itself does not call it.
 int qvf_save_collision_object(QVF_COLLISION_OBJECT *object, const char *path);
 
 // Movement: each records the previous position and the move.
@@ -63,9 +65,11 @@ int qvf_check_object_collision(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b)
 // Positions for the moving object a's origin that put it just beside obstacle b.
 float qvf_get_object_left_x(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b);
 float qvf_get_object_right_x(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b);
+// Offered to programs built on qvf; the game itself does not call it.
 float qvf_get_object_collision_x(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b);
 float qvf_get_object_top_y(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b);
 float qvf_get_object_bottom_y(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b);
+// Offered to programs built on qvf; the game itself does not call it.
 float qvf_get_object_collision_y(QVF_COLLISION_OBJECT *a, QVF_COLLISION_OBJECT *b);
 
 #endif

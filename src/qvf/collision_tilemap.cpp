@@ -149,16 +149,16 @@ QVF_COLLISION_TILEMAP *qvf_load_collision_tilemap_f(ALLEGRO_FILE *file)
 	// 1. A short header is reported and still tested.
 	if(al_fread(file, header, CTILEMAP_HEADER_SIZE) != CTILEMAP_HEADER_SIZE)
 		printf("read failed\n");
-	// 2.
+	// 2. The magic text and its zero byte.
 	if(memcmp(header, ctilemap_magic, CTILEMAP_MAGIC_SIZE) != 0)
 	{
 		printf("collision header fail %s\n", (const char *)header);
 		return NULL;
 	}
-	// 3.
+	// 3. The only version there is.
 	if(header[CTILEMAP_VERSION_OFFSET] != 0)
 		return NULL;
-	// 4.
+	// 4. The sizes, the flags and every tile.
 	return read_map(file);
 }
 
@@ -403,6 +403,9 @@ static bool rose_above(const SLOPE_MOVE *m, const QVF_COLLISION_TILE *tile)
 		&& surface(m, tile, m->c_new, m->new_y) < m->old_y;
 }
 
+// The bottom test prints its slope analysis as it goes (the tests that look
+// at a tile, the one that hit): a trace for a developer fitting a height map
+// to its art, on standard output as the collision loader's own reports are.
 static int hit(const char *test)
 {
 	printf("%s\n", test);
@@ -437,10 +440,10 @@ static int changed_tile_hit(const SLOPE_MOVE *m, const QVF_COLLISION_TILE *n, co
 static int slope_hit(const SLOPE_MOVE *m, const QVF_COLLISION_TILE *n, const QVF_COLLISION_TILE *o,
 	const QVF_COLLISION_TILE *v, const QVF_COLLISION_TILE *h, bool crossed)
 {
-	// 5.
+	// 5. Still in its tile: it dropped through that tile's surface.
 	if(n == o && drops_through(m, n, m->c_new, m->new_y))
 		return hit("test 1");
-	// 6.
+	// 6. Crossed into the next row, off the tile reached sideways: that tile, then the new one.
 	if(n != h && crossed)
 	{
 		if(drops_through(m, h, m->c_new, m->old_y))
@@ -450,10 +453,10 @@ static int slope_hit(const SLOPE_MOVE *m, const QVF_COLLISION_TILE *n, const QVF
 		if(drops_through(m, n, m->c_new, m->new_y))
 			return hit("test 2b");
 	}
-	// 7.
+	// 7. The surface rose above it as it moved sideways.
 	if(n == v && rose_above(m, n))
 		return hit("test 3");
-	// 8.
+	// 8. It changed tiles.
 	return n == o ? 0 : changed_tile_hit(m, n, o, v, h);
 }
 
@@ -461,11 +464,11 @@ int qvf_check_tilemap_collision_bottom(QVF_COLLISION_OBJECT *o, QVF_COLLISION_TI
 {
 	if(o->bottom.count <= 0 || !(o->dy > 0))
 		return 0;
-	// 1.
+	// 1. Every bottom point against the solid tops of the tiles it crossed into.
 	bool crossed = false;
 	if(edge_hit(o, map, &o->bottom, true, false, QVF_COLLISION_FLAG_SOLID_TOP, &crossed))
 		return 1;
-	// 2.
+	// 2. The reference point now and before the move, and its four tiles.
 	const float *b = o->bottom.point[0];
 	float px = o->x + b[0], py = o->y + b[1];
 	float qx = o->old_x + b[0], qy = o->old_y + b[1];
@@ -473,13 +476,14 @@ int qvf_check_tilemap_collision_bottom(QVF_COLLISION_OBJECT *o, QVF_COLLISION_TI
 	const QVF_COLLISION_TILE *to = qvf_get_collision_tile(map, qx, qy);
 	const QVF_COLLISION_TILE *tv = qvf_get_collision_tile(map, qx, py);
 	const QVF_COLLISION_TILE *th = qvf_get_collision_tile(map, px, qy);
-	// 3.
+	// 3. Only a slope under it, or beside it after a crossing, needs the analysis.
+	// The printed lines are the analysis's trace (see hit).
 	if(tv->flags & QVF_COLLISION_FLAG_SLOPE)
 		printf("pxslope\n");
 	if(!(tn->flags & QVF_COLLISION_FLAG_SLOPE) && !(tv->flags & QVF_COLLISION_FLAG_SLOPE)
 		&& !(crossed && (th->flags & QVF_COLLISION_FLAG_SLOPE)))
 		return 0;
-	// 4.
+	// 4. The rows and in-tile columns of the move, then the tests in order.
 	SLOPE_MOVE m = { map, qy, py, remainder_of(qx, map->tile_width), remainder_of(px, map->tile_width) };
 	if(tn->slope && surface(&m, tn, m.c_new, py) < py)
 		printf("slope overlap\n");

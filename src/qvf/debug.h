@@ -7,8 +7,10 @@
 
 extern FILE *qvf_debug_file;
 
+// Offered to programs built on qvf; the game itself does not call it.
 bool qvf_open_debug_log(const char *file_name);
 void qvf_close_debug_log(void);
+// Offered to programs built on qvf; the game itself does not call it.
 void qvf_debug_message(const char *format, ...);
 
 #endif

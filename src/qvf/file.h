@@ -12,6 +12,7 @@ bool qvf_fwrite_float(ALLEGRO_FILE *file, float value);
 float qvf_fread_float(ALLEGRO_FILE *file);
 
 // A text as an int16 length and its bytes; loading returns a malloc'd text or NULL.
+// Offered to programs built on qvf; the game itself calls none of these.
 bool qvf_save_string_f(ALLEGRO_FILE *file, const char *text);
 char *qvf_load_string_f(ALLEGRO_FILE *file);
 
@@ -19,6 +20,7 @@ char *qvf_load_string_f(ALLEGRO_FILE *file);
 bool qvf_save_bitmap_f(ALLEGRO_FILE *file, ALLEGRO_BITMAP *bitmap);
 ALLEGRO_BITMAP *qvf_load_bitmap_f(ALLEGRO_FILE *file);
 
+// Offered to programs built on qvf; the game itself does not call it.
 uint64_t qvf_file_size(const char *path);
 
 // Whether every read or write on `file` so far went through: a short read or a

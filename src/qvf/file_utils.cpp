@@ -167,7 +167,7 @@ bool qvf_scan_files(const char *folder, QVF_SCAN_PROC procedure, bool subfolder,
 			qvf_scan_files(name, procedure, true, data);
 		al_destroy_fs_entry(entry);
 	}
-	// 4.
+	// 4. Close the folder.
 	al_close_directory(directory);
 	al_destroy_fs_entry(directory);
 	return true;

@@ -21,11 +21,14 @@ typedef struct QVF_PATH_LIST
 // when memory runs out.
 char *qvf_path_with(const char *path, const char *suffix);
 
+// Offered to programs built on qvf; the game itself does not call it.
 ALLEGRO_FILE *qvf_open_file(ALLEGRO_PATH *folder, const char *file_name, const char *mode);
 int qvf_checksum_file(const char *file_name);
+// Offered to programs built on qvf; the game itself does not call it.
 bool qvf_copy_file(const char *source, const char *destination);
 
 bool qvf_scan_files(const char *folder, QVF_SCAN_PROC procedure, bool subfolder, void *data);
+// Offered to programs built on qvf; the game itself does not call it.
 bool qvf_remove_directory(const char *folder);
 
 // Writes a whole file's contents to `file`; false when it cannot.

@@ -69,9 +69,11 @@ QVF_GUI *qvf_create_gui(int ox, int oy);
 void qvf_destroy_gui(QVF_GUI *gui);
 bool qvf_add_gui_text_element(QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, const char *text, ALLEGRO_FONT **font_address,
 	int x, int y, ALLEGRO_COLOR color, int flags);
+// Offered to programs built on qvf; the game itself does not call it.
 bool qvf_add_gui_image_element(
 	QVF_GUI *gui, QVF_GUI_ELEMENT_PROC proc, ALLEGRO_BITMAP **bitmap_address, int x, int y, int flags);
 bool qvf_describe_last_gui_element(QVF_GUI *gui, const char *text);
+// Offered to programs built on qvf; the game itself does not call it.
 void qvf_set_gui_shadow(QVF_GUI *gui, float x, float y);
 void qvf_center_gui(QVF_GUI *gui, float top, float bottom);
 

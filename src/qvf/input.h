@@ -41,10 +41,12 @@ extern ALLEGRO_JOYSTICK *qvf_joystick[QVF_MAX_JOYSTICKS];
 bool qvf_add_key(int character);
 int qvf_read_key(int flags);
 void qvf_clear_keys(void);
+// Offered to programs built on qvf; the game itself does not call it.
 bool qvf_key_pressed(void);
 
 // Pointers and joysticks.
 void qvf_clear_touch_data(void);
+// Offered to programs built on qvf; the game itself does not call it.
 bool qvf_get_mouse_mickeys(int *dx, int *dy, int *dz);
 int qvf_get_joystick_number(ALLEGRO_JOYSTICK *joystick);
 // Records the joysticks the platform knows (none unless installed), and

@@ -44,6 +44,7 @@ bool qvnet_read_leaderboard(QVNET_LEADERBOARD *leaderboard, const struct QVNET_D
 // The same from a reply's bytes, which count as a board only when they are a
 // whole table (qvnet_is_whole_table): what the query does once the reply is in.
 bool qvnet_read_leaderboard_reply(QVNET_LEADERBOARD *leaderboard, const char *text, size_t length);
+// Offered to programs built on qvf; the game itself does not call it.
 void qvnet_clear_leaderboard(QVNET_LEADERBOARD *leaderboard);
 void qvnet_destroy_leaderboard(QVNET_LEADERBOARD *leaderboard);
 
@@ -58,6 +59,8 @@ void qvnet_destroy_leaderboard(QVNET_LEADERBOARD *leaderboard);
 int qvnet_upload_score_result(const char *url, const char *game, const char *version, const char *mode,
 	const char *option, const char *name, unsigned int score, const char *extra);
 // True when the server took the score (QVNET_UPLOAD_TAKEN).
+// Only whether the server took the score, for a program that needs no more;
+// the game reads the whole result above.
 bool qvnet_upload_score(const char *url, const char *game, const char *version, const char *mode, const char *option,
 	const char *name, unsigned int score, const char *extra);
 

@@ -20,12 +20,14 @@ extern QVF_MENU_UPDATE_PROC qvf_menu_update_proc[QVF_MAX_MENU_ITEMS];
 extern bool qvf_menus_allowed;
 extern bool qvf_refresh_menus_needed;
 
+// Offered to programs built on qvf; the game itself calls none of these.
 void qvf_reset_menus(void);
 int qvf_add_menu_item(ALLEGRO_MENU *parent, const char *title, int flags, ALLEGRO_MENU *submenu, QVF_MENU_PROC proc,
 	QVF_MENU_UPDATE_PROC update_proc);
 void qvf_set_menu_item_flags(ALLEGRO_MENU *menu, int item, int flags);
 int qvf_process_menu_click(int id, void *data);
 void qvf_update_menus(void *data);
+// Offered to programs built on qvf; the game itself calls none of these.
 void qvf_refresh_menus(void);
 bool qvf_attach_menu(ALLEGRO_MENU *menu);
 void qvf_enable_menus(bool allowed);

@@ -52,8 +52,10 @@ void qvf_set_new_music_volume(float volume);
 float qvf_get_music_volume(void);
 bool qvf_set_music_state(int state);
 int qvf_get_music_state(void);
+// Offered to programs built on qvf; the game itself does not call it.
 void qvf_disable_music_looping(void);
 // Fades the current song out over 1 / speed seconds, then stops it.
+// Offered to programs built on qvf; the game itself does not call it.
 void qvf_fade_out_music(float speed);
 
 // Ends every music thread and frees the stream and the mutexes; call before

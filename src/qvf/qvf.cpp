@@ -63,6 +63,10 @@ static QVF_DISPLAY_SETUP_PROC display_setup_proc = NULL;
 static void forget_waiting_events(void);
 
 static const char *const QVF_SECTION = "QVF";
+static const char *const KEY_FORCE_FULLSCREEN = "force_fullscreen";
+static const char *const KEY_FORCE_RESIZABLE = "force_resizable";
+static const char *const KEY_DISPLAY_WIDTH = "display_width";
+static const char *const KEY_DISPLAY_HEIGHT = "display_height";
 static const char *const QVF_OPTIONS_SECTION = "Options";
 static const char *const QVF_DATA_MARKER = "data/qvf.dat";
 static const int QVF_MAX_DISPLAY_SIZE = 16384;
@@ -96,19 +100,44 @@ static bool config_strict_number(const ALLEGRO_CONFIG *config, const char *key, 
 	return qvf_atoi_whole(value, out);
 }
 
-static void config_set_number(const char *section, const char *key, int value)
+static void set_number(ALLEGRO_CONFIG *config, const char *section, const char *key, int value)
 {
 	char text[32];
 	snprintf(text, sizeof(text), "%d", value);
-	al_set_config_value(qvf_config, section, key, text);
+	al_set_config_value(config, section, key, text);
+}
+
+static void config_set_number(const char *section, const char *key, int value)
+{
+	set_number(qvf_config, section, key, value);
+}
+
+void qvf_write_fullscreen_setting(ALLEGRO_CONFIG *config, bool fullscreen)
+{
+	if(config)
+		al_set_config_value(config, QVF_SECTION, KEY_FORCE_FULLSCREEN, fullscreen ? "true" : "false");
+}
+
+void qvf_write_resizable_setting(ALLEGRO_CONFIG *config, bool resizable)
+{
+	if(config)
+		al_set_config_value(config, QVF_SECTION, KEY_FORCE_RESIZABLE, resizable ? "true" : "false");
+}
+
+void qvf_write_display_size_setting(ALLEGRO_CONFIG *config, int width, int height)
+{
+	if(!config)
+		return;
+	set_number(config, QVF_SECTION, KEY_DISPLAY_WIDTH, width);
+	set_number(config, QVF_SECTION, KEY_DISPLAY_HEIGHT, height);
 }
 
 void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *settings)
 {
 	memset(settings, 0, sizeof(*settings));
 	settings->real_fullscreen = config_flag(config, "real_fullscreen");
-	settings->force_resizable = config_flag(config, "force_resizable");
-	settings->force_fullscreen = config_flag(config, "force_fullscreen");
+	settings->force_resizable = config_flag(config, KEY_FORCE_RESIZABLE);
+	settings->force_fullscreen = config_flag(config, KEY_FORCE_FULLSCREEN);
 	settings->force_window = config_flag(config, "force_window");
 	settings->force_opengl = config_flag(config, "force_opengl");
 	settings->has_force_aspect_ratio = config_has(config, "force_aspect_ratio");
@@ -117,8 +146,9 @@ void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *setti
 
 	// A saved size is used only when both values are real sizes.
 	int width, height;
-	if(config_strict_number(config, "display_width", &width) && config_strict_number(config, "display_height", &height)
-		&& width >= 1 && width <= QVF_MAX_DISPLAY_SIZE && height >= 1 && height <= QVF_MAX_DISPLAY_SIZE)
+	if(config_strict_number(config, KEY_DISPLAY_WIDTH, &width)
+		&& config_strict_number(config, KEY_DISPLAY_HEIGHT, &height) && width >= 1 && width <= QVF_MAX_DISPLAY_SIZE
+		&& height >= 1 && height <= QVF_MAX_DISPLAY_SIZE)
 	{
 		settings->has_display_size = true;
 		settings->display_width = width;
@@ -186,10 +216,8 @@ static int apply_live_change(const QVF_GFX_PLAN *plan)
 	default: break;
 	}
 	handle_view_resize();
-	al_set_config_value(
-		qvf_config, QVF_SECTION, "force_fullscreen", (qvf_flags & QVF_FLAG_FULLSCREEN) ? "true" : "false");
-	config_set_number(QVF_SECTION, "display_width", al_get_display_width(qvf_display));
-	config_set_number(QVF_SECTION, "display_height", al_get_display_height(qvf_display));
+	qvf_write_fullscreen_setting(qvf_config, (qvf_flags & QVF_FLAG_FULLSCREEN) != 0);
+	qvf_write_display_size_setting(qvf_config, al_get_display_width(qvf_display), al_get_display_height(qvf_display));
 	if(qvf_default_view)
 	{
 		qvf_default_view->dirty = true;
@@ -768,11 +796,7 @@ static void resize_event(ALLEGRO_DISPLAY *source)
 		return;
 	al_acknowledge_resize(source);
 	handle_view_resize();
-	if(qvf_config)
-	{
-		config_set_number(QVF_SECTION, "display_width", al_get_display_width(qvf_display));
-		config_set_number(QVF_SECTION, "display_height", al_get_display_height(qvf_display));
-	}
+	qvf_write_display_size_setting(qvf_config, al_get_display_width(qvf_display), al_get_display_height(qvf_display));
 }
 
 static void halt_event(void)

@@ -48,6 +48,13 @@ extern int qvf_halted;
 
 // The display-creation keys of the settings file, as qvf_plan_gfx_mode reads them.
 void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *settings);
+// Writers of three of those keys, for a program that keeps display modes of
+// its own and writes the keys its next display is to be made from: the forced
+// fullscreen and forced resizable flags ("true" or "false") and the display
+// size ("%d"). A NULL configuration is left alone.
+void qvf_write_fullscreen_setting(ALLEGRO_CONFIG *config, bool fullscreen);
+void qvf_write_resizable_setting(ALLEGRO_CONFIG *config, bool resizable);
+void qvf_write_display_size_setting(ALLEGRO_CONFIG *config, int width, int height);
 // The option slots of the settings file's "Options" section into `qvf_option`
 // (0 for a slot without a key).
 void qvf_read_settings(const ALLEGRO_CONFIG *config);
@@ -67,6 +74,7 @@ bool qvf_save_config(void);
 void qvf_exit(void);
 void qvf_finish(void);
 char *qvf_get_filename(ALLEGRO_PATH *folder, const char *file_name, char *buffer, int size);
+// Offered to programs built on qvf; the game itself does not call it.
 float qvf_distance(float x1, float y1, float x2, float y2);
 bool qvf_setup_directories(ALLEGRO_PATH *folder);
 void handle_view_resize(void);
@@ -83,6 +91,7 @@ void qvf_event_handler(ALLEGRO_EVENT *event);
 // that no press is lost to another within one tick.
 void qvf_dispatch_event(ALLEGRO_EVENT *event);
 void qvf_set_event_handler(QVF_EVENT_HANDLER handler);
+// Offered to programs built on qvf; the game itself calls none of these.
 void qvf_process_events(bool discard);
 bool qvf_queue_call(void (*proc)(void *data), void *data);
 

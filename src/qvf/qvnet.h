@@ -72,6 +72,7 @@ char *qvnet_build_url(const char *url, const QVNET_ARGUMENTS *arguments);
 // The body of one GET as a new terminated text, NULL when the transfer fails,
 // the server answers with an HTTP status outside 2xx (redirects are not
 // followed), or memory runs out.
+// Offered to programs built on qvf; the game itself does not call it.
 char *qvnet_get_raw_data(const char *url, const QVNET_ARGUMENTS *arguments);
 // The same, also giving the body's byte count (the body may hold NUL bytes);
 // length may be NULL.
@@ -82,6 +83,7 @@ size_t qvnet_internal_write_function(void *chunk, size_t size, size_t count, voi
 // whose entries holding a NUL byte are left out. NULL for an invalid reply.
 QVNET_DATA *qvnet_get_data_from_reply(const char *text, size_t length);
 // The same for a terminated text.
+// Offered to programs built on qvf; the game itself does not call it.
 QVNET_DATA *qvnet_get_data_from_string(const char *text);
 // True when the reply of `length` bytes is a table and nothing else: the
 // header line, an empty line, then entries of one or more field lines
@@ -90,6 +92,7 @@ QVNET_DATA *qvnet_get_data_from_string(const char *text);
 bool qvnet_is_whole_table(const char *text, size_t length);
 // True when the whole reply is "ack", with or without its line end.
 bool qvnet_is_ack(const char *text, size_t length);
+// Offered to programs built on qvf; the game itself does not call it.
 QVNET_DATA *qvnet_get_data(const char *url, const QVNET_ARGUMENTS *arguments);
 void qvnet_destroy_data(QVNET_DATA *data);
 void qvnet_destroy_data_entry(QVNET_DATA_ENTRY *entry);
@@ -98,6 +101,7 @@ void qvnet_free_element(QVNET_DATA_ENTRY_FIELD *field);
 bool qvnet_is_error(const QVNET_DATA *data);
 // True for a parsed table (neither an "Error" nor an "ack" reply).
 bool qvnet_is_table(const QVNET_DATA *data);
+// Offered to programs built on qvf; the game itself does not call it.
 const char *qvnet_get_error(const QVNET_DATA *data);
 const char *qvnet_get_data_entry_field(const QVNET_DATA *data, int entry, const char *name);
 char *qvnet_get_line(const char *text, int length, int *position);

@@ -52,6 +52,7 @@ bool qvf_destroy_resource(void *object);
 void qvf_unload_resources(void);
 void qvf_reload_resources(void);
 void *qvf_clone_resource(void **owner, void *object);
+// Offered to programs built on qvf; the game itself calls none of these.
 void qvf_register_resource_handler(int kind,
 	void *(*load)(ALLEGRO_FILE *file, const char *file_name, int option, int flags, int offset),
 	void (*destroy)(void *object));

@@ -9,10 +9,12 @@ void qvf_srand(QVF_RNG_STATE *state, unsigned seed);
 // 0 to 65535: the upper 16 bits of the next state.
 int qvf_rand(QVF_RNG_STATE *state);
 // 0 to n - 1.
+// Offered to programs built on qvf; the game itself does not call it.
 int qvf_random(QVF_RNG_STATE *state, int n);
 // [0, 1) from three steps.
 double qvf_drand(QVF_RNG_STATE *state);
 // [0, x).
+// Offered to programs built on qvf; the game itself does not call it.
 double qvf_drandom(QVF_RNG_STATE *state, double x);
 
 #endif

@@ -33,13 +33,16 @@ void qvf_lock_mixer(void);
 void qvf_unlock_mixer(void);
 
 void qvf_set_sound_volume(float volume);
+// Offered to programs built on qvf; the game itself does not call it.
 float qvf_get_sound_volume(void);
 bool qvf_play_sample(ALLEGRO_SAMPLE *sample, float gain, float pan, float speed);
+// Offered to programs built on qvf; the game itself calls none of these.
 bool qvf_queue_sample(ALLEGRO_SAMPLE *sample);
 void qvf_poll_sound_queue(void);
 void qvf_clear_sample_queue(void);
 ALLEGRO_SAMPLE *qvf_get_queue_sample(void);
 float qvf_get_sound_position(float x1, float y1, float x2, float y2);
+// Offered to programs built on qvf; the game itself does not call it.
 float qvf_get_sound_gain(float x1, float y1, float x2, float y2, float max_distance);
 
 #endif

@@ -16,13 +16,29 @@ static std::string temp_folder(void)
 	return tmp && tmp[0] ? tmp : "/tmp";
 }
 
-std::string make_temp_dir(void)
+static std::vector<char> temp_pattern(void)
 {
 	std::string pattern = temp_folder() + "/skimtile-test-XXXXXX";
 	std::vector<char> buffer(pattern.begin(), pattern.end());
 	buffer.push_back('\0');
+	return buffer;
+}
+
+std::string make_temp_dir(void)
+{
+	std::vector<char> buffer = temp_pattern();
 	if(!mkdtemp(buffer.data()))
 		return "";
+	return buffer.data();
+}
+
+std::string make_temp_file(void)
+{
+	std::vector<char> buffer = temp_pattern();
+	int fd = mkstemp(buffer.data());
+	if(fd < 0)
+		return "";
+	close(fd);
 	return buffer.data();
 }
 

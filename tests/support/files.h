@@ -13,6 +13,8 @@ const std::string &use_temp_home(void);
 void use_home(const std::string &home);
 // A fresh folder under TMPDIR (or /tmp); empty when none could be made.
 std::string make_temp_dir(void);
+// A fresh empty file under TMPDIR (or /tmp); empty when none could be made.
+std::string make_temp_file(void);
 // Makes the XDG folders a home needs under `home`: .config, .local/share and .cache.
 void make_home_folders(const std::string &home);
 // Removes a folder under the temporary folder with everything in it.

@@ -5,9 +5,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <gtest/gtest.h>
+
 #include "data.h"
+#include "front_end.h"
 #include "game.h"
+#include "globals.h"
 #include "level.h"
+#include "menu.h"
+#include "menu_proc.h"
 #include "message.h"
 #include "music.h"
 #include "options.h"
@@ -15,6 +21,7 @@
 #include "qvf/collision.h"
 #include "qvf/gui.h"
 #include "qvf/input.h"
+#include "title.h"
 
 SK_PROFILES front_profiles;
 
@@ -81,4 +88,31 @@ void front_fakes_profiles(int count)
 int front_menu_particles(void)
 {
 	return sk_current_particle[SK_PARTICLE_LIST_MENU];
+}
+
+void front_fakes_open_title(int profiles)
+{
+	ASSERT_TRUE(al_init());
+	front_fakes_reset();
+	front_fakes_profiles(profiles);
+	if(!sk_entered_text_ustr)
+		sk_entered_text_ustr = al_ustr_new("\\_");
+	front_fakes_no_input();
+	qvf_gui_left_clicked = false;
+	sk_mouse_clicked = false;
+	sk_entering_text = false;
+	sk_state = SK_STATE_TITLE;
+	sk_pause_state = SK_STATE_TITLE;
+	memset(&sk_game, 0, sizeof(sk_game));
+	ASSERT_TRUE(sk_title_init());
+	ASSERT_TRUE(sk_select_menu(SK_MENU_MAIN));
+}
+
+void front_fakes_close_title(void)
+{
+	sk_title_exit();
+	sk_state = SK_STATE_TITLE;
+	sk_current_menu = SK_MENU_MAIN;
+	memset(qvf_touch, 0, sizeof(qvf_touch));
+	memset(qvf_mouse_button, 0, sizeof(qvf_mouse_button));
 }

@@ -1,6 +1,6 @@
-// A profile table for the menus to show, and a reset of what the menu, title
-// and name-entry tests share. Only those tests link it in, by calling
-// front_fakes_reset().
+// A profile table for the menus to show, a reset of what the menu, title and
+// name-entry tests share, and the title with its menus built. Only those tests
+// link it in, by calling front_fakes_reset() or front_fakes_open_title().
 #ifndef TESTS_SUPPORT_FRONT_FAKES_H
 #define TESTS_SUPPORT_FRONT_FAKES_H
 
@@ -23,5 +23,15 @@ void front_fakes_profiles(int count);
 void front_fakes_no_input(void);
 // Menu particles added since the list was last reset.
 int front_menu_particles(void);
+
+// The title as the title, menu, credits and privacy tests start from it: a
+// reset with `profiles` profiles (front_fakes_profiles), no input, no click
+// pending, no name being typed, no game (sk_game cleared), the title state
+// (also the one remembered under a menu over it), and its fixed menus built
+// with the main menu open. A failure fails the test at once.
+void front_fakes_open_title(int profiles);
+// Frees the title's menus and leaves the title state with the main menu
+// current and no pointer slot or mouse button down.
+void front_fakes_close_title(void);
 
 #endif

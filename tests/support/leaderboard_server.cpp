@@ -1,6 +1,7 @@
 // Our leaderboard server run as a child process, and the misbehaving fake.
 #include "support/leaderboard_server.h"
 #include "leaderboards.h"
+#include "qvf/leaderboard.h"
 #include "skimtile.h"
 #include "support/files.h"
 #include "support/program.h"
@@ -314,4 +315,19 @@ std::string fake_login_page(void)
 {
 	return "<html><head><title>Guest Wi-Fi</title></head>\r\n\r\n"
 		   "<p>Room: sign in to go online</p>\r\n\r\n";
+}
+
+std::vector<std::string> leaderboard_server_rows(const std::string &url, const char *mode, const char *option)
+{
+	std::vector<std::string> rows;
+	QVNET_LEADERBOARD *b = qvnet_get_leaderboard(url.c_str(), "skimtile", "1.0", mode, option, 10, false);
+	for(int i = 0; b && i < b->entries; i++)
+	{
+		QVNET_LEADERBOARD_ENTRY *e = b->entry[i];
+		if(e->score != QVNET_NO_SCORE)
+			rows.push_back(
+				std::string(e->name) + " " + std::to_string(sk_decode_leaderboard_score(e->score)) + " " + e->extra);
+	}
+	qvnet_destroy_leaderboard(b);
+	return rows;
 }

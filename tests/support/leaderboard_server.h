@@ -38,6 +38,12 @@ void leaderboard_settle_workers(void);
 bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &script);
 void leaderboard_server_stop(LEADERBOARD_SERVER *server);
 
+// The top ten rows of the game's board `mode` at the query address `url`, for
+// the word list named by `option`, as "NAME SCORE EXTRA" with the score as the
+// game shows it; the placeholder rows of a short board are left out, and a
+// server that cannot be asked gives none.
+std::vector<std::string> leaderboard_server_rows(const std::string &url, const char *mode, const char *option);
+
 // How the fake server answers each request.
 #define FAKE_HTTP_ANSWER  0 // status and body
 #define FAKE_HTTP_SLOW    1 // status and body after delay_ms

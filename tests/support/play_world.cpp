@@ -24,23 +24,27 @@
 
 const char *const play_world_words = "CAT 9\nDOG 9\nJUMBO 0\nQUIT 9\nTEA 9\nZEBRA 0\nZEBRAS 0\n";
 
+const char *const play_world_plain_board = "EEEEEEE"
+										   "EEEEEEE"
+										   "EEEEEEE"
+										   "EEE EEE"
+										   "EEEEEEE"
+										   "EEEEEEE"
+										   "EEEEEEE";
+
 static void load_words(void)
 {
 	if(sk_dictionary)
 	{
 		return;
 	}
-	char path[] = "/tmp/skimtile_play_words_XXXXXX";
-	int fd = mkstemp(path);
-	if(fd < 0)
+	const std::string path = make_temp_file();
+	if(path.empty() || !spit(path, play_world_words))
 	{
 		return;
 	}
-	FILE *file = fdopen(fd, "wb");
-	fputs(play_world_words, file);
-	fclose(file);
-	sk_dictionary = sk_load_dictionary(path);
-	unlink(path);
+	sk_dictionary = sk_load_dictionary(path.c_str());
+	unlink(path.c_str());
 }
 
 static std::string levels_folder;

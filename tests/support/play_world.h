@@ -9,6 +9,8 @@
 // The test words, with their points: CAT 50, DOG 70, JUMBO 2400, QUIT 220,
 // TEA 30, ZEBRA 1950, ZEBRAS 3000.
 extern const char *const play_world_words;
+// Every space 'E' but the empty centre, where the player drops in.
+extern const char *const play_world_plain_board;
 
 // Sets a game up (how 0) for mode and start level, seeds both generators,
 // lays the board out row by row from the 49 letters of board (a NULL board

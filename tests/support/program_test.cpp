@@ -85,6 +85,15 @@ bool ProgramTest::start(void)
 	return pid > 0;
 }
 
+void ProgramTest::start_at_title(const std::string &picture)
+{
+	ASSERT_TRUE(start());
+	ASSERT_NE(window(), 0u) << "no window appeared";
+	ASSERT_TRUE(e2e_point(win, 4, 4));
+	e2e_run({ "xdotool", "windowfocus", std::to_string(win) });
+	ASSERT_TRUE(window_shot_wait_title(win, picture, 120.0)) << "no title screen";
+}
+
 unsigned long ProgramTest::window(void)
 {
 	int width, height;

@@ -69,6 +69,12 @@ class ProgramTest : public ::testing::Test
 	// Starts the program in the test's home on its X server; false when it
 	// could not be started.
 	bool start(void);
+	// Starts the program and waits for its title, ready for keys: its window
+	// found, the pointer resting in the window's corner, where no menu item
+	// lies, so that the keyboard alone chooses (keys go to the window under
+	// the pointer), the window focused, and the title shown, its picture kept
+	// at `picture`. A failure fails the test at once.
+	void start_at_title(const std::string &picture);
 	// The program's window now, found again when the program has replaced it
 	// (waiting up to two minutes while it runs: a sanitizer build starts
 	// slowly under load); 0 when none came (or once the program has ended).
