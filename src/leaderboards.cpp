@@ -95,8 +95,8 @@ static bool is_sent_score(unsigned int stored)
 
 // Leaves out the rows no game can have sent (they would decode to nonsense),
 // a row without a score among them (it holds QVNET_NO_SCORE); the rows below
-// move up. The row records are swapped, not lost, so the board
-// still frees them all.
+// move up. The row records are swapped, not lost, so the board still frees
+// them all.
 static void drop_foreign_rows(QVNET_LEADERBOARD *board)
 {
 	int kept = 0;

@@ -38,11 +38,11 @@ QVNET_LEADERBOARD *qvnet_get_leaderboard(const char *url, const char *game, cons
 	const char *option, int rows, bool ascend);
 bool qvnet_update_leaderboard(QVNET_LEADERBOARD *leaderboard);
 // Fills the rows from a parsed query reply, false unless it is a table each
-// of whose entries has at least one of the fields below: row j
-// from entry j, while j is below the rows the board holds, taking each of
-// "name", "score" and "extra" only when the entry has it (texts cut to 255
-// bytes, the score read as atoi reads it; one beyond the row's 32 bits reads
-// as QVNET_NO_SCORE); then `entries` = the rows filled. Which rows are worth
+// of whose entries has at least one of the fields "name", "score" and
+// "extra": row j from entry j, while j is below the rows the board holds,
+// taking each field only when the entry has it (texts cut to 255 bytes, the
+// score read as atoi reads it; one beyond the row's 32 bits reads as
+// QVNET_NO_SCORE); then `entries` = the rows filled. Which rows are worth
 // showing is the caller's to judge.
 bool qvnet_read_leaderboard(QVNET_LEADERBOARD *leaderboard, const struct QVNET_DATA *data);
 // The same from a reply's bytes, which count as a board only when they are a
