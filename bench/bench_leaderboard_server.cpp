@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench_median.h"
+#include "leaderboards.h"
 #include "qvf/leaderboard.h"
 #include "qvf/qvnet.h"
 #include "support/loopback_burst.h"
@@ -74,8 +75,14 @@ static pid_t spawn(const std::vector<std::string> &arguments, int *output)
 	return pid;
 }
 
+// A game's score as the game sends it.
+static unsigned int sent(unsigned int score)
+{
+	return sk_encode_leaderboard_score((int)(score % (SK_LEADERBOARD_MAX_SCORE + 1)));
+}
+
 // Stores the rows straight into a fresh board file, through the server's own
-// schema.
+// schema, with scores a game sends.
 static bool seed(const std::string &tools, const std::string &db)
 {
 	std::string script = "import random, sys\n"
@@ -84,15 +91,17 @@ static bool seed(const std::string &tools, const std::string &db)
 						 "import leaderboard_server as server\n"
 						 "connection = server.open_database(sys.argv[2])\n"
 						 "random.seed(1)\n"
+						 "sent = lambda score: score * server.SCORE_MULTIPLIER + server.SCORE_OFFSET\n"
+						 "top = (server.HIGHEST_SENT_SCORE - server.SCORE_OFFSET) // server.SCORE_MULTIPLIER\n"
 						 "connection.execute('BEGIN')\n"
 						 "for board in sys.argv[6:]:\n"
 						 "    connection.executemany('INSERT INTO scores (game, version, mode, option, name, score, "
 						 "extra) VALUES (?, ?, ?, ?, ?, ?, ?)',\n"
-						 "        [('skimtile', '1.0', board, '1', 'PLAYER%d' % i, random.randrange(1 << 31), '') "
+						 "        [('skimtile', '1.0', board, '1', 'PLAYER%d' % i, sent(random.randrange(top)), '') "
 						 "for i in range(int(sys.argv[3]))])\n"
 						 "connection.executemany('INSERT INTO scores (game, version, mode, option, name, score, "
 						 "extra) VALUES (?, ?, ?, ?, ?, ?, ?)',\n"
-						 "    (('skimtile', '1.0', sys.argv[5], '1', 'TIE%d' % i, 2000000000, '') "
+						 "    (('skimtile', '1.0', sys.argv[5], '1', 'TIE%d' % i, sent(285714000), '') "
 						 "for i in range(int(sys.argv[4]))))\n"
 						 "connection.execute('COMMIT')\n";
 	std::vector<std::string> arguments = { "python3", "-c", script, tools, db, std::to_string(ROWS_PER_BOARD),
@@ -126,8 +135,7 @@ static bool upload(const std::string &base, int n)
 	std::string url = base + "/qvnet2/leaderboards/insert.php";
 	char name[32];
 	snprintf(name, sizeof(name), "BENCH%d", n);
-	return qvnet_upload_score(
-		url.c_str(), "skimtile", "1.0", boards[n % 8], "1", name, (unsigned)(n * 2654435761u) >> 1, "");
+	return qvnet_upload_score(url.c_str(), "skimtile", "1.0", boards[n % 8], "1", name, sent(n * 2654435761u), "");
 }
 
 static bool query(const std::string &base, int n)
@@ -195,8 +203,8 @@ static int burst(int port, double *last)
 		char target[256];
 		if(i % 2)
 			snprintf(target, sizeof(target),
-				"/qvnet2/leaderboards/insert.php?game=skimtile&version=1.0&mode=%s&option=1&name=BURST%d&score=%d",
-				boards[i % 8], i, i);
+				"/qvnet2/leaderboards/insert.php?game=skimtile&version=1.0&mode=%s&option=1&name=BURST%d&score=%u",
+				boards[i % 8], i, sent((unsigned)i));
 		else
 			snprintf(target, sizeof(target),
 				"/qvnet2/leaderboards/query.php?game=skimtile&version=1.0&mode=%s&option=1&limit=10", boards[i % 8]);
@@ -239,7 +247,10 @@ int main(int argc, char **argv)
 	printf("seeded %d rows on each of 8 boards and %d tied rows on one more in %.1f s\n", ROWS_PER_BOARD, TIED_ROWS,
 		loopback_now() - seeding);
 	int output = -1;
-	pid_t server = spawn({ "python3", tools + "/leaderboard_server.py", "--port", "0", "--db", db }, &output);
+	// Every request comes from one address: the bound on its uploads is lifted.
+	pid_t server =
+		spawn({ "python3", tools + "/leaderboard_server.py", "--port", "0", "--db", db, "--uploads-per-minute", "0" },
+			&output);
 	int port = server > 0 ? read_port(output) : -1;
 	if(port <= 0)
 	{

@@ -88,9 +88,10 @@ static bool is_sent_score(unsigned int stored)
 		&& sk_decode_leaderboard_score(stored) <= SK_LEADERBOARD_MAX_SCORE;
 }
 
-// Leaves out the rows no game can have sent (they would decode to nonsense);
-// the rows below move up. The row records are swapped, not lost, so the board
-// still frees them all.
+// Leaves out the rows no game can have sent (they would decode to nonsense),
+// a row without a score among them (it holds QVNET_NO_SCORE); the rows below
+// move up. The row records are swapped, not lost, so the board still frees
+// them all.
 static void drop_foreign_rows(QVNET_LEADERBOARD *board)
 {
 	int kept = 0;

@@ -84,7 +84,7 @@ class GameEndProgram : public ProgramTest
 {
   protected:
 	std::string data_tree;
-	LEADERBOARD_SERVER server = { -1, 0, "", "", "", "", false };
+	LEADERBOARD_SERVER server = { -1, 0, "", "", "", "", false, 0, {} };
 
 	void SetUp() override
 	{

@@ -1,27 +1,35 @@
 // Our leaderboard server (tools/leaderboard_server.py), started on a free
-// loopback port and spoken to through the online client: unsigned ordering
-// both ways, limits, boards kept apart, stored texts echoed (line ends
-// stripped, SQL left as text), control characters refused, sizes bounded and
-// malformed requests refused, repeated uploads stored once, one name's rows
-// capped at its best, damaged stored rows left out, a tied board read as
-// cheaply as a small one, an older board file brought up to date; and over
-// raw connections: idle and trickling connections closed, broken targets and
+// loopback port and spoken to through the online client: ordering both ways,
+// limits, boards kept apart, stored texts echoed (line ends stripped, SQL left
+// as text), control characters refused, sizes bounded and malformed requests
+// refused, scores no game can send refused and left out of a board, repeated
+// uploads stored once, one name's rows capped at its best, one address's
+// uploads bounded per minute, damaged stored rows left out, a tied board read
+// as cheaply as a small one, an older board file brought up to date (and a
+// second server waiting while another one does it); and over raw
+// connections: idle and trickling connections closed, broken targets and
 // oversized heads refused without a traceback, a burst of hundreds of
 // connections all answered.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "leaderboards.h"
 #include "qvf/leaderboard.h"
 #include "qvf/qvnet.h"
 #include "support/files.h"
@@ -29,6 +37,7 @@
 #include "support/loopback_burst.h"
 #include "support/program.h"
 
+// A board row, its score as the game reads it (the score transform undone).
 struct Row
 {
 	std::string name;
@@ -46,6 +55,13 @@ static void PrintTo(const Row &row, std::ostream *out)
 }
 
 static LEADERBOARD_SERVER server;
+static const char *const SERVER_SCRIPT = SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py";
+
+// The stored value of a game's score, as the game sends it.
+static unsigned int sent(int score)
+{
+	return sk_encode_leaderboard_score(score);
+}
 
 class LeaderboardServer : public ::testing::Test
 {
@@ -53,20 +69,29 @@ class LeaderboardServer : public ::testing::Test
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(qvnet_initialize());
-		ASSERT_TRUE(leaderboard_server_start(&server, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
+		ASSERT_TRUE(leaderboard_server_start(&server, SERVER_SCRIPT));
 	}
 	static void TearDownTestSuite() { leaderboard_server_stop(&server); }
 
 	std::string insert_url() const { return server.base + "/qvnet2/leaderboards/insert.php"; }
 	std::string query_url() const { return server.base + "/qvnet2/leaderboards/query.php"; }
 
+	// A game's score, sent as the game sends it.
 	bool upload(const char *mode, const std::string &name, unsigned int score, const char *extra = "",
 		const char *game = "skimtile", const char *version = "1.0", const char *option = "7")
 	{
-		return qvnet_upload_score(insert_url().c_str(), game, version, mode, option, name.c_str(), score, extra);
+		return qvnet_upload_score(
+			insert_url().c_str(), game, version, mode, option, name.c_str(), sent((int)score), extra);
 	}
 
-	// The board's rows; one row named "(failed)" when the query failed.
+	// A stored value of the caller's; what the server made of it.
+	int upload_stored(const char *mode, const std::string &name, unsigned int stored)
+	{
+		return qvnet_upload_score_result(insert_url().c_str(), "skimtile", "1.0", mode, "7", name.c_str(), stored, "");
+	}
+
+	// The board's rows with the scores as the game reads them; one row named
+	// "(failed)" when the query failed.
 	std::vector<Row> query(const char *mode, int rows = 10, bool ascend = false, const char *game = "skimtile",
 		const char *version = "1.0", const char *option = "7")
 	{
@@ -76,7 +101,8 @@ class LeaderboardServer : public ::testing::Test
 		if(!board)
 			return { { "(failed)", 0, "" } };
 		for(int i = 0; i < board->entries; i++)
-			result.push_back({ board->entry[i]->name, board->entry[i]->score, board->entry[i]->extra });
+			result.push_back(
+				{ board->entry[i]->name, sk_decode_leaderboard_score(board->entry[i]->score), board->entry[i]->extra });
 		qvnet_destroy_leaderboard(board);
 		return result;
 	}
@@ -93,18 +119,54 @@ class LeaderboardServer : public ::testing::Test
 	}
 };
 
-TEST_F(LeaderboardServer, OrdersUnsignedScoresBothWays)
+TEST_F(LeaderboardServer, OrdersScoresBothWays)
 {
-	unsigned int scores[] = { 5, 3000000000u, 7, 4294967295u, 2147483648u };
+	const unsigned int top = SK_LEADERBOARD_MAX_SCORE;
+	unsigned int scores[] = { 5, top, 7, 0, 1000000 };
 	for(unsigned int score : scores)
 		ASSERT_TRUE(upload("order", "P" + std::to_string(score), score));
-	std::vector<Row> down = { { "P4294967295", 4294967295u, "" }, { "P3000000000", 3000000000u, "" },
-		{ "P2147483648", 2147483648u, "" }, { "P7", 7, "" }, { "P5", 5, "" } };
+	std::vector<Row> down = { { "P" + std::to_string(top), top, "" }, { "P1000000", 1000000, "" }, { "P7", 7, "" },
+		{ "P5", 5, "" }, { "P0", 0, "" } };
 	EXPECT_EQ(query("order"), down);
 	std::vector<Row> up(down.rbegin(), down.rend());
 	EXPECT_EQ(query("order", 10, true), up);
 	EXPECT_EQ(query("order", 2), std::vector<Row>(down.begin(), down.begin() + 2));
 	EXPECT_EQ(query("order", 0), std::vector<Row>());
+}
+
+// The server takes only the values the game's score transform gives, the
+// rule by which the game reads a board; any other is refused with an "Error"
+// reply.
+TEST_F(LeaderboardServer, RefusesScoresNoGameCanSend)
+{
+	const unsigned int top = sent((int)SK_LEADERBOARD_MAX_SCORE);
+	struct
+	{
+		unsigned int stored;
+		bool taken;
+	} cases[] = {
+		{ sent(0), true },
+		{ sent(1), true },
+		{ top, true },
+		{ 0, false },
+		{ sent(0) - 1, false },
+		{ sent(1) - 1, false },
+		{ sent(1) + 1, false },
+		{ top + 7, false },
+		{ 0x80000000u, false },
+		{ 4294967295u, false },
+	};
+	std::vector<Row> taken;
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.stored);
+		std::string name = "P" + std::to_string(c.stored);
+		EXPECT_EQ(upload_stored("sendable", name, c.stored), c.taken ? QVNET_UPLOAD_TAKEN : QVNET_UPLOAD_REFUSED);
+		if(c.taken)
+			taken.push_back({ name, sk_decode_leaderboard_score(c.stored), "" });
+	}
+	std::sort(taken.begin(), taken.end(), [](const Row &a, const Row &b) { return a.score > b.score; });
+	EXPECT_EQ(query("sendable"), taken);
 }
 
 TEST_F(LeaderboardServer, EqualScoresKeepTheirArrivalOrder)
@@ -170,13 +232,15 @@ TEST_F(LeaderboardServer, RefusesMalformedRequests)
 {
 	typedef std::vector<std::pair<const char *, const char *>> Pairs;
 	Pairs board = { { "game", "skimtile" }, { "version", "1.0" }, { "mode", "refused" }, { "option", "7" } };
+	// A score a game sends, where the score is not what is wrong.
+	std::string good = std::to_string(sent(1));
 	std::vector<Pairs> inserts = {
-		{ { "name", "A" }, { "score", "1" } }, // no board at all
-		{},                                    // no name, no score
-		{ { "name", "A" } }, { { "name", "" }, { "score", "1" } }, { { "name", "\r\n" }, { "score", "1" } },
-		{ { "name", "A" }, { "score", "abc" } }, { { "name", "A" }, { "score", "-1" } },
-		{ { "name", "A" }, { "score", "4294967296" } }, { { "name", "A" }, { "score", "1.5" } },
-		{ { "name", "A" }, { "score", "\xD9\xA3" } }, // a non-ASCII digit
+		{ { "name", "A" }, { "score", good.c_str() } }, // no board at all
+		{},                                             // no name, no score
+		{ { "name", "A" } }, { { "name", "" }, { "score", good.c_str() } },
+		{ { "name", "\r\n" }, { "score", good.c_str() } }, { { "name", "A" }, { "score", "abc" } },
+		{ { "name", "A" }, { "score", "-1" } }, { { "name", "A" }, { "score", "4294967296" } },
+		{ { "name", "A" }, { "score", "1.5" } }, { { "name", "A" }, { "score", "\xD9\xA3" } }, // a non-ASCII digit
 	};
 	for(size_t i = 0; i < inserts.size(); i++)
 	{
@@ -203,11 +267,12 @@ TEST_F(LeaderboardServer, RefusesControlCharacters)
 	ASSERT_TRUE(upload("control", "GOOD", 10, "1"));
 	const char *texts[] = { "EVIL%00X", "%01", "a%09b", "%1B%5B31m", "%7F", "%C2%85" };
 	std::string board = "?game=skimtile&version=1.0&mode=control&option=7";
+	std::string score = "&score=" + std::to_string(sent(4000));
 	for(const char *text : texts)
 	{
 		// Raw URLs: the client's escaping cannot send a NUL byte.
-		std::string name = insert_url() + board + "&name=" + text + "&score=4000000000";
-		std::string extra = insert_url() + board + "&name=N&score=4000000000&extra=" + text;
+		std::string name = insert_url() + board + "&name=" + text + score;
+		std::string extra = insert_url() + board + "&name=N" + score + "&extra=" + text;
 		for(const std::string &url : { name, extra })
 		{
 			QVNET_DATA *data = qvnet_get_data(url.c_str(), NULL);
@@ -235,8 +300,8 @@ static bool store_row(const char *mode, const char *name, unsigned int score, co
 
 TEST_F(LeaderboardServer, LeavesOutStoredRowsHoldingControlCharacters)
 {
-	ASSERT_TRUE(store_row("stored", "EVIL%00X", 4000000000u, ""));
-	ASSERT_TRUE(store_row("stored", "BELL", 3000000000u, "%07"));
+	ASSERT_TRUE(store_row("stored", "EVIL%00X", sent(4000), ""));
+	ASSERT_TRUE(store_row("stored", "BELL", sent(3000), "%07"));
 	for(unsigned int score = 1; score <= 3; score++)
 		ASSERT_TRUE(upload("stored", "P" + std::to_string(score), score));
 	EXPECT_EQ(query("stored"), std::vector<Row>({ { "P3", 3, "" }, { "P2", 2, "" }, { "P1", 1, "" } }));
@@ -263,16 +328,19 @@ static bool store_sql(const char *mode, const std::vector<std::string> &expressi
 
 TEST_F(LeaderboardServer, LeavesOutDamagedStoredRows)
 {
-	// Name, score and extra text of each damaged row.
+	// Name, score and extra text of each damaged row, each above the good ones.
+	std::string high[5];
+	for(int i = 0; i < 5; i++)
+		high[i] = std::to_string(sent(4000 + i));
 	std::vector<std::string> damaged = {
-		"CAST(X'FF41' AS TEXT)", "4000000001", "''", // name not UTF-8
-		"'X'", "4000000002", "CAST(X'C3' AS TEXT)",  // extra not UTF-8
-		"X'414243'", "4000000003", "''",             // name a BLOB
-		"'Y'", "4000000004", "X'31'",                // extra a BLOB
-		"'Z'", "'high'", "''",                       // score a text
-		"'F'", "4000000000.5", "''",                 // score a fraction
-		"'N'", "-5", "''",                           // score negative
-		"'B'", "5000000000", "''",                   // score past 32 bits
+		"CAST(X'FF41' AS TEXT)", high[1], "''", // name not UTF-8
+		"'X'", high[2], "CAST(X'C3' AS TEXT)",  // extra not UTF-8
+		"X'414243'", high[3], "''",             // name a BLOB
+		"'Y'", high[4], "X'31'",                // extra a BLOB
+		"'Z'", "'high'", "''",                  // score a text
+		"'F'", high[0] + ".5", "''",            // score a fraction
+		"'N'", "-5", "''",                      // score negative
+		"'B'", "5000000000", "''",              // score past 32 bits
 	};
 	ASSERT_TRUE(store_sql("damaged", damaged));
 	for(unsigned int score = 1; score <= 3; score++)
@@ -324,18 +392,122 @@ TEST_F(LeaderboardServer, OneNameKeepsItsBestHundredRows)
 	EXPECT_EQ(query("cap_other"), std::vector<Row>({ { "HOG", 1, "" } }));
 }
 
+// Ten uploads of the highest numbers, which no game sends, would fill the top
+// ten of a board that every reader then leaves empty: they are refused, and
+// such rows stored before (by a server that took them) are left out before
+// the query's limit, so the good rows behind them show.
+TEST_F(LeaderboardServer, RowsNoGameCanSendNeverBlankABoard)
+{
+	for(unsigned int i = 0; i < 10; i++)
+		EXPECT_EQ(upload_stored("vandal", "VANDAL", 4294967295u - i), QVNET_UPLOAD_REFUSED) << i;
+	for(unsigned int score = 1; score <= 3; score++)
+		ASSERT_TRUE(upload("vandal", "P" + std::to_string(score), score));
+	std::vector<std::string> stored;
+	for(unsigned int i = 0; i < 10; i++)
+		stored.insert(stored.end(), { "'VANDAL'", std::to_string(4294967295u - i), "''" });
+	// Between two values a game sends, and below the lowest.
+	stored.insert(stored.end(), { "'ODD'", std::to_string(sent(9000) + 1), "''" });
+	stored.insert(stored.end(), { "'LOW'", std::to_string(sent(0) - 7), "''" });
+	ASSERT_TRUE(store_sql("vandal", stored));
+	std::vector<Row> good = { { "P3", 3, "" }, { "P2", 2, "" }, { "P1", 1, "" } };
+	EXPECT_EQ(query("vandal"), good);
+	EXPECT_EQ(query("vandal", 2), std::vector<Row>(good.begin(), good.begin() + 2));
+	EXPECT_EQ(query("vandal", 10, true), std::vector<Row>(good.rbegin(), good.rend()));
+}
+
+// The body of a GET of target from source (a loopback address of the
+// caller's) to the server's port; "" when none came.
+static std::string get_from(const char *source, int port, const std::string &target)
+{
+	int fd = socket(AF_INET, SOCK_STREAM, 0);
+	if(fd < 0)
+		return "";
+	struct sockaddr_in address;
+	memset(&address, 0, sizeof(address));
+	address.sin_family = AF_INET;
+	inet_pton(AF_INET, source, &address.sin_addr);
+	struct timeval wait = { 10, 0 };
+	setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+	std::string request = "GET " + target + " HTTP/1.0\r\n\r\n", reply;
+	bool sent_whole = !bind(fd, (struct sockaddr *)&address, sizeof(address));
+	address.sin_port = htons((unsigned short)port);
+	inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+	sent_whole = sent_whole && !connect(fd, (struct sockaddr *)&address, sizeof(address))
+		&& send(fd, request.data(), request.size(), MSG_NOSIGNAL) == (ssize_t)request.size();
+	char buffer[4096];
+	ssize_t got;
+	while(sent_whole && (got = recv(fd, buffer, sizeof(buffer), 0)) > 0)
+		reply.append(buffer, (size_t)got);
+	close(fd);
+	size_t body = reply.find("\r\n\r\n");
+	return body == std::string::npos ? "" : reply.substr(body + 4);
+}
+
+// One address may upload so many times a minute (the server's option), however
+// it varies the name; past that it is answered "Error" while queries and
+// other addresses go on as before.
+TEST_F(LeaderboardServer, BoundsWhatOneAddressUploadsInAMinute)
+{
+	LEADERBOARD_SERVER own = {};
+	LEADERBOARD_SERVER_GUARD stop = { &own };
+	own.uploads_per_minute = 5;
+	ASSERT_TRUE(leaderboard_server_start(&own, SERVER_SCRIPT));
+	std::string insert = own.base + "/qvnet2/leaderboards/insert.php";
+	auto send = [&](const char *mode, int i)
+	{
+		return qvnet_upload_score_result(
+			insert.c_str(), "skimtile", "1.0", mode, "7", ("N" + std::to_string(i)).c_str(), sent(i), "");
+	};
+	for(int i = 0; i < 5; i++)
+		EXPECT_EQ(send("bound", i), QVNET_UPLOAD_TAKEN) << i;
+	EXPECT_EQ(send("bound", 5), QVNET_UPLOAD_REFUSED);
+	EXPECT_EQ(send("bound_other", 6), QVNET_UPLOAD_REFUSED);
+	std::string url = own.base + "/qvnet2/leaderboards/query.php";
+	QVNET_LEADERBOARD *board = qvnet_get_leaderboard(url.c_str(), "skimtile", "1.0", "bound", "7", 10, false);
+	ASSERT_NE(board, nullptr);
+	EXPECT_EQ(board->entries, 5);
+	qvnet_destroy_leaderboard(board);
+	// Another address has a minute of its own.
+	std::string target = "/qvnet2/leaderboards/insert.php?game=skimtile&version=1.0&mode=bound&option=7&name=OTHER"
+						 "&score="
+		+ std::to_string(sent(7));
+	EXPECT_EQ(get_from("127.0.0.2", own.port, target).compare(0, 3, "ack"), 0);
+	leaderboard_server_stop(&own);
+
+	// The minute slides, and the addresses of a minute ago are forgotten:
+	// the server's own bound, on a clock of the test's.
+	std::string script =
+		"import sys\n"
+		"sys.dont_write_bytecode = True\n"
+		"sys.path.insert(0, sys.argv[1])\n"
+		"import leaderboard_server as server\n"
+		"bound = server.UploadBound(2)\n"
+		"times = [('a', 0), ('a', 1), ('a', 2), ('b', 2), ('a', 59.5), ('a', 60.5), ('a', 60.6),"
+		" ('a', 61.5)]\n"
+		"said = ''.join('1' if bound.allow(peer, time) else '0' for peer, time in times)\n"
+		"bound.allow('c', 500)\n"
+		"said += ' %d' % len(bound.peers)\n"
+		"said += ' ' + ''.join('1' if server.UploadBound(0).allow('a', 0) else '0' for i in range(3))\n"
+		"open(sys.argv[2], 'w').write(said)\n";
+	std::string said = server.folder + "/bound.txt";
+	ASSERT_EQ(run_command({ "python3", "-c", script, SKIMTILE_SOURCE_DIR "/tools", said }), 0);
+	EXPECT_EQ(slurp(said), "11010101 1 111");
+}
+
 // The work of a ten-row query, counted in SQLite's virtual-machine steps by
 // the server's own query code, on a board of 30,000 rows tied on one score
 // and on a board of 30 rows, both ways: the tie must not be read whole.
 TEST_F(LeaderboardServer, ATiedBoardIsReadAsCheaplyAsASmallOne)
 {
+	// Each board's scores are ones a game sends (sys.argv[3] is the tied one,
+	// the small board's are the first 30).
 	std::string script = "import sys\n"
 						 "sys.dont_write_bytecode = True\n"
 						 "sys.path.insert(0, sys.argv[1])\n"
 						 "import leaderboard_server as server\n"
 						 "c = server.open_database(':memory:')\n"
-						 "rows = [('tied', 'T%d' % i, 1000) for i in range(30000)]\n"
-						 "rows += [('small', 'S%d' % i, i) for i in range(30)]\n"
+						 "rows = [('tied', 'T%d' % i, int(sys.argv[3])) for i in range(30000)]\n"
+						 "rows += [('small', 'S%d' % i, int(s)) for i, s in enumerate(sys.argv[4:])]\n"
 						 "c.executemany('INSERT INTO scores (game, version, mode, option, name, score, extra)"
 						 " VALUES (\\'g\\', \\'v\\', ?, \\'o\\', ?, ?, \\'\\')', rows)\n"
 						 "steps = [0]\n"
@@ -346,63 +518,218 @@ TEST_F(LeaderboardServer, ATiedBoardIsReadAsCheaplyAsASmallOne)
 						 "for ascend in ('false', 'true'):\n"
 						 "    for mode in ('tied', 'small'):\n"
 						 "        steps[0] = 0\n"
-						 "        server.query(c, {'game': ['g'], 'version': ['v'], 'mode': [mode], 'option': ['o'],"
-						 " 'limit': ['10'], 'ascend': [ascend]})\n"
+						 "        reply = server.query(c, {'game': ['g'], 'version': ['v'], 'mode': [mode],"
+						 " 'option': ['o'], 'limit': ['10'], 'ascend': [ascend]})\n"
 						 "        counts.append(steps[0])\n"
+						 "        counts.append(reply.count('\\r\\n name: '))\n"
 						 "open(sys.argv[2], 'w').write(' '.join(map(str, counts)))\n";
 	std::string counts_file = server.folder + "/steps.txt";
-	ASSERT_EQ(run_command({ "python3", "-c", script, SKIMTILE_SOURCE_DIR "/tools", counts_file }), 0);
+	std::vector<std::string> command = { "python3", "-c", script, SKIMTILE_SOURCE_DIR "/tools", counts_file,
+		std::to_string(sent(1000)) };
+	for(int i = 0; i < 30; i++)
+		command.push_back(std::to_string(sent(i)));
+	ASSERT_EQ(run_command(command), 0);
 	std::string counts = slurp(counts_file);
 	long tied_down = 0, small_down = 0, tied_up = 0, small_up = 0;
-	ASSERT_EQ(sscanf(counts.c_str(), "%ld %ld %ld %ld", &tied_down, &small_down, &tied_up, &small_up), 4) << counts;
+	int rows[4] = { 0, 0, 0, 0 };
+	ASSERT_EQ(sscanf(counts.c_str(), "%ld %d %ld %d %ld %d %ld %d", &tied_down, &rows[0], &small_down, &rows[1],
+				  &tied_up, &rows[2], &small_up, &rows[3]),
+		8)
+		<< counts;
+	for(int shown : rows)
+		EXPECT_EQ(shown, 10) << counts;
 	// A few steps of slack on top of twice the small board's.
 	EXPECT_LE(tied_down, 2 * small_down + 20) << "descending: " << counts;
 	EXPECT_LE(tied_up, 2 * small_up + 20) << "ascending: " << counts;
 }
 
-// A board file of the first layout (one index, repeated rows, a name with
-// more than 100 rows) is brought up to date in place when the server opens it.
-TEST_F(LeaderboardServer, BringsAnOlderBoardFileUpToDate)
+// Writes a board file of the first layout (one index, repeated rows, a name
+// with more than 100 rows) on the board "old": ANN 10 "x" three times, BEN 9,
+// and HOG 1 to 105, as the game sends them.
+static bool make_first_layout_file(const std::string &db)
 {
-	std::string folder = make_temp_dir();
-	ASSERT_FALSE(folder.empty());
-	std::string db = folder + "/old.db";
 	std::string script = "import sqlite3, sys\n"
+						 "sent = lambda score: int(sys.argv[2]) + int(sys.argv[3]) * score\n"
 						 "c = sqlite3.connect(sys.argv[1])\n"
 						 "c.execute('CREATE TABLE scores (id INTEGER PRIMARY KEY,"
 						 " game TEXT NOT NULL, version TEXT NOT NULL, mode TEXT NOT NULL, option TEXT NOT NULL,"
 						 " name TEXT NOT NULL, score INTEGER NOT NULL, extra TEXT NOT NULL)')\n"
 						 "c.execute('CREATE INDEX scores_board ON scores (game, version, mode, option, score)')\n"
-						 "rows = [('ANN', 10, 'x')] * 3 + [('BEN', 9, '')] + [('HOG', s, '') for s in range(1, 106)]\n"
+						 "rows = [('ANN', sent(10), 'x')] * 3 + [('BEN', sent(9), '')]\n"
+						 "rows += [('HOG', sent(s), '') for s in range(1, 106)]\n"
 						 "c.executemany('INSERT INTO scores (game, version, mode, option, name, score, extra)"
 						 " VALUES (\\'skimtile\\', \\'1.0\\', \\'old\\', \\'7\\', ?, ?, ?)', rows)\n"
 						 "c.commit()\n";
-	ASSERT_EQ(run_command({ "python3", "-c", script, db }), 0);
-	LEADERBOARD_SERVER old = {};
-	old.db = db;
-	ASSERT_TRUE(leaderboard_server_start(&old, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
-	std::string url = old.base + "/qvnet2/leaderboards/query.php";
+	return run_command({ "python3", "-c", script, db, std::to_string(SK_LEADERBOARD_SCORE_OFFSET),
+			   std::to_string(SK_LEADERBOARD_SCORE_MULTIPLIER) })
+		== 0;
+}
+
+// The rows of the board "old" on the server at base, lowest first, as the
+// game reads them.
+static std::vector<Row> old_board(const std::string &base)
+{
+	std::string url = base + "/qvnet2/leaderboards/query.php";
 	QVNET_LEADERBOARD *board = qvnet_get_leaderboard(url.c_str(), "skimtile", "1.0", "old", "7", 100, true);
-	ASSERT_NE(board, nullptr);
-	ASSERT_EQ(board->entries, 100);
+	if(!board)
+		return { { "(failed)", 0, "" } };
 	std::vector<Row> rows;
 	for(int i = 0; i < board->entries; i++)
-		rows.push_back({ board->entry[i]->name, board->entry[i]->score, board->entry[i]->extra });
+		rows.push_back(
+			{ board->entry[i]->name, sk_decode_leaderboard_score(board->entry[i]->score), board->entry[i]->extra });
 	qvnet_destroy_leaderboard(board);
+	return rows;
+}
+
+// The first layout's file once brought up to date: ANN once, and HOG's best
+// 100 rows.
+static void expect_up_to_date(const std::vector<Row> &rows)
+{
+	ASSERT_EQ(rows.size(), 100u);
 	EXPECT_EQ(std::vector<Row>(rows.begin(), rows.begin() + 4),
 		std::vector<Row>({ { "HOG", 6, "" }, { "HOG", 7, "" }, { "HOG", 8, "" }, { "BEN", 9, "" } }));
 	EXPECT_EQ(std::count(rows.begin(), rows.end(), Row{ "ANN", 10, "x" }), 1);
+}
+
+// A board file of the first layout is brought up to date in place when the
+// server opens it.
+TEST_F(LeaderboardServer, BringsAnOlderBoardFileUpToDate)
+{
+	std::string folder = make_temp_dir();
+	ASSERT_FALSE(folder.empty());
+	std::string db = folder + "/old.db";
+	ASSERT_TRUE(make_first_layout_file(db));
+	LEADERBOARD_SERVER old = {};
+	LEADERBOARD_SERVER_GUARD stop = { &old };
+	old.db = db;
+	ASSERT_TRUE(leaderboard_server_start(&old, SERVER_SCRIPT));
+	expect_up_to_date(old_board(old.base));
 	// The file takes uploads under the current rules.
 	std::string insert = old.base + "/qvnet2/leaderboards/insert.php";
-	EXPECT_TRUE(qvnet_upload_score(insert.c_str(), "skimtile", "1.0", "old", "7", "ANN", 10, "x"));
-	EXPECT_TRUE(qvnet_upload_score(insert.c_str(), "skimtile", "1.0", "old", "7", "HOG", 1, ""));
-	board = qvnet_get_leaderboard(url.c_str(), "skimtile", "1.0", "old", "7", 100, true);
-	ASSERT_NE(board, nullptr);
-	EXPECT_EQ(board->entries, 100);
-	EXPECT_STREQ(board->entry[0]->name, "HOG");
-	EXPECT_EQ(board->entry[0]->score, 6u);
-	qvnet_destroy_leaderboard(board);
+	EXPECT_TRUE(qvnet_upload_score(insert.c_str(), "skimtile", "1.0", "old", "7", "ANN", sent(10), "x"));
+	EXPECT_TRUE(qvnet_upload_score(insert.c_str(), "skimtile", "1.0", "old", "7", "HOG", sent(1), ""));
+	std::vector<Row> rows = old_board(old.base);
+	ASSERT_EQ(rows.size(), 100u);
+	EXPECT_EQ(rows[0], (Row{ "HOG", 6, "" }));
 	leaderboard_server_stop(&old);
+	remove_tree(folder);
+}
+
+// Holds the board file's write lock, as a first server bringing it up to
+// date holds it: drops the repeated rows and HOG's weakest, creates `held`,
+// and finishes (a layout of 1 written) once `release` exists. Its pid.
+static pid_t hold_board_file(const std::string &db, const std::string &held, const std::string &release)
+{
+	std::string script = "import os, sqlite3, sys, time\n"
+						 "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+						 "c.execute('PRAGMA journal_mode=WAL')\n"
+						 "c.execute('BEGIN IMMEDIATE')\n"
+						 "c.execute('DELETE FROM scores WHERE id NOT IN (SELECT MIN(id) FROM scores"
+						 " GROUP BY game, version, mode, option, name, score, extra)')\n"
+						 "c.execute('DELETE FROM scores WHERE name = \\'HOG\\' AND id NOT IN (SELECT id FROM scores"
+						 " WHERE name = \\'HOG\\' ORDER BY score DESC LIMIT 100)')\n"
+						 "open(sys.argv[2], 'w').close()\n"
+						 "while not os.path.exists(sys.argv[3]):\n"
+						 "    time.sleep(0.02)\n"
+						 "c.execute('PRAGMA user_version = 1')\n"
+						 "c.execute('COMMIT')\n";
+	pid_t pid = fork();
+	if(pid == 0)
+	{
+		execlp("python3", "python3", "-c", script.c_str(), db.c_str(), held.c_str(), release.c_str(), (char *)NULL);
+		_exit(127);
+	}
+	return pid;
+}
+
+// Lets the holder of a board file finish and waits for it, however the test
+// leaves its scope.
+struct HOLDER_GUARD
+{
+	pid_t pid;
+	std::string release;
+	~HOLDER_GUARD()
+	{
+		spit(release, "");
+		if(pid > 0)
+			waitpid(pid, NULL, 0);
+	}
+};
+
+// Waits up to `seconds` for test() to hold.
+static bool wait_for(double seconds, const std::function<bool()> &test)
+{
+	double end = loopback_now() + seconds;
+	while(!test())
+	{
+		if(loopback_now() > end)
+			return false;
+		usleep(20000);
+	}
+	return true;
+}
+
+// A second server started on a file that another is bringing up to date
+// says so in one line and waits for it to finish, then serves the file as
+// the first left it.
+TEST_F(LeaderboardServer, ASecondServerWaitsForTheFileBeingBroughtUpToDate)
+{
+	std::string folder = make_temp_dir();
+	ASSERT_FALSE(folder.empty());
+	std::string db = folder + "/old.db", held = folder + "/held", release = folder + "/release";
+	ASSERT_TRUE(make_first_layout_file(db));
+	HOLDER_GUARD first = { hold_board_file(db, held, release), release };
+	ASSERT_GT(first.pid, 0);
+	ASSERT_TRUE(wait_for(30, [&] { return file_exists(held); }));
+
+	LEADERBOARD_SERVER second = {};
+	LEADERBOARD_SERVER_GUARD stop = { &second };
+	second.db = db;
+	second.log = folder + "/second.log";
+	bool started = false;
+	std::thread starting([&] { started = leaderboard_server_start(&second, SERVER_SCRIPT); });
+	bool told = wait_for(15, [&] { return slurp(second.log).find("in use") != std::string::npos; });
+	spit(release, "");
+	starting.join();
+	int status = -1;
+	waitpid(first.pid, &status, 0);
+	first.pid = 0;
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+	EXPECT_TRUE(told) << slurp(second.log);
+	ASSERT_TRUE(started) << slurp(second.log);
+	expect_up_to_date(old_board(second.base));
+	leaderboard_server_stop(&second);
+	std::string log = slurp(second.log);
+	EXPECT_EQ(log.find("Traceback"), std::string::npos) << log;
+	EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+	remove_tree(folder);
+}
+
+// When the file stays in use longer than the server waits, it says so in one
+// line, without a traceback, and ends.
+TEST_F(LeaderboardServer, ASecondServerSaysInOneLineThatTheFileIsInUse)
+{
+	std::string folder = make_temp_dir();
+	ASSERT_FALSE(folder.empty());
+	std::string db = folder + "/old.db", held = folder + "/held", release = folder + "/release";
+	ASSERT_TRUE(make_first_layout_file(db));
+	HOLDER_GUARD first = { hold_board_file(db, held, release), release };
+	ASSERT_GT(first.pid, 0);
+	ASSERT_TRUE(wait_for(30, [&] { return file_exists(held); }));
+
+	LEADERBOARD_SERVER second = {};
+	LEADERBOARD_SERVER_GUARD stop = { &second };
+	second.db = db;
+	second.log = folder + "/second.log";
+	second.options = { "--lock-wait", "0.5" };
+	EXPECT_FALSE(leaderboard_server_start(&second, SERVER_SCRIPT));
+	spit(release, "");
+	waitpid(first.pid, NULL, 0);
+	first.pid = 0;
+	std::string log = slurp(second.log);
+	EXPECT_NE(log.find("in use"), std::string::npos) << log;
+	EXPECT_EQ(log.find("Traceback"), std::string::npos) << log;
+	EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 	remove_tree(folder);
 }
 
@@ -481,7 +808,7 @@ TEST_F(LeaderboardServer, AnswersABurstOfConnections)
 	{
 		if(i % 2)
 			targets.push_back(
-				"/qvnet2/leaderboards/insert.php" + board + "&mode=burst_up&name=B&score=" + std::to_string(i));
+				"/qvnet2/leaderboards/insert.php" + board + "&mode=burst_up&name=B&score=" + std::to_string(sent(i)));
 		else
 			targets.push_back("/qvnet2/leaderboards/query.php" + board + "&mode=burst&limit=10");
 	}
@@ -521,7 +848,7 @@ TEST_F(LeaderboardServer, BrokenTargetsAnswer400WithoutATraceback)
 		LEADERBOARD_SERVER own = {};
 		own.log = folder + "/server.log";
 		own.verbose = verbose;
-		ASSERT_TRUE(leaderboard_server_start(&own, SKIMTILE_SOURCE_DIR "/tools/leaderboard_server.py"));
+		ASSERT_TRUE(leaderboard_server_start(&own, SERVER_SCRIPT));
 		std::vector<LoopbackExchange> exchanges = loopback_exchange_all(own.port, targets, 30);
 		for(size_t i = 0; i < exchanges.size(); i++)
 			EXPECT_EQ(loopback_status(exchanges[i]), 400) << targets[i] << ": " << exchanges[i].reply.substr(0, 80);

@@ -333,7 +333,6 @@ TEST_F(Leaderboards, FailuresKeepThePendingBits)
 		{ "302 with ack", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 302, "ack\r\n"); }, 6 },
 		{ "302 with a board", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 302, alice_board()); }, 6 },
 		{ "empty lines", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "\r\n\r\n\r\n\r\n"); }, 6 },
-		{ "ack and more", [](Leaderboards *t) { t->use_fake(FAKE_HTTP_ANSWER, 200, "ack\r\n<html></html>\r\n"); }, 6 },
 	};
 	for(const Fault &fault : faults)
 	{
@@ -357,6 +356,21 @@ TEST_F(Leaderboards, FailuresKeepThePendingBits)
 		EXPECT_EQ(sk_leaderboard_thread_counter, 0);
 		fake_http_stop(&fake);
 	}
+}
+
+// A server that writes more after its "ack" (a second line of its own) has
+// taken the score: each part goes once and counts as sent.
+TEST_F(Leaderboards, AnAckFollowedByMoreCountsAsSent)
+{
+	use_fake(FAKE_HTTP_ANSWER, 200, "ack\r\nstored as row 12\r\n");
+	set_game(SK_GAME_TYPE_CASUAL, 500, { "ZEBRA" });
+	alice()->high_score[1] = 500;
+	alice()->best_word[1] = word("ZEBRA");
+	alice()->flags = SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_WORD_CASUAL;
+	EXPECT_EQ(event_name(upload()), "trus");
+	EXPECT_EQ(fake_http_targets(&fake).size(), 2u);
+	EXPECT_EQ(alice()->flags, 0);
+	EXPECT_EQ(sk_leaderboard_upload_flags, SK_LEADERBOARD_UPLOADED_SCORE | SK_LEADERBOARD_UPLOADED_WORD);
 }
 
 TEST_F(Leaderboards, SlowServerNeverBlocksTheTicks)
@@ -528,6 +542,30 @@ TEST_F(Leaderboards, RowsNoGameCanHaveSentAreLeftOut)
 		rows.push_back(std::string(sk_leaderboard->entry[i]->name) + " "
 			+ std::to_string(sk_decode_leaderboard_score(sk_leaderboard->entry[i]->score)));
 	EXPECT_EQ(rows, std::vector<std::string>({ "ALICE 900", "BOB 100", "ZERO 0" }));
+}
+
+// A row is read from the fields it has, its score as atoi reads it: one
+// without an extra text or a name is shown, a score with a leading blank or
+// sign counts, and only a row without a score is left out.
+TEST_F(Leaderboards, ARowIsReadFromTheFieldsItHas)
+{
+	std::string alice = std::to_string(sk_encode_leaderboard_score(900));
+	std::string bob = std::to_string(sk_encode_leaderboard_score(800));
+	std::string cy = std::to_string(sk_encode_leaderboard_score(700));
+	std::string reply = "leaderboard\r\n\r\n";
+	reply += " name: ALICE\r\n score: " + alice + "\r\n\r\n";          // no extra text
+	reply += " name: NOSCORE\r\n extra: \r\n\r\n";                     // no score
+	reply += " name: BOB\r\n score:  " + bob + "\r\n extra: \r\n\r\n"; // a blank before the score
+	reply += " score: +" + cy + "\r\n extra: 3\r\n\r\n";               // no name, a sign
+	use_fake(FAKE_HTTP_ANSWER, 200, reply);
+	ASSERT_EQ(event_name(download(0, 2)), "trds");
+	ASSERT_NE(sk_leaderboard, nullptr);
+	std::vector<std::string> rows;
+	for(int i = 0; i < sk_leaderboard->entries; i++)
+		rows.push_back(std::string(sk_leaderboard->entry[i]->name) + " "
+			+ std::to_string(sk_decode_leaderboard_score(sk_leaderboard->entry[i]->score)) + " "
+			+ sk_leaderboard->entry[i]->extra);
+	EXPECT_EQ(rows, std::vector<std::string>({ "ALICE 900 ", "BOB 800 ", " 700 3" }));
 }
 
 TEST_F(Leaderboards, RequestsOnTheWire)

@@ -31,7 +31,7 @@ static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_profile_";
 class ProfileProgram : public ProgramTest
 {
   protected:
-	LEADERBOARD_SERVER server = { -1, 0, "", "", "", "", false };
+	LEADERBOARD_SERVER server = { -1, 0, "", "", "", "", false, 0, {} };
 	SK_DICTIONARY *dictionary = NULL;
 	SK_PROFILES *table = NULL; // the profiles the test starts the program with
 	void SetUp() override

@@ -268,26 +268,36 @@ TEST(QvnetLeaderboard, RowsFromReplies)
 	qvnet_destroy_leaderboard(board);
 }
 
-// A row whose score cannot be read is left out: it would show as the
-// decoded "no score" mark.
-TEST(QvnetLeaderboard, ScoresAreUnsigned32)
+// A row's score is read as atoi reads it (leading blanks, a sign, the digits
+// up to the first other character; none read as 0) into the row's 32 bits,
+// a negative number as the int it is; a number beyond them is no score.
+// Every row is kept here: the game leaves out what no game can have sent.
+TEST(QvnetLeaderboard, ScoresAreReadAsAtoiReadsThem)
 {
 	struct
 	{
 		const char *text;
-		bool readable;
 		unsigned int score;
 	} cases[] = {
-		{ "0", true, 0 },
-		{ "2147483648", true, 2147483648u },
-		{ "4294967294", true, 4294967294u },
-		{ "4294967296", false, 0 },
-		{ "99999999999999999999", false, 0 },
-		{ "-1", false, 0 },
-		{ "12abc", false, 0 },
-		{ "", false, 0 },
-		{ " 5", false, 0 },
-		{ "no score", false, 0 },
+		{ "0", 0 },
+		{ "1016", 1016 },
+		{ " 1016", 1016 },
+		{ " \t 1016", 1016 },
+		{ "+1016", 1016 },
+		{ "1016abc", 1016 },
+		{ "1016 1023", 1016 },
+		{ "00000000000000001016", 1016 },
+		{ "2147483648", 2147483648u },
+		{ "4294967295", 4294967295u },
+		{ "-5", 0u - 5u },
+		{ "-2147483648", 0x80000000u },
+		{ "", 0 },
+		{ "no score", 0 },
+		{ "+", 0 },
+		{ "- 5", 0 },
+		{ "4294967296", QVNET_NO_SCORE },
+		{ "99999999999999999999", QVNET_NO_SCORE },
+		{ "-2147483649", QVNET_NO_SCORE },
 	};
 	for(const auto &c : cases)
 	{
@@ -296,19 +306,51 @@ TEST(QvnetLeaderboard, ScoresAreUnsigned32)
 		ASSERT_TRUE(read_reply(board,
 			std::string("h\r\n\r\n name: a\r\n score: ") + c.text
 				+ "\r\n extra: \r\n\r\n name: b\r\n score: 7\r\n extra: \r\n\r\n"));
-		ASSERT_EQ(board->entries, c.readable ? 2 : 1);
-		if(c.readable)
-		{
-			EXPECT_EQ(board->entry[0]->score, c.score);
-		}
-		EXPECT_STREQ(board->entry[board->entries - 1]->name, "b");
-		EXPECT_EQ(board->entry[board->entries - 1]->score, 7u);
+		ASSERT_EQ(board->entries, 2);
+		EXPECT_EQ(board->entry[0]->score, c.score);
+		EXPECT_STREQ(board->entry[1]->name, "b");
+		EXPECT_EQ(board->entry[1]->score, 7u);
 		qvnet_destroy_leaderboard(board);
 	}
 }
 
-// A reply is a board only when it is a table and nothing else, each entry a
-// row with a name, a score and an extra text.
+// Each row takes the fields its entry has, and keeps what it held for the
+// ones it lacks (a row not yet filled: no name, no score, no extra text).
+TEST(QvnetLeaderboard, RowsTakeOnlyTheFieldsTheyHave)
+{
+	QVNET_LEADERBOARD *board = empty_board(5);
+	std::string reply = "h\r\n\r\n"
+						" name: NOEXTRA\r\n score: 1016\r\n\r\n"
+						" score: 1023\r\n extra: x\r\n\r\n"
+						" name: NOSCORE\r\n extra: y\r\n\r\n"
+						" rank: 1\r\n extra: z\r\n\r\n";
+	ASSERT_TRUE(qvnet_read_leaderboard_reply(board, reply.data(), reply.size()));
+	ASSERT_EQ(board->entries, 4);
+	struct
+	{
+		const char *name;
+		unsigned int score;
+		const char *extra;
+	} rows[] = { { "NOEXTRA", 1016, "" }, { "", 1023, "x" }, { "NOSCORE", QVNET_NO_SCORE, "y" },
+		{ "", QVNET_NO_SCORE, "z" }, { "", QVNET_NO_SCORE, "" } };
+	for(int i = 0; i < 5; i++)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_STREQ(board->entry[i]->name, rows[i].name);
+		EXPECT_EQ(board->entry[i]->score, rows[i].score);
+		EXPECT_STREQ(board->entry[i]->extra, rows[i].extra);
+	}
+	// A second reply whose first row has a score alone changes only that.
+	reply = "h\r\n\r\n score: 1030\r\n\r\n";
+	ASSERT_TRUE(qvnet_read_leaderboard_reply(board, reply.data(), reply.size()));
+	EXPECT_EQ(board->entries, 1);
+	EXPECT_STREQ(board->entry[0]->name, "NOEXTRA");
+	EXPECT_EQ(board->entry[0]->score, 1030u);
+	qvnet_destroy_leaderboard(board);
+}
+
+// A reply is a board only when it is a table and nothing else; each of its
+// entries is a row, whichever of the fields it has.
 TEST(QvnetLeaderboard, OnlyAWholeTableIsABoard)
 {
 	std::string row = " name: a\r\n score: 9\r\n extra: x\r\n\r\n";
@@ -322,7 +364,7 @@ TEST(QvnetLeaderboard, OnlyAWholeTableIsABoard)
 		{ "no rows", "leaderboard\r\n\r\n", 0 },
 		{ "empty header, no rows", "\r\n\r\n", 0 },
 		{ "a field the client does not know", "h\r\n\r\n name: a\r\n rank: 1\r\n score: 9\r\n extra: \r\n\r\n", 1 },
-		{ "an unreadable score left out", "h\r\n\r\n name: z\r\n score: no score\r\n extra: \r\n\r\n" + row, 1 },
+		{ "an unreadable score", "h\r\n\r\n name: z\r\n score: no score\r\n extra: \r\n\r\n" + row, 2 },
 		{ "ack", "ack\r\n", -1 },
 		{ "error", "Error: board closed\r\n", -1 },
 		{ "empty body", "", -1 },
@@ -335,9 +377,12 @@ TEST(QvnetLeaderboard, OnlyAWholeTableIsABoard)
 		{ "bare line feeds", "h\n\n name: a\n score: 9\n extra: x\n\n", -1 },
 		{ "a line that is no field", "h\r\n\r\n name: a\r\n score: 9\r\n extra: x\r\n<br>\r\n\r\n", -1 },
 		{ "no space after the colon", "h\r\n\r\n name:a\r\n score: 9\r\n extra: x\r\n\r\n", -1 },
-		{ "a row without extra", "h\r\n\r\n name: a\r\n score: 9\r\n\r\n", -1 },
-		{ "a row without score", "h\r\n\r\n name: a\r\n extra: x\r\n\r\n" + row, -1 },
-		{ "a row without name", "h\r\n\r\n" + row + " score: 9\r\n extra: x\r\n\r\n", -1 },
+		{ "a row without extra", "h\r\n\r\n name: a\r\n score: 9\r\n\r\n", 1 },
+		{ "a row without score", "h\r\n\r\n name: a\r\n extra: x\r\n\r\n" + row, 2 },
+		{ "a row without name", "h\r\n\r\n" + row + " score: 9\r\n extra: x\r\n\r\n", 2 },
+		{ "a row with extra alone", "h\r\n\r\n extra: x\r\n\r\n", 1 },
+		// A page with a table's shape whose entries are no rows at all.
+		{ "an entry with no field of a row", "h\r\n\r\n" + row + " rank: 1\r\n\r\n", -1 },
 	};
 	for(const auto &c : cases)
 	{
@@ -364,6 +409,55 @@ TEST(QvnetLeaderboard, TextsAreCutWhole)
 	EXPECT_EQ(std::string(board->entry[0]->name), std::string(254, 'n'));
 	EXPECT_EQ(std::string(board->entry[0]->extra), std::string(255, 'e'));
 	qvnet_destroy_leaderboard(board);
+}
+
+/* ---- the upload verdict ---- */
+
+// What a 2xx answer to an upload says: the score taken when the body begins
+// with "ack" (whatever the server writes after it), refused when it begins
+// with "Error", else failed and worth another try.
+TEST(QvnetUpload, VerdictOfEachBody)
+{
+	const int taken = QVNET_UPLOAD_TAKEN, refused = QVNET_UPLOAD_REFUSED, failed = QVNET_UPLOAD_FAILED;
+	struct
+	{
+		const char *what;
+		std::string body;
+		int verdict;
+	} cases[] = {
+		{ "ack", "ack", taken },
+		{ "ack and its line end", "ack\r\n", taken },
+		{ "ack and a bare line feed", "ack\n", taken },
+		{ "ack and a second line", "ack\r\nstored as row 12\r\n", taken },
+		{ "ack and an empty line", "ack\r\n\r\n", taken },
+		{ "a longer word", "acknowledged", taken },
+		{ "ack and a NUL byte", "ack\0tail"s, taken },
+		{ "too short", "ac", failed },
+		{ "empty", "", failed },
+		{ "upper case", "ACK", failed },
+		{ "a space first", " ack", failed },
+		{ "a line end first", "\r\nack", failed },
+		{ "a NUL byte first", "\0ack"s, failed },
+		{ "error alone", "Error", refused },
+		{ "error and a reason", "Error: too many uploads\r\n", refused },
+		{ "short of an error", "Erro", failed },
+		{ "lower-case error", "error: x", failed },
+		{ "a board", rows_reply(2), failed },
+		{ "a board without rows", "leaderboard\r\n\r\n", failed },
+		{ "a sign-in page", fake_login_page(), failed },
+		{ "a page holding ack", "<html>ack</html>", failed },
+	};
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(qvnet_upload_verdict(c.body.data(), c.body.size()), c.verdict);
+		EXPECT_EQ(qvnet_is_ack(c.body.data(), c.body.size()), c.verdict == taken);
+	}
+	EXPECT_EQ(qvnet_upload_verdict(NULL, 0), failed);
+	EXPECT_FALSE(qvnet_is_ack(NULL, 0));
+	// Only the bytes given count.
+	EXPECT_EQ(qvnet_upload_verdict("ack", 2), failed);
+	EXPECT_EQ(qvnet_upload_verdict("Error", 4), failed);
 }
 
 /* ---- the body buffer ---- */
@@ -469,6 +563,8 @@ TEST_F(QvnetTransfer, TimeOutAndCancel)
 	qvnet_timeout = 10;
 	std::string result;
 	double start = seconds();
+	// A request given up is no failure to tell of.
+	testing::internal::CaptureStdout();
 	std::thread worker([&] { result = get(fake.base + "/slow"); });
 	usleep(300000);
 	qvnet_cancel_requests(true);
@@ -476,7 +572,51 @@ TEST_F(QvnetTransfer, TimeOutAndCancel)
 	EXPECT_LT(seconds() - start, 2.5);
 	EXPECT_EQ(result, "(null)");
 	EXPECT_EQ(get(fake.base + "/slow"), "(null)");
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 	qvnet_cancel_requests(false);
+}
+
+// Each failed request prints why on one line of standard output, in the
+// library's words, and names nothing of the request; one that goes through
+// prints nothing.
+TEST_F(QvnetTransfer, AFailedRequestSaysWhyInOneLine)
+{
+	LEADERBOARD_SERVER https = {};
+	LEADERBOARD_SERVER_GUARD stop = { &https };
+	ASSERT_TRUE(untrusted_https_start(&https));
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_ANSWER, 200, "ack"));
+	fake_http_answer_for(&fake, "/moved", 302, "ack");
+	std::string hostport = fake.base.substr(strlen("http://"));
+	struct
+	{
+		const char *what;
+		std::string url;
+		const char *reason; // a part of the line; "" for any
+	} cases[] = {
+		{ "an untrusted certificate", https.base + "/i", "certificate" },
+		{ "nothing listening", refused_base() + "/i", "onnect" },
+		{ "a password in the address", "http://player:SECRET@" + refused_base().substr(strlen("http://")) + "/i",
+			"onnect" },
+		{ "HTTPS spoken to a plain server", "https://" + hostport + "/i", "" },
+		{ "a redirect", fake.base + "/moved", "302" },
+	};
+	const std::string lead = "Leaderboard request failed: ";
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		testing::internal::CaptureStdout();
+		std::string body = get(c.url + "?name=SECRET");
+		std::string printed = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(body, "(null)");
+		ASSERT_GT(printed.size(), lead.size() + 1) << printed;
+		EXPECT_EQ(printed.compare(0, lead.size(), lead), 0) << printed;
+		EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "not one line: " << printed;
+		EXPECT_NE(printed.find(c.reason), std::string::npos) << printed;
+		EXPECT_EQ(printed.find("SECRET"), std::string::npos) << printed;
+	}
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(get(fake.base + "/i"), "ack");
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(QvnetTransfer, RequestsOnTheWire)
@@ -505,8 +645,8 @@ TEST_F(QvnetTransfer, RequestsOnTheWire)
 	EXPECT_EQ(fake_http_targets(&fake), expected);
 }
 
-// Only a 2xx "ack" is a score taken; a 2xx "Error" reply is a refusal;
-// anything else is a failure that may be tried again.
+// Only a 2xx reply beginning with "ack" is a score taken; a 2xx "Error" reply
+// is a refusal; anything else is a failure that may be tried again.
 TEST_F(QvnetTransfer, UploadVerdicts)
 {
 	const int taken = QVNET_UPLOAD_TAKEN, refused = QVNET_UPLOAD_REFUSED, failed = QVNET_UPLOAD_FAILED;
@@ -521,9 +661,10 @@ TEST_F(QvnetTransfer, UploadVerdicts)
 		{ FAKE_HTTP_ANSWER, 200, "ack\n", taken },
 		{ FAKE_HTTP_ANSWER, 201, "ack\r\n", taken },
 		{ FAKE_HTTP_ANSWER, 200, "stored\r\n\r\n", failed },
-		{ FAKE_HTTP_ANSWER, 200, "acknowledged", failed },
-		{ FAKE_HTTP_ANSWER, 200, "ack\r\n\r\n", failed },
-		{ FAKE_HTTP_ANSWER, 200, "ack\r\n<html>", failed },
+		{ FAKE_HTTP_ANSWER, 200, "acknowledged", taken },
+		{ FAKE_HTTP_ANSWER, 200, "ack\r\n\r\n", taken },
+		{ FAKE_HTTP_ANSWER, 200, "ack\r\n<html>", taken },
+		{ FAKE_HTTP_ANSWER, 200, "ack\r\nstored as row 12\r\n", taken },
 		{ FAKE_HTTP_ANSWER, 200, fake_login_page(), failed },
 		{ FAKE_HTTP_ANSWER, 200, "\r\n\r\n\r\n\r\n", failed },
 		{ FAKE_HTTP_ANSWER, 302, "ack", failed },

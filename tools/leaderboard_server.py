@@ -12,14 +12,18 @@ It answers the two requests of the game's online client:
 
 Boards are kept apart by game, version, mode and option, in one SQLite file.
 Names and extra texts lose their line ends; one that still holds a control
-character is refused (the client reads each row as text). An upload that
-repeats a stored row (same board, name, score and extra text: a client
-trying again after an answer it lost) is answered "ack" and stores nothing.
-One name keeps at most NAME_ROWS rows of a board, its best, so that one peer
-cannot grow a board or the file without bound. A query reads about as many
-rows as it returns, however many scores are tied; a damaged stored row
-(not valid UTF-8, not text, a score that is no whole number the client can
-have sent) is left out and the rest of the board served.
+character is refused (the client reads each row as text). A score is taken
+only when the game's score transform can give it (see SCORE_OFFSET): the
+game leaves any other out of the board it shows, so ten such rows on top
+would show every player an empty board. An upload that repeats a stored row
+(same board, name, score and extra text: a client trying again after an
+answer it lost) is answered "ack" and stores nothing. One name keeps at most
+NAME_ROWS rows of a board, its best, and one peer address may upload at most
+--uploads-per-minute times a minute, so that one peer cannot grow a board or
+the file without bound. A query reads about as many rows as it returns,
+however many scores are tied; a damaged stored row (not valid UTF-8, not
+text, a score no game can have sent) is left out before the query's limit
+and the rest of the board served.
 
 One thread serves every connection (asyncio) over one SQLite connection, so
 idle connections cost no thread. A connection has REQUEST_TIMEOUT seconds to
@@ -30,11 +34,14 @@ request, is closed then. Every answer closes its connection (HTTP/1.0).
 
 With --port 0 the system picks a free port. Once the server listens it prints
 one line, "listening on http://HOST:PORT", and flushes it. SIGTERM and SIGINT
-stop it.
+stop it. Several servers may share one boards file; one that finds the file
+in use (another server bringing it up to date) says so in one line on
+standard error and waits up to --lock-wait seconds for it.
 """
 
 import argparse
 import asyncio
+import collections
 import email.utils
 import http
 import re
@@ -56,7 +63,28 @@ MAX_LIMIT = 100
 # Rows one name keeps on a board: the most a query shows.
 NAME_ROWS = MAX_LIMIT
 DEFAULT_LIMIT = 10
-MAX_SCORE = 0xFFFFFFFF
+
+# The scores a game sends: each has passed the game's score transform,
+# stored = score * SCORE_MULTIPLIER + SCORE_OFFSET for a score of 0 up to the
+# game's highest, which stores HIGHEST_SENT_SCORE (src/leaderboards.h). Every
+# other number is refused at upload and left out of a board: the game leaves
+# out the same ones.
+SCORE_MULTIPLIER = 7
+SCORE_OFFSET = 1009
+HIGHEST_SENT_SCORE = 0x7FFFFFFF
+SENT_SCORE_SQL = "score BETWEEN %d AND %d AND (score - %d) %% %d = 0" % (
+    SCORE_OFFSET, HIGHEST_SENT_SCORE, SCORE_OFFSET, SCORE_MULTIPLIER)
+
+# Uploads one peer address may make in UPLOAD_WINDOW seconds, unless
+# --uploads-per-minute says otherwise: far more than players behind one
+# address send (two a game, a few more for a profile's), far fewer than a
+# script could store.
+DEFAULT_UPLOADS_PER_MINUTE = 120
+UPLOAD_WINDOW = 60.0
+# Seconds a server waits for a boards file that another is bringing up to date.
+DEFAULT_LOCK_WAIT = 120.0
+# Seconds a request waits for another server's write to the file.
+BUSY_TIMEOUT_MS = 5000
 
 BOARD_KEYS = ("game", "version", "mode", "option")
 
@@ -86,55 +114,138 @@ SCHEMA_VERSION = 1
 BOARD_WHERE = "game = ? AND version = ? AND mode = ? AND option = ?"
 
 
-def open_database(path):
+class FileInUse(Exception):
+    """The boards file stayed in use by another server for the whole wait."""
+
+
+def sent_score(score):
+    """Whether a game can have sent this stored score."""
+    return (isinstance(score, int) and SCORE_OFFSET <= score <= HIGHEST_SENT_SCORE
+            and (score - SCORE_OFFSET) % SCORE_MULTIPLIER == 0)
+
+
+def is_busy(error):
+    return isinstance(error, sqlite3.OperationalError) and "locked" in str(error)
+
+
+def open_database(path, lock_wait=DEFAULT_LOCK_WAIT, note=None):
     """Opens (creating when new) the board file, bringing an older one up to
-    the current layout in place."""
-    connection = sqlite3.connect(path, isolation_level=None)
-    # Stored texts are decoded here, so that one that is not UTF-8 leaves out
-    # its row instead of failing the query.
-    connection.text_factory = bytes
-    connection.execute("PRAGMA journal_mode=WAL")
-    connection.execute("PRAGMA synchronous=NORMAL")
-    connection.execute(
-        "CREATE TABLE IF NOT EXISTS scores ("
-        " id INTEGER PRIMARY KEY,"
-        " game TEXT NOT NULL, version TEXT NOT NULL, mode TEXT NOT NULL, option TEXT NOT NULL,"
-        " name TEXT NOT NULL, score INTEGER NOT NULL, extra TEXT NOT NULL)")
-    # Each index serves a whole ORDER BY, so that a query stops after the rows
-    # it returns (SQLite ends every index with the row id, ascending): a board
-    # by "score ASC, id", by "score DESC, id", and one name's rows on a board.
-    connection.execute(
-        "CREATE INDEX IF NOT EXISTS scores_board"
-        " ON scores (game, version, mode, option, score)")
-    connection.execute(
-        "CREATE INDEX IF NOT EXISTS scores_top"
-        " ON scores (game, version, mode, option, score DESC)")
-    connection.execute(
-        "CREATE INDEX IF NOT EXISTS scores_name"
-        " ON scores (game, version, mode, option, name, score DESC)")
-    if connection.execute("PRAGMA user_version").fetchone()[0] < SCHEMA_VERSION:
-        migrate(connection)
+    the current layout in place. When another server holds the file (while
+    it brings it up to date), waits up to lock_wait seconds for it, calling
+    note(text) with a partial line when the wait begins and with its end
+    when it ends; FileInUse when the wait runs out."""
+    connection = sqlite3.connect(path, isolation_level=None, timeout=0)
+    try:
+        # Stored texts are decoded here, so that one that is not UTF-8 leaves
+        # out its row instead of failing the query.
+        connection.text_factory = bytes
+        try:
+            prepare(connection)
+        except sqlite3.OperationalError as error:
+            if not is_busy(error):
+                raise
+            if note:
+                note("leaderboard_server: the boards file %s is in use by another server;"
+                     " waiting up to %g s for it..." % (path, lock_wait))
+            connection.execute("PRAGMA busy_timeout = %d" % int(lock_wait * 1000))
+            try:
+                prepare(connection)
+            except sqlite3.OperationalError as error:
+                if not is_busy(error):
+                    raise
+                if note:
+                    note(" still in use, giving up\n")
+                raise FileInUse(path) from None
+            if note:
+                note(" free now\n")
+        connection.execute("PRAGMA busy_timeout = %d" % BUSY_TIMEOUT_MS)
+    except BaseException:
+        connection.close()
+        raise
     return connection
 
 
-def migrate(connection):
-    """Drops the rows the current rules would not have stored: repeats of an
-    earlier row, and each name's rows beyond its best NAME_ROWS on a board."""
+def prepare(connection):
+    """Sets the file's journal and brings its layout up to date, all in one
+    write transaction, so that a second server waits for the first to finish
+    and then finds the work done."""
+    connection.execute("PRAGMA journal_mode=WAL")
+    connection.execute("PRAGMA synchronous=NORMAL")
     connection.execute("BEGIN IMMEDIATE")
     try:
         connection.execute(
-            "DELETE FROM scores WHERE id NOT IN (SELECT MIN(id) FROM scores"
-            " GROUP BY game, version, mode, option, name, score, extra)")
+            "CREATE TABLE IF NOT EXISTS scores ("
+            " id INTEGER PRIMARY KEY,"
+            " game TEXT NOT NULL, version TEXT NOT NULL, mode TEXT NOT NULL, option TEXT NOT NULL,"
+            " name TEXT NOT NULL, score INTEGER NOT NULL, extra TEXT NOT NULL)")
+        # Each index serves a whole ORDER BY, so that a query stops after the
+        # rows it returns (SQLite ends every index with the row id,
+        # ascending): a board by "score ASC, id", by "score DESC, id", and one
+        # name's rows on a board.
         connection.execute(
-            "DELETE FROM scores WHERE id IN (SELECT id FROM (SELECT id, ROW_NUMBER() OVER ("
-            " PARTITION BY game, version, mode, option, name ORDER BY score DESC, id) AS place"
-            " FROM scores) WHERE place > ?)", (NAME_ROWS,))
-        connection.execute("PRAGMA user_version = %d" % SCHEMA_VERSION)
+            "CREATE INDEX IF NOT EXISTS scores_board"
+            " ON scores (game, version, mode, option, score)")
+        connection.execute(
+            "CREATE INDEX IF NOT EXISTS scores_top"
+            " ON scores (game, version, mode, option, score DESC)")
+        connection.execute(
+            "CREATE INDEX IF NOT EXISTS scores_name"
+            " ON scores (game, version, mode, option, name, score DESC)")
+        if connection.execute("PRAGMA user_version").fetchone()[0] < SCHEMA_VERSION:
+            migrate(connection)
         connection.execute("COMMIT")
     except BaseException:
         if connection.in_transaction:
             connection.execute("ROLLBACK")
         raise
+
+
+def migrate(connection):
+    """Drops the rows the current rules would not have stored: repeats of an
+    earlier row, and each name's rows beyond its best NAME_ROWS on a board.
+    Runs inside the caller's write transaction."""
+    connection.execute(
+        "DELETE FROM scores WHERE id NOT IN (SELECT MIN(id) FROM scores"
+        " GROUP BY game, version, mode, option, name, score, extra)")
+    connection.execute(
+        "DELETE FROM scores WHERE id IN (SELECT id FROM (SELECT id, ROW_NUMBER() OVER ("
+        " PARTITION BY game, version, mode, option, name ORDER BY score DESC, id) AS place"
+        " FROM scores) WHERE place > ?)", (NAME_ROWS,))
+    connection.execute("PRAGMA user_version = %d" % SCHEMA_VERSION)
+
+
+class UploadBound:
+    """At most `limit` uploads from one peer address in any `window` seconds
+    (no bound for a limit of 0). Each address keeps the times of its uploads
+    in the window; addresses without one are forgotten once per window."""
+
+    def __init__(self, limit, window=UPLOAD_WINDOW):
+        self.limit = limit
+        self.window = window
+        self.peers = {}
+        self.swept = None
+
+    def allow(self, peer, now):
+        """Whether the address may upload now; one that may is counted."""
+        if self.limit <= 0:
+            return True
+        self.sweep(now)
+        times = self.peers.setdefault(peer, collections.deque())
+        while times and times[0] <= now - self.window:
+            times.popleft()
+        if len(times) >= self.limit:
+            return False
+        times.append(now)
+        return True
+
+    def sweep(self, now):
+        if self.swept is None:
+            self.swept = now
+        if now - self.swept < self.window:
+            return
+        self.swept = now
+        for peer in [peer for peer, times in self.peers.items() if not times or times[-1] <= now - self.window]:
+            del self.peers[peer]
 
 
 def single_line(text):
@@ -168,8 +279,10 @@ def board_of(arguments):
 
 
 def read_score(text):
-    if not text.isascii() or not text.isdigit() or len(text) > 10 or int(text) > MAX_SCORE:
+    if not text.isascii() or not text.isdigit() or len(text) > 10:
         raise RequestError("bad score")
+    if not sent_score(int(text)):
+        raise RequestError("no game sends this score")
     return int(text)
 
 
@@ -213,9 +326,9 @@ def insert(connection, arguments):
 
 def shown_row(name, score, extra):
     """A stored row as it is sent, or None for one that is damaged: texts that
-    are not UTF-8 or hold a control character, a score the client cannot
-    have sent."""
-    if not isinstance(score, int) or not 0 <= score <= MAX_SCORE:
+    are not UTF-8 or hold a control character, a score no game can have
+    sent."""
+    if not sent_score(score):
         return None
     try:
         name, extra = name.decode("utf-8"), extra.decode("utf-8")
@@ -230,12 +343,13 @@ def query(connection, arguments):
     board = board_of(arguments)
     ascend = (argument(arguments, "ascend", 16, required=False) or "") == "true"
     limit = read_limit(argument(arguments, "limit", 16, required=False))
-    # Scores are stored as the unsigned numbers the client sends; equal scores
-    # keep the order in which they arrived. The rows are read one by one
-    # along the index, and damaged ones are left out (those below move up),
-    # so the query reads about as many rows as it returns.
+    # Scores are stored as the numbers the client sends; equal scores keep
+    # the order in which they arrived. The rows are read one by one along the
+    # index, from the range of scores a game sends, and damaged ones are left
+    # out (those below move up), so the query reads about as many rows as it
+    # returns.
     order = "score ASC, id ASC" if ascend else "score DESC, id ASC"
-    select = ("SELECT name, score, extra FROM scores WHERE " + BOARD_WHERE +
+    select = ("SELECT name, score, extra FROM scores WHERE " + BOARD_WHERE + " AND " + SENT_SCORE_SQL +
               " AND typeof(name) = 'text' AND typeof(extra) = 'text' AND typeof(score) = 'integer'"
               " ORDER BY " + order)
     rows = []
@@ -254,8 +368,9 @@ def query(connection, arguments):
     return "\r\n".join(lines) + "\r\n"
 
 
-def answer(connection, head):
-    """The status and body answering one request head, and its request line."""
+def answer(connection, head, peer="-", bound=None):
+    """The status and body answering one request head from the peer address,
+    and its request line; uploads past the bound are refused."""
     line = head.split(b"\n", 1)[0].rstrip(b"\r").decode("iso-8859-1")
     if len(line) > MAX_REQUEST_LINE:
         return 414, "Error: request too long\r\n", line[:80] + "..."
@@ -273,6 +388,8 @@ def answer(connection, head):
     route = routes.get(url.path)
     if not route:
         return 404, "Error: not found\r\n", line
+    if route is insert and bound and not bound.allow(peer, time.monotonic()):
+        return 200, "Error: too many uploads from this address; try again in a minute\r\n", line
     try:
         arguments = urllib.parse.parse_qs(url.query, keep_blank_values=True, errors="replace",
                                           max_num_fields=32)
@@ -312,8 +429,9 @@ class Connection(asyncio.Protocol):
     """One client connection: gathers the request head, answers it and closes;
     closed without an answer once its time is up."""
 
-    def __init__(self, database):
+    def __init__(self, database, bound):
         self.database = database
+        self.bound = bound
         self.head = bytearray()
         self.answered = False
         self.transport = None
@@ -347,7 +465,7 @@ class Connection(asyncio.Protocol):
         """The answer to the head; a fault of ours answers 500 and is logged
         in one line, never as a traceback."""
         try:
-            return answer(self.database, head)
+            return answer(self.database, head, self.peer, self.bound)
         except Exception as error:
             log("request failed: %s: %s" % (type(error).__name__, error), self.peer)
             return 500, "Error: server fault\r\n", "(request failed)"
@@ -397,21 +515,24 @@ def allow_many_files():
         pass
 
 
-async def serve(options):
+async def serve(options, database):
     loop = asyncio.get_running_loop()
-    database = open_database(options.db)
-    try:
-        sock = listen(options.host, options.port)
-        server = await loop.create_server(lambda: Connection(database), sock=sock, backlog=LISTEN_BACKLOG)
-        host, port = sock.getsockname()[:2]
-        print("listening on http://%s:%d" % ("[%s]" % host if ":" in host else host, port), flush=True)
-        stop = asyncio.Event()
-        for number in (signal.SIGTERM, signal.SIGINT):
-            loop.add_signal_handler(number, stop.set)
-        await stop.wait()
-        server.close()
-    finally:
-        database.close()
+    bound = UploadBound(options.uploads_per_minute)
+    sock = listen(options.host, options.port)
+    server = await loop.create_server(lambda: Connection(database, bound), sock=sock, backlog=LISTEN_BACKLOG)
+    host, port = sock.getsockname()[:2]
+    print("listening on http://%s:%d" % ("[%s]" % host if ":" in host else host, port), flush=True)
+    stop = asyncio.Event()
+    for number in (signal.SIGTERM, signal.SIGINT):
+        loop.add_signal_handler(number, stop.set)
+    await stop.wait()
+    server.close()
+
+
+def note(text):
+    """Writes to standard error at once, a part of a line too."""
+    sys.stderr.write(text)
+    sys.stderr.flush()
 
 
 def main(argv=None):
@@ -420,11 +541,27 @@ def main(argv=None):
     parser.add_argument("--host", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=8080, help="port to listen on; 0 picks a free one")
     parser.add_argument("--db", default="leaderboards.db", help="SQLite file of the boards")
+    parser.add_argument("--uploads-per-minute", type=int, default=DEFAULT_UPLOADS_PER_MINUTE, metavar="N",
+                        help="uploads one peer address may make in a minute; 0 for no bound (default %d)"
+                        % DEFAULT_UPLOADS_PER_MINUTE)
+    parser.add_argument("--lock-wait", type=float, default=DEFAULT_LOCK_WAIT, metavar="SECONDS",
+                        help="how long to wait for a boards file another server is bringing up to date"
+                        " (default %g)" % DEFAULT_LOCK_WAIT)
     parser.add_argument("--verbose", action="store_true", help="log every request to standard error")
     options = parser.parse_args(argv)
     verbose = options.verbose
+    try:
+        database = open_database(options.db, max(0.0, options.lock_wait), note)
+    except FileInUse:
+        return 1
+    except sqlite3.Error as error:
+        note("leaderboard_server: cannot open the boards file %s: %s\n" % (options.db, error))
+        return 1
     allow_many_files()
-    asyncio.run(serve(options))
+    try:
+        asyncio.run(serve(options, database))
+    finally:
+        database.close()
     return 0
 
 

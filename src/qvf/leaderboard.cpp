@@ -20,23 +20,34 @@ static void copy_text(char *target, size_t size, const char *text)
 	target[length] = 0;
 }
 
-// A stored score: decimal digits only, at most 4294967295.
-static bool read_score(const char *text, unsigned int *score)
+// Blanks as atoi skips them.
+static bool is_blank(char c)
 {
-	if(!text)
-		return false;
+	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A row's score as atoi reads it: leading blanks, a sign, then the digits up
+// to the first other character (none read as 0). It is held in the row's 32
+// bits, a negative number as the int it is; a number beyond them (above
+// 4294967295 or below -2147483648) is no score (qvf_atoi would hold it at
+// the int limit instead, which reads as a real score).
+static unsigned int read_score(const char *text)
+{
+	while(is_blank(*text))
+		text++;
+	bool negative = *text == '-';
+	if(*text == '-' || *text == '+')
+		text++;
 	unsigned long long value = 0;
-	int digits = 0;
-	for(; text[digits]; digits++)
+	for(; *text >= '0' && *text <= '9'; text++)
 	{
-		if(text[digits] < '0' || text[digits] > '9' || digits >= 10)
-			return false;
-		value = value * 10 + (unsigned)(text[digits] - '0');
+		value = value * 10 + (unsigned)(*text - '0');
+		if(value > 0xFFFFFFFFull)
+			return QVNET_NO_SCORE;
 	}
-	if(!digits || value > 0xFFFFFFFFull)
-		return false;
-	*score = (unsigned int)value;
-	return true;
+	if(!negative)
+		return (unsigned int)value;
+	return value > 0x80000000ull ? QVNET_NO_SCORE : (unsigned int)(0u - (unsigned int)value);
 }
 
 QVNET_LEADERBOARD *qvnet_get_leaderboard(
@@ -97,13 +108,14 @@ static QVNET_ARGUMENTS *query_arguments(const QVNET_LEADERBOARD *board)
 	return arguments;
 }
 
-// A table is a board only when each of its entries is a row of one.
+// A table is a board only when each of its entries holds a field of a row: a
+// page that merely has a table's shape (a sign-in page) holds none.
 static bool holds_rows(const QVNET_DATA *data)
 {
 	for(int j = 0; j < data->count; j++)
 	{
-		if(!qvnet_get_data_entry_field(data, j, "name") || !qvnet_get_data_entry_field(data, j, "score")
-			|| !qvnet_get_data_entry_field(data, j, "extra"))
+		if(!qvnet_get_data_entry_field(data, j, "name") && !qvnet_get_data_entry_field(data, j, "score")
+			&& !qvnet_get_data_entry_field(data, j, "extra"))
 			return false;
 	}
 	return true;
@@ -113,17 +125,19 @@ bool qvnet_read_leaderboard(QVNET_LEADERBOARD *board, const QVNET_DATA *data)
 {
 	if(!board || !qvnet_is_table(data) || !holds_rows(data))
 		return false;
-	int received = 0;
-	for(int j = 0; j < data->count && received < board->rows; j++)
+	int received = data->count < board->rows ? data->count : board->rows;
+	for(int j = 0; j < received; j++)
 	{
-		QVNET_LEADERBOARD_ENTRY *row = board->entry[received];
-		unsigned int score;
-		if(!read_score(qvnet_get_data_entry_field(data, j, "score"), &score))
-			continue;
-		row->score = score;
-		copy_text(row->name, sizeof(row->name), qvnet_get_data_entry_field(data, j, "name"));
-		copy_text(row->extra, sizeof(row->extra), qvnet_get_data_entry_field(data, j, "extra"));
-		received++;
+		QVNET_LEADERBOARD_ENTRY *row = board->entry[j];
+		const char *name = qvnet_get_data_entry_field(data, j, "name");
+		const char *score = qvnet_get_data_entry_field(data, j, "score");
+		const char *extra = qvnet_get_data_entry_field(data, j, "extra");
+		if(name)
+			copy_text(row->name, sizeof(row->name), name);
+		if(score)
+			row->score = read_score(score);
+		if(extra)
+			copy_text(row->extra, sizeof(row->extra), extra);
 	}
 	board->entries = received;
 	return true;
@@ -170,6 +184,15 @@ void qvnet_destroy_leaderboard(QVNET_LEADERBOARD *board)
 	free(board);
 }
 
+int qvnet_upload_verdict(const char *body, size_t length)
+{
+	if(qvnet_is_ack(body, length))
+		return QVNET_UPLOAD_TAKEN;
+	if(body && length >= 5 && !memcmp(body, "Error", 5))
+		return QVNET_UPLOAD_REFUSED;
+	return QVNET_UPLOAD_FAILED;
+}
+
 int qvnet_upload_score_result(const char *url, const char *game, const char *version, const char *mode,
 	const char *option, const char *name, unsigned int score, const char *extra)
 {
@@ -189,11 +212,7 @@ int qvnet_upload_score_result(const char *url, const char *game, const char *ver
 	}
 	size_t length = 0;
 	char *reply = qvnet_get_raw_reply(url, arguments, &length);
-	int result = QVNET_UPLOAD_FAILED;
-	if(reply && qvnet_is_ack(reply, length))
-		result = QVNET_UPLOAD_TAKEN;
-	else if(reply && length >= 5 && !strncmp(reply, "Error", 5))
-		result = QVNET_UPLOAD_REFUSED;
+	int result = qvnet_upload_verdict(reply, length);
 	free(reply);
 	qvnet_destroy_arguments(arguments);
 	return result;

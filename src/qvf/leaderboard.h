@@ -37,9 +37,13 @@ typedef struct QVNET_LEADERBOARD
 QVNET_LEADERBOARD *qvnet_get_leaderboard(const char *url, const char *game, const char *version, const char *mode,
 	const char *option, int rows, bool ascend);
 bool qvnet_update_leaderboard(QVNET_LEADERBOARD *leaderboard);
-// Fills the rows from a parsed query reply: false unless it is a table whose
-// every entry has the fields "name", "score" and "extra". A row whose score is
-// no unsigned 32-bit decimal number is left out (the rows below move up).
+// Fills the rows from a parsed query reply, false unless it is a table each
+// of whose entries has at least one of the fields "name", "score" and
+// "extra": row j from entry j, while j is below the rows the board holds,
+// taking each field only when the entry has it (texts cut to 255 bytes, the
+// score read as atoi reads it; one beyond the row's 32 bits reads as
+// QVNET_NO_SCORE); then `entries` = the rows filled. Which rows are worth
+// showing is the caller's to judge.
 bool qvnet_read_leaderboard(QVNET_LEADERBOARD *leaderboard, const struct QVNET_DATA *data);
 // The same from a reply's bytes, which count as a board only when they are a
 // whole table (qvnet_is_whole_table): what the query does once the reply is in.
@@ -48,13 +52,16 @@ bool qvnet_read_leaderboard_reply(QVNET_LEADERBOARD *leaderboard, const char *te
 void qvnet_clear_leaderboard(QVNET_LEADERBOARD *leaderboard);
 void qvnet_destroy_leaderboard(QVNET_LEADERBOARD *leaderboard);
 
-// What came of one upload: the server took the score (a 2xx reply whose whole
-// body is "ack", with or without its line end); it refused it (a 2xx reply
-// beginning with "Error": sending it again gets the same answer); or anything
-// else (no answer, another status, another body), which may be tried again.
+// What came of one upload: the server took the score (a 2xx reply whose body
+// begins with "ack"); it refused it (a 2xx reply beginning with "Error":
+// sending it again gets the same answer); or anything else (no answer,
+// another status, another body), which may be tried again.
 #define QVNET_UPLOAD_FAILED  0
 #define QVNET_UPLOAD_TAKEN   1
 #define QVNET_UPLOAD_REFUSED 2
+// The verdict on the body of a 2xx reply to an upload, `length` bytes (NULL:
+// no reply, failed).
+int qvnet_upload_verdict(const char *body, size_t length);
 // One upload; extra may be NULL.
 int qvnet_upload_score_result(const char *url, const char *game, const char *version, const char *mode,
 	const char *option, const char *name, unsigned int score, const char *extra);

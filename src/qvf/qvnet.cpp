@@ -141,14 +141,37 @@ static bool allow_http_only(CURL *curl)
 #endif
 }
 
+// Tells the player why a request failed (an untrusted certificate, a refused
+// connection, a time-out), in one line of standard output: the library's own
+// words, which name no part of the request beyond the server's address.
+static void report_failure(const char *reason)
+{
+	char line[CURL_ERROR_SIZE];
+	size_t length = 0;
+	for(; reason[length] && length + 1 < sizeof(line); length++)
+	{
+		unsigned char c = (unsigned char)reason[length];
+		line[length] = c < 0x20 || c == 0x7F ? ' ' : (char)c;
+	}
+	while(length && line[length - 1] == ' ')
+		length--;
+	line[length] = 0;
+	printf("Leaderboard request failed: %s\n", length ? line : "unknown error");
+	fflush(stdout);
+}
+
 // Runs one GET into the buffer; true when the transfer ended well with a
 // 2xx status (a redirect, which is not followed, is not the service's answer).
+// Any other end but a cancel is reported.
 static bool perform(const char *url, QVNET_BUFFER *buffer)
 {
 	CURL *curl = curl_easy_init();
 	if(!curl)
 		return false;
-	bool set = curl_easy_setopt(curl, CURLOPT_URL, url) == CURLE_OK && allow_http_only(curl)
+	char reason[CURL_ERROR_SIZE];
+	reason[0] = 0;
+	bool set = curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason) == CURLE_OK
+		&& curl_easy_setopt(curl, CURLOPT_URL, url) == CURLE_OK && allow_http_only(curl)
 		&& curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, qvnet_internal_write_function) == CURLE_OK
 		&& curl_easy_setopt(curl, CURLOPT_WRITEDATA, buffer) == CURLE_OK
 		&& curl_easy_setopt(curl, CURLOPT_TIMEOUT, qvnet_timeout) == CURLE_OK
@@ -156,13 +179,21 @@ static bool perform(const char *url, QVNET_BUFFER *buffer)
 		&& curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
 		&& curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress_function) == CURLE_OK
 		&& curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+	CURLcode code = set ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
 	bool done = false;
-	if(set && curl_easy_perform(curl) == CURLE_OK)
+	if(code == CURLE_OK)
 	{
 		long status = 0;
 		curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
 		done = status >= 200 && status < 300;
+		if(!done)
+		{
+			snprintf(reason, sizeof(reason), "the server answered with HTTP status %ld", status);
+			report_failure(reason);
+		}
 	}
+	else if(!qvnet_cancel)
+		report_failure(reason[0] ? reason : curl_easy_strerror(code));
 	curl_easy_cleanup(curl);
 	return done;
 }
@@ -420,8 +451,7 @@ bool qvnet_is_whole_table(const char *text, size_t size)
 
 bool qvnet_is_ack(const char *text, size_t length)
 {
-	return text && length >= 3 && !strncmp(text, "ack", 3)
-		&& (length == 3 || (length == 4 && text[3] == '\n') || (length == 5 && !strncmp(text + 3, "\r\n", 2)));
+	return text && length >= 3 && !memcmp(text, "ack", 3);
 }
 
 QVNET_DATA *qvnet_get_data_from_reply(const char *text, size_t size)

@@ -71,7 +71,8 @@ char *qvnet_build_url(const char *url, const QVNET_ARGUMENTS *arguments);
 
 // The body of one GET as a new terminated text, NULL when the transfer fails,
 // the server answers with an HTTP status outside 2xx (redirects are not
-// followed), or memory runs out.
+// followed), or memory runs out. A request that fails for any reason but a
+// cancel prints that reason on one line of standard output.
 // Offered to programs built on qvf; the game itself does not call it.
 char *qvnet_get_raw_data(const char *url, const QVNET_ARGUMENTS *arguments);
 // The same, also giving the body's byte count (the body may hold NUL bytes);
@@ -90,7 +91,8 @@ QVNET_DATA *qvnet_get_data_from_string(const char *text);
 // ("<any character><name>: <value>") each closed by an empty line, the body
 // ending with the last of them; every line ended by CR LF.
 bool qvnet_is_whole_table(const char *text, size_t length);
-// True when the whole reply is "ack", with or without its line end.
+// True when the reply begins with "ack", the acknowledgement form (whatever a
+// server writes after it is its own).
 bool qvnet_is_ack(const char *text, size_t length);
 // Offered to programs built on qvf; the game itself does not call it.
 QVNET_DATA *qvnet_get_data(const char *url, const QVNET_ARGUMENTS *arguments);

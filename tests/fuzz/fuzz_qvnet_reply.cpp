@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the leaderboard reply parser as a server's body and
-// checks that what it accepts is sound, that every field can be looked up, and
+// checks that what it accepts is sound, that every field can be looked up,
 // that filling a board from it, parsed or straight from the bytes as the
-// query does, stays inside the board's rows.
+// query does, stays inside the board's rows, and that an upload's verdict on
+// the same bytes agrees with the parser's reading of them.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -63,6 +64,19 @@ static void fill_board(const QVNET_DATA *data, const char *text, size_t size)
 	}
 }
 
+// Taken only for an acknowledgement, refused only for an "Error" reply.
+static void check_verdict(const QVNET_DATA *data, const char *text, size_t size)
+{
+	int verdict = qvnet_upload_verdict(text, size);
+	bool ack = qvnet_is_ack(text, size);
+	if(ack != (verdict == QVNET_UPLOAD_TAKEN))
+		abort();
+	if(ack && (!data || qvnet_is_error(data) || qvnet_is_table(data) || data->count))
+		abort();
+	if(verdict == QVNET_UPLOAD_REFUSED && (!data || !qvnet_is_error(data)))
+		abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
 	// The body exactly as received, without a terminating zero: the parser
@@ -72,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 		return 0;
 	memcpy(text, bytes, size);
 	QVNET_DATA *data = qvnet_get_data_from_reply(text, size);
+	check_verdict(data, text, size);
 	if(data)
 	{
 		check(data);

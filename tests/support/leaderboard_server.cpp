@@ -58,12 +58,16 @@ void leaderboard_settle_workers(void)
 		sk_take_leaderboard_event(&event);
 }
 
-bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &script)
+// Starts python3 with the arguments (a script or "-c" and a program, then
+// its own), standard error into server->log when set, and reads the port
+// from its first line; false (nothing left running) when none comes within
+// 20 seconds.
+static bool start_python(LEADERBOARD_SERVER *server, const std::vector<std::string> &arguments, const char *scheme)
 {
-	server->folder = make_temp_dir();
-	if(server->folder.empty())
-		return false;
-	std::string db = server->db.empty() ? server->folder + "/boards.db" : server->db;
+	std::vector<char *> argv = { (char *)"python3" };
+	for(const std::string &argument : arguments)
+		argv.push_back((char *)argument.c_str());
+	argv.push_back(NULL);
 	int out[2];
 	if(pipe(out))
 		return false;
@@ -76,8 +80,7 @@ bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &scr
 		int log = server->log.empty() ? -1 : open(server->log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
 		if(log >= 0)
 			dup2(log, 2);
-		execlp("python3", "python3", script.c_str(), "--host", "127.0.0.1", "--port", "0", "--db", db.c_str(),
-			server->verbose ? "--verbose" : (char *)NULL, (char *)NULL);
+		execvp("python3", argv.data());
 		_exit(127);
 	}
 	close(out[1]);
@@ -94,8 +97,56 @@ bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &scr
 		leaderboard_server_stop(server);
 		return false;
 	}
-	server->base = "http://127.0.0.1:" + std::to_string(server->port);
+	server->base = std::string(scheme) + "://127.0.0.1:" + std::to_string(server->port);
 	return true;
+}
+
+bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &script)
+{
+	server->folder = make_temp_dir();
+	if(server->folder.empty())
+		return false;
+	std::string db = server->db.empty() ? server->folder + "/boards.db" : server->db;
+	std::vector<std::string> arguments = { script, "--host", "127.0.0.1", "--port", "0", "--db", db,
+		"--uploads-per-minute", std::to_string(server->uploads_per_minute) };
+	if(server->verbose)
+		arguments.push_back("--verbose");
+	arguments.insert(arguments.end(), server->options.begin(), server->options.end());
+	return start_python(server, arguments, "http");
+}
+
+bool untrusted_https_start(LEADERBOARD_SERVER *server)
+{
+	server->folder = make_temp_dir();
+	if(server->folder.empty())
+		return false;
+	std::string key = server->folder + "/key.pem", certificate = server->folder + "/certificate.pem";
+	// openssl's own chatter is kept out of the test's output.
+	if(run_command({ "sh", "-c", "exec \"$0\" \"$@\" >/dev/null 2>&1", "openssl", "req", "-x509", "-newkey", "ec",
+		   "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+		   "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", certificate, "-batch" })
+		!= 0)
+	{
+		remove_tree(server->folder);
+		return false;
+	}
+	std::string program = "import socket, ssl, sys\n"
+						  "context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+						  "context.load_cert_chain(sys.argv[2], sys.argv[1])\n"
+						  "listener = socket.socket()\n"
+						  "listener.bind(('127.0.0.1', 0))\n"
+						  "listener.listen(16)\n"
+						  "print('listening on https://127.0.0.1:%d' % listener.getsockname()[1], flush=True)\n"
+						  "while True:\n"
+						  "    connection, _ = listener.accept()\n"
+						  "    try:\n"
+						  "        secure = context.wrap_socket(connection, server_side=True)\n"
+						  "        secure.recv(65536)\n"
+						  "        secure.sendall(b'HTTP/1.0 200 OK\\r\\nContent-Length: 3\\r\\n\\r\\nack')\n"
+						  "        secure.close()\n"
+						  "    except OSError:\n"
+						  "        connection.close()\n";
+	return start_python(server, { "-c", program, key, certificate }, "https");
 }
 
 void leaderboard_server_stop(LEADERBOARD_SERVER *server)
@@ -107,6 +158,7 @@ void leaderboard_server_stop(LEADERBOARD_SERVER *server)
 	}
 	server->pid = 0;
 	remove_tree(server->folder);
+	server->folder.clear();
 }
 
 /* ---- the fake ---- */

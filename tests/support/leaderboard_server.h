@@ -1,8 +1,9 @@
 // Test servers for the online client: our leaderboard server (the python
 // script in tools/) started on a free loopback port with a fresh board file,
-// and a small HTTP server on threads of its own that misbehaves on purpose
-// (answers late, hangs up without a word, sends a fixed status and body, or
-// passes a request on to a real server and cuts its answer short).
+// an HTTPS server whose certificate nothing trusts, and a small HTTP server
+// on threads of its own that misbehaves on purpose (answers late, hangs up
+// without a word, sends a fixed status and body, or passes a request on to a
+// real server and cuts its answer short).
 #ifndef TESTS_SUPPORT_LEADERBOARD_SERVER_H
 #define TESTS_SUPPORT_LEADERBOARD_SERVER_H
 
@@ -22,10 +23,14 @@ typedef struct LEADERBOARD_SERVER
 	std::string base;   // "http://127.0.0.1:<port>"
 	// Set before the start when wanted: a board file of the caller's to open
 	// (else a fresh one in the folder), a file that takes the server's
-	// standard error (else it is the test's), and --verbose.
+	// standard error (else it is the test's), --verbose, the uploads one
+	// address may make in a minute (0, the tests' usual, for no bound) and
+	// further options of the server's.
 	std::string db;
 	std::string log;
 	bool verbose;
+	int uploads_per_minute;
+	std::vector<std::string> options;
 } LEADERBOARD_SERVER;
 
 // Waits for the game's leaderboard worker and hands every result waiting in
@@ -36,6 +41,8 @@ void leaderboard_settle_workers(void);
 // Starts `script` with python3; false (nothing left running) when it does not
 // report its port within 20 seconds.
 bool leaderboard_server_start(LEADERBOARD_SERVER *server, const std::string &script);
+// Stops any server of this header that runs as a child (SIGTERM, then waits)
+// and removes its folder; once stopped, stopping again does nothing.
 void leaderboard_server_stop(LEADERBOARD_SERVER *server);
 
 // The top ten rows of the game's board `mode` at the query address `url`, for
@@ -43,6 +50,20 @@ void leaderboard_server_stop(LEADERBOARD_SERVER *server);
 // game shows it; the placeholder rows of a short board are left out, and a
 // server that cannot be asked gives none.
 std::vector<std::string> leaderboard_server_rows(const std::string &url, const char *mode, const char *option);
+
+// Stops a server of this header when the scope it was started in ends,
+// however the test leaves it.
+struct LEADERBOARD_SERVER_GUARD
+{
+	LEADERBOARD_SERVER *server;
+	~LEADERBOARD_SERVER_GUARD() { leaderboard_server_stop(server); }
+};
+
+// An HTTPS server on 127.0.0.1 with a certificate of its own, made for it by
+// openssl and trusted by no one; a client that goes on anyway is answered
+// "ack". Stopped with leaderboard_server_stop; false (nothing left running)
+// when it cannot start.
+bool untrusted_https_start(LEADERBOARD_SERVER *server);
 
 // How the fake server answers each request.
 #define FAKE_HTTP_ANSWER  0 // status and body
