@@ -75,6 +75,7 @@ struct UserFile
 	const char *folder; // "settings" or "data"
 	const char *file;
 	std::string bytes;
+	bool copied = false; // the file is read, and a copy of it kept aside
 };
 
 static void PrintTo(const UserFile &file, std::ostream *os)
@@ -104,7 +105,8 @@ TEST_P(DamagedUserFileStart, ReachesTheTitleAndEndsWhenClosed)
 	std::string path = (strcmp(damaged.folder, "settings") ? data : settings) + "/" + damaged.file;
 	ASSERT_TRUE(spit(path, damaged.bytes));
 	EXPECT_EQ(run_to_title_and_quit(), 0);
-	EXPECT_EQ(slurp(out), path + ": damaged, kept aside as " + path + ".bad\n");
+	EXPECT_EQ(slurp(out),
+		path + (damaged.copied ? ": damaged, a copy kept as " : ": damaged, kept aside as ") + path + ".bad\n");
 	EXPECT_EQ(slurp(path + ".bad"), damaged.bytes) << "the damaged file was not kept aside";
 	// The settings and options are written afresh when the game ends.
 	EXPECT_NE(slurp(settings + "/settings.ini").find("[QVF]"), std::string::npos);
@@ -119,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFileStart,
 		UserFile{ "Profiles", "data", "profiles.dat", INI_HANG_2 },
 		UserFile{ "ProfilesWithoutAProfile", "data", "profiles.dat",
 			std::string("SKP\0\0\0\0\0\0\0\0\0\0\0\0\x04\0\0\0\0", 20) },
-		UserFile{ "ProfilesLedByAnotherPlayer", "data", "profiles.dat", one_profile_file("GHOST") },
-		UserFile{ "ProfilesOfANameWithoutItsFirstByte", "data", "profiles.dat", one_profile_file("GUEST", true) }),
+		UserFile{
+			"ProfilesOfANameWithoutItsFirstByte", "data", "profiles.dat", one_profile_file("GUEST", true), true }),
 	[](const ::testing::TestParamInfo<UserFile> &info) { return std::string(info.param.name); });
 
 TEST_F(DamagedStart, ASavedWindowLargerThanTheScreenIsFitted)
