@@ -401,9 +401,9 @@ static bool sk_read_profile(SK_PROFILES *table, int index, ALLEGRO_FILE *file, i
 }
 
 // Drops the profiles whose name begins with a zero byte, from the last to
-// the first, each by moving the later ones down one place; their number.
-// Profile 0 is the guest by its place: when it goes, a fresh GUEST takes the
-// place, so that no player's profile becomes the guest.
+// the first, each by moving the later ones down one place, and returns how
+// many went. Profile 0 is the guest by its place: when it goes, a fresh GUEST
+// takes the place, so that no player's profile becomes the guest.
 static int sk_drop_unnamed_profiles(SK_PROFILES *table)
 {
 	int dropped = 0;
