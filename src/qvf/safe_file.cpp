@@ -241,10 +241,12 @@ static int copy_into(ALLEGRO_FILE *file, int fd)
 		for(size_t done = 0; !error && done < got;)
 		{
 			ssize_t put = write(fd, block + done, got - done);
-			if(put > 0)
+			if(put < 0 && errno == EINTR)
+				continue;
+			if(put <= 0)
+				error = put < 0 ? errno : EIO;
+			else
 				done += (size_t)put;
-			else if(put < 0 && errno != EINTR)
-				error = errno;
 		}
 	}
 	free(block);
