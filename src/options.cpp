@@ -32,14 +32,23 @@ static char *config_file_path(char *buffer, int size)
 	return buffer;
 }
 
-// A key's value when it is there and a number ("12abc" and "" are none, and
-// leave the option at its default). A number beyond an int reads as its
-// nearest end, out of every option's range; unsigned, so that negative values
-// fall out of range too.
-static bool read_key(const ALLEGRO_CONFIG *config, const char *key, unsigned int *value)
+// A key's value when it is there, read as an integer: the number it begins
+// with ("12abc" reads as 12), 0 when it begins with none ("abc", ""), and a
+// number beyond an int as its nearest end, out of every option's range.
+static bool read_key(const ALLEGRO_CONFIG *config, const char *key, int *value)
+{
+	const char *text = al_get_config_value(config, NULL, key);
+	if(!text)
+		return false;
+	*value = qvf_atoi(text);
+	return true;
+}
+
+// The same as unsigned, so that negative values fall out of range too.
+static bool read_unsigned_key(const ALLEGRO_CONFIG *config, const char *key, unsigned int *value)
 {
 	int number;
-	if(!qvf_atoi_whole(al_get_config_value(config, NULL, key), &number))
+	if(!read_key(config, key, &number))
 		return false;
 	*value = (unsigned int)number;
 	return true;
@@ -48,7 +57,7 @@ static bool read_key(const ALLEGRO_CONFIG *config, const char *key, unsigned int
 static void read_ranged(const ALLEGRO_CONFIG *config, const char *key, int slot, unsigned int last, int fallback)
 {
 	unsigned int value;
-	if(read_key(config, key, &value))
+	if(read_unsigned_key(config, key, &value))
 		sk_option[slot] = value <= last ? (int)value : fallback;
 }
 
@@ -74,7 +83,7 @@ void sk_read_config(const ALLEGRO_CONFIG *config, int monitor_width, int monitor
 	read_ranged(config, "Music Volume", SK_OPTION_MUSIC_VOLUME, SK_VOLUME_MAX, SK_VOLUME_FULL);
 	read_ranged(config, "Sound Volume", SK_OPTION_SOUND_VOLUME, SK_VOLUME_MAX, SK_VOLUME_FULL);
 	unsigned int mode;
-	if(read_key(config, "Video Mode", &mode))
+	if(read_unsigned_key(config, "Video Mode", &mode))
 	{
 		bool fits = mode < SK_VIDEO_MODES && sk_video_mode_fits((int)mode, monitor_width, monitor_height);
 		sk_option[SK_OPTION_VIDEO_MODE] = fits ? (int)mode : SK_VIDEO_MODE_SMALL_WINDOW;
@@ -83,8 +92,7 @@ void sk_read_config(const ALLEGRO_CONFIG *config, int monitor_width, int monitor
 	// Any int stays; a number at an end of the int range may be a larger one
 	// held there, and leaves the default.
 	int first_run;
-	if(qvf_atoi_whole(al_get_config_value(config, NULL, "First Run"), &first_run) && first_run != INT_MAX
-		&& first_run != INT_MIN)
+	if(read_key(config, "First Run", &first_run) && first_run != INT_MAX && first_run != INT_MIN)
 		sk_option[SK_OPTION_FIRST_RUN] = first_run;
 }
 

@@ -13,7 +13,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "dictionary.h"
 #include "message.h"
 #include "qvf/file_utils.h"
 #include "qvf/qvf.h"
@@ -311,50 +310,25 @@ static bool sk_file_holds(ALLEGRO_FILE *file, uint64_t bytes, uint64_t unsized_l
 	return position <= size && bytes <= (uint64_t)(size - position);
 }
 
-// An entry of the word list; no list gives no bound.
-static bool sk_word_entry_fits(int entry)
+// Every entry names a word by its place in a word list. One past the end of
+// the loaded list (a shorter list than the one the profile was played with)
+// is kept as stored, so that the words come back with the right list; where
+// it is looked up it names no word. A negative entry names no word of any
+// list: the file is damaged.
+static bool sk_entries_name_words(const SK_PROFILE *profile)
 {
-	return entry >= 0 && (!sk_dictionary || entry < sk_dictionary->count);
-}
-
-// Words past the end of the word list (one shorter than the list the profile
-// was played with) are forgotten: the word, not the profile. A negative entry
-// names no word of any list: the file is damaged.
-static bool sk_forget_words_past_the_list(SK_PROFILE *profile)
-{
-	int kept = 0;
 	for(int i = 0; i < profile->count; i++)
 	{
 		if(profile->words[i] < 0)
 		{
 			return false;
 		}
-		if(sk_word_entry_fits(profile->words[i]))
-		{
-			profile->words[kept++] = profile->words[i];
-		}
 	}
-	profile->count = kept;
-	return true;
-}
-
-// The same for the best words; a forgotten one waits for no upload.
-static bool sk_forget_best_words_past_the_list(SK_PROFILE *profile)
-{
 	for(int mode = 0; mode < SK_PROFILE_MODES; mode++)
 	{
-		int *word = &profile->best_word[mode];
-		if(*word < -1)
+		if(profile->best_word[mode] < -1)
 		{
 			return false;
-		}
-		if(*word != -1 && !sk_word_entry_fits(*word))
-		{
-			*word = -1;
-			if(mode < SK_RANKED_GAME_TYPES)
-			{
-				profile->flags &= ~sk_profile_word_flag[mode];
-			}
 		}
 	}
 	return true;
@@ -395,10 +369,6 @@ static bool sk_read_profile(SK_PROFILES *table, int index, ALLEGRO_FILE *file, i
 		return false;
 	}
 	profile->count = n;
-	if(!sk_forget_words_past_the_list(profile))
-	{
-		return false;
-	}
 
 	int tail[SK_PROFILE_TAIL_WORDS];
 	if(!sk_read_u32s(file, tail, SK_PROFILE_TAIL_WORDS))
@@ -431,11 +401,42 @@ static bool sk_read_profile(SK_PROFILES *table, int index, ALLEGRO_FILE *file, i
 	{
 		profile->flags &= ~SK_PROFILE_FLAGS_WORD_PENDING;
 	}
-	return sk_forget_best_words_past_the_list(profile);
+	return sk_entries_name_words(profile);
 }
 
-SK_PROFILES *sk_load_profiles_f(ALLEGRO_FILE *file)
+// Drops the profiles whose name begins with a zero byte, from the last to
+// the first, each by moving the later ones down one place, and returns how
+// many went. Profile 0 is the guest by its place: when it goes, a fresh GUEST
+// takes the place, so that no player's profile becomes the guest.
+static int sk_drop_unnamed_profiles(SK_PROFILES *table)
 {
+	int dropped = 0;
+	bool guest_dropped = table->profile[0].name[0] == 0;
+	for(int i = table->count - 1; i >= 0; i--)
+	{
+		if(table->profile[i].name[0] == 0)
+		{
+			sk_delete_profile(table, i);
+			dropped++;
+		}
+	}
+	if(guest_dropped)
+	{
+		memmove(&table->profile[1], &table->profile[0], (size_t)table->count * sizeof(SK_PROFILE));
+		memset(&table->profile[0], 0, sizeof(SK_PROFILE));
+		strcpy(table->profile[0].name, SK_GUEST_NAME);
+		sk_clear_profile(&table->profile[0]);
+		table->count++;
+	}
+	return dropped;
+}
+
+SK_PROFILES *sk_read_profiles_f(ALLEGRO_FILE *file, int *dropped)
+{
+	if(dropped)
+	{
+		*dropped = 0;
+	}
 	// 1. The header.
 	if(!file)
 	{
@@ -476,18 +477,18 @@ SK_PROFILES *sk_load_profiles_f(ALLEGRO_FILE *file)
 		return NULL;
 	}
 
-	// 3. Every profile has a name, and the first is the GUEST: a name that
-	// begins with a zero byte is a damaged one, and a table led by another
-	// player would hand that player the GUEST's place.
-	for(int i = 0; i < table->count; i++)
+	// 3. A profile whose name begins with a zero byte is dropped.
+	int gone = sk_drop_unnamed_profiles(table);
+	if(dropped)
 	{
-		if(table->profile[i].name[0] == 0 || (i == 0 && strcmp(table->profile[0].name, SK_GUEST_NAME) != 0))
-		{
-			sk_destroy_profiles(table);
-			return NULL;
-		}
+		*dropped = gone;
 	}
 	return table;
+}
+
+SK_PROFILES *sk_load_profiles_f(ALLEGRO_FILE *file)
+{
+	return sk_read_profiles_f(file, NULL);
 }
 
 // Writes into a buffer and hands it to the file whenever it fills.
@@ -605,7 +606,14 @@ SK_PROFILES *sk_load_profiles(const char *path)
 	ALLEGRO_FILE *file = al_fopen(path, "rb");
 	if(file)
 	{
-		table = sk_load_profiles_f(file);
+		int dropped;
+		table = sk_read_profiles_f(file, &dropped);
+		// The next save writes the table without the dropped profiles: the
+		// file as it was is kept first, and the title says so.
+		if(table && dropped && qvf_keep_copy_of_file_f(file, path))
+		{
+			sk_hold_title_message(SK_PROFILES_KEPT_ASIDE_TEXT);
+		}
 		al_fclose(file);
 	}
 	// An unreadable file is moved aside, so that the player's data survives

@@ -10,7 +10,7 @@
 #include "game.h"
 
 #define SK_MAX_PROFILES      32
-// The name of profile 0, the table's first, which every table holds.
+// The name of the guest, profile 0, in a fresh table and in place of a dropped one.
 #define SK_GUEST_NAME        "GUEST"
 #define SK_PROFILE_NAME_SIZE 256
 #define SK_PROFILE_MODES     64 // high scores and best words, by SK_GAME_TYPE_*
@@ -51,7 +51,7 @@ extern const int sk_profile_tutorial_flag[SK_RANKED_GAME_TYPES];
 
 typedef struct SK_PROFILE
 {
-	char name[SK_PROFILE_NAME_SIZE]; // NUL-terminated, never empty in a file
+	char name[SK_PROFILE_NAME_SIZE]; // NUL-terminated; an empty one is dropped at load
 	int *words;                      // dictionary entries of every word exchanged, oldest first
 	int capacity;                    // entries words has room for
 	int count;                       // entries used
@@ -106,22 +106,27 @@ void sk_destroy_profiles(SK_PROFILES *table);
 
 // Reading and writing "profiles.dat" through the standard file interface; the
 // caller's file interface is restored afterwards. A file that exists but
-// cannot be read (short, out of range, without a single profile, with a
-// profile without a name, led by a profile other than the GUEST, or with
+// cannot be read (short, out of range, without a single profile, or with
 // bytes after its last profile) is moved aside to "<path>.bad" (or
 // "<path>.bad.2" and on, when that name is taken) so that no later save
-// replaces it, and the title screen tells the player. A word or best word
-// past the end of the word list (a shorter list than the one played with) is
-// forgotten, and the rest of its profile kept. Saving writes a temporary file
-// beside the path and renames it over the old one; on failure the old file
-// stays, the player is told ("Profiles could not be saved") and false is
-// returned.
+// replaces it, and the title screen tells the player. A profile whose name
+// begins with a zero byte is dropped and the later ones move up one place
+// (when the first, the guest's, is dropped, a fresh GUEST takes its place);
+// since the next save leaves it out, a copy of the file as it was is kept
+// under the next free one of those names first, and the title screen tells
+// the player. A word or best word past the end of the word list (a shorter
+// list than the one played with) is kept as stored. Saving writes a
+// temporary file beside the path and renames it over the old one; on failure
+// the old file stays, the player is told ("Profiles could not be saved") and
+// false is returned.
 SK_PROFILES *sk_load_profiles(const char *path);
 bool sk_save_profiles(SK_PROFILES *table, const char *path);
 
 // The same format on an open file (used by the two above, and for reading
-// from and writing to memory).
+// from and writing to memory). sk_read_profiles_f also tells how many
+// profiles without a name it dropped (`dropped` may be NULL).
 SK_PROFILES *sk_load_profiles_f(ALLEGRO_FILE *file);
+SK_PROFILES *sk_read_profiles_f(ALLEGRO_FILE *file, int *dropped);
 bool sk_save_profiles_f(SK_PROFILES *table, ALLEGRO_FILE *file);
 
 bool sk_expand_profile(SK_PROFILES *table, int index, int extra);

@@ -144,19 +144,6 @@ TEST_F(Config, ValuesInRangeAreKeptOthersGiveTheirDefault)
 		{ "Music Volume=200\n", SK_OPTION_MUSIC_VOLUME, 200 },
 		{ "Music Volume=201\n", SK_OPTION_MUSIC_VOLUME, 100 },
 		{ "Music Volume=-5\n", SK_OPTION_MUSIC_VOLUME, 100 },
-		// A value that is not a number, whole, leaves the option's default.
-		{ "Music Volume=loud\n", SK_OPTION_MUSIC_VOLUME, 100 },
-		{ "Music Volume=abc\n", SK_OPTION_MUSIC_VOLUME, 100 },
-		{ "Music Volume=12abc\n", SK_OPTION_MUSIC_VOLUME, 100 },
-		{ "Sound Volume=\n", SK_OPTION_SOUND_VOLUME, 100 },
-		{ "Sound Volume=-\n", SK_OPTION_SOUND_VOLUME, 100 },
-		{ "Sound Volume=1.5\n", SK_OPTION_SOUND_VOLUME, 100 },
-		{ "Video Mode=abc\n", SK_OPTION_VIDEO_MODE, SK_VIDEO_MODE_LARGE_WINDOW },
-		{ "Video Mode=1x\n", SK_OPTION_VIDEO_MODE, SK_VIDEO_MODE_LARGE_WINDOW },
-		{ "Controls=two\n", SK_OPTION_CONTROLS, SK_CONTROLS_AUTO },
-		{ "Upload Scores=0x2\n", SK_OPTION_UPLOAD_SCORES, SK_UPLOAD_ASK },
-		{ "First Run=abc\n", SK_OPTION_FIRST_RUN, 1 },
-		{ "First Run=0 0\n", SK_OPTION_FIRST_RUN, 1 },
 		{ "Music Volume=+50\n", SK_OPTION_MUSIC_VOLUME, 50 },
 		{ "Music Volume=\t75 \n", SK_OPTION_MUSIC_VOLUME, 75 },
 		{ "Sound Volume=150\n", SK_OPTION_SOUND_VOLUME, 150 },
@@ -180,6 +167,40 @@ TEST_F(Config, ValuesInRangeAreKeptOthersGiveTheirDefault)
 		{ "Low Resolution=1\n", SK_OPTION_LOW_RESOLUTION, 0 },
 		{ "[other]\nControls=2\n", SK_OPTION_CONTROLS, 0 },
 		{ "\x01\x02garbage without equals\n\xff\xfe\n", SK_OPTION_MUSIC_VOLUME, 100 },
+	};
+	for(const auto &c : cases)
+	{
+		read_text(c.text);
+		EXPECT_EQ(sk_option[c.slot], c.expected) << c.text;
+	}
+}
+
+// A value that is not a number reads as the number it begins with, and as 0
+// when it begins with none; the range check then takes it as any number.
+TEST_F(Config, ValuesThatAreNotNumbersReadAsTheNumberTheyBeginWith)
+{
+	static const struct
+	{
+		const char *text;
+		int slot, expected;
+	} cases[] = {
+		{ "Music Volume=loud\n", SK_OPTION_MUSIC_VOLUME, 0 },
+		{ "Music Volume=abc\n", SK_OPTION_MUSIC_VOLUME, 0 },
+		{ "Music Volume=12abc\n", SK_OPTION_MUSIC_VOLUME, 12 },
+		{ "Music Volume=250 dB\n", SK_OPTION_MUSIC_VOLUME, 100 },
+		{ "Sound Volume=\n", SK_OPTION_SOUND_VOLUME, 0 },
+		{ "Sound Volume=-\n", SK_OPTION_SOUND_VOLUME, 0 },
+		{ "Sound Volume=1.5\n", SK_OPTION_SOUND_VOLUME, 1 },
+		{ "Video Mode=abc\n", SK_OPTION_VIDEO_MODE, SK_VIDEO_MODE_SMALL_WINDOW },
+		{ "Video Mode=1x\n", SK_OPTION_VIDEO_MODE, SK_VIDEO_MODE_MEDIUM_WINDOW },
+		{ "Video Mode=9x\n", SK_OPTION_VIDEO_MODE, SK_VIDEO_MODE_SMALL_WINDOW },
+		{ "Controls=two\n", SK_OPTION_CONTROLS, SK_CONTROLS_AUTO },
+		{ "Controls=2 keys\n", SK_OPTION_CONTROLS, SK_CONTROLS_KEYBOARD },
+		{ "Upload Scores=0x2\n", SK_OPTION_UPLOAD_SCORES, SK_UPLOAD_AUTO },
+		{ "Upload Scores=-1x\n", SK_OPTION_UPLOAD_SCORES, SK_UPLOAD_ASK },
+		{ "First Run=abc\n", SK_OPTION_FIRST_RUN, 0 },
+		{ "First Run=0 0\n", SK_OPTION_FIRST_RUN, 0 },
+		{ "First Run=7up\n", SK_OPTION_FIRST_RUN, 7 },
 	};
 	for(const auto &c : cases)
 	{

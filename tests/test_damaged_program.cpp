@@ -3,7 +3,9 @@
 // far larger than the screen, on a damaged title tile and without any audio
 // device it reaches the title screen, and it ends with status 0 when its
 // window is closed and the quit is confirmed. Damaged user files are found
-// kept aside afterwards, and a line says where.
+// kept aside afterwards (moved, or copied when the profiles load without a
+// profile that lost its name), and a line says where; a profiles file led by
+// another player than the GUEST is read as it stands.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -69,12 +71,21 @@ class DamagedStart : public ProgramTest
 	std::string out;
 };
 
+// What becomes of a user file the program starts on.
+enum Keeping
+{
+	MOVED_ASIDE,      // refused and moved aside
+	COPIED_ASIDE,     // read without its damaged part, and a copy kept aside
+	READ_AS_IT_STANDS // not damaged at all
+};
+
 struct UserFile
 {
 	const char *name;
 	const char *folder; // "settings" or "data"
 	const char *file;
 	std::string bytes;
+	Keeping keeping = MOVED_ASIDE;
 };
 
 static void PrintTo(const UserFile &file, std::ostream *os)
@@ -104,8 +115,18 @@ TEST_P(DamagedUserFileStart, ReachesTheTitleAndEndsWhenClosed)
 	std::string path = (strcmp(damaged.folder, "settings") ? data : settings) + "/" + damaged.file;
 	ASSERT_TRUE(spit(path, damaged.bytes));
 	EXPECT_EQ(run_to_title_and_quit(), 0);
-	EXPECT_EQ(slurp(out), path + ": damaged, kept aside as " + path + ".bad\n");
-	EXPECT_EQ(slurp(path + ".bad"), damaged.bytes) << "the damaged file was not kept aside";
+	switch(damaged.keeping)
+	{
+	case MOVED_ASIDE: EXPECT_EQ(slurp(out), path + ": damaged, kept aside as " + path + ".bad\n"); break;
+	case COPIED_ASIDE: EXPECT_EQ(slurp(out), path + ": damaged, a copy kept as " + path + ".bad\n"); break;
+	case READ_AS_IT_STANDS: EXPECT_EQ(slurp(out), ""); break;
+	}
+	if(damaged.keeping != MOVED_ASIDE)
+		EXPECT_EQ(slurp(path), damaged.bytes) << "the file was read where it is";
+	if(damaged.keeping == READ_AS_IT_STANDS)
+		EXPECT_FALSE(file_exists(path + ".bad"));
+	else
+		EXPECT_EQ(slurp(path + ".bad"), damaged.bytes) << "the damaged file was not kept aside";
 	// The settings and options are written afresh when the game ends.
 	EXPECT_NE(slurp(settings + "/settings.ini").find("[QVF]"), std::string::npos);
 	EXPECT_NE(slurp(settings + "/skimtile.cfg").find("Controls="), std::string::npos);
@@ -119,8 +140,9 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFileStart,
 		UserFile{ "Profiles", "data", "profiles.dat", INI_HANG_2 },
 		UserFile{ "ProfilesWithoutAProfile", "data", "profiles.dat",
 			std::string("SKP\0\0\0\0\0\0\0\0\0\0\0\0\x04\0\0\0\0", 20) },
-		UserFile{ "ProfilesLedByAnotherPlayer", "data", "profiles.dat", one_profile_file("GHOST") },
-		UserFile{ "ProfilesOfANameWithoutItsFirstByte", "data", "profiles.dat", one_profile_file("GUEST", true) }),
+		UserFile{ "ProfilesLedByAnotherPlayer", "data", "profiles.dat", one_profile_file("GHOST"), READ_AS_IT_STANDS },
+		UserFile{ "ProfilesOfANameWithoutItsFirstByte", "data", "profiles.dat", one_profile_file("GUEST", true),
+			COPIED_ASIDE }),
 	[](const ::testing::TestParamInfo<UserFile> &info) { return std::string(info.param.name); });
 
 TEST_F(DamagedStart, ASavedWindowLargerThanTheScreenIsFitted)

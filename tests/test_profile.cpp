@@ -404,37 +404,84 @@ TEST_F(ProfileTest, OlderVersionsAreUpgraded)
 	sk_destroy_profiles(table);
 }
 
+TEST_F(ProfileTest, EmptyNamedProfilesAreDroppedAtLoad)
+{
+	SK_PROFILES *table = make_full_table(4);
+	table->profile[1].name[0] = 0;
+	table->profile[3].name[0] = 0;
+	SK_PROFILES *loaded = load_from_memory(save_to_memory(table));
+	ASSERT_NE(nullptr, loaded);
+	ASSERT_EQ(2, loaded->count);
+	expect_same_profile(&table->profile[0], &loaded->profile[0]);
+	expect_same_profile(&table->profile[2], &loaded->profile[1]);
+	EXPECT_EQ(nullptr, loaded->profile[2].words);
+	sk_destroy_profiles(loaded);
+	sk_destroy_profiles(table);
+}
+
 // A name that begins with a zero byte (one damaged byte: the rest of the name
-// is still there) and a table whose first profile is not the GUEST are damage,
-// not profiles to drop or a GUEST to make of another player.
-TEST_F(ProfileTest, AProfileWithoutANameOrATableLedByAnotherPlayerIsDamaged)
+// is still there) drops that profile and the later ones move up. The first
+// place is the guest's: when its profile goes, a fresh GUEST takes the place,
+// never the next player. A table led by another name loads as it stands.
+TEST_F(ProfileTest, UnnamedProfilesAreDroppedAndTheGuestKeepsTheFirstPlace)
 {
 	struct
 	{
 		const char *what;
-		int profile;
-		const char *name; // NULL: the first byte of the name becomes zero
+		std::vector<int> zeroed; // profiles whose name's first byte becomes zero
+		const char *first;       // the first profile's name instead of GUEST, or NULL
+		std::vector<int> kept;   // the profiles of the table that load, in order; -1 a fresh GUEST
 	} cases[] = {
-		{ "the second profile's name zeroed", 1, NULL },
-		{ "the last profile's name zeroed", 3, NULL },
-		{ "the GUEST's name zeroed", 0, NULL },
-		{ "another player first", 0, "PLAYER 0" },
-		{ "a guest in other letters first", 0, "Guest" },
+		{ "the second profile", { 1 }, NULL, { 0, 2, 3, 4 } },
+		{ "the last profile", { 4 }, NULL, { 0, 1, 2, 3 } },
+		{ "two apart", { 1, 3 }, NULL, { 0, 2, 4 } },
+		{ "the GUEST", { 0 }, NULL, { -1, 1, 2, 3, 4 } },
+		{ "the GUEST and the next player", { 0, 1 }, NULL, { -1, 2, 3, 4 } },
+		{ "every profile", { 0, 1, 2, 3, 4 }, NULL, { -1 } },
+		{ "none, another player first", {}, "PLAYER 0", { 0, 1, 2, 3, 4 } },
+		{ "none, a guest in other letters first", {}, "Guest", { 0, 1, 2, 3, 4 } },
 	};
 	for(const auto &c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		SK_PROFILES *table = make_full_table(4);
-		if(c.name)
+		SK_PROFILES *table = make_full_table(5);
+		if(c.first)
 		{
-			snprintf(table->profile[c.profile].name, SK_PROFILE_NAME_SIZE, "%s", c.name);
+			snprintf(table->profile[0].name, SK_PROFILE_NAME_SIZE, "%s", c.first);
 		}
-		else
+		for(int i : c.zeroed)
 		{
-			table->profile[c.profile].name[0] = 0;
+			table->profile[i].name[0] = 0;
 		}
-		SK_PROFILES *loaded = load_from_memory(save_to_memory(table));
-		EXPECT_EQ(nullptr, loaded);
+		Bytes bytes = save_to_memory(table);
+		ALLEGRO_FILE *file = al_open_memfile(bytes.data(), (int64_t)bytes.size(), "rb");
+		int dropped = -1;
+		SK_PROFILES *loaded = sk_read_profiles_f(file, &dropped);
+		al_fclose(file);
+		ASSERT_NE(nullptr, loaded);
+		EXPECT_EQ((int)c.zeroed.size(), dropped);
+		ASSERT_EQ((int)c.kept.size(), loaded->count);
+		for(size_t i = 0; i < c.kept.size(); i++)
+		{
+			if(c.kept[i] >= 0)
+			{
+				expect_same_profile(&table->profile[c.kept[i]], &loaded->profile[i]);
+				continue;
+			}
+			SK_PROFILES *fresh = sk_create_profiles();
+			expect_same_profile(&fresh->profile[0], &loaded->profile[i]);
+			EXPECT_EQ(nullptr, loaded->profile[i].words);
+			sk_destroy_profiles(fresh);
+		}
+		// What loads saves and loads again unchanged.
+		SK_PROFILES *again = load_from_memory(save_to_memory(loaded));
+		ASSERT_NE(nullptr, again);
+		ASSERT_EQ(loaded->count, again->count);
+		for(int i = 0; i < loaded->count; i++)
+		{
+			expect_same_profile(&loaded->profile[i], &again->profile[i]);
+		}
+		sk_destroy_profiles(again);
 		sk_destroy_profiles(loaded);
 		sk_destroy_profiles(table);
 	}
@@ -614,24 +661,15 @@ static SK_PROFILES *start_with_profiles_in(const std::string &folder)
 	return table;
 }
 
-// A file without a profile, with a profile without a name, led by another
-// player than the GUEST, or with bytes after its last profile, is no table the
-// game can take: it is kept aside whole, the title screen says so once, and
-// the game starts with the GUEST alone. The long run of zeros is made sparse,
-// so the file costs no disk.
+// A file without a profile, or with bytes after its last profile, is no table
+// the game can take: it is kept aside whole, the title screen says so once,
+// and the game starts with the GUEST alone. The long run of zeros is made
+// sparse, so the file costs no disk.
 TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 {
 	const Bytes good = small_file();
 	Bytes none(good.begin(), good.begin() + 20);
 	put_u32_at(none, 16, 0);
-	SK_PROFILES *unnamed_table = sk_create_profiles();
-	unnamed_table->profile[0].name[0] = 0;
-	const Bytes unnamed = save_to_memory(unnamed_table);
-	sk_destroy_profiles(unnamed_table);
-	Bytes zeroed_name = good;
-	zeroed_name[20 + 804] = 0; // the second profile's, after the wordless GUEST
-	Bytes no_guest = good;
-	memcpy(&no_guest[20], "GHOST", 5);
 	Bytes one_zero = good;
 	one_zero.push_back(0);
 	Bytes junk = good;
@@ -644,9 +682,6 @@ TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 		off_t size; // the file is stretched with zero bytes to this size when not 0
 	} cases[] = {
 		{ "no profiles", none, 0 },
-		{ "only a profile without a name", unnamed, 0 },
-		{ "a name whose first byte is zero", zeroed_name, 0 },
-		{ "another player in the GUEST's place", no_guest, 0 },
 		{ "one zero byte after the last profile", one_zero, 0 },
 		{ "bytes after the last profile", junk, 0 },
 		{ "50 MB of zero bytes after the last profile", good, large },
@@ -701,10 +736,78 @@ TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 	EXPECT_FALSE(exists(path + ".bad"));
 }
 
-// A word list shorter than the one a profile was played with: the words and
-// best words past its end are forgotten (a forgotten best word waits for no
-// upload), everything else of the profile stays, and the file stays in place.
-TEST_F(ProfileTest, WordEntriesPastTheWordListAreForgotten)
+// A profile whose name lost its first byte is dropped, but the next save would
+// lose it for good: the file as it was is copied aside first (never over an
+// earlier copy, never through a link planted at the name) and stays in place,
+// a line says where the copy went, and the title screen says so once. A table
+// led by another player than the GUEST loads as it stands, with no copy.
+TEST_F(ProfileTest, AFileWithAnUnnamedProfileLoadsTheRestAndIsCopiedAside)
+{
+	SK_PROFILES *table = make_full_table(4);
+	table->profile[2].name[0] = 0;
+	const Bytes unnamed = save_to_memory(table);
+	sk_destroy_profiles(table);
+	const std::string elsewhere = folder + "/elsewhere";
+	write_file(elsewhere, Bytes{ 'x' });
+	write_file(path + ".bad", Bytes{ 'o', 'l', 'd' });
+	ASSERT_EQ(0, symlink(elsewhere.c_str(), (path + ".bad.2").c_str()));
+	write_file(path, unnamed);
+
+	sk_award_messages.count = 0;
+	testing::internal::CaptureStdout();
+	SK_PROFILES *loaded = start_with_profiles_in(folder);
+	EXPECT_EQ(path + ": damaged, a copy kept as " + path + ".bad.3\n", testing::internal::GetCapturedStdout());
+	ASSERT_NE(nullptr, loaded);
+	ASSERT_EQ(3, loaded->count);
+	EXPECT_STREQ("GUEST", loaded->profile[0].name);
+	EXPECT_STREQ("PLAYER 1", loaded->profile[1].name);
+	EXPECT_STREQ("PLAYER 3", loaded->profile[2].name);
+	EXPECT_EQ(unnamed, read_file(path + ".bad.3"));
+	EXPECT_EQ(unnamed, read_file(path)) << "the file stays until the next save";
+	EXPECT_EQ((Bytes{ 'o', 'l', 'd' }), read_file(path + ".bad"));
+	EXPECT_EQ((Bytes{ 'x' }), read_file(elsewhere)) << "written through a link";
+	EXPECT_EQ(0, sk_award_messages.count) << "told once the title shows";
+	sk_show_held_messages();
+	ASSERT_EQ(1, sk_award_messages.count);
+	EXPECT_STREQ("Damaged profiles were kept aside", sk_award_messages.message[0].text);
+	sk_show_held_messages();
+	EXPECT_EQ(1, sk_award_messages.count) << "told once";
+	sk_award_messages.count = 0;
+
+	// The next save writes the table without the dropped profile; the copy stays.
+	ASSERT_TRUE(sk_save_profiles(loaded, path.c_str()));
+	sk_destroy_profiles(loaded);
+	EXPECT_EQ(unnamed, read_file(path + ".bad.3"));
+	loaded = sk_load_profiles(path.c_str());
+	ASSERT_NE(nullptr, loaded);
+	EXPECT_EQ(3, loaded->count);
+	sk_destroy_profiles(loaded);
+	EXPECT_FALSE(exists(path + ".bad.4"));
+
+	// Another player in the GUEST's place: as it stands, nothing kept, nothing said.
+	table = make_full_table(2);
+	snprintf(table->profile[0].name, SK_PROFILE_NAME_SIZE, "GHOST");
+	const Bytes ghost = save_to_memory(table);
+	sk_destroy_profiles(table);
+	write_file(path, ghost);
+	testing::internal::CaptureStdout();
+	loaded = start_with_profiles_in(folder);
+	EXPECT_EQ("", testing::internal::GetCapturedStdout());
+	ASSERT_NE(nullptr, loaded);
+	ASSERT_EQ(2, loaded->count);
+	EXPECT_STREQ("GHOST", loaded->profile[0].name);
+	sk_destroy_profiles(loaded);
+	sk_show_held_messages();
+	EXPECT_EQ(0, sk_award_messages.count);
+	EXPECT_EQ(ghost, read_file(path));
+	EXPECT_FALSE(exists(path + ".bad.4"));
+}
+
+// A word list shorter than the one a profile was played with: every word and
+// best word past its end stays as stored, with the flags that wait to upload
+// them, and the next save writes the file back unchanged, so that with the
+// right list again nothing is lost. The file stays in place.
+TEST_F(ProfileTest, WordEntriesPastTheWordListAreKeptAsStored)
 {
 	static SK_DICTIONARY_ENTRY entries[300] = {};
 	SK_DICTIONARY dictionary = {};
@@ -727,36 +830,27 @@ TEST_F(ProfileTest, WordEntriesPastTheWordListAreForgotten)
 	player->best_word[0] = 299;
 	player->best_word[1] = 300;
 	player->best_word[3] = 5000;
+	player->best_word[40] = 0x7FFFFFFF;
 	player->flags = SK_PROFILE_FLAG_WORD_STORY | SK_PROFILE_FLAG_WORD_CASUAL | SK_PROFILE_FLAG_WORD_GURU
 		| SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_TUTORIAL;
 	Bytes bytes = save_to_memory(table);
 	write_file(path, bytes);
 
+	testing::internal::CaptureStdout();
 	SK_PROFILES *loaded = sk_load_profiles(path.c_str());
+	EXPECT_EQ("", testing::internal::GetCapturedStdout());
 	ASSERT_NE(nullptr, loaded);
 	EXPECT_EQ(bytes, read_file(path)) << "the file stays where it is";
 	EXPECT_FALSE(exists(path + ".bad"));
 	ASSERT_EQ(3, loaded->count);
-	expect_same_profile(&table->profile[0], &loaded->profile[0]);
-	expect_same_profile(&table->profile[2], &loaded->profile[2]);
-	const SK_PROFILE *kept = &loaded->profile[1];
-	EXPECT_STREQ("PLAYER 1", kept->name);
-	ASSERT_EQ(2, kept->count);
-	EXPECT_EQ(297, kept->words[0]);
-	EXPECT_EQ(299, kept->words[1]);
-	EXPECT_EQ(299, kept->best_word[0]);
-	EXPECT_EQ(2, kept->best_word[2]);
-	EXPECT_EQ(-1, kept->best_word[1]);
-	EXPECT_EQ(-1, kept->best_word[3]);
-	for(int m = 4; m < SK_PROFILE_MODES; m++)
+	for(int i = 0; i < 3; i++)
 	{
-		EXPECT_EQ(player->best_word[m], kept->best_word[m]) << m;
+		SCOPED_TRACE(i);
+		expect_same_profile(&table->profile[i], &loaded->profile[i]);
 	}
-	EXPECT_EQ(SK_PROFILE_FLAG_WORD_STORY | SK_PROFILE_FLAG_SCORE_CASUAL | SK_PROFILE_FLAG_TUTORIAL, kept->flags);
-	EXPECT_EQ(0, memcmp(player->high_score, kept->high_score, sizeof(kept->high_score)));
-	EXPECT_EQ(player->play_ticks, kept->play_ticks);
-	EXPECT_EQ(player->games_played, kept->games_played);
-	EXPECT_EQ(player->awards, kept->awards);
+	EXPECT_EQ(bytes, save_to_memory(loaded)) << "saved back unchanged";
+	ASSERT_TRUE(sk_save_profiles(loaded, path.c_str()));
+	EXPECT_EQ(bytes, read_file(path));
 	sk_destroy_profiles(loaded);
 
 	// A version 2 file's best words are dropped unread.

@@ -682,6 +682,51 @@ TEST_F(ProfileMenus, DamagedNamesAndWordsShowSafely)
 	EXPECT_EQ(sk_profile_word_text(sk_dictionary->count), nullptr);
 }
 
+// Words and a best word stored past the end of a shorter word list load as
+// they were: WORDS and UNIQUE WORDS count them, and the best-word row shows
+// such a word as none ("N/A", no description). With the longer list back, the
+// word shows again.
+TEST_F(ProfileMenus, WordsPastAShorterListCountAndShowAsNoWord)
+{
+	struct RESTORE_COUNT
+	{
+		int count;
+		~RESTORE_COUNT() { sk_dictionary->count = count; }
+	} full = { sk_dictionary->count };
+	const int shorter = full.count - 10;
+	const int skim = word("SKIM");
+	ASSERT_LT(skim, shorter);
+	give_words(1, { skim, full.count - 5, full.count - 5, full.count - 3 });
+	profile(1)->best_word[0] = full.count - 2;
+	profile(1)->best_word[1] = skim;
+	ASSERT_TRUE(sk_save_profiles(&front_profiles, profiles_file().c_str()));
+
+	sk_dictionary->count = shorter;
+	SK_PROFILES *loaded = sk_load_profiles(profiles_file().c_str());
+	ASSERT_NE(loaded, nullptr);
+	ASSERT_EQ(loaded->count, 5);
+	free(profile(1)->words);
+	*profile(1) = loaded->profile[1];
+	loaded->profile[1].words = NULL;
+	sk_destroy_profiles(loaded);
+
+	ASSERT_TRUE(sk_create_profile_menu(1));
+	sk_menu_proc_profile_stats(NULL, 1, sk_menu[SK_MENU_PROFILE]);
+	std::vector<std::string> rows = texts(SK_MENU_PROFILE_STATS);
+	EXPECT_EQ(rows[3], "WORDS              4");
+	EXPECT_EQ(rows[4], "UNIQUE WORDS       3");
+	sk_menu_proc_profile_high_scores(NULL, 1, sk_menu[SK_MENU_PROFILE]);
+	std::vector<ITEM> list = items(SK_MENU_PROFILE_HIGH_SCORES);
+	EXPECT_EQ(list[6].text, "STORY             N/A");
+	EXPECT_EQ(list[6].description, "");
+	EXPECT_EQ(list[7].text, "CASUAL           SKIM");
+
+	sk_dictionary->count = full.count;
+	sk_menu_proc_profile_high_scores(NULL, 1, sk_menu[SK_MENU_PROFILE]);
+	list = items(SK_MENU_PROFILE_HIGH_SCORES);
+	EXPECT_EQ(list[6].description, sk_dictionary->entries[full.count - 2].word) << "the word is back";
+}
+
 TEST_F(ProfileMenus, EveryPageFitsTheScreenAtItsFullest)
 {
 	// Ten profiles with 18-letter names (as many as NEW PLAYER makes).

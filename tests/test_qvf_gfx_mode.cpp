@@ -144,7 +144,8 @@ static const SizeCase size_cases[] = {
 	{ "[QVF]\ndisplay_width=16384\ndisplay_height=16384\n", 1280, 1024, false, 0, 0 },
 	{ "[QVF]\ndisplay_width=1280\ndisplay_height=1025\n", 1280, 1024, false, 0, 0 },
 	{ "[QVF]\ndisplay_width=1280\ndisplay_height=1024\n", 1280, 1024, false, 0, 0 },
-	{ "[QVF]\ndisplay_width=800px\ndisplay_height=600\n", 640, 480, false, 0, 0 },
+	// Sizes read as integers: the number a value begins with, 0 (no size) for none.
+	{ "[QVF]\ndisplay_width=800px\ndisplay_height=600\n", 800, 600, false, 0, 0 },
 	{ "[QVF]\ndisplay_width=abc\ndisplay_height=600\n", 640, 480, false, 0, 0 },
 	{ "[QVF]\ndisplay_width=99999999999999999999\ndisplay_height=600\n", 640, 480, false, 0, 0 },
 	{ "[QVF]\nsave_window_pos=true\nwindow_pos_x=100\nwindow_pos_y=50\n", 640, 480, true, 100, 50 },

@@ -1,7 +1,7 @@
 // The reading path for outside files: which bytes count as UTF-8 text, INI
 // text refused before the platform's reader could hang on it, missing and
-// damaged files told apart, damaged files kept aside, and pictures and WAV
-// sounds read only when whole.
+// damaged files told apart, damaged files kept aside or copied aside, and
+// pictures and WAV sounds read only when whole.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_audio.h>
@@ -190,6 +190,51 @@ TEST_F(ConfigFile, KeptFilesAreNeverReplaced)
 		}
 	}
 	EXPECT_FALSE(file_exists(folder + "/elsewhere"));
+}
+
+// A copy of an open file is the whole file from its start, however far it was
+// read, under the first free name (never over a kept file, never through a
+// link), with the file's own permissions; the file itself stays. Without a
+// folder for the copy nothing is kept, and the line says why.
+TEST_F(ConfigFile, CopiesOfAnOpenFileAreWholeAndReplaceNothing)
+{
+	const std::string path = folder + "/profiles.dat";
+	std::string bytes(200000, '\0'); // more than one block of the copy
+	for(size_t i = 0; i < bytes.size(); i++)
+		bytes[i] = (char)(i * 7 + i / 251);
+	ASSERT_TRUE(spit(path, bytes));
+	mode_t umask_was = umask(022);
+	ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+	ASSERT_TRUE(spit(path + ".bad", "kept"));
+	ASSERT_EQ(symlink((folder + "/elsewhere").c_str(), (path + ".bad.2").c_str()), 0);
+	ALLEGRO_FILE *file = al_fopen(path.c_str(), "rb");
+	ASSERT_NE(file, nullptr);
+	char head[16];
+	ASSERT_EQ(al_fread(file, head, sizeof(head)), sizeof(head));
+
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(qvf_keep_copy_of_file_f(file, path.c_str()));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), path + ": damaged, a copy kept as " + path + ".bad.3\n");
+	al_fclose(file);
+	umask(umask_was);
+	EXPECT_EQ(slurp(path + ".bad.3"), bytes);
+	EXPECT_EQ(slurp(path), bytes);
+	EXPECT_EQ(slurp(path + ".bad"), "kept");
+	EXPECT_FALSE(file_exists(folder + "/elsewhere"));
+	struct stat info;
+	ASSERT_EQ(stat((path + ".bad.3").c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+	const std::string nowhere = folder + "/none/profiles.dat";
+	file = al_open_memfile(&bytes[0], (int64_t)bytes.size(), "rb");
+	ASSERT_NE(file, nullptr);
+	testing::internal::CaptureStdout();
+	EXPECT_FALSE(qvf_keep_copy_of_file_f(file, nowhere.c_str()));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(),
+		nowhere + ": damaged, and no copy could be kept (No such file or directory)\n");
+	al_fclose(file);
+	EXPECT_FALSE(qvf_keep_copy_of_file_f(NULL, path.c_str()));
+	EXPECT_FALSE(file_exists(path + ".bad.4"));
 }
 
 // A small PNG made here, with its bytes.

@@ -294,7 +294,8 @@ static bool font_ini_seeds(void)
 }
 
 // Profiles: the new table with its guest; the guest and two players with
-// words, scores, statistics, awards and flags.
+// words, scores, statistics, awards and flags; the same with the first
+// player's name without its first byte (a profile the loader drops).
 static bool add_player(SK_PROFILES *table, const char *name, int words, int seed)
 {
 	int index = table->count;
@@ -321,12 +322,18 @@ static bool profiles_seeds(void)
 {
 	SK_PROFILES *guest = sk_create_profiles();
 	SK_PROFILES *players = sk_create_profiles();
-	bool ok = guest && players && add_player(players, "PIP", 5, 1) && add_player(players, "Word Tree", 2, 2);
+	SK_PROFILES *unnamed = sk_create_profiles();
+	bool ok = guest && players && add_player(players, "PIP", 5, 1) && add_player(players, "Word Tree", 2, 2) && unnamed
+		&& add_player(unnamed, "PIP", 5, 1) && add_player(unnamed, "Word Tree", 2, 2);
+	if(ok)
+		unnamed->profile[1].name[0] = '\0';
 	for(const char *target : { "fuzz_profiles", "fuzz_profiles_file" })
 		ok = ok && seed(target, "guest.dat", guest, profiles_writer)
-			&& seed(target, "players.dat", players, profiles_writer);
+			&& seed(target, "players.dat", players, profiles_writer)
+			&& seed(target, "unnamed.dat", unnamed, profiles_writer);
 	sk_destroy_profiles(guest);
 	sk_destroy_profiles(players);
+	sk_destroy_profiles(unnamed);
 	return ok;
 }
 

@@ -93,11 +93,15 @@ static bool config_has(const ALLEGRO_CONFIG *config, const char *key)
 	return config && al_get_config_value(config, QVF_SECTION, key) != NULL;
 }
 
-// Strict integer reading: the whole value must be a number.
-static bool config_strict_number(const ALLEGRO_CONFIG *config, const char *key, int *out)
+// A number of the settings when its key is there: the integer the value
+// begins with, 0 when it begins with none.
+static bool config_number(const ALLEGRO_CONFIG *config, const char *key, int *out)
 {
 	const char *value = config ? al_get_config_value(config, QVF_SECTION, key) : NULL;
-	return qvf_atoi_whole(value, out);
+	if(!value)
+		return false;
+	*out = qvf_atoi(value);
+	return true;
 }
 
 static void set_number(ALLEGRO_CONFIG *config, const char *section, const char *key, int value)
@@ -146,9 +150,8 @@ void qvf_read_gfx_settings(const ALLEGRO_CONFIG *config, QVF_GFX_SETTINGS *setti
 
 	// A saved size is used only when both values are real sizes.
 	int width, height;
-	if(config_strict_number(config, KEY_DISPLAY_WIDTH, &width)
-		&& config_strict_number(config, KEY_DISPLAY_HEIGHT, &height) && width >= 1 && width <= QVF_MAX_DISPLAY_SIZE
-		&& height >= 1 && height <= QVF_MAX_DISPLAY_SIZE)
+	if(config_number(config, KEY_DISPLAY_WIDTH, &width) && config_number(config, KEY_DISPLAY_HEIGHT, &height)
+		&& width >= 1 && width <= QVF_MAX_DISPLAY_SIZE && height >= 1 && height <= QVF_MAX_DISPLAY_SIZE)
 	{
 		settings->has_display_size = true;
 		settings->display_width = width;

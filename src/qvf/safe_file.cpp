@@ -14,6 +14,7 @@
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #define READ_BLOCK 65536
 
@@ -209,6 +210,81 @@ bool qvf_keep_damaged_file(const char *path)
 		printf("%s: damaged, kept aside as %s\n", path, kept);
 	else
 		printf("%s: damaged, and could not be kept aside (%s)\n", path, strerror(error));
+	fflush(stdout);
+	free(kept);
+	return error == 0;
+}
+
+// The name of the i-th kept copy of path (from 1): "<path>.bad", then
+// "<path>.bad.2" and on; NULL without memory.
+static char *kept_copy_name(const char *path, int i)
+{
+	char suffix[32];
+	if(i == 1)
+		snprintf(suffix, sizeof(suffix), ".bad");
+	else
+		snprintf(suffix, sizeof(suffix), ".bad.%d", i);
+	return qvf_path_with(path, suffix);
+}
+
+// Writes the whole of `file` from its start into the descriptor and syncs it:
+// 0, or the error.
+static int copy_into(ALLEGRO_FILE *file, int fd)
+{
+	unsigned char *block = (unsigned char *)malloc(READ_BLOCK);
+	if(!block)
+		return ENOMEM;
+	int error = al_fseek(file, 0, ALLEGRO_SEEK_SET) ? 0 : EIO;
+	size_t got;
+	while(!error && (got = al_fread(file, block, READ_BLOCK)) > 0)
+	{
+		for(size_t done = 0; !error && done < got;)
+		{
+			ssize_t put = write(fd, block + done, got - done);
+			if(put < 0 && errno == EINTR)
+				continue;
+			if(put <= 0)
+				error = put < 0 ? errno : EIO;
+			else
+				done += (size_t)put;
+		}
+	}
+	free(block);
+	if(!error && al_ferror(file))
+		error = EIO;
+	if(!error && fsync(fd) != 0)
+		error = errno;
+	return error;
+}
+
+bool qvf_keep_copy_of_file_f(ALLEGRO_FILE *file, const char *path)
+{
+	if(!file || !path || !path[0])
+		return false;
+	// The copy is as private as the file it keeps.
+	struct stat info;
+	mode_t mode = stat(path, &info) == 0 ? (info.st_mode & 0777) : 0600;
+	int error = EEXIST, fd = -1;
+	char *kept = NULL;
+	for(int i = 1; error == EEXIST && i < INT_MAX; i++)
+	{
+		free(kept);
+		kept = kept_copy_name(path, i);
+		fd = kept ? open(kept, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode) : -1;
+		error = fd >= 0 ? 0 : kept ? errno : ENOMEM;
+	}
+	if(fd >= 0)
+	{
+		error = copy_into(file, fd);
+		if(close(fd) != 0 && !error)
+			error = errno;
+		if(error)
+			unlink(kept);
+	}
+	if(error == 0)
+		printf("%s: damaged, a copy kept as %s\n", path, kept);
+	else
+		printf("%s: damaged, and no copy could be kept (%s)\n", path, strerror(error));
 	fflush(stdout);
 	free(kept);
 	return error == 0;

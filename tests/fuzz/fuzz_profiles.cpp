@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the profiles loader from memory and checks that a
-// table it accepts is sound and survives being written and read again.
+// table it accepts is sound, holds the stored profiles less those it dropped
+// for want of a name (with a fresh GUEST first when the first was dropped),
+// and survives being written and read again.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_memfile.h>
 #include <stddef.h>
@@ -33,6 +35,31 @@ static void check(const SK_PROFILES *table)
 				abort();
 			}
 		}
+	}
+}
+
+// The table holds what the file counted less the dropped profiles; when the
+// first one (its name at offset 20) was among them, a fresh GUEST stands in
+// its place.
+static void check_dropped(const SK_PROFILES *table, const uint8_t *data, int dropped)
+{
+	int stored = (int)(data[16] | (data[17] << 8) | (data[18] << 16) | ((uint32_t)data[19] << 24));
+	bool guest_dropped = data[20] == 0;
+	if(dropped < 0 || table->count != stored - dropped + (guest_dropped ? 1 : 0))
+	{
+		abort();
+	}
+	if(guest_dropped)
+	{
+		SK_PROFILES *fresh = sk_create_profiles();
+		const SK_PROFILE *guest = &table->profile[0];
+		size_t statistics = offsetof(SK_PROFILE, flags) + sizeof(int) - offsetof(SK_PROFILE, play_ticks);
+		if(!fresh || memcmp(guest->name, fresh->profile[0].name, sizeof(guest->name)) != 0 || guest->count != 0
+			|| memcmp(&guest->play_ticks, &fresh->profile[0].play_ticks, statistics) != 0)
+		{
+			abort();
+		}
+		sk_destroy_profiles(fresh);
 	}
 }
 
@@ -71,13 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	{
 		return 0;
 	}
-	SK_PROFILES *table = sk_load_profiles_f(file);
+	int dropped = -1;
+	SK_PROFILES *table = sk_read_profiles_f(file, &dropped);
 	al_fclose(file);
 	if(!table)
 	{
 		return 0;
 	}
 	check(table);
+	check_dropped(table, data, dropped);
 
 	size_t length = 20;
 	for(int i = 0; i < table->count; i++)

@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes, as "profiles.dat" on disk, to the path-level profiles
-// loader: a table it accepts leaves the file where it was; a file it refuses
-// is kept aside whole under "<path>.bad", never lost and never left in place
-// for the next save to replace.
+// loader: a table it accepts leaves the file where it was, and when it dropped
+// a profile without a name a whole copy lies under "<path>.bad"; a file it
+// refuses is kept aside whole under "<path>.bad", never lost and never left in
+// place for the next save to replace.
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_memfile.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -69,7 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if(table)
 	{
 		check(table);
-		require(file_exists(path) && !file_exists(kept));
+		require(slurp(path) == bytes);
+		// The same bytes from memory tell whether a profile was dropped.
+		int dropped = 0;
+		ALLEGRO_FILE *file = al_open_memfile((void *)data, (int64_t)size, "rb");
+		SK_PROFILES *same = file ? sk_read_profiles_f(file, &dropped) : NULL;
+		if(file)
+			al_fclose(file);
+		require(same && same->count == table->count);
+		require(dropped ? slurp(kept) == bytes : !file_exists(kept));
+		require(!file_exists(kept + ".2"));
+		sk_destroy_profiles(same);
 		sk_destroy_profiles(table);
 	}
 	else
