@@ -122,11 +122,17 @@ TEST_P(DamagedUserFileStart, ReachesTheTitleAndEndsWhenClosed)
 	case READ_AS_IT_STANDS: EXPECT_EQ(slurp(out), ""); break;
 	}
 	if(damaged.keeping != MOVED_ASIDE)
+	{
 		EXPECT_EQ(slurp(path), damaged.bytes) << "the file was read where it is";
+	}
 	if(damaged.keeping == READ_AS_IT_STANDS)
+	{
 		EXPECT_FALSE(file_exists(path + ".bad"));
+	}
 	else
+	{
 		EXPECT_EQ(slurp(path + ".bad"), damaged.bytes) << "the damaged file was not kept aside";
+	}
 	// The settings and options are written afresh when the game ends.
 	EXPECT_NE(slurp(settings + "/settings.ini").find("[QVF]"), std::string::npos);
 	EXPECT_NE(slurp(settings + "/skimtile.cfg").find("Controls="), std::string::npos);
