@@ -133,8 +133,11 @@ typedef struct SK_PLAYER_MOVE
 	int column, row;
 } SK_PLAYER_MOVE;
 
-// One player. Every field is set up by sk_game_initialize (play.cpp) but
-// those the menus choose; the groups below say who writes them after that.
+// One player. Every set-up (sk_game_initialize, play.cpp) starts the players
+// afresh, all zero, but for what the menus chose (the profile and the level to
+// start at) and, for a continue, whether the tutorial ran; it then sets the
+// first player's starting values. The groups below say who writes the fields
+// after that.
 typedef struct SK_PLAYER
 {
 	// The profile: chosen by the menus (sk_game_choose_profile,
@@ -216,6 +219,12 @@ typedef struct SK_PLAYER
 #define SK_GAME_START_INTRO    1 // a new STORY game before its intro scene
 #define SK_GAME_START_CONTINUE 2 // on after a scene, a RETRY or the tutorial
 
+// The running game. Every set-up (sk_game_initialize, play.cpp) starts it
+// afresh, all zero as in a program just started, keeping only the menus'
+// choices for the game: the mode, the party count, each player's profile and
+// start level, and the two retry flags; a continue keeps the board as well.
+// A field added here is so cleared by every set-up unless it is made one of
+// those.
 typedef struct SK_GAME
 {
 	// The game type: chosen by the menus (sk_game_choose_mode); the

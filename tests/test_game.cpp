@@ -5,8 +5,10 @@
 
 #include <allegro5/allegro.h>
 #include <limits.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,121 @@ TEST_F(Game, SetUpStopsWhenTheWordListCannotGrow)
 	EXPECT_EQ(sk_music_queue_size, 0) << "no level load";
 	EXPECT_STREQ(sk_level[0].name, "KEPT");
 	EXPECT_EQ(profile()->games_played, 2) << "the game counts before anything can fail";
+}
+
+// The record as a set-up leaves it, byte for byte, but the collision boxes:
+// every set-up makes new ones.
+std::vector<unsigned char> record_bytes()
+{
+	std::vector<unsigned char> bytes(sizeof(SK_GAME));
+	memcpy(bytes.data(), &sk_game, sizeof(SK_GAME));
+	auto forget = [&bytes](size_t offset) { memset(&bytes[offset], 0, sizeof(void *)); };
+	for(int i = 0; i < SK_MAX_SPRITES; i++)
+	{
+		forget(offsetof(SK_GAME, sprite) + i * sizeof(SK_SPRITE) + offsetof(SK_SPRITE, collision));
+	}
+	for(int i = 0; i < SK_MAX_PLAYERS; i++)
+	{
+		forget(offsetof(SK_GAME, player) + i * sizeof(SK_PLAYER) + offsetof(SK_PLAYER, avatar)
+			+ offsetof(SK_SPRITE, collision));
+	}
+	return bytes;
+}
+
+// Where two records first differ: the byte, and the player it lies in.
+std::string first_difference(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b)
+{
+	size_t i = 0;
+	while(i < a.size() && a[i] == b[i])
+	{
+		i++;
+	}
+	std::string where = "byte " + std::to_string(i);
+	size_t players = offsetof(SK_GAME, player);
+	if(i >= players && i < players + sizeof(sk_game.player))
+	{
+		where += " (player " + std::to_string((i - players) / sizeof(SK_PLAYER)) + ", byte "
+			+ std::to_string((i - players) % sizeof(SK_PLAYER)) + ")";
+	}
+	return where;
+}
+
+// A game played and ended the way a player does, leaving behind what a game
+// leaves: words made and listed, the Light Bulb's overlay shown and faded,
+// sprites, the drawn meters, the best word and the unused tiles noted.
+void play_a_game_to_its_end(SK_PLAYER *p)
+{
+	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 2, plain_board));
+	sk_game.board[3][4].letter = '?';
+	ASSERT_GT(play_world_hop(4, 3), 0);
+	ASSERT_TRUE(sk_game.guru_shown) << "the Light Bulb was taken";
+	play_world_hand("ZEBRA");
+	play_world_click(4, 3);
+	ASSERT_EQ(p->words_exchanged, 1);
+	ASSERT_GT(sk_game_add_sprite(SK_SPRITE_TYPE_BOMB), -1);
+	play_world_tick(5);
+	ASSERT_GT(play_world_hop(3, 3), 0);
+	sk_game_end();
+	sk_game_note_best_word();
+	sk_game_charge_unused_tiles();
+	ASSERT_GE(sk_game.best_word, 0);
+	ASSERT_GT(sk_game.leftover_tiles, 0);
+}
+
+TEST_F(Game, TheNextGameStartsAsAFreshRecordWithTheSameChoices)
+{
+	struct Case
+	{
+		const char *name;
+		int mode;
+		int how;
+	} cases[] = {
+		{ "CASUAL", SK_GAME_TYPE_CASUAL, SK_GAME_START_NEW },
+		{ "PUZZLE", SK_GAME_TYPE_PUZZLE, SK_GAME_START_NEW },
+		{ "SCENE", SK_GAME_TYPE_MUSIC, SK_GAME_START_NEW },
+		{ "STORY before its intro", SK_GAME_TYPE_STORY, SK_GAME_START_INTRO },
+		{ "PLAY AGAIN on the same board", SK_GAME_TYPE_STORY, SK_GAME_START_CONTINUE },
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::vector<unsigned char> next, fresh;
+		// Both set-ups seed the letters from the clock: they are compared
+		// when both were made in the same second.
+		for(int tries = 0; tries < 5; tries++)
+		{
+			play_a_game_to_its_end(p);
+			if(HasFatalFailure())
+			{
+				return;
+			}
+			time_t second = time(NULL);
+			sk_game_choose_mode(c.mode);
+			sk_game_choose_start_level(3);
+			// A continue keeps the board and whether the tutorial ran.
+			SK_BOARD_SPACE board[7][7];
+			memcpy(board, sk_game.board, sizeof(board));
+			bool tutorial_seen = p->tutorial_seen;
+			ASSERT_TRUE(c.how == SK_GAME_START_CONTINUE ? sk_game_start_again() : sk_game_start_chosen(c.how));
+			next = record_bytes();
+
+			play_world_finish();
+			sk_game_choose_mode(c.mode);
+			sk_game_choose_start_level(3);
+			if(c.how == SK_GAME_START_CONTINUE)
+			{
+				memcpy(sk_game.board, board, sizeof(board));
+				p->tutorial_seen = tutorial_seen;
+			}
+			ASSERT_TRUE(c.how == SK_GAME_START_CONTINUE ? sk_game_start_again() : sk_game_start_chosen(c.how));
+			fresh = record_bytes();
+			if(time(NULL) == second)
+			{
+				break;
+			}
+		}
+		EXPECT_TRUE(next == fresh) << "first differs at " << first_difference(next, fresh);
+	}
 }
 
 TEST_F(Game, HundredthGameGivesDedication)
