@@ -264,6 +264,8 @@ static void cancel_in_game(void)
 	}
 }
 
+// The upload record goes again as it stands: on the title the profile-wide
+// upload's mode, elsewhere what the game's end left.
 int sk_menu_proc_upload_retry(void *, int, QVF_GUI *)
 {
 	bool started = sk_upload_scores(sk_state == SK_STATE_TITLE);
@@ -367,6 +369,7 @@ int sk_menu_proc_upload_no(void *, int, QVF_GUI *)
 bool sk_game_upload_scores(void)
 {
 	sk_leaderboard_upload_flags = 0;
+	sk_fill_game_upload();
 	return sk_upload_scores(false);
 }
 
