@@ -43,7 +43,11 @@ static void start_play_after_intro(void)
 	end_scene();
 	sk_clear_music_queue();
 	sk_game.level_retried = false;
-	sk_game_initialize(SK_GAME_START_CONTINUE);
+	if(!sk_game_initialize(SK_GAME_START_CONTINUE))
+	{
+		sk_game_quit_failed_start();
+		return;
+	}
 	if(!sk_player_needs_tutorial())
 		sk_game_scroll_level_name();
 	sk_state = SK_STATE_GAME;

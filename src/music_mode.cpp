@@ -352,7 +352,8 @@ static void restart_at(int start_level)
 {
 	sk_clear_music_queue();
 	first_player()->start_level = start_level;
-	sk_game_initialize(SK_GAME_START_NEW);
+	if(!sk_game_initialize(SK_GAME_START_NEW))
+		sk_game_quit_failed_start();
 }
 
 int sk_menu_proc_overlay_next_track(void *, int, QVF_GUI *)

@@ -17,6 +17,7 @@
 #include "level.h"
 #include "menu.h"
 #include "message.h"
+#include "music.h"
 #include "options.h"
 #include "palette.h"
 #include "particle.h"
@@ -213,6 +214,22 @@ bool sk_game_initialize(int how)
 		sk_state = sk_game.mode == SK_GAME_TYPE_MUSIC ? SK_STATE_GAME_MUSIC : SK_STATE_GAME;
 	}
 	return true;
+}
+
+void sk_game_drop_start(void)
+{
+	destroy_boxes();
+	sk_state = SK_STATE_TITLE;
+	sk_add_notice(SK_GAME_NOT_STARTED_TEXT);
+}
+
+void sk_game_quit_failed_start(void)
+{
+	sk_game_exit();
+	sk_set_music_fade_speed(SK_MUSIC_FADE_NORMAL);
+	sk_play_music(sk_title_song);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, 60);
+	sk_add_notice(SK_GAME_NOT_STARTED_TEXT);
 }
 
 void sk_game_choose_single_player(void)

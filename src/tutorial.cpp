@@ -501,9 +501,11 @@ static void finish(void)
 	if(p->avatar.z >= LEFT_BOARD_Z)
 		return;
 	sk_tutorial_mark_seen();
-	// A set-up that fails (the word list cannot grow) still hands the board
-	// back to play rather than leaving the tutorial waiting for ever.
-	sk_game_start_again();
+	if(!sk_game_start_again())
+	{
+		sk_game_quit_failed_start();
+		return;
+	}
 	if(sk_game.mode == SK_GAME_TYPE_STORY)
 		sk_game_scroll_level_name();
 	sk_state = SK_STATE_GAME;

@@ -13,6 +13,13 @@
 #include <vector>
 
 #include "award.h"
+#include "qvf/globals.h"
+#include "tutorial.h"
+#include "title.h"
+#include "music_mode.h"
+#include "end_menus.h"
+#include "cinema_state.h"
+#include "cinema.h"
 #include "board.h"
 #include "game.h"
 #include "game_end.h"
@@ -427,6 +434,94 @@ TEST_F(Game, TheNextGameStartsAsAFreshRecordWithTheSameChoices)
 		}
 		EXPECT_TRUE(next == fresh) << "first differs at " << first_difference(next, fresh);
 	}
+}
+
+// The tutorial at its end, the avatar gone off the top of the board.
+void end_the_tutorial(void)
+{
+	sk_tutorial_step = SK_TUTORIAL_STEP_FINISH;
+	sk_game.player[0].move_state = SK_PLAYER_STATE_FLY_OFF;
+	sk_game.player[0].avatar.z = -400.0f;
+	sk_game_tutorial_logic();
+}
+
+bool told(const char *text)
+{
+	for(int i = 0; i < sk_award_messages.count; i++)
+	{
+		if(!strcmp(sk_award_messages.message[i].text, text))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// Whoever asks for a set-up that fails (the word list cannot grow) tells the
+// player and goes back: the title stays as it was, with the level list the
+// game was chosen from; a game under way, which cannot go on, is left for
+// the title and its main menu.
+TEST_F(Game, WhoeverAsksForASetUpThatFailsTellsAndGoesBack)
+{
+	struct Case
+	{
+		const char *name;
+		int mode;
+		int start_level;
+		int state; // where the set-up is asked for
+		void (*ask)(void);
+		int menu; // the menu shown afterwards
+	} cases[] = {
+		{ "a game chosen on the title", SK_GAME_TYPE_CASUAL, 1, SK_STATE_TITLE_TO_GAME, sk_title_to_game_logic,
+			SK_MENU_PLAY_SELECT },
+		{ "the SCENE mode chosen on the title", SK_GAME_TYPE_MUSIC, 1, SK_STATE_TITLE_TO_GAME, sk_title_to_game_logic,
+			SK_MENU_PLAY_SELECT },
+		{ "STORY from its intro", SK_GAME_TYPE_STORY, 0, SK_STATE_TITLE_TO_GAME, sk_title_to_game_logic,
+			SK_MENU_PLAY_SELECT },
+		{ "play after the intro", SK_GAME_TYPE_STORY, 1, SK_STATE_GAME_INTRO, sk_game_intro_logic, SK_MENU_MAIN },
+		{ "PLAY AGAIN", SK_GAME_TYPE_CASUAL, 1, SK_STATE_GAME_DONE, [] { sk_menu_proc_game_retry(NULL, 0, NULL); },
+			SK_MENU_MAIN },
+		{ "the tutorial's end", SK_GAME_TYPE_CASUAL, 1, SK_STATE_GAME_TUTORIAL, end_the_tutorial, SK_MENU_MAIN },
+		{ "the SCENE mode's next track", SK_GAME_TYPE_MUSIC, 1, SK_STATE_GAME_MUSIC,
+			[] { sk_menu_proc_overlay_next_track(NULL, 0, NULL); }, SK_MENU_MAIN },
+	};
+	ALLEGRO_PATH *saved_path = qvf_data_path;
+	qvf_data_path = al_create_path_for_directory((std::string(play_world_enter_levels()) + "/").c_str());
+	QVF_GUI *shown[SK_MAX_MENUS] = {};
+	for(int id : { SK_MENU_MAIN, SK_MENU_PLAY_SELECT })
+	{
+		shown[id] = sk_menu[id];
+		sk_menu[id] = qvf_create_gui(0, 0);
+		ASSERT_NE(sk_menu[id], nullptr);
+	}
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(play_world_start(c.mode, c.start_level == 0 ? 1 : c.start_level, plain_board));
+		sk_game_choose_start_level(c.start_level);
+		sk_current_menu = SK_MENU_PLAY_SELECT;
+		sk_stop_fade();
+		sk_award_messages.count = 0;
+		profile()->capacity = INT_MAX - 10; // no room for 1000 more words
+		int games = profile()->games_played;
+		sk_state = c.state;
+		c.ask();
+		EXPECT_EQ(sk_state, SK_STATE_TITLE);
+		EXPECT_EQ(sk_current_menu, c.menu);
+		EXPECT_TRUE(told(SK_GAME_NOT_STARTED_TEXT));
+		EXPECT_EQ(profile()->games_played, games + 1) << "one set-up was tried";
+		EXPECT_EQ(p->avatar.collision, nullptr) << "what the set-up made is let go";
+		EXPECT_EQ(sk_game.sprite[0].collision, nullptr);
+		EXPECT_EQ(sk_cinema, nullptr);
+	}
+	for(int id : { SK_MENU_MAIN, SK_MENU_PLAY_SELECT })
+	{
+		qvf_destroy_gui(sk_menu[id]);
+		sk_menu[id] = shown[id];
+	}
+	sk_current_menu = SK_MENU_MAIN;
+	al_destroy_path(qvf_data_path);
+	qvf_data_path = saved_path;
 }
 
 TEST_F(Game, HundredthGameGivesDedication)
