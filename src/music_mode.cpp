@@ -2,7 +2,6 @@
 // buttons with their procedures.
 #include "music_mode.h"
 
-#include <allegro5/allegro_audio.h>
 #include <allegro5/allegro_primitives.h>
 #include <math.h>
 
@@ -38,32 +37,18 @@
 
 static void read_stream(SK_MUSIC_STREAM_STATE *state)
 {
-	state->playing = false;
-	state->stopped = false;
-	state->position = 0.0;
-	state->length = 0.0;
-	if(qvf_get_music_state() != QVF_MUSIC_STATE_PLAYING || !qvf_music_mutex)
-		return;
-	al_lock_mutex(qvf_music_mutex);
-	if(qvf_stream)
-	{
-		state->playing = true;
-		// A song that plays once stops by itself at its end.
-		state->stopped = !al_get_audio_stream_playing(qvf_stream);
-		state->position = al_get_audio_stream_position_secs(qvf_stream);
-		state->length = al_get_audio_stream_length_secs(qvf_stream);
-	}
-	al_unlock_mutex(qvf_music_mutex);
+	QVF_MUSIC_POSITION song;
+	qvf_get_music_position(&song);
+	state->playing = song.playing;
+	// A song that plays once stops by itself at its end.
+	state->stopped = song.ended;
+	state->position = song.position;
+	state->length = song.length;
 }
 
 static void set_stream_speed(float speed)
 {
-	if(!qvf_music_mutex)
-		return;
-	al_lock_mutex(qvf_music_mutex);
-	if(qvf_stream)
-		al_set_audio_stream_speed(qvf_stream, speed);
-	al_unlock_mutex(qvf_music_mutex);
+	qvf_set_music_speed(speed);
 }
 
 const SK_MUSIC_SOURCE sk_music_stream_source = { read_stream, set_stream_speed };
