@@ -329,10 +329,8 @@ bool sk_leaderboard_wait_escape(void)
 	int request = sk_leaderboard_request_out();
 	bool waiting =
 		sk_current_menu == SK_MENU_LEADERBOARDS || (sk_current_menu == SK_MENU_NONE && sk_state == SK_STATE_TITLE);
-	if(request == SK_LEADERBOARD_NO_REQUEST || !waiting || !(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK]))
+	if(request == SK_LEADERBOARD_NO_REQUEST || !waiting || !qvf_take_escape_or_back())
 		return false;
-	qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-	qvf_key[ALLEGRO_KEY_BACK] = false;
 	sk_cancel_leaderboard_request();
 	if(request == SK_LEADERBOARD_UPLOADING)
 		sk_menu_proc_upload_cancel(NULL, 0, NULL);

@@ -210,12 +210,8 @@ void sk_game_music_logic(void)
 	for(int i = 0; i < steps; i++)
 		sk_game_process_bg();
 	sk_count_profile_statistic(sk_game_player_profile(0), SK_STATISTIC_PLAY_TICKS);
-	if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
-	{
+	if(qvf_take_escape_or_back())
 		sk_menu_proc_overlay_menu(NULL, 0, sk_menu[SK_MENU_OVERLAY_MUSIC]);
-		qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-		qvf_key[ALLEGRO_KEY_BACK] = false;
-	}
 	follow_song();
 	if(sk_state == SK_STATE_GAME_MUSIC && !sk_game.music_ending)
 		sk_game_process_overlay_menu(sk_menu[SK_MENU_OVERLAY_MUSIC]);

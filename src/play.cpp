@@ -333,11 +333,9 @@ static void press_pause_button(QVF_GUI *gui)
 
 static void pause_step(void)
 {
-	if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
+	if(qvf_take_escape_or_back())
 	{
 		press_pause_button(sk_menu[SK_MENU_OVERLAY]);
-		qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-		qvf_key[ALLEGRO_KEY_BACK] = false;
 	}
 	else if(sk_state != SK_STATE_GAME_TALLY)
 	{

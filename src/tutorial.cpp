@@ -612,12 +612,10 @@ void sk_game_tutorial_logic_guru(void)
 
 static void open_skip_menu_or_pause(void)
 {
-	if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
+	if(qvf_take_escape_or_back())
 	{
 		if(sk_select_menu(SK_MENU_TUTORIAL_SKIP))
 			sk_state = SK_STATE_GAME_PAUSED_2;
-		qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-		qvf_key[ALLEGRO_KEY_BACK] = false;
 	}
 	else
 	{
