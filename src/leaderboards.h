@@ -77,9 +77,10 @@ extern SK_LEADERBOARD_UPLOAD sk_leaderboard_upload;
 void sk_fill_game_upload(void);
 
 // Start a worker (first waiting for the previous one to end); false when no
-// worker could be made, and then no event follows. The request is taken from
-// the upload record, the profile and the settings now, on the calling thread:
-// the worker sends that copy and touches nothing else.
+// worker could be made, and then no event follows. The request is taken now,
+// on the calling thread, from the board chosen or the upload record, the
+// profile and the settings: the worker sends that copy and touches nothing
+// else.
 bool sk_download_scores(void);
 bool sk_upload_scores(bool manual);
 
