@@ -43,12 +43,14 @@ static void start_play_after_intro(void)
 	end_scene();
 	sk_clear_music_queue();
 	sk_game.level_retried = false;
-	sk_game_initialize(SK_GAME_START_CONTINUE);
+	if(!sk_game_initialize(SK_GAME_START_CONTINUE))
+	{
+		sk_game_quit_failed_start();
+		return;
+	}
 	if(!sk_player_needs_tutorial())
 		sk_game_scroll_level_name();
 	sk_state = SK_STATE_GAME;
-	qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-	qvf_key[ALLEGRO_KEY_BACK] = false;
 	qvf_clear_touch_data();
 }
 
@@ -60,7 +62,8 @@ void sk_game_intro_logic(void)
 		for(int i = 0; i < steps; i++)
 			sk_process_cinema(sk_cinema);
 	}
-	if(sk_cinema_ended(sk_cinema) || qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
+	bool skipped = qvf_take_escape_or_back();
+	if(sk_cinema_ended(sk_cinema) || skipped)
 		start_play_after_intro();
 }
 

@@ -144,12 +144,10 @@ void sk_title_credits_logic(void)
 	}
 	if(!held)
 		sk_mouse_clicked = false;
-	if(sk_credits.done || qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
+	if(qvf_take_escape_or_back() || sk_credits.done)
 	{
 		sk_state = SK_STATE_TITLE;
 		sk_mouse_clicked = true;
-		qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-		qvf_key[ALLEGRO_KEY_BACK] = false;
 	}
 }
 

@@ -336,15 +336,18 @@ static void start_dictionary(DICTIONARY_LOAD *load)
 		al_start_thread(load->thread);
 }
 
+static void join_dictionary(DICTIONARY_LOAD *load)
+{
+	al_join_thread(load->thread, NULL);
+	al_destroy_thread(load->thread);
+	load->thread = NULL;
+}
+
 // Waits for the worker; without one, reads the list here.
 static void finish_dictionary(DICTIONARY_LOAD *load)
 {
 	if(load->thread)
-	{
-		al_join_thread(load->thread, NULL);
-		al_destroy_thread(load->thread);
-		load->thread = NULL;
-	}
+		join_dictionary(load);
 	else
 		read_dictionary(load);
 }
@@ -426,6 +429,18 @@ void sk_start_reading_dictionary(void)
 		return;
 	start_dictionary(&early_read);
 	early_read_started = true;
+}
+
+void sk_stop_reading_dictionary(void)
+{
+	if(!early_read_started)
+		return;
+	early_read_started = false;
+	if(early_read.thread)
+		join_dictionary(&early_read);
+	if(early_read.dictionary)
+		sk_destroy_dictionary(early_read.dictionary);
+	early_read.dictionary = NULL;
 }
 
 static bool load_data(bool everything, void (*meanwhile)(void))

@@ -29,6 +29,10 @@ bool sk_start_loading_data(void (*meanwhile)(void));
 // Starts reading the word list on a worker thread ahead of the loading, which
 // takes it from there (without it, the loading reads the list itself).
 void sk_start_reading_dictionary(void);
+// Waits for that reader to end and lets go of what it read: a start-up that
+// fails before the loading has taken the list over, so that no thread reads
+// on once main has returned.
+void sk_stop_reading_dictionary(void);
 bool sk_data_loading(void);
 void sk_continue_loading_data(void);
 void sk_finish_loading_data(void);

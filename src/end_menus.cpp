@@ -149,8 +149,10 @@ int sk_menu_proc_game_paused_exit(void *, int, QVF_GUI *)
 
 int sk_menu_proc_game_retry(void *, int, QVF_GUI *)
 {
-	sk_game_start_again();
-	sk_state = SK_STATE_GAME;
+	if(sk_game_start_again())
+		sk_state = SK_STATE_GAME;
+	else
+		sk_game_quit_failed_start();
 	return 1;
 }
 

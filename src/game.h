@@ -5,7 +5,8 @@
 // the play layer (play.h), which sets the game up from their choices; play,
 // the scenes and the tutorial change it as the game runs. Beside each group
 // of fields stands who writes it, when, and what reads it. Only the main
-// thread touches it: an upload copies its arguments before its worker runs.
+// thread touches it: an upload takes its arguments from a record of its own
+// (leaderboards.h), which the end of a game fills from this one.
 #ifndef SK_GAME_H
 #define SK_GAME_H
 
@@ -152,13 +153,15 @@ typedef struct SK_PLAYER_MOVE
 	int column, row;
 } SK_PLAYER_MOVE;
 
-// One player. Every field is set up by sk_game_initialize (play.cpp) but
-// those the menus choose; the groups below say who writes them after that.
+// One player. Every set-up (sk_game_initialize, play.cpp) starts the players
+// afresh, all zero, but for what the menus chose (the profile and the level to
+// start at) and, for a continue, whether the tutorial ran; it then sets the
+// first player's starting values. The groups below say who writes the fields
+// after that.
 typedef struct SK_PLAYER
 {
 	// The profile: chosen by the menus (sk_game_choose_profile,
-	// sk_game_add_party_player), and set for each mode of the profile-wide
-	// upload (leaderboards.cpp); read wherever statistics and awards count.
+	// sk_game_add_party_player); read wherever statistics and awards count.
 	// tutorial_seen: cleared by a new game, set by the tutorial (tutorial.cpp).
 	int profile; // index into sk_profiles
 	bool tutorial_seen;
@@ -191,10 +194,8 @@ typedef struct SK_PLAYER
 	// words, meters and level advance (player.cpp), hazards' hits on the life
 	// (hazard.cpp), the tutorial's lessons, the scenes, which hold the life at
 	// 0 behind them (cinema_state.cpp), the SCENE mode's run through its
-	// levels (music_mode.cpp) and the end's PUZZLE charge (player.cpp); the
-	// profile-wide upload borrows the score and words for its arguments
-	// (leaderboards.cpp). Read by the play screen, the awards, the end of a
-	// game and the uploads.
+	// levels (music_mode.cpp) and the end's PUZZLE charge (player.cpp). Read
+	// by the play screen, the awards, the end of a game and its upload.
 	int level;    // 1 to SK_LEVELS
 	int progress; // compared unsigned
 	int score;
@@ -235,11 +236,16 @@ typedef struct SK_PLAYER
 #define SK_GAME_START_INTRO    1 // a new STORY game before its intro scene
 #define SK_GAME_START_CONTINUE 2 // on after a scene, a RETRY or the tutorial
 
+// The running game. Every set-up (sk_game_initialize, play.cpp) starts it
+// afresh, all zero as in a program just started, keeping only the menus'
+// choices for the game: the mode, the party count, each player's profile and
+// start level, and the two retry flags; a continue keeps the board as well.
+// A field added here is so cleared by every set-up unless it is made one of
+// those.
 typedef struct SK_GAME
 {
-	// The game type: chosen by the menus (sk_game_choose_mode); the
-	// profile-wide upload counts its modes through it (leaderboards.cpp).
-	// Read everywhere.
+	// The game type: chosen by the menus (sk_game_choose_mode). Read
+	// everywhere.
 	int mode; // SK_GAME_TYPE_*
 	// The board: letters drawn by the board (board.cpp) at set-up, in the
 	// RETRY sweep (play.cpp) and at every refill; taken and put back by the

@@ -170,12 +170,10 @@ void sk_game_win_logic(void)
 	}
 	if(sk_ending_state == 0)
 	{
-		if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK] || sk_credits.done)
+		if(qvf_take_escape_or_back() || sk_credits.done)
 		{
 			sk_fade_to(SK_COLOR_CLEAR, SK_COLOR_BLACK, SK_SCREEN_FADE_TICKS);
 			sk_ending_state = 1;
-			qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-			qvf_key[ALLEGRO_KEY_BACK] = false;
 			qvf_clear_touch_data();
 		}
 		return;

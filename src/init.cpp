@@ -77,7 +77,10 @@ bool sk_initialize(int argc, char **argv)
 	sk_start_reading_dictionary();
 
 	if(!sk_open_async_queue())
+	{
+		sk_stop_reading_dictionary();
 		return false;
+	}
 	// libcurl is set up once, here on the main thread; without it every
 	// leaderboard request simply fails.
 	qvnet_initialize();
@@ -85,7 +88,10 @@ bool sk_initialize(int argc, char **argv)
 	// The display was made in the saved mode; this only settles what making
 	// it could not (a full screen that came up as a window).
 	if(!sk_initialize_video_mode())
+	{
+		sk_stop_reading_dictionary();
 		return false;
+	}
 
 	srand((unsigned)time(NULL));
 	qvf_srand(&sk_rng_state, (unsigned)time(NULL));

@@ -271,6 +271,8 @@ static void cancel_in_game(void)
 	}
 }
 
+// The upload record goes again as it stands: on the title the profile-wide
+// upload's mode, elsewhere what the game's end left.
 int sk_menu_proc_upload_retry(void *, int, QVF_GUI *)
 {
 	bool started = sk_upload_scores(sk_state == SK_STATE_TITLE);
@@ -334,10 +336,8 @@ bool sk_leaderboard_wait_escape(void)
 	int request = sk_leaderboard_request_out();
 	bool waiting =
 		sk_current_menu == SK_MENU_LEADERBOARDS || (sk_current_menu == SK_MENU_NONE && sk_state == SK_STATE_TITLE);
-	if(request == SK_LEADERBOARD_NO_REQUEST || !waiting || !(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK]))
+	if(request == SK_LEADERBOARD_NO_REQUEST || !waiting || !qvf_take_escape_or_back())
 		return false;
-	qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-	qvf_key[ALLEGRO_KEY_BACK] = false;
 	sk_cancel_leaderboard_request();
 	if(request == SK_LEADERBOARD_UPLOADING)
 		sk_menu_proc_upload_cancel(NULL, 0, NULL);
@@ -374,6 +374,7 @@ int sk_menu_proc_upload_no(void *, int, QVF_GUI *)
 bool sk_game_upload_scores(void)
 {
 	sk_leaderboard_upload_flags = 0;
+	sk_fill_game_upload();
 	return sk_upload_scores(false);
 }
 

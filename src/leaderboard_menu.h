@@ -68,7 +68,8 @@ const char *sk_leaderboard_wait_notice(void);
 // there is none.
 void sk_render_leaderboard_wait_notice(void);
 
-// Nothing of this game counts as sent yet; starts an automatic upload.
+// Nothing of this game counts as sent yet; starts an automatic upload of
+// what the game that has ended leaves.
 bool sk_game_upload_scores(void);
 // The first player's own scores go up for this game's mode and the board
 // waits for them (SCORE UPLOAD FAILED at once when no worker can start).

@@ -37,6 +37,7 @@ int sk_leaderboard_thread_counter = 0;
 int sk_leaderboard_upload_flags = 0;
 bool sk_leaderboard_manual_upload = false;
 int sk_leaderboard_profile_upload_flags = 0;
+SK_LEADERBOARD_UPLOAD sk_leaderboard_upload = { -1, 0, 0, -1, 0 };
 
 // What the last worker started does, the result events still to come of
 // cancelled requests (they come before any later request's), and whether the
@@ -273,16 +274,26 @@ static SK_PROFILE *job_profile(const SK_LEADERBOARD_JOB *job)
 	return !profile || strcmp(profile->name, job->name) ? NULL : profile;
 }
 
-// What the upload sends, copied from the game and the profile.
-static void fill_upload(SK_LEADERBOARD_JOB *job, bool manual)
+void sk_fill_game_upload(void)
 {
 	const SK_PLAYER *player = &sk_game.player[0];
-	int mode = sk_game.mode;
-	const SK_PROFILE *profile = sk_get_profile(player->profile);
+	sk_leaderboard_upload.mode = sk_game.mode;
+	sk_leaderboard_upload.profile = player->profile;
+	sk_leaderboard_upload.score = player->score;
+	sk_leaderboard_upload.best_word = sk_get_best_word();
+	sk_leaderboard_upload.leftover_tiles = sk_game.leftover_tiles;
+}
+
+// What the upload sends, copied from the upload record and the profile.
+static void fill_upload(SK_LEADERBOARD_JOB *job, bool manual)
+{
+	const SK_LEADERBOARD_UPLOAD *upload = &sk_leaderboard_upload;
+	int mode = upload->mode;
+	const SK_PROFILE *profile = sk_get_profile(upload->profile);
 	if(mode < 0 || mode >= SK_LEADERBOARD_MODES || !profile)
 		return;
 	job->mode = mode;
-	job->profile = player->profile;
+	job->profile = upload->profile;
 	snprintf(job->name, sizeof(job->name), "%s", profile->name);
 	if(manual)
 	{
@@ -294,13 +305,12 @@ static void fill_upload(SK_LEADERBOARD_JOB *job, bool manual)
 		job->send_score = !(sk_leaderboard_upload_flags & SK_LEADERBOARD_UPLOADED_SCORE);
 		job->send_word = !(sk_leaderboard_upload_flags & SK_LEADERBOARD_UPLOADED_WORD);
 	}
-	job->score = player->score;
+	job->score = upload->score;
 	// A manual (profile-wide) upload sends a stored high score, whose game's
-	// unused tiles are not kept: it goes without a count, not with the one the
-	// last game played left behind.
+	// unused tiles are not kept: it goes without a count.
 	if(mode == SK_GAME_TYPE_PUZZLE && !manual)
-		snprintf(job->score_extra, sizeof(job->score_extra), "%d", sk_game.leftover_tiles);
-	job->word = sk_get_best_word();
+		snprintf(job->score_extra, sizeof(job->score_extra), "%d", upload->leftover_tiles);
+	job->word = upload->best_word;
 	job->word_points = job->word >= 0 ? sk_game_figure_total_points(job->word) : 0;
 }
 
@@ -316,7 +326,7 @@ bool sk_upload_scores(bool manual)
 void sk_begin_profile_upload(void)
 {
 	sk_leaderboard_mode = -1;
-	sk_game.mode = -1;
+	sk_leaderboard_upload.mode = -1;
 }
 
 // Whether an entry names a word of the loaded list.
@@ -327,18 +337,19 @@ static bool listed_word(int entry)
 
 int sk_upload_next_profile_mode(int profile)
 {
-	sk_game.mode++;
-	if(sk_game.mode >= SK_LEADERBOARD_MODES || sk_game.mode < 0)
+	SK_LEADERBOARD_UPLOAD *upload = &sk_leaderboard_upload;
+	upload->mode++;
+	if(upload->mode >= SK_LEADERBOARD_MODES || upload->mode < 0)
 		return 0;
 	SK_PROFILE *stored = sk_get_profile(profile);
 	if(!stored)
 		return -1;
-	SK_PLAYER *player = &sk_game.player[0];
-	player->profile = profile;
-	player->score = stored->high_score[sk_game.mode];
-	int word = stored->best_word[sk_game.mode];
-	player->words[0] = listed_word(word) ? word : -1;
-	player->words_count = player->words[0] >= 0 ? 1 : 0;
+	upload->profile = profile;
+	upload->score = stored->high_score[upload->mode];
+	int word = stored->best_word[upload->mode];
+	// As a game's best word, only a word worth points counts.
+	upload->best_word = listed_word(word) && sk_game_figure_total_points(word) > 0 ? word : -1;
+	upload->leftover_tiles = 0;
 	return sk_upload_scores(true) ? 1 : -1;
 }
 

@@ -60,19 +60,36 @@ extern int sk_leaderboard_upload_flags;   // SK_LEADERBOARD_UPLOADED_* of the cu
 extern bool sk_leaderboard_manual_upload;
 extern int sk_leaderboard_profile_upload_flags;
 
+// What an upload sends, a record of its own: filled on the main thread by the
+// end of a game from the game record (sk_fill_game_upload) and by the
+// profile-wide upload from a profile's stored bests; sk_upload_scores sends
+// what it holds, and a RETRY sends it again as it stands.
+typedef struct SK_LEADERBOARD_UPLOAD
+{
+	int mode;           // 0-3 (STORY, CASUAL, PUZZLE, GURU); any other has no board
+	int profile;        // index into sk_profiles
+	int score;          // the game's score, or the stored high score
+	int best_word;      // dictionary entry, -1 for none
+	int leftover_tiles; // PUZZLE's unused tiles, sent with the game's own score
+} SK_LEADERBOARD_UPLOAD;
+extern SK_LEADERBOARD_UPLOAD sk_leaderboard_upload;
+// The game that has ended: its mode, the first player's profile, score and
+// best word, and its unused tiles.
+void sk_fill_game_upload(void);
+
 // Start a worker (first waiting for the previous one to end); false when no
-// worker could be made, and then no event follows. The request is taken from
-// the game, the profile and the settings now, on the calling thread: the
-// worker sends that copy and touches nothing else.
+// worker could be made, and then no event follows. The request is taken now,
+// on the calling thread, from the board chosen or the upload record, the
+// profile and the settings: the worker sends that copy and touches nothing
+// else.
 bool sk_download_scores(void);
 bool sk_upload_scores(bool manual);
 
 // The profile-wide upload: a profile's stored high score and best word, sent
-// mode by mode. The upload takes its arguments from the game record, as the
-// end of a game leaves them there: the record's mode counts the four modes
-// through (from -1 before the first; sk_leaderboard_mode is -1 meanwhile), and
-// for each the first player takes the profile, its high score and its best
-// word of that mode (-1 when that is no word of the list).
+// mode by mode. The upload record's mode counts the four modes through (from
+// -1 before the first; sk_leaderboard_mode is -1 meanwhile), and for each the
+// record takes the profile, its high score and its best word of that mode (-1
+// when that is no word of the list). The game record is left as it is.
 void sk_begin_profile_upload(void);
 // The next mode's upload: 1 when it started, 0 when all four are done, -1
 // when it could not start (no profile, or no worker, so no result event will

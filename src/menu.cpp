@@ -338,9 +338,7 @@ void sk_title_process_menu(void)
 
 	if((gui = current_menu()) == NULL)
 		return;
-	bool escape = take_key(ALLEGRO_KEY_ESCAPE);
-	bool back = take_key(ALLEGRO_KEY_BACK);
-	if(escape || back)
+	if(qvf_take_escape_or_back())
 	{
 		if(has_selectable(gui))
 			take_way_back(gui);

@@ -93,7 +93,7 @@ void sk_add_message(SK_MESSAGE_LIST *list, int type, const char *text, void *fon
 	list->count++;
 }
 
-void sk_add_save_failure_message(const char *text)
+void sk_add_notice(const char *text)
 {
 	SK_MESSAGE_LIST *list = &sk_award_messages;
 	for(int i = 0; i < list->count && i < SK_MAX_MESSAGES; i++)
@@ -102,6 +102,11 @@ void sk_add_save_failure_message(const char *text)
 			return;
 	}
 	sk_add_message(list, SK_MESSAGE_TYPE_AWARD, text, sk_font[SK_FONT_MEDIUM], 0);
+}
+
+void sk_add_save_failure_message(const char *text)
+{
+	sk_add_notice(text);
 }
 
 // Messages held for the title screen.
@@ -123,7 +128,7 @@ void sk_hold_title_message(const char *text)
 void sk_show_held_messages(void)
 {
 	for(int i = 0; i < held_messages; i++)
-		sk_add_save_failure_message(held_message[i]);
+		sk_add_notice(held_message[i]);
 	held_messages = 0;
 }
 

@@ -59,9 +59,14 @@ void sk_render_messages(SK_MESSAGE_LIST *list, bool all);
 #define SK_PROFILES_NOT_SAVED_TEXT "Profiles could not be saved"
 #define SK_SETTINGS_NOT_SAVED_TEXT "Settings could not be saved"
 
-// Tells the player that a file could not be saved: a message that drops in on
-// whatever screen is shown, as an award's does. It is not queued a second
-// time while the same text still waits or shows.
+// What the player is told when a game could not be set up.
+#define SK_GAME_NOT_STARTED_TEXT "The game could not start"
+
+// Tells the player of a failure: a message that drops in on whatever screen
+// is shown, as an award's does. It is not queued a second time while the same
+// text still waits or shows.
+void sk_add_notice(const char *text);
+// The same, for a file that could not be saved.
 void sk_add_save_failure_message(const char *text);
 
 // What the player is told when a damaged file was kept aside at start-up.

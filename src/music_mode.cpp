@@ -2,7 +2,6 @@
 // buttons with their procedures.
 #include "music_mode.h"
 
-#include <allegro5/allegro_audio.h>
 #include <allegro5/allegro_primitives.h>
 #include <math.h>
 
@@ -39,32 +38,18 @@
 
 static void read_stream(SK_MUSIC_STREAM_STATE *state)
 {
-	state->playing = false;
-	state->stopped = false;
-	state->position = 0.0;
-	state->length = 0.0;
-	if(qvf_get_music_state() != QVF_MUSIC_STATE_PLAYING || !qvf_music_mutex)
-		return;
-	al_lock_mutex(qvf_music_mutex);
-	if(qvf_stream)
-	{
-		state->playing = true;
-		// A song that plays once stops by itself at its end.
-		state->stopped = !al_get_audio_stream_playing(qvf_stream);
-		state->position = al_get_audio_stream_position_secs(qvf_stream);
-		state->length = al_get_audio_stream_length_secs(qvf_stream);
-	}
-	al_unlock_mutex(qvf_music_mutex);
+	QVF_MUSIC_POSITION song;
+	qvf_get_music_position(&song);
+	state->playing = song.playing;
+	// A song that plays once stops by itself at its end.
+	state->stopped = song.ended;
+	state->position = song.position;
+	state->length = song.length;
 }
 
 static void set_stream_speed(float speed)
 {
-	if(!qvf_music_mutex)
-		return;
-	al_lock_mutex(qvf_music_mutex);
-	if(qvf_stream)
-		al_set_audio_stream_speed(qvf_stream, speed);
-	al_unlock_mutex(qvf_music_mutex);
+	qvf_set_music_speed(speed);
 }
 
 const SK_MUSIC_SOURCE sk_music_stream_source = { read_stream, set_stream_speed };
@@ -226,12 +211,8 @@ void sk_game_music_logic(void)
 	for(int i = 0; i < steps; i++)
 		sk_game_process_bg();
 	sk_count_profile_statistic(sk_game_player_profile(0), SK_STATISTIC_PLAY_TICKS);
-	if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
-	{
+	if(qvf_take_escape_or_back())
 		sk_menu_proc_overlay_menu(NULL, 0, sk_menu[SK_MENU_OVERLAY_MUSIC]);
-		qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-		qvf_key[ALLEGRO_KEY_BACK] = false;
-	}
 	follow_song();
 	if(sk_state == SK_STATE_GAME_MUSIC && !sk_game.music_ending)
 		sk_game_process_overlay_menu(sk_menu[SK_MENU_OVERLAY_MUSIC]);
@@ -353,7 +334,8 @@ static void restart_at(int start_level)
 {
 	sk_clear_music_queue();
 	first_player()->start_level = start_level;
-	sk_game_initialize(SK_GAME_START_NEW);
+	if(!sk_game_initialize(SK_GAME_START_NEW))
+		sk_game_quit_failed_start();
 }
 
 int sk_menu_proc_overlay_next_track(void *, int, QVF_GUI *)

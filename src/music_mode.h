@@ -38,7 +38,7 @@ extern const SK_MUSIC_SOURCE sk_music_stream_source;
 extern SK_MUSIC_SOURCE sk_music_source;
 
 // Forgets the song followed so far: its position and length, and that it has
-// ended; the game set-up calls it with the other SCENE fields.
+// ended (as a game's set-up starts without one).
 void sk_game_music_forget_song(void);
 
 // States 21 (the mode) and 22 (leaving it after QUIT), drawn alike.

@@ -18,6 +18,7 @@
 #include "level.h"
 #include "menu.h"
 #include "message.h"
+#include "music.h"
 #include "options.h"
 #include "palette.h"
 #include "particle.h"
@@ -33,15 +34,57 @@
 #define START_LEVEL_HEIGHT -320.0f
 #define SWEEP_TICKS        29
 
-static void reset_scene_fields(void)
+static void destroy_box(struct QVF_COLLISION_OBJECT **box)
 {
-	sk_game.fast_forward = false;
-	sk_game.music_ending = false;
-	sk_game.music_position = 0.0;
-	sk_game.previous_music_position = 0.0;
-	sk_game.music_length = 0.0;
-	sk_game.end_fade = 0.0f;
-	sk_game.song_end_counted = false;
+	if(*box)
+	{
+		qvf_destroy_collision_object(*box);
+		*box = NULL;
+	}
+}
+
+// The collision boxes are the record's own: the sprites' and the avatars'.
+static void destroy_boxes(void)
+{
+	for(int i = 0; i < SK_MAX_SPRITES; i++)
+	{
+		destroy_box(&sk_game.sprite[i].collision);
+	}
+	for(int i = 0; i < SK_MAX_PLAYERS; i++)
+	{
+		destroy_box(&sk_game.player[i].avatar.collision);
+	}
+}
+
+// Every set-up starts the record afresh, as the first game of a program
+// finds it: only the menus' choices stay (the game type, who plays, the level
+// to start at, the retry flags), and for a continue the board as it stands
+// and whether each player has had the tutorial. Nothing of an earlier game
+// is left behind in a field the set-up does not name.
+static void start_record_afresh(int how)
+{
+	static SK_GAME before;
+	destroy_boxes();
+	memcpy(&before, &sk_game, sizeof(before));
+	memset(&sk_game, 0, sizeof(sk_game));
+	sk_game.mode = before.mode;
+	sk_game.party_count = before.party_count;
+	sk_game.level_retried = before.level_retried;
+	sk_game.retry_sweep = before.retry_sweep;
+	for(int i = 0; i < SK_MAX_PLAYERS; i++)
+	{
+		sk_game.player[i].profile = before.player[i].profile;
+		sk_game.player[i].start_level = before.player[i].start_level;
+	}
+	if(how == SK_GAME_START_CONTINUE)
+	{
+		memcpy(sk_game.board, before.board, sizeof(sk_game.board));
+		sk_game.sweep_counter = before.sweep_counter;
+		for(int i = 0; i < SK_MAX_PLAYERS; i++)
+		{
+			sk_game.player[i].tutorial_seen = before.player[i].tutorial_seen;
+		}
+	}
 }
 
 static void set_up_board(int how)
@@ -53,10 +96,7 @@ static void set_up_board(int how)
 		{
 			for(int x = 0; x < SK_BOARD_SPACES; x++)
 			{
-				SK_BOARD_SPACE *space = &sk_game.board[y][x];
-				space->letter = sk_board_generate_letter(false);
-				space->display_state = SK_SPACE_DISPLAY_OUT_OF_REACH;
-				space->flags = 0;
+				sk_game.board[y][x].letter = sk_board_generate_letter(false);
 			}
 		}
 	}
@@ -75,72 +115,48 @@ static void set_up_board(int how)
 	sk_game.board[SK_HOME_SPACE][SK_HOME_SPACE].letter = ' ';
 }
 
-static void replace_box(struct QVF_COLLISION_OBJECT **box, float x, float y, float w, float h)
+static struct QVF_COLLISION_OBJECT *new_box(float x, float y, float w, float h)
 {
-	if(*box)
-	{
-		qvf_destroy_collision_object(*box);
-	}
-	*box = qvf_create_collision_object(x, y, w, h, 32, 32, 0);
+	return qvf_create_collision_object(x, y, w, h, 32, 32, 0);
 }
 
-static void set_up_first_player(int how)
+// The first player on the centre space, dropping in from above with a full
+// life meter; what starts at zero the fresh record holds already.
+static void set_up_first_player(void)
 {
 	SK_PLAYER *player = &sk_game.player[0];
-	player->progress_rising = false;
-	player->hourglass_overlay = 0.0f;
 	player->avatar.x = SK_HOME_SPACE * SK_SPACE_SIZE;
 	player->avatar.y = SK_HOME_SPACE * SK_SPACE_SIZE;
-	player->score = 0;
 	player->life = 100.0f;
-	player->dead = false;
 	player->level = player->start_level;
 	player->progress = (player->start_level - 1) * SK_PROGRESS_PER_LEVEL;
-	player->words_exchanged = 0;
-	player->words_count = 0;
-	player->top_words_count = 0;
-	player->word[0] = '\0';
-	player->word_length = 0;
-	player->valid = false;
 	player->x = player->y = SK_HOME_SPACE;
 	player->cursor_x = player->cursor_y = SK_HOME_SPACE;
 	player->avatar.z = START_LEVEL_HEIGHT;
 	player->avatar.vz = 14.0f;
 	player->latch = true;
-	player->reach = 0;
-	player->power_flags = 0;
-	player->words_this_level = 0;
-	player->reach_counter = 0;
 	player->move_state = SK_PLAYER_STATE_DROP_IN;
 	player->avatar.type = SK_SPRITE_TYPE_PLAYER;
-	player->avatar.state = SK_AVATAR_POSE_IDLE;
-	player->avatar.aux = 0;
 	player->avatar.active = true;
-	player->move_count = 0;
-	replace_box(&player->avatar.collision, 8, 8, 24, 24);
+	player->avatar.collision = new_box(8, 8, 24, 24);
 	player->avatar.depth_offset = 25.0f;
-	if(how != SK_GAME_START_CONTINUE)
-	{
-		player->tutorial_seen = false;
-	}
 }
 
 static void set_up_sprites(void)
 {
 	for(int i = 0; i < SK_MAX_SPRITES; i++)
 	{
-		replace_box(&sk_game.sprite[i].collision, 0, 0, 32, 32);
-		sk_game.sprite[i].active = false;
+		sk_game.sprite[i].collision = new_box(0, 0, 32, 32);
 	}
 }
 
 bool sk_game_initialize(int how)
 {
+	start_record_afresh(how);
 	unsigned seed = (unsigned)time(NULL);
 	qvf_srand(&sk_game.letter_rng, seed);
 	srand(seed);
 	sk_reset_particles(SK_PARTICLE_LIST_GAME);
-	reset_scene_fields();
 
 	sk_game_setup_type();
 	set_up_board(how);
@@ -148,9 +164,8 @@ bool sk_game_initialize(int how)
 	sk_game_generate_powerups();
 	sk_game.powerup_countdown = 30 + sk_game_use_powerup_randomness();
 
-	set_up_first_player(how);
+	set_up_first_player();
 	set_up_sprites();
-	sk_game.guru_shown = false;
 	sk_game.guru_speed_step = -1.0f;
 
 	SK_PLAYER *player = &sk_game.player[0];
@@ -184,15 +199,12 @@ bool sk_game_initialize(int how)
 
 	sk_game_messages.count = 0;
 	sk_word_messages.count = 0;
-	player->shown_life = 0.0f;
 	player->shown_progress = player->progress;
+	// The retry flags have been read: the next game is no retry unless the
+	// menus say so again.
 	sk_game.level_retried = false;
 	sk_game.retry_sweep = false;
-	sk_game.story_won = false;
-	sk_game.level_transition_timer = 0;
-	sk_game.pending_level_advances = 0;
 	sk_game.word_list_x = SK_SCREEN_WIDTH;
-	sk_game.current_player = 0;
 
 	if(sk_game.mode == SK_GAME_TYPE_PARTY && profile)
 	{
@@ -203,6 +215,22 @@ bool sk_game_initialize(int how)
 		sk_state = sk_game.mode == SK_GAME_TYPE_MUSIC ? SK_STATE_GAME_MUSIC : SK_STATE_GAME;
 	}
 	return true;
+}
+
+void sk_game_drop_start(void)
+{
+	destroy_boxes();
+	sk_state = SK_STATE_TITLE;
+	sk_add_notice(SK_GAME_NOT_STARTED_TEXT);
+}
+
+void sk_game_quit_failed_start(void)
+{
+	sk_game_exit();
+	sk_set_music_fade_speed(SK_MUSIC_FADE_NORMAL);
+	sk_play_music(sk_title_song);
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, SK_SCREEN_FADE_TICKS);
+	sk_add_notice(SK_GAME_NOT_STARTED_TEXT);
 }
 
 void sk_game_choose_single_player(void)
@@ -306,11 +334,9 @@ static void press_pause_button(QVF_GUI *gui)
 
 static void pause_step(void)
 {
-	if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
+	if(qvf_take_escape_or_back())
 	{
 		press_pause_button(sk_menu[SK_MENU_OVERLAY]);
-		qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-		qvf_key[ALLEGRO_KEY_BACK] = false;
 	}
 	else if(sk_state != SK_STATE_GAME_TALLY)
 	{
@@ -388,23 +414,10 @@ void sk_game_world_logic(void)
 	sk_game_process_bg();
 }
 
-static void destroy_box(struct QVF_COLLISION_OBJECT **box)
-{
-	if(*box)
-	{
-		qvf_destroy_collision_object(*box);
-		*box = NULL;
-	}
-}
-
 void sk_game_exit(void)
 {
 	sk_save_profile_file();
-	for(int i = 0; i < SK_MAX_SPRITES; i++)
-	{
-		destroy_box(&sk_game.sprite[i].collision);
-	}
-	destroy_box(&sk_game.player[0].avatar.collision);
+	destroy_boxes();
 	sk_free_level(&sk_level[0]);
 	sk_free_level(&sk_level[1]);
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);

@@ -12,6 +12,14 @@ struct QVF_GUI;
 // SK_GAME_START_CONTINUE (game.h). False when the profile's word list cannot
 // grow.
 bool sk_game_initialize(int how);
+// What a caller does when the set-up failed: the player is told ("The game
+// could not start") and what the set-up made is let go. A game started from
+// the title leaves the title as it was, the state back to the title's
+// (sk_game_drop_start); a game under way cannot go on and is left for the
+// title as QUIT leaves it (sk_game_exit), with the title's song and the
+// usual music fade, fading in from black (sk_game_quit_failed_start).
+void sk_game_drop_start(void);
+void sk_game_quit_failed_start(void);
 
 // The choices the menus make before a game starts, kept in the game record
 // for sk_game_initialize: who plays (a single player, or a party gathered one

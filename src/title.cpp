@@ -219,12 +219,24 @@ void sk_title_exit_logic(void)
 		qvf_exit();
 }
 
-// The chosen game starts as the screen fades in from black.
-static void start_play(void)
+// A game that could not be set up leaves the title with the level list it
+// was chosen from, fading in from black again.
+static void back_to_level_list(void)
+{
+	sk_game_drop_start();
+	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, SK_SCREEN_FADE_TICKS);
+}
+
+// The chosen game starts as the screen fades in from black; false when it
+// could not be set up.
+static bool start_play(void)
 {
 	sk_fade_to(SK_COLOR_BLACK, SK_COLOR_CLEAR, SK_SCREEN_FADE_TICKS);
 	sk_reset_particles(SK_PARTICLE_LIST_MENU);
-	sk_game_start_chosen(SK_GAME_START_NEW);
+	if(sk_game_start_chosen(SK_GAME_START_NEW))
+		return true;
+	back_to_level_list();
+	return false;
 }
 
 void sk_title_to_game_logic(void)
@@ -249,18 +261,23 @@ void sk_title_to_game_logic(void)
 		{
 			// Without a scene record the story starts at once, as from level 1.
 			sk_game_choose_start_level(1);
-			start_play();
-			sk_game_scroll_level_name();
+			if(start_play())
+				sk_game_scroll_level_name();
 			return;
 		}
 		sk_set_cinema_view_callbacks(sk_cinema, sk_game_view_logic, sk_game_view_render);
 		sk_game_choose_start_level(1);
-		sk_game_start_chosen(SK_GAME_START_INTRO);
+		if(!sk_game_start_chosen(SK_GAME_START_INTRO))
+		{
+			sk_destroy_cinema(sk_cinema);
+			sk_cinema = NULL;
+			back_to_level_list();
+			return;
+		}
 		sk_state = SK_STATE_GAME_INTRO;
 		return;
 	}
-	start_play();
-	if(sk_game.mode == SK_GAME_TYPE_STORY)
+	if(start_play() && sk_game.mode == SK_GAME_TYPE_STORY)
 		sk_game_scroll_level_name();
 }
 

@@ -491,9 +491,11 @@ static void finish(void)
 	if(p->avatar.z >= LEFT_BOARD_Z)
 		return;
 	sk_tutorial_mark_seen();
-	// A set-up that fails (the word list cannot grow) still hands the board
-	// back to play rather than leaving the tutorial waiting for ever.
-	sk_game_start_again();
+	if(!sk_game_start_again())
+	{
+		sk_game_quit_failed_start();
+		return;
+	}
 	if(sk_game.mode == SK_GAME_TYPE_STORY)
 		sk_game_scroll_level_name();
 	sk_state = SK_STATE_GAME;
@@ -600,12 +602,10 @@ void sk_game_tutorial_logic_guru(void)
 
 static void open_skip_menu_or_pause(void)
 {
-	if(qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK])
+	if(qvf_take_escape_or_back())
 	{
 		if(sk_select_menu(SK_MENU_TUTORIAL_SKIP))
 			sk_state = SK_STATE_GAME_PAUSED_2;
-		qvf_key[ALLEGRO_KEY_ESCAPE] = false;
-		qvf_key[ALLEGRO_KEY_BACK] = false;
 	}
 	else
 	{

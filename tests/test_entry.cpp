@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data.h"
@@ -18,6 +20,7 @@
 #include "skimtile.h"
 #include "state.h"
 #include "support/files.h"
+#include "support/gated_files.h"
 
 static int calls[SK_STATES];
 static int last_logic = -1, last_render = -1;
@@ -315,4 +318,39 @@ TEST(EntryExit, AFailedProfileSaveIsTriedAgainAtShutDown)
 	qvf_data_path = data_path;
 	qvf_config_path = config_path;
 	EXPECT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+}
+
+// A start-up that fails once the word list's reader has started stops the
+// reader before it returns: the stop waits for the reader to end, so that no
+// thread reads on after main has returned.
+TEST(EntryStartUp, AFailedStartUpWaitsForTheWordListReader)
+{
+	ASSERT_TRUE(al_init());
+	char *cwd = getcwd(NULL, 0);
+	ASSERT_EQ(chdir(SKIMTILE_SOURCE_DIR), 0) << "the committed word list";
+	test_gated_files_install(true);
+	sk_start_reading_dictionary();
+	for(int i = 0; i < 2000 && !test_gated_files_waiting(); i++)
+		al_rest(0.005);
+	test_gated_files_remove();
+	ASSERT_TRUE(test_gated_files_waiting()) << "the reader never opened the list";
+
+	std::atomic<bool> stopped(false);
+	std::atomic<int> opens(-1);
+	std::thread stopper(
+		[&]
+		{
+			sk_stop_reading_dictionary();
+			opens = test_gated_files_opens();
+			stopped = true;
+		});
+	// A stop that did not wait would be back while the reader still waits at
+	// the gate.
+	for(int i = 0; i < 100 && !stopped; i++)
+		al_rest(0.005);
+	test_gated_files_open_gate();
+	stopper.join();
+	EXPECT_EQ(opens, 2) << "when the stop returned the reader had read the list and summed it";
+	EXPECT_EQ(chdir(cwd), 0);
+	free(cwd);
 }

@@ -5,12 +5,21 @@
 
 #include <allegro5/allegro.h>
 #include <limits.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 #include <string>
 #include <vector>
 
 #include "award.h"
+#include "qvf/globals.h"
+#include "tutorial.h"
+#include "title.h"
+#include "music_mode.h"
+#include "end_menus.h"
+#include "cinema_state.h"
+#include "cinema.h"
 #include "board.h"
 #include "game.h"
 #include "game_end.h"
@@ -302,6 +311,209 @@ TEST_F(Game, SetUpStopsWhenTheWordListCannotGrow)
 	EXPECT_EQ(sk_music_queue_size, 0) << "no level load";
 	EXPECT_STREQ(sk_level[0].name, "KEPT");
 	EXPECT_EQ(profile()->games_played, 2) << "the game counts before anything can fail";
+}
+
+// The record as a set-up leaves it, byte for byte, but the collision boxes:
+// every set-up makes new ones.
+std::vector<unsigned char> record_bytes()
+{
+	std::vector<unsigned char> bytes(sizeof(SK_GAME));
+	memcpy(bytes.data(), &sk_game, sizeof(SK_GAME));
+	auto forget = [&bytes](size_t offset) { memset(&bytes[offset], 0, sizeof(void *)); };
+	for(int i = 0; i < SK_MAX_SPRITES; i++)
+	{
+		forget(offsetof(SK_GAME, sprite) + i * sizeof(SK_SPRITE) + offsetof(SK_SPRITE, collision));
+	}
+	for(int i = 0; i < SK_MAX_PLAYERS; i++)
+	{
+		forget(offsetof(SK_GAME, player) + i * sizeof(SK_PLAYER) + offsetof(SK_PLAYER, avatar)
+			+ offsetof(SK_SPRITE, collision));
+	}
+	return bytes;
+}
+
+// Where two records first differ: the byte, and the player it lies in.
+std::string first_difference(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b)
+{
+	size_t i = 0;
+	while(i < a.size() && a[i] == b[i])
+	{
+		i++;
+	}
+	std::string where = "byte " + std::to_string(i);
+	size_t players = offsetof(SK_GAME, player);
+	if(i >= players && i < players + sizeof(sk_game.player))
+	{
+		where += " (player " + std::to_string((i - players) / sizeof(SK_PLAYER)) + ", byte "
+			+ std::to_string((i - players) % sizeof(SK_PLAYER)) + ")";
+	}
+	return where;
+}
+
+// A game played and ended the way a player does, leaving behind what a game
+// leaves: words made and listed, the Light Bulb's overlay shown and faded,
+// sprites, the drawn meters, the best word and the unused tiles noted.
+void play_a_game_to_its_end(SK_PLAYER *p)
+{
+	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 2, plain_board));
+	sk_game.board[3][4].letter = '?';
+	ASSERT_GT(play_world_hop(4, 3), 0);
+	ASSERT_TRUE(sk_game.guru_shown) << "the Light Bulb was taken";
+	play_world_hand("ZEBRA");
+	play_world_click(4, 3);
+	ASSERT_EQ(p->words_exchanged, 1);
+	ASSERT_GT(sk_game_add_sprite(SK_SPRITE_TYPE_BOMB), -1);
+	play_world_tick(5);
+	ASSERT_GT(play_world_hop(3, 3), 0);
+	sk_game_end();
+	sk_game_note_best_word();
+	sk_game_charge_unused_tiles();
+	ASSERT_GE(sk_game.best_word, 0);
+	ASSERT_GT(sk_game.leftover_tiles, 0);
+}
+
+TEST_F(Game, TheNextGameStartsAsAFreshRecordWithTheSameChoices)
+{
+	struct Case
+	{
+		const char *name;
+		int mode;
+		int how;
+	} cases[] = {
+		{ "CASUAL", SK_GAME_TYPE_CASUAL, SK_GAME_START_NEW },
+		{ "PUZZLE", SK_GAME_TYPE_PUZZLE, SK_GAME_START_NEW },
+		{ "SCENE", SK_GAME_TYPE_MUSIC, SK_GAME_START_NEW },
+		{ "STORY before its intro", SK_GAME_TYPE_STORY, SK_GAME_START_INTRO },
+		{ "PLAY AGAIN on the same board", SK_GAME_TYPE_STORY, SK_GAME_START_CONTINUE },
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::vector<unsigned char> next, fresh;
+		// Both set-ups seed the letters from the clock: they are compared
+		// when both were made in the same second.
+		for(int tries = 0; tries < 5; tries++)
+		{
+			play_a_game_to_its_end(p);
+			if(HasFatalFailure())
+			{
+				return;
+			}
+			time_t second = time(NULL);
+			sk_game_choose_mode(c.mode);
+			sk_game_choose_start_level(3);
+			// A continue keeps the board and whether the tutorial ran.
+			SK_BOARD_SPACE board[7][7];
+			memcpy(board, sk_game.board, sizeof(board));
+			bool tutorial_seen = p->tutorial_seen;
+			ASSERT_TRUE(c.how == SK_GAME_START_CONTINUE ? sk_game_start_again() : sk_game_start_chosen(c.how));
+			next = record_bytes();
+
+			play_world_finish();
+			sk_game_choose_mode(c.mode);
+			sk_game_choose_start_level(3);
+			if(c.how == SK_GAME_START_CONTINUE)
+			{
+				memcpy(sk_game.board, board, sizeof(board));
+				p->tutorial_seen = tutorial_seen;
+			}
+			ASSERT_TRUE(c.how == SK_GAME_START_CONTINUE ? sk_game_start_again() : sk_game_start_chosen(c.how));
+			fresh = record_bytes();
+			if(time(NULL) == second)
+			{
+				break;
+			}
+		}
+		EXPECT_TRUE(next == fresh) << "first differs at " << first_difference(next, fresh);
+	}
+}
+
+// The tutorial at its end, the avatar gone off the top of the board.
+void end_the_tutorial(void)
+{
+	sk_tutorial_step = SK_TUTORIAL_STEP_FINISH;
+	sk_game.player[0].move_state = SK_PLAYER_STATE_FLY_OFF;
+	sk_game.player[0].avatar.z = -400.0f;
+	sk_game_tutorial_logic();
+}
+
+bool told(const char *text)
+{
+	for(int i = 0; i < sk_award_messages.count; i++)
+	{
+		if(!strcmp(sk_award_messages.message[i].text, text))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// Whoever asks for a set-up that fails (the word list cannot grow) tells the
+// player and goes back: the title stays as it was, with the level list the
+// game was chosen from; a game under way, which cannot go on, is left for
+// the title and its main menu.
+TEST_F(Game, WhoeverAsksForASetUpThatFailsTellsAndGoesBack)
+{
+	struct Case
+	{
+		const char *name;
+		int mode;
+		int start_level;
+		int state; // where the set-up is asked for
+		void (*ask)(void);
+		int menu; // the menu shown afterwards
+	} cases[] = {
+		{ "a game chosen on the title", SK_GAME_TYPE_CASUAL, 1, SK_STATE_TITLE_TO_GAME, sk_title_to_game_logic,
+			SK_MENU_PLAY_SELECT },
+		{ "the SCENE mode chosen on the title", SK_GAME_TYPE_MUSIC, 1, SK_STATE_TITLE_TO_GAME, sk_title_to_game_logic,
+			SK_MENU_PLAY_SELECT },
+		{ "STORY from its intro", SK_GAME_TYPE_STORY, 0, SK_STATE_TITLE_TO_GAME, sk_title_to_game_logic,
+			SK_MENU_PLAY_SELECT },
+		{ "play after the intro", SK_GAME_TYPE_STORY, 1, SK_STATE_GAME_INTRO, sk_game_intro_logic, SK_MENU_MAIN },
+		{ "PLAY AGAIN", SK_GAME_TYPE_CASUAL, 1, SK_STATE_GAME_DONE, [] { sk_menu_proc_game_retry(NULL, 0, NULL); },
+			SK_MENU_MAIN },
+		{ "the tutorial's end", SK_GAME_TYPE_CASUAL, 1, SK_STATE_GAME_TUTORIAL, end_the_tutorial, SK_MENU_MAIN },
+		{ "the SCENE mode's next track", SK_GAME_TYPE_MUSIC, 1, SK_STATE_GAME_MUSIC,
+			[] { sk_menu_proc_overlay_next_track(NULL, 0, NULL); }, SK_MENU_MAIN },
+	};
+	ALLEGRO_PATH *saved_path = qvf_data_path;
+	qvf_data_path = al_create_path_for_directory((std::string(play_world_enter_levels()) + "/").c_str());
+	QVF_GUI *shown[SK_MAX_MENUS] = {};
+	for(int id : { SK_MENU_MAIN, SK_MENU_PLAY_SELECT })
+	{
+		shown[id] = sk_menu[id];
+		sk_menu[id] = qvf_create_gui(0, 0);
+		ASSERT_NE(sk_menu[id], nullptr);
+	}
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(play_world_start(c.mode, c.start_level == 0 ? 1 : c.start_level, plain_board));
+		sk_game_choose_start_level(c.start_level);
+		sk_current_menu = SK_MENU_PLAY_SELECT;
+		sk_stop_fade();
+		sk_award_messages.count = 0;
+		profile()->capacity = INT_MAX - 10; // no room for 1000 more words
+		int games = profile()->games_played;
+		sk_state = c.state;
+		c.ask();
+		EXPECT_EQ(sk_state, SK_STATE_TITLE);
+		EXPECT_EQ(sk_current_menu, c.menu);
+		EXPECT_TRUE(told(SK_GAME_NOT_STARTED_TEXT));
+		EXPECT_EQ(profile()->games_played, games + 1) << "one set-up was tried";
+		EXPECT_EQ(p->avatar.collision, nullptr) << "what the set-up made is let go";
+		EXPECT_EQ(sk_game.sprite[0].collision, nullptr);
+		EXPECT_EQ(sk_cinema, nullptr);
+	}
+	for(int id : { SK_MENU_MAIN, SK_MENU_PLAY_SELECT })
+	{
+		qvf_destroy_gui(sk_menu[id]);
+		sk_menu[id] = shown[id];
+	}
+	sk_current_menu = SK_MENU_MAIN;
+	al_destroy_path(qvf_data_path);
+	qvf_data_path = saved_path;
 }
 
 TEST_F(Game, HundredthGameGivesDedication)

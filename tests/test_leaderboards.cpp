@@ -67,6 +67,7 @@ static void set_game(int mode, int score, const std::vector<const char *> &words
 	player->score = score;
 	for(const char *text : words)
 		player->words[player->words_count++] = word(text);
+	sk_fill_game_upload();
 }
 
 static SK_PROFILE *alice(void)

@@ -292,6 +292,68 @@ TEST_F(MusicStream, StopWhileLoadingDropsTheSong)
 	EXPECT_EQ(qvf_get_music_state(), QVF_MUSIC_STATE_STOPPED);
 }
 
+// What a program reads of the song, and its speed, goes through the
+// framework, which takes its own locks: nothing while no song plays (and no
+// wait on one being opened, whose loader holds the stream's mutex), the
+// position and length of a playing song, and the end of a song played once.
+TEST_F(MusicStream, ThePositionIsReadUnderTheFrameworksLocks)
+{
+	QVF_MUSIC_POSITION song;
+	qvf_get_music_position(&song);
+	EXPECT_EQ(song.state, QVF_MUSIC_STATE_STOPPED);
+	EXPECT_FALSE(song.playing);
+	EXPECT_FALSE(qvf_set_music_speed(2.0f));
+
+	std::string looping = wav("loop", 0.5);
+	test_gated_files_install(true);
+	ASSERT_TRUE(qvf_play_music(looping.c_str()));
+	test_gated_files_remove();
+	ASSERT_TRUE(wait_until([] { return test_gated_files_waiting(); })) << "the loader never opened the song";
+	std::atomic<bool> read(false);
+	QVF_MUSIC_POSITION loading;
+	std::thread reader(
+		[&]
+		{
+			qvf_get_music_position(&loading);
+			read = true;
+		});
+	bool read_while_loading = wait_until([&read] { return read.load(); }, 2.0);
+	test_gated_files_open_gate();
+	reader.join();
+	EXPECT_TRUE(read_while_loading) << "the reader waited on the song being opened";
+	EXPECT_EQ(loading.state, QVF_MUSIC_STATE_LOADING);
+	EXPECT_FALSE(loading.playing);
+	EXPECT_EQ(loading.position, 0.0);
+
+	ASSERT_TRUE(wait_state(QVF_MUSIC_STATE_PLAYING));
+	ASSERT_TRUE(wait_until([] { return stream_position() > 0.1; }));
+	qvf_get_music_position(&song);
+	EXPECT_EQ(song.state, QVF_MUSIC_STATE_PLAYING);
+	EXPECT_TRUE(song.playing);
+	EXPECT_FALSE(song.ended) << "a looping song goes on";
+	EXPECT_NEAR(song.length, 0.5, 0.01);
+	EXPECT_GT(song.position, 0.0);
+	EXPECT_LE(song.position, song.length);
+	EXPECT_TRUE(qvf_set_music_speed(2.0f));
+	EXPECT_FLOAT_EQ(al_get_audio_stream_speed(qvf_stream), 2.0f);
+
+	EXPECT_TRUE(qvf_pause_music());
+	qvf_get_music_position(&song);
+	EXPECT_EQ(song.state, QVF_MUSIC_STATE_PAUSED);
+	EXPECT_FALSE(song.playing) << "only a playing song is read";
+
+	start(wav("once", 0.2, "[loop]\ndisabled=true\n"));
+	ASSERT_TRUE(wait_until(
+		[&song]
+		{
+			qvf_get_music_position(&song);
+			return song.ended;
+		}))
+		<< "the song played once never ended";
+	EXPECT_TRUE(song.playing);
+	EXPECT_NEAR(song.length, 0.2, 0.01);
+}
+
 TEST_F(MusicStream, NewSongWhileOneStreamsHundredTimes)
 {
 	const std::string songs[] = { wav("a", 0.3), ogg("b", 0.3) };

@@ -899,7 +899,7 @@ TEST_F(ProfileUpload, SendsWhatIsOwedModeByModeAndSaves)
 	EXPECT_EQ(sk_current_menu, SK_MENU_PROFILE);
 	EXPECT_EQ(sk_menu[SK_MENU_PROFILE]->hover_element, -1);
 	EXPECT_EQ(sk_leaderboard_thread_counter, 0);
-	EXPECT_EQ(sk_game.mode, 4) << "all four modes were walked";
+	EXPECT_EQ(sk_leaderboard_upload.mode, 4) << "all four modes were walked";
 	EXPECT_EQ(profile(1)->flags & SK_PROFILE_PENDING_UPLOAD, 0);
 	EXPECT_EQ(profile(1)->flags, SK_PROFILE_FLAG_UNLOCKED);
 
@@ -924,6 +924,28 @@ TEST_F(ProfileUpload, SendsWhatIsOwedModeByModeAndSaves)
 	EXPECT_EQ(ys(SK_MENU_PROFILE_HIGH_SCORES).back(), 368);
 }
 
+// The upload takes its arguments from a record of its own: the game the
+// player last played stays as it ended.
+TEST_F(ProfileUpload, TheLastGameIsLeftAsItEnded)
+{
+	sk_game.mode = SK_GAME_TYPE_PUZZLE;
+	sk_game.leftover_tiles = 5;
+	sk_game.best_word = word("JAZZ");
+	sk_game.player[0].profile = 0;
+	sk_game.player[0].score = 777;
+	sk_game.player[0].words[0] = word("JAZZ");
+	sk_game.player[0].words_count = 1;
+	std::vector<unsigned char> before(sizeof(SK_GAME));
+	memcpy(before.data(), &sk_game, sizeof(SK_GAME));
+	ASSERT_GE(upload(), 0) << "the upload never finished";
+	ASSERT_EQ(sk_current_menu, SK_MENU_PROFILE);
+	EXPECT_EQ(board("story"), (std::vector<std::string>{ "ALICE 5000 " }));
+	EXPECT_EQ(memcmp(before.data(), &sk_game, sizeof(SK_GAME)), 0);
+	EXPECT_EQ(sk_game.mode, SK_GAME_TYPE_PUZZLE);
+	EXPECT_EQ(sk_game.player[0].profile, 0);
+	EXPECT_EQ(sk_game.player[0].score, 777);
+}
+
 TEST_F(ProfileUpload, OfflineTheFailureShowsAndNothingIsSaved)
 {
 	struct
@@ -938,7 +960,7 @@ TEST_F(ProfileUpload, OfflineTheFailureShowsAndNothingIsSaved)
 		ASSERT_GE(upload(), 0) << c.name << ": the empty menu stayed";
 		EXPECT_EQ(sk_current_menu, SK_MENU_UPLOAD_FAILED) << c.name;
 		EXPECT_EQ(texts(SK_MENU_UPLOAD_FAILED), (std::vector<std::string>{ "SCORE UPLOAD FAILED", "RETRY", "CANCEL" }));
-		EXPECT_EQ(sk_game.mode, 0) << "STORY failed first";
+		EXPECT_EQ(sk_leaderboard_upload.mode, 0) << "STORY failed first";
 		EXPECT_EQ(profile(1)->flags, before);
 		EXPECT_FALSE(file_exists(profiles_file())) << c.name;
 		EXPECT_EQ(sk_leaderboard_thread_counter, 0);
@@ -960,12 +982,13 @@ TEST_F(ProfileUpload, ClosingTheWindowMeanwhileKeepsThePrompt)
 	ASSERT_EQ(sk_current_menu, SK_MENU_NONE);
 	sk_close();
 	ASSERT_EQ(sk_current_menu, SK_MENU_MAIN_QUIT);
-	for(double end = seconds() + 60; seconds() < end && sk_leaderboard_thread_counter + (sk_game.mode < 4) > 0;)
+	for(double end = seconds() + 60;
+		seconds() < end && sk_leaderboard_thread_counter + (sk_leaderboard_upload.mode < 4) > 0;)
 	{
 		sk_title_logic();
 		al_rest(1.0 / 120);
 	}
-	EXPECT_EQ(sk_game.mode, 4);
+	EXPECT_EQ(sk_leaderboard_upload.mode, 4);
 	EXPECT_EQ(sk_current_menu, SK_MENU_MAIN_QUIT) << "the prompt stays up";
 	EXPECT_EQ(sk_last_menu, SK_MENU_PROFILE);
 	// The flags changed with the prompt up: saved.
@@ -1029,7 +1052,7 @@ TEST_F(ProfileUpload, EscapeGivesUpAnUploadTheServerNeverAnswers)
 	for(int tick = 0; tick < 30; tick++)
 		sk_title_logic();
 	EXPECT_EQ(sk_current_menu, SK_MENU_PROFILE_HIGH_SCORES);
-	EXPECT_EQ(sk_game.mode, 0) << "no next mode was started";
+	EXPECT_EQ(sk_leaderboard_upload.mode, 0) << "no next mode was started";
 	EXPECT_EQ(profile(1)->flags, before) << "everything is still owed";
 	EXPECT_EQ(texts(SK_MENU_PROFILE_HIGH_SCORES)[10], "UPLOAD SCORES");
 	EXPECT_EQ(fake_http_targets(&silent).size(), 1u) << "nothing was sent after the cancel";

@@ -23,6 +23,14 @@ ALLEGRO_JOYSTICK *qvf_joystick[QVF_MAX_JOYSTICKS];
 
 static int joysticks = 0;
 
+bool qvf_take_escape_or_back(void)
+{
+	bool down = qvf_key[ALLEGRO_KEY_ESCAPE] || qvf_key[ALLEGRO_KEY_BACK];
+	qvf_key[ALLEGRO_KEY_ESCAPE] = false;
+	qvf_key[ALLEGRO_KEY_BACK] = false;
+	return down;
+}
+
 // A press and its release can both arrive between two ticks. So that every
 // tick-reading procedure still sees such a press once, a release that comes
 // before any tick has seen the press is held back: the key, button or slot

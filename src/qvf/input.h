@@ -37,6 +37,11 @@ extern int qvf_mouse_dx, qvf_mouse_dy, qvf_mouse_dz;
 extern ALLEGRO_JOYSTICK_STATE qvf_joystick_state[QVF_MAX_JOYSTICKS];
 extern ALLEGRO_JOYSTICK *qvf_joystick[QVF_MAX_JOYSTICKS];
 
+// Escape, or the Back key of a phone, which the platform reports as a key of
+// its own: true when either is down. Both are cleared, so that the press
+// acts once.
+bool qvf_take_escape_or_back(void);
+
 // Typed characters.
 bool qvf_add_key(int character);
 int qvf_read_key(int flags);

@@ -430,6 +430,40 @@ int qvf_get_music_state(void)
 	return state;
 }
 
+void qvf_get_music_position(QVF_MUSIC_POSITION *song)
+{
+	memset(song, 0, sizeof(*song));
+	song->state = qvf_get_music_state();
+	// A song being opened holds the music mutex: it is not read then.
+	if(song->state != QVF_MUSIC_STATE_PLAYING || !qvf_music_mutex)
+	{
+		return;
+	}
+	lock_music();
+	if(qvf_stream)
+	{
+		song->playing = true;
+		song->ended = !al_get_audio_stream_playing(qvf_stream);
+		song->position = al_get_audio_stream_position_secs(qvf_stream);
+		song->length = al_get_audio_stream_length_secs(qvf_stream);
+	}
+	unlock_music();
+}
+
+bool qvf_set_music_speed(float speed)
+{
+	bool set;
+
+	if(!qvf_music_mutex)
+	{
+		return false;
+	}
+	lock_music();
+	set = qvf_stream && al_set_audio_stream_speed(qvf_stream, speed);
+	unlock_music();
+	return set;
+}
+
 void qvf_disable_music_looping(void)
 {
 	if(!qvf_music_mutex)
