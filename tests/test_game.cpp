@@ -355,7 +355,7 @@ std::string first_difference(const std::vector<unsigned char> &a, const std::vec
 // sprites, the drawn meters, the best word and the unused tiles noted.
 void play_a_game_to_its_end(SK_PLAYER *p)
 {
-	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 2, plain_board));
+	ASSERT_TRUE(play_world_start(SK_GAME_TYPE_STORY, 2, play_world_plain_board));
 	sk_game.board[3][4].letter = '?';
 	ASSERT_GT(play_world_hop(4, 3), 0);
 	ASSERT_TRUE(sk_game.guru_shown) << "the Light Bulb was taken";
@@ -489,7 +489,7 @@ TEST_F(Game, WhoeverAsksForASetUpThatFailsTellsAndGoesBack)
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		ASSERT_TRUE(play_world_start(c.mode, c.start_level == 0 ? 1 : c.start_level, plain_board));
+		ASSERT_TRUE(play_world_start(c.mode, c.start_level == 0 ? 1 : c.start_level, play_world_plain_board));
 		sk_game_choose_start_level(c.start_level);
 		sk_current_menu = SK_MENU_PLAY_SELECT;
 		sk_stop_fade();
