@@ -402,6 +402,42 @@ TEST_F(Events, InstalledHandlerSeesEveryEvent)
 	al_destroy_user_event_source(&source);
 }
 
+// A program that pumps the queue itself, without the run loop and its timer,
+// gets every event at once and in order: holding presses back for the ticks is
+// the run loop's, and here no tick would ever let them go.
+TEST_F(Events, PumpedEventsReachTheHandlerAtOnce)
+{
+	ALLEGRO_EVENT_SOURCE source;
+	al_init_user_event_source(&source);
+	al_register_event_source(qvf_queue, &source);
+	static std::vector<std::pair<int, int>> seen;
+	seen.clear();
+	qvf_set_event_handler(
+		[](ALLEGRO_EVENT *event, void *)
+		{
+			seen.push_back({ (int)event->type, event->keyboard.keycode });
+			qvf_event_handler(event);
+		});
+	std::vector<std::pair<int, int>> sent = { { ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ENTER },
+		{ ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_ENTER }, { ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_LEFT },
+		{ ALLEGRO_EVENT_MOUSE_AXES, 0 }, { ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_LEFT } };
+	for(int i = 0; i < 300; i++)
+		sent.push_back({ ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_A });
+	for(const auto &e : sent)
+	{
+		ALLEGRO_EVENT event = event_of(e.first);
+		event.keyboard.keycode = e.second;
+		ASSERT_TRUE(al_emit_user_event(&source, &event, NULL));
+	}
+	qvf_process_events(false);
+	EXPECT_EQ(seen, sent) << "every event handed on in the order it came";
+	EXPECT_EQ(logic_calls, 0);
+	EXPECT_TRUE(qvf_key[ALLEGRO_KEY_A]);
+	EXPECT_TRUE(al_is_event_queue_empty(qvf_queue));
+	al_unregister_event_source(qvf_queue, &source);
+	al_destroy_user_event_source(&source);
+}
+
 TEST_F(Events, MouseMickeys)
 {
 	int dx = 1, dy = 2, dz = 3;

@@ -47,8 +47,9 @@ cd "$root/build-test"
 log="$home/ctest.log"
 status=0
 # -noreset: the X server stays up between clients instead of resetting, when
-# a program connecting meanwhile would be turned away.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$jobs" --timeout 900 \
+# a program connecting meanwhile would be turned away; -r: no key repeat, so a
+# key whose release comes late on a busy machine is still one press.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset -r" ctest --output-on-failure -j"$jobs" --timeout 900 \
   --output-log "$log" || status=$?
 # Everything the tests need is installed by now: a test that did not run is a
 # failure of the run, whatever ctest made of it.

@@ -758,15 +758,21 @@ void qvf_set_event_handler(QVF_EVENT_HANDLER handler)
 	qvf_event_handler_proc = handler;
 }
 
+// Presses the run loop still holds for its ticks go first, to keep the order.
 void qvf_process_events(bool discard)
 {
 	if(discard)
 		forget_waiting_events();
+	while(waiting_count > 0)
+	{
+		ALLEGRO_EVENT event = take_waiting_event();
+		handle_event(&event);
+	}
 	ALLEGRO_EVENT event;
 	while(qvf_queue && al_get_next_event(qvf_queue, &event))
 	{
 		if(!discard)
-			qvf_dispatch_event(&event);
+			handle_event(&event);
 	}
 }
 

@@ -91,7 +91,12 @@ void qvf_event_handler(ALLEGRO_EVENT *event);
 // that no press is lost to another within one tick.
 void qvf_dispatch_event(ALLEGRO_EVENT *event);
 void qvf_set_event_handler(QVF_EVENT_HANDLER handler);
-// Offered to programs built on qvf; the game itself calls none of these.
+// Takes every event waiting without blocking: dropped with `discard`, else each
+// handed to the installed handler (or qvf_event_handler) at once. Holding
+// presses back for the coming ticks is the run loop's alone: a program that
+// pumps events itself may run no ticks.
+// Offered to programs built on qvf, as is qvf_queue_call; the game itself
+// calls neither.
 void qvf_process_events(bool discard);
 bool qvf_queue_call(void (*proc)(void *data), void *data);
 

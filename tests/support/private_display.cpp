@@ -24,8 +24,11 @@ bool private_display_start(PRIVATE_DISPLAY *display)
 	// -noreset: an X server resets when its last client leaves, and turns away
 	// whoever connects meanwhile; a test's short connections (xdotool, window
 	// look-ups) leave it without clients many times while a program starts.
+	// -r: no key repeat. A test's key goes down and up through two runs of
+	// xdotool, and on a busy machine the second can come after the server's
+	// repeat delay, which would turn one press into two or more.
 	std::vector<std::string> args = { "Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-		"-noreset" };
+		"-noreset", "-r" };
 	std::vector<char *> argv;
 	for(std::string &arg : args)
 		argv.push_back(&arg[0]);

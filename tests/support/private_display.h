@@ -17,7 +17,7 @@ typedef struct PRIVATE_DISPLAY
 	bool had_previous;
 } PRIVATE_DISPLAY;
 
-// Starts "Xvfb -screen 0 1280x1024x24" and points DISPLAY at it once it takes
+// Starts "Xvfb -screen 0 1280x1024x24" without key repeat and points DISPLAY at it once it takes
 // connections; false (nothing left running) when it has not said so within a
 // minute.
 bool private_display_start(PRIVATE_DISPLAY *display);

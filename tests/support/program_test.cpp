@@ -43,6 +43,8 @@ void ProgramTest::SetUp()
 		SKIP_TEST() << "needs xdotool";
 	allegro_before = al_is_system_installed();
 	ASSERT_TRUE(private_display_start(&x_server)) << "no X server of our own came up";
+	// A key of a test is one press however late its release comes.
+	ASSERT_TRUE(x11_key_repeat_is_off()) << "the test's X server repeats held keys";
 	home = make_test_home(PROGRAM_TEST_SUPPRESSIONS);
 	ASSERT_FALSE(home.empty());
 }

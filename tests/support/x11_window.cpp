@@ -34,6 +34,7 @@ typedef struct X11_API
 	XErrorHandler (*set_error_handler)(XErrorHandler);
 	KeyCode (*keysym_to_keycode)(Display *, KeySym);
 	Window (*default_root_window)(Display *);
+	int (*get_keyboard_control)(Display *, XKeyboardState *);
 } X11_API;
 
 // A window can go away between finding it and reading it (the program may
@@ -65,11 +66,12 @@ static bool load_x11(X11_API *api)
 	api->set_error_handler = (XErrorHandler(*)(XErrorHandler))dlsym(library, "XSetErrorHandler");
 	api->keysym_to_keycode = (KeyCode(*)(Display *, KeySym))dlsym(library, "XKeysymToKeycode");
 	api->default_root_window = (Window(*)(Display *))dlsym(library, "XDefaultRootWindow");
+	api->get_keyboard_control = (int (*)(Display *, XKeyboardState *))dlsym(library, "XGetKeyboardControl");
 	if(api->set_error_handler)
 		api->set_error_handler(ignore_x_error);
 	return api->set_error_handler && api->open_display && api->close_display && api->intern_atom && api->send_event
 		&& api->flush && api->get_window_attributes && api->sync && api->get_image && api->keysym_to_keycode
-		&& api->default_root_window;
+		&& api->default_root_window && api->get_keyboard_control;
 }
 
 static double now(void)
@@ -185,6 +187,21 @@ bool x11_window_pixels(unsigned long window, int *width, int *height, std::vecto
 	}
 	api.close_display(display);
 	return image != NULL;
+}
+
+bool x11_key_repeat_is_off(void)
+{
+	X11_API api;
+	if(!load_x11(&api))
+		return false;
+	Display *display = api.open_display(NULL);
+	if(!display)
+		return false;
+	XKeyboardState state;
+	memset(&state, 0, sizeof(state));
+	api.get_keyboard_control(display, &state);
+	api.close_display(display);
+	return state.global_auto_repeat == AutoRepeatModeOff;
 }
 
 bool x11_press_key(unsigned long window, unsigned long keysym)

@@ -29,6 +29,8 @@ bool x11_request_close(unsigned long window);
 // Composite extension), so that other windows over it do not spoil what
 // x11_window_pixels reads; false when that cannot be arranged.
 bool x11_keep_window_contents(unsigned long window);
+// Whether the X server of DISPLAY repeats no key that is held down.
+bool x11_key_repeat_is_off(void);
 // Presses and releases key `keysym` in the window, held long enough for the
 // program's ticks to see it.
 bool x11_press_key(unsigned long window, unsigned long keysym);
