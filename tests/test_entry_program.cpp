@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/program.h"
@@ -73,7 +74,7 @@ TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)
 	EXPECT_NE(settings.find("[QVF]"), std::string::npos) << settings;
 	EXPECT_NE(settings.find("window_pos_x"), std::string::npos) << settings;
 	EXPECT_NE(settings.find("window_pos_y"), std::string::npos) << settings;
-	EXPECT_FALSE(file_exists(home + "/.config/qvsoft/Skimtile/settings.ini.tmp"));
+	EXPECT_EQ(files_beside(home + "/.config/qvsoft/Skimtile/settings.ini"), std::vector<std::string>{});
 	EXPECT_TRUE(file_exists(home + "/.local/share/qvsoft/Skimtile"));
 }
 

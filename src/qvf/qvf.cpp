@@ -287,12 +287,17 @@ void qvf_set_option(int slot, int value)
 	config_set_number(QVF_OPTIONS_SECTION, key, value);
 }
 
-// Written atomically, so a crash or a full disk never leaves a torn settings file.
+// Written atomically, so a crash or a full disk never leaves a torn settings
+// file. A failure prints a line: the last save comes as the window closes,
+// when nothing else can tell the player.
 bool qvf_save_config(void)
 {
 	if(!qvf_config || !qvf_config_filename[0])
 		return false;
-	return qvf_save_config_file_atomically(qvf_config, qvf_config_filename);
+	bool saved = qvf_save_config_file_atomically(qvf_config, qvf_config_filename);
+	if(!saved)
+		qvf_print_save_failure(qvf_config_filename);
+	return saved;
 }
 
 void qvf_read_settings(const ALLEGRO_CONFIG *config)
@@ -307,13 +312,14 @@ void qvf_read_settings(const ALLEGRO_CONFIG *config)
 }
 
 // A damaged settings file is kept aside and the settings start empty, so the
-// next save neither fails on it nor silently replaces it.
+// next save neither fails on it nor silently replaces it; one that cannot be
+// read at all stays where it is, and no save replaces it in this run.
 static void load_settings(void)
 {
 	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
 	al_set_standard_file_interface();
 	int status;
-	qvf_config = qvf_load_config_file(qvf_config_filename, &status);
+	qvf_config = qvf_load_user_config_file(qvf_config_filename, &status);
 	if(status == QVF_FILE_DAMAGED)
 		qvf_keep_damaged_file(qvf_config_filename);
 	al_set_new_file_interface(interface);
@@ -607,6 +613,8 @@ void qvf_finish(void)
 	al_destroy_path(qvf_temp_path);
 	qvf_config_path = qvf_data_path = qvf_temp_path = NULL;
 	qvf_forget_joysticks();
+	// The run is over: the files it left alone are let go.
+	qvf_forget_files_left_alone();
 }
 
 /* ---- main loop ---- */
