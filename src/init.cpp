@@ -64,7 +64,9 @@ bool sk_initialize(int argc, char **argv)
 	qvf_set_display_setup(sk_prepare_display);
 	if(!qvf_initialize("Skimtile", 640, 480, 60.0, sk_logic, sk_render, flags, NULL))
 	{
-		printf("Failed to initialize program!\n");
+		// A second copy has said that the game runs already; it failed nothing.
+		if(!qvf_already_running)
+			printf("Failed to initialize program!\n");
 		fflush(stdout);
 		return false;
 	}

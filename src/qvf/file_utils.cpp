@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fcntl.h>
@@ -459,4 +460,20 @@ static bool write_config(ALLEGRO_FILE *file, void *data)
 bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path)
 {
 	return config && qvf_save_file_atomically(path, write_config, (void *)config);
+}
+
+// Opened without waiting (a FIFO at the name) and never through a link.
+int qvf_lock_file(const char *path)
+{
+	int fd = path ? open(path, O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600) : -1;
+	if(fd < 0)
+		return -1;
+	if(flock(fd, LOCK_EX | LOCK_NB) != 0)
+	{
+		int error = errno;
+		close(fd);
+		errno = error;
+		return -1;
+	}
+	return fd;
 }
