@@ -2,7 +2,9 @@
 // the real loaders: each loader returns within a time bound with its usual
 // result (a damaged settings file is kept aside and the settings start from
 // their defaults; a damaged data file loads as a missing one), and a damaged
-// picture loaded while a display exists lets the display be destroyed.
+// picture loaded while a display exists lets the display be destroyed. What
+// stands at a user file's name and is not a file the game can read is left
+// as it is, and a save that fails at the end of a run says which file.
 //
 // Every case runs in a child process of its own (the platform library is
 // started there, never in this process), so that a loader that hangs fails
