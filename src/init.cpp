@@ -67,7 +67,9 @@ bool sk_initialize(int argc, char **argv)
 	if(!qvf_initialize(
 		   "Skimtile", SK_SCREEN_WIDTH, SK_SCREEN_HEIGHT, SK_TICKS_PER_SECOND, sk_logic, sk_render, flags, NULL))
 	{
-		printf("Failed to initialize program!\n");
+		// A second copy has said that the game runs already; it failed nothing.
+		if(!qvf_already_running)
+			printf("Failed to initialize program!\n");
 		fflush(stdout);
 		return false;
 	}

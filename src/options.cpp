@@ -128,10 +128,11 @@ void sk_load_config(void)
 	int monitor_width, monitor_height;
 	sk_monitor_size(&monitor_width, &monitor_height);
 
-	// A damaged file is kept aside and every option starts from its default.
+	// A damaged file is kept aside and every option starts from its default;
+	// one that cannot be read at all stays as it is.
 	char path[1024];
 	int status = QVF_FILE_MISSING;
-	ALLEGRO_CONFIG *config = config_file_path(path, sizeof(path)) ? qvf_load_config_file(path, &status) : NULL;
+	ALLEGRO_CONFIG *config = config_file_path(path, sizeof(path)) ? qvf_load_user_config_file(path, &status) : NULL;
 	if(status == QVF_FILE_DAMAGED && qvf_keep_damaged_file(path))
 		sk_hold_title_message(SK_SETTINGS_KEPT_ASIDE_TEXT);
 	sk_read_config(config, monitor_width, monitor_height);
@@ -162,6 +163,8 @@ bool sk_save_config(void)
 			al_set_config_value(config, NULL, option_key[i], value);
 		}
 		ok = qvf_save_config_file_atomically(config, path);
+		if(!ok)
+			qvf_print_save_failure(path);
 		al_destroy_config(config);
 	}
 	al_set_new_file_interface(interface);

@@ -51,7 +51,8 @@ int sk_controls_setting(void);
 // defaults and ranges, for a monitor of the given size (0 by 0: unknown).
 void sk_read_config(const ALLEGRO_CONFIG *config, int monitor_width, int monitor_height);
 // Writes the options to the file; when it cannot, the player is told (a
-// dropping message) and the old file stays: false then.
+// dropping message, and a line naming the file and why) and the old file
+// stays: false then.
 bool sk_save_config(void);
 
 // Whether a mode suits a monitor of the given size; 0 by 0 is a monitor that

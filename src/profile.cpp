@@ -602,8 +602,10 @@ SK_PROFILES *sk_load_profiles(const char *path)
 	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
 	al_set_standard_file_interface();
 
+	// Only a file is opened; what is not one, or cannot be opened, is left
+	// where it is and no save replaces it in this run.
 	SK_PROFILES *table = NULL;
-	ALLEGRO_FILE *file = al_fopen(path, "rb");
+	ALLEGRO_FILE *file = qvf_open_user_file(path, NULL);
 	if(file)
 	{
 		int dropped;
@@ -616,9 +618,9 @@ SK_PROFILES *sk_load_profiles(const char *path)
 		}
 		al_fclose(file);
 	}
-	// An unreadable file is moved aside, so that the player's data survives
-	// the next save (a missing one is left missing), and the title says so.
-	if(!table && qvf_keep_damaged_file(path))
+	// A file that does not read as profiles is moved aside, so that the
+	// player's data survives the next save, and the title says so.
+	if(file && !table && qvf_keep_damaged_file(path))
 	{
 		sk_hold_title_message(SK_PROFILES_KEPT_ASIDE_TEXT);
 	}
@@ -641,6 +643,8 @@ bool sk_save_profiles(SK_PROFILES *table, const char *path)
 	bool ok = qvf_save_file_atomically(path, sk_write_profiles, table);
 	if(!ok)
 	{
+		// The line tells it also when the window has closed.
+		qvf_print_save_failure(path);
 		sk_add_save_failure_message(SK_PROFILES_NOT_SAVED_TEXT);
 	}
 	return ok;

@@ -105,20 +105,22 @@ void sk_clear_profile(SK_PROFILE *profile);
 void sk_destroy_profiles(SK_PROFILES *table);
 
 // Reading and writing "profiles.dat" through the standard file interface; the
-// caller's file interface is restored afterwards. A file that exists but
-// cannot be read (short, out of range, without a single profile, or with
-// bytes after its last profile) is moved aside to "<path>.bad" (or
-// "<path>.bad.2" and on, when that name is taken) so that no later save
-// replaces it, and the title screen tells the player. A profile whose name
-// begins with a zero byte is dropped and the later ones move up one place
-// (when the first, the guest's, is dropped, a fresh GUEST takes its place);
-// since the next save leaves it out, a copy of the file as it was is kept
-// under the next free one of those names first, and the title screen tells
-// the player. A word or best word past the end of the word list (a shorter
-// list than the one played with) is kept as stored. Saving writes a
-// temporary file beside the path and renames it over the old one; on failure
-// the old file stays, the player is told ("Profiles could not be saved") and
-// false is returned.
+// caller's file interface is restored afterwards. A file that does not read
+// as profiles (short, out of range, without a single profile, or with bytes
+// after its last profile) is moved aside to "<path>.bad" (or "<path>.bad.2"
+// and on, when that name is taken) so that no later save replaces it, and the
+// title screen tells the player. What is not a file (a FIFO, a device, a
+// folder), or a file that cannot be opened, reads as no file and stays where
+// it is, and no save replaces it in this run. A profile whose name begins with
+// a zero byte is dropped and the later ones move up one place (when the
+// first, the guest's, is dropped, a fresh GUEST takes its place); since the
+// next save leaves it out, a copy of the file as it was is kept under the
+// next free one of those names first, and the title screen tells the player.
+// A word or best word past the end of the word list (a shorter list than the
+// one played with) is kept as stored. Saving writes a temporary file beside
+// the path and renames it over the old one; on failure the old file stays,
+// the player is told ("Profiles could not be saved"), a line names the file
+// and why, and false is returned.
 SK_PROFILES *sk_load_profiles(const char *path);
 bool sk_save_profiles(SK_PROFILES *table, const char *path);
 

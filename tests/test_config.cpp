@@ -52,7 +52,6 @@ class Config : public ::testing::Test
 		mkdir(folder.c_str(), 0700);
 		file = folder + "skimtile.cfg";
 		unlink(file.c_str());
-		rmdir((file + ".tmp").c_str());
 		qvf_config_path = al_create_path_for_directory(folder.c_str());
 		for(int i = 0; i < SK_MAX_OPTIONS; i++)
 			sk_option[i] = 0;
@@ -270,8 +269,7 @@ TEST_F(Config, SavedFileBytes)
 		"Upload Scores=2\n"
 		"First Run=0\n"
 		"Low Resolution=1\n");
-	struct stat info;
-	EXPECT_NE(stat((file + ".tmp").c_str(), &info), 0) << "temporary file left behind";
+	EXPECT_EQ(files_beside(file), std::vector<std::string>{}) << "temporary file left behind";
 }
 
 TEST_F(Config, SaveReplacesTheWholeFileAndLoadsBack)
@@ -304,26 +302,28 @@ TEST_F(Config, FailedSaveKeepsTheOldFileAndSaysSo)
 {
 	const std::string old_text = "Controls=2\nMusic Volume=50\n";
 	ASSERT_TRUE(spit(file, old_text));
-	// The temporary file cannot be made where a folder of that name stands.
-	ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0700), 0);
+	// No temporary file can be made in a read-only folder.
+	ReadOnlyFolder read_only(folder);
+	ASSERT_TRUE(read_only.made);
 	sk_option[SK_OPTION_CONTROLS] = 0;
 	EXPECT_FALSE(sk_save_config());
 	EXPECT_EQ(slurp(file), old_text);
-	rmdir((file + ".tmp").c_str());
 }
 
 // The player is told once per failed save, and a save that works is silent.
 TEST_F(Config, FailedSaveTellsThePlayer)
 {
 	sk_award_messages.count = 0;
-	ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0700), 0);
-	EXPECT_FALSE(sk_save_config());
-	ASSERT_EQ(sk_award_messages.count, 1);
-	EXPECT_STREQ(sk_award_messages.message[0].text, "Settings could not be saved");
-	EXPECT_FALSE(sk_save_config());
-	EXPECT_EQ(sk_award_messages.count, 1) << "not stacked while it shows";
+	{
+		ReadOnlyFolder read_only(folder);
+		ASSERT_TRUE(read_only.made);
+		EXPECT_FALSE(sk_save_config());
+		ASSERT_EQ(sk_award_messages.count, 1);
+		EXPECT_STREQ(sk_award_messages.message[0].text, "Settings could not be saved");
+		EXPECT_FALSE(sk_save_config());
+		EXPECT_EQ(sk_award_messages.count, 1) << "not stacked while it shows";
+	}
 	sk_award_messages.count = 0;
-	rmdir((file + ".tmp").c_str());
 	EXPECT_TRUE(sk_save_config());
 	EXPECT_EQ(sk_award_messages.count, 0);
 }

@@ -2,7 +2,9 @@
 // the real loaders: each loader returns within a time bound with its usual
 // result (a damaged settings file is kept aside and the settings start from
 // their defaults; a damaged data file loads as a missing one), and a damaged
-// picture loaded while a display exists lets the display be destroyed.
+// picture loaded while a display exists lets the display be destroyed. What
+// stands at a user file's name and is not a file the game can read is left
+// as it is, and a save that fails at the end of a run says which file.
 //
 // Every case runs in a child process of its own (the platform library is
 // started there, never in this process), so that a loader that hangs fails
@@ -20,6 +22,8 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "cinema.h"
 #include "data.h"
@@ -184,6 +188,264 @@ TEST_P(DamagedUserFile, ProfilesAreRefusedAndKeptAside)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, DamagedUserFile, ::testing::ValuesIn(ini_damage), damage_name);
+
+/* ---- user files that are not files, cannot be read or cannot be saved ---- */
+
+// One of the user's own files, read at start-up and saved at the end of a run
+// the way the program does, in a child's working folder `run`.
+struct UserFileRun
+{
+	const char *name;
+	std::string (*folder)(const std::string &run); // the file's folder
+	const char *file;
+	// Starts up reading it; false when it did not read as no file (every
+	// setting or option its default, no profile table).
+	bool (*start)(const std::string &run);
+	// The save the program's end makes.
+	void (*end)(const std::string &run);
+};
+
+static std::string settings_folder(const std::string &run)
+{
+	return run + "/.config/qvsoft/UserFiles";
+}
+
+static std::string run_folder(const std::string &run)
+{
+	return run;
+}
+
+static bool start_framework(const std::string &run)
+{
+	(void)run;
+	if(!qvf_initialize("UserFiles", 640, 480, 60.0, NULL, NULL, QVF_FLAG_NO_DISPLAY, NULL) || !qvf_config)
+		return fail("start-up failed");
+	for(int slot = 0; slot < QVF_MAX_OPTIONS; slot++)
+	{
+		if(qvf_option[slot] != 0)
+			return fail("an option slot is not 0");
+	}
+	return !al_get_config_value(qvf_config, "Leaderboards", "server") || fail("settings were read");
+}
+
+static void end_framework(const std::string &run)
+{
+	(void)run;
+	qvf_exit();
+	qvf_finish();
+}
+
+static bool load_options(const std::string &run)
+{
+	qvf_config_path = al_create_path_for_directory(run.c_str());
+	sk_load_config();
+	return (sk_option[SK_OPTION_MUSIC_VOLUME] == 100 && sk_option[SK_OPTION_FIRST_RUN] == 1)
+		|| fail("the options are not the defaults");
+}
+
+static void save_options(const std::string &run)
+{
+	(void)run;
+	sk_save_config();
+}
+
+static bool load_profiles(const std::string &run)
+{
+	return !sk_load_profiles((run + "/profiles.dat").c_str()) || fail("a profile table was read");
+}
+
+static void save_profiles(const std::string &run)
+{
+	qvf_data_path = al_create_path_for_directory(run.c_str());
+	sk_profiles = sk_create_profiles();
+	sk_save_profile_file();
+}
+
+static void PrintTo(const UserFileRun &file, std::ostream *out)
+{
+	*out << file.name;
+}
+
+static const UserFileRun user_file_runs[] = {
+	{ "Settings", settings_folder, "settings.ini", start_framework, end_framework },
+	{ "Options", run_folder, "skimtile.cfg", load_options, save_options },
+	{ "Profiles", run_folder, "profiles.dat", load_profiles, save_profiles },
+};
+
+// The player's own bytes, behind what the game cannot read.
+static const std::string PLAYER_BYTES = "[Leaderboards]\nserver = http://192.0.2.7:8080\n";
+
+// What stands at the file's name in place of a file the game can read: how
+// it is made, whether it still stands as it was made, and what the line
+// printed on reading it says after the file's name.
+struct Obstacle
+{
+	const char *name;
+	bool (*make)(const std::string &path);
+	bool (*stands)(const std::string &path);
+	const char *line;
+};
+
+static mode_t mode_of(const std::string &path)
+{
+	struct stat info;
+	return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+}
+
+static bool make_fifo(const std::string &path)
+{
+	return mkfifo(path.c_str(), 0600) == 0;
+}
+
+static bool fifo_stands(const std::string &path)
+{
+	return S_ISFIFO(mode_of(path));
+}
+
+static bool make_folder(const std::string &path)
+{
+	return mkdir(path.c_str(), 0700) == 0 && spit(path + "/inside", PLAYER_BYTES);
+}
+
+static bool folder_stands(const std::string &path)
+{
+	return S_ISDIR(mode_of(path)) && slurp(path + "/inside") == PLAYER_BYTES;
+}
+
+static bool make_device(const std::string &path)
+{
+	return symlink("/dev/zero", path.c_str()) == 0;
+}
+
+static bool device_stands(const std::string &path)
+{
+	char target[64] = "";
+	return S_ISLNK(mode_of(path)) && readlink(path.c_str(), target, sizeof(target) - 1) == 9
+		&& !strcmp(target, "/dev/zero");
+}
+
+static bool make_unreadable(const std::string &path)
+{
+	return spit(path, PLAYER_BYTES) && chmod(path.c_str(), 0) == 0;
+}
+
+static bool unreadable_stands(const std::string &path)
+{
+	if(mode_of(path) != (S_IFREG | 0) || chmod(path.c_str(), 0600) != 0)
+		return false;
+	bool same = slurp(path) == PLAYER_BYTES;
+	return chmod(path.c_str(), 0) == 0 && same;
+}
+
+static const Obstacle obstacles[] = {
+	{ "Fifo", make_fifo, fifo_stands, "not a file but a FIFO; not read, and left as it is" },
+	{ "Folder", make_folder, folder_stands, "not a file but a folder; not read, and left as it is" },
+	{ "Device", make_device, device_stands, "not a file but a device; not read, and left as it is" },
+	{ "Unreadable", make_unreadable, unreadable_stands, "could not be read (Permission denied); left as it is" },
+};
+
+static void PrintTo(const Obstacle &obstacle, std::ostream *out)
+{
+	*out << obstacle.name;
+}
+
+class UserFile : public DamagedFile
+{
+  protected:
+	void TearDown() override
+	{
+		// What a case made unreadable or read-only goes with the folder.
+		ASSERT_EQ(system(("chmod -R u+rwX '" + run + "'").c_str()), 0);
+		DamagedFile::TearDown();
+	}
+};
+
+class NotAUserFile : public UserFile, public ::testing::WithParamInterface<std::tuple<UserFileRun, Obstacle>>
+{
+};
+
+static std::string printed_while(const std::function<void()> &step)
+{
+	fflush(stdout);
+	testing::internal::CaptureStdout();
+	step();
+	fflush(stdout);
+	return testing::internal::GetCapturedStdout();
+}
+
+static bool printed(const std::string &got, const std::string &wanted)
+{
+	if(got == wanted)
+		return true;
+	fprintf(stderr, "printed \"%s\", not \"%s\"\n", got.c_str(), wanted.c_str());
+	return false;
+}
+
+// What is not a file the game can read (a FIFO, a folder, a device, a file
+// the player may not read) is never opened or read as one: start-up goes on
+// at once as without the file, with a line saying why, and the thing is left
+// where it is; the save at the run's end does not replace it either, and
+// says so.
+TEST_P(NotAUserFile, ReadsAsNoFileAndIsLeftAsItIs)
+{
+	const UserFileRun &file = std::get<0>(GetParam());
+	const Obstacle &obstacle = std::get<1>(GetParam());
+	const std::string folder = file.folder(run), path = folder + "/" + file.file;
+	ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+	ASSERT_TRUE(obstacle.make(path));
+	expect_in_child(
+		[&]
+		{
+			if(!honour_file_permissions(true))
+				return fail("cannot meet file permissions");
+			bool started = false;
+			std::string at_start = printed_while([&] { started = file.start(run); });
+			if(!started || !printed(at_start, path + ": " + obstacle.line + "\n"))
+				return false;
+			std::string at_end = printed_while([&] { file.end(run); });
+			if(!printed(at_end, path + ": could not be saved (left as it is, since it could not be read)\n"))
+				return false;
+			return obstacle.stands(path) || fail("it was not left as it was");
+		});
+	EXPECT_EQ(files_beside(path), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NotAUserFile,
+	::testing::Combine(::testing::ValuesIn(user_file_runs), ::testing::ValuesIn(obstacles)),
+	[](const ::testing::TestParamInfo<std::tuple<UserFileRun, Obstacle>> &info)
+	{ return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name; });
+
+class SavedIntoAReadOnlyFolder : public UserFile, public ::testing::WithParamInterface<UserFileRun>
+{
+};
+
+// A save that fails at the end of a run, when the window has closed and no
+// message can show, prints a line naming the file and why.
+TEST_P(SavedIntoAReadOnlyFolder, TheEndSaysWhichFileWasNotSaved)
+{
+	const UserFileRun &file = GetParam();
+	const std::string folder = file.folder(run), path = folder + "/" + file.file;
+	ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+	expect_in_child(
+		[&]
+		{
+			if(!honour_file_permissions(true))
+				return fail("cannot meet file permissions");
+			bool started = false;
+			std::string at_start = printed_while([&] { started = file.start(run); });
+			if(!started || !printed(at_start, ""))
+				return false;
+			if(chmod(folder.c_str(), 0555) != 0)
+				return fail("the folder could not be made read-only");
+			std::string at_end = printed_while([&] { file.end(run); });
+			return printed(at_end, path + ": could not be saved (Permission denied)\n");
+		});
+	EXPECT_FALSE(file_exists(path));
+	EXPECT_EQ(files_beside(path), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SavedIntoAReadOnlyFolder, ::testing::ValuesIn(user_file_runs),
+	[](const ::testing::TestParamInfo<UserFileRun> &info) { return std::string(info.param.name); });
 
 /* ---- the data tree's INI files ---- */
 

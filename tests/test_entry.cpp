@@ -295,11 +295,13 @@ TEST(EntryExit, AFailedProfileSaveIsTriedAgainAtShutDown)
 
 	sk_profiles = sk_create_profiles();
 	ASSERT_EQ(sk_add_profile(sk_profiles, "ALICE"), 1);
-	// The temporary file cannot be made while a folder holds its name.
-	ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0700), 0);
-	EXPECT_FALSE(sk_save_profile_file());
-	EXPECT_TRUE(sk_profile_save_failed());
-	ASSERT_EQ(rmdir((path + ".tmp").c_str()), 0);
+	// No temporary file can be made in a read-only folder.
+	{
+		ReadOnlyFolder read_only(folder);
+		ASSERT_TRUE(read_only.made);
+		EXPECT_FALSE(sk_save_profile_file());
+		EXPECT_TRUE(sk_profile_save_failed());
+	}
 	ASSERT_NE(access(path.c_str(), F_OK), 0);
 
 	sk_state = SK_STATE_TITLE;

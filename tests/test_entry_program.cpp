@@ -1,17 +1,22 @@
 // The built program, run as a user would: it opens its window, asks
 // "REALLY QUIT?" on a window-close request and ends when YES is chosen with
 // the keyboard, leaving its settings behind; without a display it reports the
-// failure and ends with a failure status.
+// failure and ends with a failure status; started again while it runs, the
+// second copy says so and ends without touching a file.
 #include <gtest/gtest.h>
+#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/program.h"
 #include "support/program_test.h"
+#include "support/e2e_xdotool.h"
 #include "support/skip.h"
 #include "support/window_shot.h"
 #include "support/x11_window.h"
@@ -73,7 +78,7 @@ TEST_F(ProgramRun, OpensItsWindowAndQuitsThroughTheQuitPrompt)
 	EXPECT_NE(settings.find("[QVF]"), std::string::npos) << settings;
 	EXPECT_NE(settings.find("window_pos_x"), std::string::npos) << settings;
 	EXPECT_NE(settings.find("window_pos_y"), std::string::npos) << settings;
-	EXPECT_FALSE(file_exists(home + "/.config/qvsoft/Skimtile/settings.ini.tmp"));
+	EXPECT_EQ(files_beside(home + "/.config/qvsoft/Skimtile/settings.ini"), std::vector<std::string>{});
 	EXPECT_TRUE(file_exists(home + "/.local/share/qvsoft/Skimtile"));
 }
 
@@ -146,4 +151,67 @@ TEST_F(SavedVideoMode, TheWindowIsMadeOnceInThatMode)
 		EXPECT_EQ(x11_quit_through_prompt(pid, first), 0);
 		pid = -1;
 	}
+}
+
+// Every file under a folder, by its path, with its bytes.
+static std::map<std::string, std::string> *collected_files;
+
+static int collect_file(const char *path, const struct stat *info, int kind, struct FTW *)
+{
+	(void)info;
+	(*collected_files)[path] = kind == FTW_F ? slurp(path) : "<not a file>";
+	return 0;
+}
+
+static std::map<std::string, std::string> files_under(const std::string &folder)
+{
+	std::map<std::string, std::string> files;
+	collected_files = &files;
+	nftw(folder.c_str(), collect_file, 16, FTW_PHYS);
+	return files;
+}
+
+class SecondCopy : public ProgramTest
+{
+};
+
+// Starting the game again while it runs, in the same home (a double click):
+// the second copy says that the game is already running, in a message box
+// when it has a display (closed here as a player closes it) and on standard
+// output, and ends at once, every file of the player's as it was; the
+// running game plays on.
+TEST_F(SecondCopy, SaysTheGameRunsAndTouchesNoFile)
+{
+	ASSERT_TRUE(write_unlocked_guest(data_folder()));
+	ASSERT_EQ(system(("mkdir -p '" + config_folder() + "'").c_str()), 0);
+	ASSERT_TRUE(spit(config_folder() + "/settings.ini", "[Leaderboards]\nserver = http://192.0.2.7:8080\n"));
+	ASSERT_TRUE(spit(config_file(), "Video Mode=0\nFirst Run=0\n"));
+	ASSERT_TRUE(start());
+	ASSERT_TRUE(await("title"));
+	const std::map<std::string, std::string> settings = files_under(config_folder()), data = files_under(data_folder());
+	for(bool with_display : { true, false })
+	{
+		SCOPED_TRACE(with_display ? "with a display" : "without a display");
+		const std::string out = home + "/second.txt";
+		pid_t second = start_program(PROGRAM, home, with_display, out);
+		ASSERT_GT(second, 0);
+		if(with_display)
+		{
+			unsigned long box = x11_find_window(second, 120.0);
+			EXPECT_NE(box, 0u) << "no message box";
+			std::string title;
+			e2e_run({ "xdotool", "getwindowname", std::to_string(box) }, &title);
+			EXPECT_EQ(title, "Skimtile\n");
+			// The player presses Return in the box, which takes it as OK.
+			EXPECT_EQ(e2e_run({ "xdotool", "windowfocus", "--sync", std::to_string(box) }), 0);
+			EXPECT_TRUE(e2e_press("Return"));
+		}
+		EXPECT_EQ(wait_program(second, 120.0), 255) << "the second copy did not end as it should";
+		EXPECT_EQ(slurp(out), "Skimtile is already running.\n");
+		EXPECT_EQ(files_under(config_folder()), settings);
+		EXPECT_EQ(files_under(data_folder()), data);
+		EXPECT_TRUE(running()) << "the game that ran first has ended";
+	}
+	EXPECT_EQ(x11_quit_through_prompt(pid, window()), 0);
+	pid = -1;
 }

@@ -220,6 +220,55 @@ TEST_F(FileHelpers, BitmapIsU32LengthAndPngAndRoundTrips)
 	al_fclose(in);
 }
 
+// Opaque random noise, which a PNG hardly compresses.
+ALLEGRO_BITMAP *make_noise(int w, int h)
+{
+	ALLEGRO_BITMAP *bitmap = al_create_bitmap(w, h);
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP);
+	al_set_target_bitmap(bitmap);
+	uint32_t seed = 12345;
+	for(int y = 0; y < h; y++)
+		for(int x = 0; x < w; x++)
+		{
+			seed = seed * 1664525u + 1013904223u;
+			al_put_pixel(x, y, al_map_rgba(seed >> 24, seed >> 16, seed >> 8, 255));
+		}
+	al_restore_state(&state);
+	return bitmap;
+}
+
+// However little a picture compresses (tiles of fine detail), it saves whole
+// and loads back equal.
+TEST_F(FileHelpers, PicturesThatHardlyCompressRoundTrip)
+{
+	std::vector<unsigned char> room(1 << 20);
+	for(int side : { 32, 48, 64, 256 })
+	{
+		SCOPED_TRACE(side);
+		ALLEGRO_BITMAP *noise = make_noise(side, side);
+		ALLEGRO_FILE *file = al_open_memfile(room.data(), room.size(), "wb");
+		bool saved = qvf_save_bitmap_f(file, noise);
+		int64_t size = al_ftell(file);
+		al_fclose(file);
+		EXPECT_TRUE(saved);
+		ALLEGRO_FILE *in = saved ? al_open_memfile(room.data(), size, "rb") : NULL;
+		ALLEGRO_BITMAP *loaded = in ? qvf_load_bitmap_f(in) : NULL;
+		if(in)
+		{
+			EXPECT_EQ(al_ftell(in), size);
+			al_fclose(in);
+		}
+		EXPECT_EQ(saved, loaded != nullptr);
+		if(loaded)
+		{
+			expect_same_pixels(noise, loaded, 0);
+			al_destroy_bitmap(loaded);
+		}
+		al_destroy_bitmap(noise);
+	}
+}
+
 TEST_F(FileHelpers, HalfTransparentPixelsAreNotDarkenedByARoundTrip)
 {
 	ALLEGRO_BITMAP *bitmap = al_create_bitmap(2, 1);

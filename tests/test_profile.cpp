@@ -241,7 +241,7 @@ TEST_F(ProfileTest, GuestOnlyFileHasItsSizeAndHeader)
 	EXPECT_EQ(0, memcmp(&bytes[20], "GUEST", 6));
 	EXPECT_EQ(0u, u32_at(bytes, 276));
 	EXPECT_EQ(0xFFFFFFFFu, u32_at(bytes, 20 + 260 + 24 + 256));
-	EXPECT_FALSE(exists(path + ".tmp"));
+	EXPECT_EQ(files_beside(path), std::vector<std::string>{});
 }
 
 TEST_F(ProfileTest, FieldOffsetsFollowTheWordCount)
@@ -889,13 +889,15 @@ TEST_F(ProfileTest, FailedSaveLeavesTheOldFileAndSaysSo)
 	ASSERT_TRUE(sk_save_profiles(table, path.c_str()));
 	Bytes before = read_file(path);
 
-	// The temporary file cannot be made.
-	ASSERT_EQ(0, mkdir((path + ".tmp").c_str(), 0700));
+	// No temporary file can be made in a read-only folder.
 	table->profile[0].moves = 77;
-	EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
-	EXPECT_EQ(before, read_file(path));
-	EXPECT_TRUE(exists(path + ".tmp")); // not ours to remove
-	ASSERT_EQ(0, rmdir((path + ".tmp").c_str()));
+	{
+		ReadOnlyFolder read_only(folder);
+		ASSERT_TRUE(read_only.made);
+		EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
+		EXPECT_EQ(before, read_file(path));
+	}
+	EXPECT_EQ(files_beside(path), std::vector<std::string>{});
 
 	// The folder does not exist.
 	EXPECT_FALSE(sk_save_profiles(table, (folder + "/none/profiles.dat").c_str()));
@@ -914,21 +916,23 @@ TEST_F(ProfileTest, FailedSaveTellsThePlayer)
 {
 	sk_award_messages.count = 0;
 	SK_PROFILES *table = make_full_table(1);
-	ASSERT_EQ(0, mkdir((path + ".tmp").c_str(), 0700));
-	EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
-	ASSERT_EQ(1, sk_award_messages.count);
-	EXPECT_STREQ("Profiles could not be saved", sk_award_messages.message[0].text);
-	EXPECT_EQ(SK_MESSAGE_TYPE_AWARD, sk_award_messages.message[0].type);
-	EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
-	EXPECT_EQ(1, sk_award_messages.count);
+	{
+		ReadOnlyFolder read_only(folder);
+		ASSERT_TRUE(read_only.made);
+		EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
+		ASSERT_EQ(1, sk_award_messages.count);
+		EXPECT_STREQ("Profiles could not be saved", sk_award_messages.message[0].text);
+		EXPECT_EQ(SK_MESSAGE_TYPE_AWARD, sk_award_messages.message[0].type);
+		EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
+		EXPECT_EQ(1, sk_award_messages.count);
 
-	sk_award_messages.count = 0;
-	EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
-	EXPECT_EQ(1, sk_award_messages.count);
+		sk_award_messages.count = 0;
+		EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
+		EXPECT_EQ(1, sk_award_messages.count);
+	}
 
 	// The next save tries again, and works.
 	sk_award_messages.count = 0;
-	ASSERT_EQ(0, rmdir((path + ".tmp").c_str()));
 	EXPECT_TRUE(sk_save_profiles(table, path.c_str()));
 	EXPECT_EQ(0, sk_award_messages.count);
 	EXPECT_TRUE(exists(path));

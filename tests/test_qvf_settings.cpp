@@ -79,7 +79,7 @@ TEST_F(Settings, FirstRunCreatesTheFoldersAndWritesTheFileOnExit)
 	EXPECT_NE(text.find("Key 3=42"), std::string::npos) << text;
 	EXPECT_NE(text.find("Key 63=-1"), std::string::npos) << text;
 	EXPECT_EQ(text.find("Key 64"), std::string::npos) << text;
-	EXPECT_FALSE(access((file + ".tmp").c_str(), F_OK) == 0);
+	EXPECT_EQ(files_beside(file), std::vector<std::string>{});
 }
 
 TEST_F(Settings, OptionSlotsAndOverrideKeysReadBack)
@@ -178,15 +178,17 @@ TEST_F(Settings, FailedSaveKeepsTheOldFileAndSaysSo)
 	prepare("[Options]\nKey 1=1\n");
 	ASSERT_TRUE(start());
 	qvf_set_option(1, 2);
-	// The temporary file cannot be made: the old file stays as it was.
-	ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0700), 0);
-	EXPECT_FALSE(qvf_save_config());
-	EXPECT_EQ(slurp(file), "[Options]\nKey 1=1\n");
-	ASSERT_EQ(rmdir((file + ".tmp").c_str()), 0);
-
+	// No temporary file can be made in a read-only folder: the old file stays
+	// as it was.
+	{
+		ReadOnlyFolder read_only(config_folder);
+		ASSERT_TRUE(read_only.made);
+		EXPECT_FALSE(qvf_save_config());
+		EXPECT_EQ(slurp(file), "[Options]\nKey 1=1\n");
+	}
 	EXPECT_TRUE(qvf_save_config());
 	EXPECT_NE(slurp(file).find("Key 1=2"), std::string::npos);
-	EXPECT_NE(access((file + ".tmp").c_str(), F_OK), 0);
+	EXPECT_EQ(files_beside(file), std::vector<std::string>{});
 }
 
 TEST(SettingsWithoutStartUp, SaveReportsFailure)

@@ -1,6 +1,8 @@
 // File helpers: checksum, copy, folder scan and folder removal, and every
 // saver that replaces a file through a temporary one.
+#include <allegro5/allegro_image.h>
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,10 +11,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 #include "profile.h"
+#include "qvf/animation.h"
+#include "qvf/collision.h"
 #include "qvf/collision_tilemap.h"
 #include "qvf/file_utils.h"
 #include "qvf/tilemap.h"
@@ -28,7 +36,11 @@ class Files : public ::testing::Test
   protected:
 	std::string root;
 
-	static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
+	static void SetUpTestSuite()
+	{
+		ASSERT_TRUE(al_init());
+		ASSERT_TRUE(al_init_image_addon());
+	}
 	void SetUp() override
 	{
 		root = make_temp_dir();
@@ -68,6 +80,27 @@ class Files : public ::testing::Test
 	{
 		struct stat st;
 		return lstat(path(name).c_str(), &st) == 0;
+	}
+	// The names in the folder, sorted.
+	std::vector<std::string> entries(void)
+	{
+		std::vector<std::string> names;
+		DIR *dir = opendir(root.c_str());
+		if(!dir)
+			return names;
+		while(struct dirent *entry = readdir(dir))
+		{
+			if(strcmp(entry->d_name, ".") && strcmp(entry->d_name, ".."))
+				names.push_back(entry->d_name);
+		}
+		closedir(dir);
+		std::sort(names.begin(), names.end());
+		return names;
+	}
+	mode_t mode(const std::string &name)
+	{
+		struct stat st;
+		return lstat(path(name).c_str(), &st) == 0 ? st.st_mode : 0;
 	}
 };
 
@@ -363,6 +396,34 @@ bool save_vector_font(const char *path)
 	return saved;
 }
 
+// An animation of two frames on a bitmap of a few colours: a file of about 300 bytes.
+bool save_animation(const char *path)
+{
+	QVF_ANIMATION *animation = qvf_create_animation();
+	ALLEGRO_STATE state;
+	al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS | ALLEGRO_STATE_TARGET_BITMAP);
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+	ALLEGRO_BITMAP *bitmap = al_create_bitmap(8, 8);
+	al_set_target_bitmap(bitmap);
+	al_clear_to_color(al_map_rgb(200, 40, 10));
+	al_put_pixel(3, 4, al_map_rgb(0, 90, 255));
+	al_restore_state(&state);
+	qvf_animation_add_bitmap(animation, bitmap);
+	qvf_animation_add_frame(animation, 0, 0, 0, 0, -1, -1, 0, 5, 0);
+	qvf_animation_add_frame(animation, 0, 2, 1, 0, 4, 4, 0, 3, QVF_ANIMATION_FRAME_FLAG_FLIP_H);
+	bool saved = qvf_save_animation(animation, path);
+	qvf_destroy_animation(animation);
+	return saved;
+}
+
+bool save_collision_object(const char *path)
+{
+	QVF_COLLISION_OBJECT *object = qvf_create_collision_object(4, 12, 28, 20, 32, 32, 7);
+	bool saved = qvf_save_collision_object(object, path) != 0;
+	qvf_destroy_collision_object(object);
+	return saved;
+}
+
 const Saver savers[] = {
 	{ "configuration", save_config },
 	{ "profiles", save_profiles },
@@ -371,6 +432,8 @@ const Saver savers[] = {
 	{ "collision tilemap", save_collision_tilemap },
 	{ "vector object", save_vector_object },
 	{ "vector font", save_vector_font },
+	{ "animation", save_animation },
+	{ "collision object", save_collision_object },
 };
 
 // Every write past `bytes` in a file fails, as on a full disk, while it lives.
@@ -414,37 +477,160 @@ TEST_F(Files, ASaveCutShortLeavesTheOldFileWhole)
 		}
 		EXPECT_FALSE(saved);
 		EXPECT_EQ(read("saved"), "the old file");
-		EXPECT_FALSE(exists("saved.tmp"));
+		EXPECT_EQ(entries(), std::vector<std::string>{ "saved" });
 		EXPECT_TRUE(saver.save(path("saved").c_str()));
 		EXPECT_NE(read("saved"), "the old file");
 		EXPECT_GT(read("saved").size(), 16u);
-		EXPECT_FALSE(exists("saved.tmp"));
+		EXPECT_EQ(entries(), std::vector<std::string>{ "saved" });
 	}
 }
 
-// A link planted at the temporary file's name is removed, never written
-// through: what it points at stays as it was, and the save goes on.
-TEST_F(Files, ASaveNeverWritesThroughALinkAtItsTemporaryName)
+// A save makes its temporary file beside the file under a name of its own,
+// by an exclusive create: what stands at a name it would take (a link planted
+// there, another save's half-written file) is passed over, never written
+// through, removed or renamed into place.
+TEST_F(Files, ASaveNeverTouchesWhatStandsAtATemporaryName)
 {
+	const std::string first = "saved." + std::to_string(getpid()) + ".tmp";
+	const std::string second = "saved." + std::to_string(getpid()) + ".2.tmp";
+	std::vector<std::string> expected = { "elsewhere", "saved", first, second };
+	std::sort(expected.begin(), expected.end());
 	for(const Saver &saver : savers)
 	{
 		SCOPED_TRACE(saver.name);
 		write("elsewhere", "not the save's to touch");
-		link(path("elsewhere"), "saved.tmp");
+		link(path("elsewhere"), first);
+		write(second, "another save's half");
 		EXPECT_TRUE(saver.save(path("saved").c_str()));
 		EXPECT_EQ(read("elsewhere"), "not the save's to touch");
-		EXPECT_FALSE(exists("saved.tmp"));
-		struct stat st;
-		ASSERT_EQ(lstat(path("saved").c_str(), &st), 0);
-		EXPECT_TRUE(S_ISREG(st.st_mode));
-		EXPECT_GT(st.st_size, 16);
+		EXPECT_TRUE(S_ISLNK(mode(first)));
+		EXPECT_EQ(read(second), "another save's half");
+		EXPECT_TRUE(S_ISREG(mode("saved")));
+		EXPECT_GT(read("saved").size(), 16u);
+		EXPECT_EQ(entries(), expected);
 		// A link to a file not yet there makes nothing there either.
-		link(path("nothing yet"), "saved.tmp");
+		unlink(path(first).c_str());
+		link(path("nothing yet"), first);
 		EXPECT_TRUE(saver.save(path("saved").c_str()));
 		EXPECT_FALSE(exists("nothing yet"));
-		EXPECT_FALSE(exists("saved.tmp"));
+		for(const std::string &name : expected)
+			unlink(path(name).c_str());
+	}
+}
+
+// A save keeps the permission bits of the file it replaces (a profiles file
+// made private stays private, whatever the umask); a new file has the usual
+// bits that the umask leaves.
+TEST_F(Files, ASaveKeepsThePermissionBitsOfTheFileItReplaces)
+{
+	mode_t mask = umask(022);
+	umask(mask);
+	for(const Saver &saver : savers)
+	{
+		SCOPED_TRACE(saver.name);
+		for(mode_t bits : { 0600, 0640, 0664 })
+		{
+			write("saved", "the old file");
+			ASSERT_EQ(chmod(path("saved").c_str(), bits), 0);
+			EXPECT_TRUE(saver.save(path("saved").c_str()));
+			EXPECT_EQ(mode("saved") & 07777, bits) << std::oct << bits;
+		}
+		unlink(path("saved").c_str());
+		EXPECT_TRUE(saver.save(path("saved").c_str()));
+		EXPECT_EQ(mode("saved") & 07777, 0666 & ~mask);
 		unlink(path("saved").c_str());
 	}
+}
+
+// Something other than a file at the path is never replaced: the save fails
+// and leaves it as it was, with no temporary file about.
+TEST_F(Files, ASaveNeverReplacesWhatIsNotAFile)
+{
+	const struct
+	{
+		const char *what;
+		std::function<int(const char *)> make;
+		std::function<bool(mode_t)> is;
+	} kinds[] = {
+		{ "a FIFO", [](const char *name) { return mkfifo(name, 0600); }, [](mode_t m) { return S_ISFIFO(m); } },
+		{ "a folder", [](const char *name) { return mkdir(name, 0700); }, [](mode_t m) { return S_ISDIR(m); } },
+	};
+	for(const Saver &saver : savers)
+	{
+		for(const auto &kind : kinds)
+		{
+			SCOPED_TRACE(std::string(saver.name) + " over " + kind.what);
+			ASSERT_EQ(kind.make(path("saved").c_str()), 0);
+			EXPECT_FALSE(saver.save(path("saved").c_str()));
+			EXPECT_TRUE(kind.is(mode("saved")));
+			EXPECT_EQ(entries(), std::vector<std::string>{ "saved" });
+			remove(path("saved").c_str());
+		}
+	}
+}
+
+// The steps two threads have reached, each awaited by the other.
+struct Steps
+{
+	std::mutex mutex;
+	std::condition_variable changed;
+	int reached = 0;
+	void reach(int step)
+	{
+		std::lock_guard<std::mutex> hold(mutex);
+		reached = std::max(reached, step);
+		changed.notify_all();
+	}
+	bool await(int step)
+	{
+		std::unique_lock<std::mutex> hold(mutex);
+		return changed.wait_for(hold, std::chrono::seconds(60), [&] { return reached >= step; });
+	}
+};
+
+// A writer that writes its first half to the disk, says so and waits for
+// the other save before it writes its second half.
+struct HalfWriter
+{
+	Steps *steps;
+	const char *first, *second;
+	int written, resume; // the step it reaches with its first half, the one it waits for
+	bool result;
+};
+
+bool write_in_halves(ALLEGRO_FILE *file, void *data)
+{
+	HalfWriter *writer = (HalfWriter *)data;
+	bool ok = al_fputs(file, writer->first) >= 0 && al_fflush(file);
+	writer->steps->reach(writer->written);
+	ok = writer->steps->await(writer->resume) && ok;
+	return al_fputs(file, writer->second) >= 0 && ok;
+}
+
+// Two saves of one file at once (two copies of a program, two threads),
+// each stopped half-way until the other has written half of its own: each
+// renames its own temporary file into place, so the file is always one
+// save's whole output.
+TEST_F(Files, TwoSavesAtOnceNeverPutHalfAFileInPlace)
+{
+	Steps steps;
+	HalfWriter a = { &steps, "first save, first half; ", "first save, second half", 1, 2, false };
+	HalfWriter b = { &steps, "second save, first half; ", "second save, second half", 2, 3, false };
+	const std::string saved = path("saved");
+	auto save = [&saved](HalfWriter *writer)
+	{ writer->result = qvf_save_file_atomically(saved.c_str(), write_in_halves, writer); };
+	std::thread first(save, &a);
+	EXPECT_TRUE(steps.await(1));
+	std::thread second(save, &b);
+	// The first save ends while the second is half-way.
+	first.join();
+	EXPECT_TRUE(a.result);
+	EXPECT_EQ(read("saved"), "first save, first half; first save, second half");
+	steps.reach(3);
+	second.join();
+	EXPECT_TRUE(b.result);
+	EXPECT_EQ(read("saved"), "second save, first half; second save, second half");
+	EXPECT_EQ(entries(), std::vector<std::string>{ "saved" });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "qvf/animation.h"
 #include "qvf/atlas.h"
 #include "qvf/file.h"
+#include "qvf/file_utils.h"
 #include "qvf/resource.h"
 #include "qvf/view.h"
 #include "qvf/bitmap.h"
@@ -274,17 +275,18 @@ bool qvf_save_animation_f(QVF_ANIMATION *animation, ALLEGRO_FILE *file)
 	return write_i32(file, animation->flags);
 }
 
-// A refused animation leaves the file at `path` as it was.
+static bool write_animation(ALLEGRO_FILE *file, void *animation)
+{
+	return qvf_save_animation_f((QVF_ANIMATION *)animation, file);
+}
+
+// Through a temporary file: a refused animation or a save that fails part
+// way leaves the file at `path` as it was.
 bool qvf_save_animation(QVF_ANIMATION *animation, const char *path)
 {
 	if(!qvf_animation_fits_file(animation))
 		return false;
-	ALLEGRO_FILE *file = al_fopen(path, "wb");
-	if(!file)
-		return false;
-	bool saved = qvf_save_animation_f(animation, file);
-	bool closed = al_fclose(file);
-	return saved && closed;
+	return qvf_save_file_atomically(path, write_animation, animation);
 }
 
 QVF_ANIMATION *qvf_load_animation_from_bitmap(const char *path)

@@ -53,6 +53,8 @@ void qvf_destroy_animation(QVF_ANIMATION *animation);
 QVF_ANIMATION *qvf_load_animation_f(ALLEGRO_FILE *file, const char *name);
 QVF_ANIMATION *qvf_load_animation(const char *path);
 bool qvf_save_animation_f(QVF_ANIMATION *animation, ALLEGRO_FILE *file);
+// Replaces the file at `path` only with a whole new one; false when the
+// animation or any write was refused, the old file then as it was.
 bool qvf_save_animation(QVF_ANIMATION *animation, const char *path);
 // Whether the loader would take the animation back once saved (list sizes,
 // frames naming bitmaps of the list, ticks); the savers write nothing otherwise.

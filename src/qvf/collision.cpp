@@ -2,6 +2,7 @@
 // push-out tests, and the "QVF_COBJECT" file.
 #include "qvf/collision.h"
 #include "qvf/file.h"
+#include "qvf/file_utils.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -172,14 +173,16 @@ int qvf_save_collision_object_f(QVF_COLLISION_OBJECT *object, ALLEGRO_FILE *file
 	return written && !al_ferror(file);
 }
 
+static bool write_collision_object(ALLEGRO_FILE *file, void *object)
+{
+	return qvf_save_collision_object_f((QVF_COLLISION_OBJECT *)object, file) != 0;
+}
+
+// Through a temporary file: a save that fails part way leaves the file at
+// `path` as it was.
 int qvf_save_collision_object(QVF_COLLISION_OBJECT *object, const char *path)
 {
-	ALLEGRO_FILE *file = al_fopen(path, "wb");
-	if(!file)
-		return 0;
-	int saved = qvf_save_collision_object_f(object, file);
-	bool closed = al_fclose(file);
-	return saved && closed;
+	return qvf_save_file_atomically(path, write_collision_object, object) ? 1 : 0;
 }
 
 /* Movement. */

@@ -7,7 +7,8 @@
 // Order of calls: create an object (or load one), move it each tick, test it
 // against other objects and put it where the matching position function says
 // on a hit; destroy it at the end. The loader returns NULL for a missing or
-// damaged file; the savers return 0 when a write fails.
+// damaged file; the savers return 0 when a write fails, and the saver by
+// path replaces the old file only with a whole new one.
 #ifndef QVF_COLLISION_H
 #define QVF_COLLISION_H
 

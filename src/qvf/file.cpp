@@ -201,6 +201,8 @@ ALLEGRO_BITMAP *qvf_create_straight_alpha_copy(ALLEGRO_BITMAP *bitmap)
 }
 
 // Encodes the bitmap as PNG into a growing memory buffer; the caller frees it.
+// The encoder stops at a full buffer with the picture still locked, so it is
+// unlocked before the next, larger try.
 static unsigned char *encode_png(ALLEGRO_BITMAP *bitmap, size_t *size)
 {
 	ALLEGRO_BITMAP *copy = qvf_create_straight_alpha_copy(bitmap);
@@ -223,6 +225,8 @@ static unsigned char *encode_png(ALLEGRO_BITMAP *bitmap, size_t *size)
 			free(buffer);
 			buffer = NULL;
 		}
+		if(al_is_bitmap_locked(copy))
+			al_unlock_bitmap(copy);
 	}
 	al_destroy_bitmap(copy);
 	return buffer;

@@ -1,8 +1,11 @@
 // File helpers, the recursive folder scan and folder removal.
 #include "qvf/file_utils.h"
+#include <errno.h>
+#include <pthread.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fcntl.h>
@@ -256,39 +259,194 @@ char *qvf_path_with(const char *path, const char *suffix)
 	return result;
 }
 
-// The temporary file, made anew: whatever stands at its name (a file left by
-// a crash, or a link planted there) is removed first, and O_EXCL with
-// O_NOFOLLOW refuses anything that appears there meanwhile, so a save never
-// writes through a link. -1 when it cannot be made.
-static int create_temporary_file(const char *name)
+/* ---- saving through a temporary file ---- */
+
+#define QVF_TEMPORARY_NAMES   100
+#define QVF_SAVE_FAILURE_SIZE 128
+
+// Why the last failed save of each thread failed.
+static thread_local char save_failure[QVF_SAVE_FAILURE_SIZE];
+
+static bool failed_because(const char *why)
+{
+	snprintf(save_failure, sizeof(save_failure), "%s", why);
+	return false;
+}
+
+static bool failed_with(int error)
+{
+	char buffer[QVF_SAVE_FAILURE_SIZE];
+	return failed_because(strerror_r(error, buffer, sizeof(buffer)));
+}
+
+const char *qvf_save_failure(void)
+{
+	return save_failure[0] ? save_failure : "unknown";
+}
+
+void qvf_print_save_failure(const char *path)
+{
+	printf("%s: could not be saved (%s)\n", path ? path : "", qvf_save_failure());
+	fflush(stdout);
+}
+
+// Files left alone for the rest of the run, by their path as given.
+#define QVF_MAX_FILES_LEFT_ALONE 16
+static char *files_left_alone[QVF_MAX_FILES_LEFT_ALONE];
+static int files_left_alone_count = 0;
+static pthread_mutex_t files_left_alone_mutex = PTHREAD_MUTEX_INITIALIZER;
+
+void qvf_leave_file_alone(const char *path)
+{
+	if(!path || !path[0] || qvf_file_left_alone(path))
+		return;
+	pthread_mutex_lock(&files_left_alone_mutex);
+	if(files_left_alone_count < QVF_MAX_FILES_LEFT_ALONE)
+	{
+		char *copy = strdup(path);
+		if(copy)
+			files_left_alone[files_left_alone_count++] = copy;
+	}
+	pthread_mutex_unlock(&files_left_alone_mutex);
+}
+
+bool qvf_file_left_alone(const char *path)
+{
+	bool found = false;
+	pthread_mutex_lock(&files_left_alone_mutex);
+	for(int i = 0; i < files_left_alone_count && !found && path; i++)
+		found = !strcmp(files_left_alone[i], path);
+	pthread_mutex_unlock(&files_left_alone_mutex);
+	return found;
+}
+
+void qvf_forget_files_left_alone(void)
+{
+	pthread_mutex_lock(&files_left_alone_mutex);
+	for(int i = 0; i < files_left_alone_count; i++)
+		free(files_left_alone[i]);
+	files_left_alone_count = 0;
+	pthread_mutex_unlock(&files_left_alone_mutex);
+}
+
+// This save's temporary file beside `path`, by an exclusive create (which
+// also refuses a link at the name): the first free name of
+// "<path>.<pid>.tmp", "<path>.<pid>.2.tmp" and on. What stands at a name
+// (another save's file, one left by a crash, a planted link) is passed over,
+// never removed. -1 with errno set when none can be made.
+static int create_temporary_file(const char *path, mode_t bits, char **name)
+{
+	for(int n = 1; n <= QVF_TEMPORARY_NAMES; n++)
+	{
+		char suffix[64];
+		if(n == 1)
+			snprintf(suffix, sizeof(suffix), ".%ld.tmp", (long)getpid());
+		else
+			snprintf(suffix, sizeof(suffix), ".%ld.%d.tmp", (long)getpid(), n);
+		*name = qvf_path_with(path, suffix);
+		if(!*name)
+		{
+			errno = ENOMEM;
+			return -1;
+		}
+		int fd = open(*name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
+		int error = errno;
+		if(fd >= 0)
+			return fd;
+		free(*name);
+		*name = NULL;
+		errno = error;
+		if(error != EEXIST)
+			return -1;
+	}
+	return -1;
+}
+
+// The permission bits of the file a save replaces (through a link, of the
+// file it names); -1 when there is none.
+static int bits_to_keep(const char *path)
 {
 	struct stat st;
-	if(lstat(name, &st) == 0 && !S_ISDIR(st.st_mode))
-		unlink(name);
-	return open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+	if(stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+		return -1;
+	return (int)(st.st_mode & 0777);
+}
+
+// A rename reaches the disk with the folder that holds it; the file is in
+// place by then, so a folder that cannot be flushed does not fail the save.
+static void flush_folder_of(const char *path)
+{
+	char *folder = strdup(path);
+	if(!folder)
+		return;
+	char *slash = strrchr(folder, '/');
+	if(slash)
+		slash[slash == folder ? 1 : 0] = '\0';
+	int fd = open(slash ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if(fd >= 0)
+	{
+		fsync(fd);
+		close(fd);
+	}
+	free(folder);
+}
+
+// Writes the temporary file whole and flushes it to the disk; closes it.
+static bool write_temporary_file(int fd, int bits, QVF_FILE_WRITER writer, void *data)
+{
+	// The umask takes nothing from the bits of the file replaced.
+	if(bits >= 0 && fchmod(fd, (mode_t)bits) != 0)
+	{
+		int error = errno;
+		close(fd);
+		return failed_with(error);
+	}
+	ALLEGRO_FILE *file = al_fopen_fd(fd, "wb");
+	if(!file)
+	{
+		close(fd);
+		return failed_with(ENOMEM);
+	}
+	errno = 0;
+	bool ok = writer(file, data) && al_fflush(file) && !al_ferror(file);
+	int error = errno;
+	if(ok && fsync(fd) != 0)
+	{
+		ok = false;
+		error = errno;
+	}
+	if(!al_fclose(file) && ok)
+	{
+		ok = false;
+		error = errno;
+	}
+	if(!ok)
+		return error ? failed_with(error) : failed_because("it could not be written whole");
+	return true;
 }
 
 bool qvf_save_file_atomically(const char *path, QVF_FILE_WRITER writer, void *data)
 {
 	if(!path || !path[0] || !writer)
-		return false;
-	char *temp_name = qvf_path_with(path, ".tmp");
-	if(!temp_name)
-		return false;
-	bool ok = false;
-	int fd = create_temporary_file(temp_name);
-	ALLEGRO_FILE *file = fd >= 0 ? al_fopen_fd(fd, "wb") : NULL;
-	if(file)
-	{
-		ok = writer(file, data);
-		ok = ok && al_fflush(file) && !al_ferror(file);
-		ok = ok && fsync(fd) == 0;
-		ok = al_fclose(file) && ok;
-		ok = ok && rename(temp_name, path) == 0;
-	}
-	else if(fd >= 0)
-		close(fd);
-	if(!ok && fd >= 0)
+		return failed_with(EINVAL);
+	if(qvf_file_left_alone(path))
+		return failed_because("left as it is, since it could not be read");
+	// A FIFO, a device or a folder at the name is not the save's to replace
+	// (a link is replaced by the file, what it names left alone).
+	struct stat st;
+	if(lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+		return failed_because("not a file");
+	int bits = bits_to_keep(path);
+	char *temp_name = NULL;
+	int fd = create_temporary_file(path, bits >= 0 ? (mode_t)bits : 0666, &temp_name);
+	if(fd < 0)
+		return failed_with(errno);
+	bool ok = write_temporary_file(fd, bits, writer, data);
+	if(ok && rename(temp_name, path) != 0)
+		ok = failed_with(errno);
+	if(ok)
+		flush_folder_of(path);
+	else
 		unlink(temp_name);
 	free(temp_name);
 	return ok;
@@ -302,4 +460,20 @@ static bool write_config(ALLEGRO_FILE *file, void *data)
 bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path)
 {
 	return config && qvf_save_file_atomically(path, write_config, (void *)config);
+}
+
+// Opened without waiting (a FIFO at the name) and never through a link.
+int qvf_lock_file(const char *path)
+{
+	int fd = path ? open(path, O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600) : -1;
+	if(fd < 0)
+		return -1;
+	if(flock(fd, LOCK_EX | LOCK_NB) != 0)
+	{
+		int error = errno;
+		close(fd);
+		errno = error;
+		return -1;
+	}
+	return fd;
 }

@@ -35,13 +35,40 @@ bool qvf_remove_directory(const char *folder);
 typedef bool (*QVF_FILE_WRITER)(ALLEGRO_FILE *file, void *data);
 
 // Every save that replaces a file goes through here: the writer fills a
-// temporary file beside `path` ("<path>.tmp"), which is flushed to the disk
-// and renamed over it, so a crash or a full disk never leaves a torn or empty
-// file; on failure the old file stays, the temporary file is removed and the
-// result is false. A stale temporary file is removed first and the new one
-// made afresh, never opened through a link planted at its name.
+// temporary file of this save's own beside `path` ("<path>.<process>.tmp",
+// or "<path>.<process>.<n>.tmp" while that name is taken), made by an
+// exclusive create, so that it is never opened through a link planted at its
+// name and no other save (another thread, another copy of the program) can
+// remove it or rename it into place. It is flushed to the disk, given the
+// permission bits of the file it replaces (a new file keeps those the umask
+// leaves) and renamed over `path`, and the folder is flushed too, so a crash,
+// a power cut or a full disk never leaves a torn or empty file. On failure
+// the old file stays, this save's temporary file is removed and the result
+// is false. Something other than a file at `path` (a FIFO, a device, a
+// folder), and a file a reader left alone, are never replaced.
 bool qvf_save_file_atomically(const char *path, QVF_FILE_WRITER writer, void *data);
 // A configuration saved that way.
 bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path);
+
+// Why the calling thread's last failed save failed, as a short text
+// ("Permission denied", "not a file").
+const char *qvf_save_failure(void);
+// Prints the line "<path>: could not be saved (<why>)" for the calling
+// thread's last failed save.
+void qvf_print_save_failure(const char *path);
+
+// Marks a file that could not be read as one no save replaces for the rest
+// of the run (until qvf_forget_files_left_alone), so that what the player
+// keeps there is never overwritten unread.
+void qvf_leave_file_alone(const char *path);
+bool qvf_file_left_alone(const char *path);
+void qvf_forget_files_left_alone(void);
+
+// Takes an advisory lock of this process on the file at `path`, made empty
+// when missing and never written. The lock holds while the descriptor
+// returned stays open and goes with the process however it ends, so a crash
+// never leaves it behind. -1 with errno EWOULDBLOCK when another process
+// holds it, -1 with another errno when it cannot be taken.
+int qvf_lock_file(const char *path);
 
 #endif

@@ -22,12 +22,14 @@
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_native_dialog.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int qvf_flags = 0;
@@ -51,6 +53,7 @@ ALLEGRO_COLOR qvf_color_black = { 0.0f, 0.0f, 0.0f, 1.0f };
 char *qvf_developer_name = NULL;
 char *qvf_package_name = NULL;
 bool qvf_quit = false;
+bool qvf_already_running = false;
 
 QVF_EVENT_HANDLER qvf_event_handler_proc = NULL;
 void (*qvf_queued_call_proc)(void *data) = NULL;
@@ -318,12 +321,17 @@ void qvf_set_option(int slot, int value)
 	config_set_number(QVF_OPTIONS_SECTION, key, value);
 }
 
-// Written atomically, so a crash or a full disk never leaves a torn settings file.
+// Written atomically, so a crash or a full disk never leaves a torn settings
+// file. A failure prints a line: the last save comes as the window closes,
+// when nothing else can tell the player.
 bool qvf_save_config(void)
 {
 	if(!qvf_config || !qvf_config_filename[0])
 		return false;
-	return qvf_save_config_file_atomically(qvf_config, qvf_config_filename);
+	bool saved = qvf_save_config_file_atomically(qvf_config, qvf_config_filename);
+	if(!saved)
+		qvf_print_save_failure(qvf_config_filename);
+	return saved;
 }
 
 void qvf_read_settings(const ALLEGRO_CONFIG *config)
@@ -338,13 +346,14 @@ void qvf_read_settings(const ALLEGRO_CONFIG *config)
 }
 
 // A damaged settings file is kept aside and the settings start empty, so the
-// next save neither fails on it nor silently replaces it.
+// next save neither fails on it nor silently replaces it; one that cannot be
+// read at all stays where it is, and no save replaces it in this run.
 static void load_settings(void)
 {
 	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
 	al_set_standard_file_interface();
 	int status;
-	qvf_config = qvf_load_config_file(qvf_config_filename, &status);
+	qvf_config = qvf_load_user_config_file(qvf_config_filename, &status);
 	if(status == QVF_FILE_DAMAGED)
 		qvf_keep_damaged_file(qvf_config_filename);
 	al_set_new_file_interface(interface);
@@ -440,6 +449,71 @@ static void find_data_folder(void)
 	al_destroy_path(resources);
 }
 
+/* ---- one copy per user ---- */
+
+#define QVF_LOCK_FILE "instance.lock"
+
+// The locks on the per-user settings and data folders this process holds.
+static int folder_lock[2] = { -1, -1 };
+
+static void unlock_user_folders(void)
+{
+	for(int &fd : folder_lock)
+	{
+		if(fd >= 0)
+			close(fd);
+		fd = -1;
+	}
+}
+
+static bool same_folder(ALLEGRO_PATH *a, ALLEGRO_PATH *b)
+{
+	struct stat sa, sb;
+	return stat(al_path_cstr(a, '/'), &sa) == 0 && stat(al_path_cstr(b, '/'), &sb) == 0 && sa.st_dev == sb.st_dev
+		&& sa.st_ino == sb.st_ino;
+}
+
+// Takes the lock of each per-user folder, so that one copy of the program at
+// a time reads and writes the user's files; false when another copy holds
+// one. A lock that cannot be taken for another reason (a read-only folder)
+// does not stop start-up.
+static bool lock_user_folders(void)
+{
+	unlock_user_folders();
+	ALLEGRO_PATH *folders[2] = { qvf_config_path, qvf_data_path };
+	for(int i = 0; i < 2; i++)
+	{
+		if(!folders[i] || (i == 1 && folders[0] && same_folder(folders[0], folders[1])))
+			continue;
+		char path[1024];
+		if(!qvf_get_filename(folders[i], QVF_LOCK_FILE, path, sizeof(path)))
+			continue;
+		folder_lock[i] = qvf_lock_file(path);
+		if(folder_lock[i] < 0 && errno == EWOULDBLOCK)
+		{
+			unlock_user_folders();
+			return false;
+		}
+	}
+	return true;
+}
+
+// Says that another copy runs: a line on standard output and, when a display
+// could be made, a native message box (which waits for the player).
+static void tell_already_running(const char *name, int flags)
+{
+	char heading[1100];
+	snprintf(heading, sizeof(heading), "%s is already running.", name);
+	printf("%s\n", heading);
+	fflush(stdout);
+	if((flags & QVF_FLAG_NO_DISPLAY) || al_get_num_video_adapters() < 1 || !al_init_native_dialog_addon())
+		return;
+	al_show_native_message_box(NULL, name, heading,
+		"Only one copy at a time can use your settings and saved files. Switch to the window already open, or "
+		"close it and start again.",
+		NULL, ALLEGRO_MESSAGEBOX_WARN);
+}
+
 /* ---- start-up and shut-down ---- */
 
 // The platform's timer thread, made when the first timer starts, rests about
@@ -527,6 +601,7 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 	qvf_ticks_per_second = ticks_per_second;
 	qvf_flags = 0;
 	qvf_quit = false;
+	qvf_already_running = false;
 	qvf_halted = 0;
 	forget_waiting_events();
 	free(qvf_developer_name);
@@ -538,6 +613,13 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 		return fail("Could not initialize Allegro!");
 	start_wake_timer(ticks_per_second);
 	find_user_folders(name);
+	// Before any file of the user's is read, so that a second copy touches none.
+	if(!lock_user_folders())
+	{
+		qvf_already_running = true;
+		tell_already_running(name, flags);
+		return false;
+	}
 	load_settings();
 
 	if(!al_init_image_addon())
@@ -638,6 +720,9 @@ void qvf_finish(void)
 	al_destroy_path(qvf_temp_path);
 	qvf_config_path = qvf_data_path = qvf_temp_path = NULL;
 	qvf_forget_joysticks();
+	// The run is over: its locks and the files it left alone are let go.
+	unlock_user_folders();
+	qvf_forget_files_left_alone();
 }
 
 /* ---- main loop ---- */

@@ -38,6 +38,9 @@ extern ALLEGRO_COLOR qvf_color_white, qvf_color_black;
 extern char *qvf_developer_name;
 extern char *qvf_package_name;
 extern bool qvf_quit;
+// Set when qvf_initialize stopped because another copy of the program holds
+// the user's folders: it said so, and read and wrote none of the user's files.
+extern bool qvf_already_running;
 
 // Main-loop state.
 extern QVF_EVENT_HANDLER qvf_event_handler_proc;

@@ -1,5 +1,6 @@
-// Reading outside files: bounded, checked INI text, pictures decoded in memory
-// first, whole WAV sounds and keeping damaged files aside.
+// Reading outside files: bounded, checked INI text, the user's own files
+// opened only when they are files, pictures decoded in memory first, whole
+// WAV sounds and keeping damaged files aside.
 #include "qvf/safe_file.h"
 #include "qvf/file_utils.h"
 
@@ -166,6 +167,92 @@ ALLEGRO_CONFIG *qvf_load_config_file(const char *path, int *status)
 			*status = path && path[0] && exists(path) ? QVF_FILE_DAMAGED : QVF_FILE_MISSING;
 		return NULL;
 	}
+	ALLEGRO_CONFIG *config = qvf_load_config_file_f(file, status);
+	al_fclose(file);
+	return config;
+}
+
+/* ---- the user's own files ---- */
+
+static const char *kind_of(mode_t mode)
+{
+	if(S_ISDIR(mode))
+		return "a folder";
+	if(S_ISFIFO(mode))
+		return "a FIFO";
+	if(S_ISCHR(mode) || S_ISBLK(mode))
+		return "a device";
+	if(S_ISSOCK(mode))
+		return "a socket";
+	return "something else";
+}
+
+static ALLEGRO_FILE *refuse_not_file(const char *path, mode_t mode, int *status)
+{
+	printf("%s: not a file but %s; not read, and left as it is\n", path, kind_of(mode));
+	fflush(stdout);
+	qvf_leave_file_alone(path);
+	if(status)
+		*status = QVF_FILE_NOT_FILE;
+	return NULL;
+}
+
+static ALLEGRO_FILE *refuse_unreadable(const char *path, int error, int *status)
+{
+	char buffer[128];
+	printf("%s: could not be read (%s); left as it is\n", path, strerror_r(error, buffer, sizeof(buffer)));
+	fflush(stdout);
+	qvf_leave_file_alone(path);
+	if(status)
+		*status = QVF_FILE_UNREADABLE;
+	return NULL;
+}
+
+// What stands at the name is looked at before it is opened, so that nothing
+// but a file is ever opened; the open itself does not wait (for a FIFO put
+// there meanwhile), and what it opened is looked at again.
+ALLEGRO_FILE *qvf_open_user_file(const char *path, int *status)
+{
+	if(status)
+		*status = QVF_FILE_MISSING;
+	if(!path || !path[0])
+		return NULL;
+	struct stat info;
+	if(stat(path, &info) != 0)
+		return errno == ENOENT ? NULL : refuse_unreadable(path, errno, status);
+	if(!S_ISREG(info.st_mode))
+		return refuse_not_file(path, info.st_mode, status);
+	int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if(fd < 0)
+		return errno == ENOENT ? NULL : refuse_unreadable(path, errno, status);
+	if(fstat(fd, &info) != 0)
+	{
+		int error = errno;
+		close(fd);
+		return refuse_unreadable(path, error, status);
+	}
+	if(!S_ISREG(info.st_mode))
+	{
+		close(fd);
+		return refuse_not_file(path, info.st_mode, status);
+	}
+	fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+	ALLEGRO_FILE *file = al_fopen_fd(fd, "rb");
+	if(!file)
+	{
+		close(fd);
+		return refuse_unreadable(path, ENOMEM, status);
+	}
+	if(status)
+		*status = QVF_FILE_READ;
+	return file;
+}
+
+ALLEGRO_CONFIG *qvf_load_user_config_file(const char *path, int *status)
+{
+	ALLEGRO_FILE *file = qvf_open_user_file(path, status);
+	if(!file)
+		return NULL;
 	ALLEGRO_CONFIG *config = qvf_load_config_file_f(file, status);
 	al_fclose(file);
 	return config;

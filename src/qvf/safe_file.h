@@ -3,8 +3,9 @@
 // checked to be valid UTF-8 without zero bytes before the platform's reader
 // sees it (that reader never returns on some invalid bytes); pictures are decoded into memory first
 // and only a picture that decoded whole is moved to the display; a WAV sound
-// must hold all its declared sound; and a
-// damaged file can be kept aside, so that no later save replaces it.
+// must hold all its declared sound; a user's own file is opened only when it
+// is a file; and a damaged file can be kept aside, so that no later save
+// replaces it.
 #ifndef QVF_SAFE_FILE_H
 #define QVF_SAFE_FILE_H
 
@@ -24,6 +25,9 @@
 #define QVF_FILE_READ    0 // read whole and valid
 #define QVF_FILE_MISSING 1 // no file of that name
 #define QVF_FILE_DAMAGED 2 // there, but unreadable, too long or not text
+// A user's own file (qvf_open_user_file) that is not read at all:
+#define QVF_FILE_NOT_FILE   3 // a FIFO, a device or a folder stands at its name
+#define QVF_FILE_UNREADABLE 4 // a file that cannot be opened (the player may not read it)
 
 // Whether the bytes are UTF-8 as the standard has it: no overlong forms, no
 // surrogates, nothing above U+10FFFF and no sequence cut short.
@@ -39,6 +43,21 @@ ALLEGRO_CONFIG *qvf_load_config_file_f(ALLEGRO_FILE *file, int *status);
 // current file interface; NULL when it is missing or damaged, and `status`
 // (may be NULL) says which.
 ALLEGRO_CONFIG *qvf_load_config_file(const char *path, int *status);
+
+// A user's own file (settings, profiles) opened for reading from the disk,
+// through the standard file interface whatever interface is current; links
+// are followed. Only a file is opened: a FIFO, a device or a folder at the
+// name could hold the open up for ever or be read without end. NULL when
+// nothing stands at the name (status QVF_FILE_MISSING), when something other
+// than a file does (QVF_FILE_NOT_FILE) or when the file cannot be opened
+// (QVF_FILE_UNREADABLE); the last two print a line saying why, and the name
+// is left alone by every save for the rest of the run
+// (qvf_leave_file_alone), since what the player keeps there was not read.
+// An opened file gives QVF_FILE_READ. `status` may be NULL.
+ALLEGRO_FILE *qvf_open_user_file(const char *path, int *status);
+// A user's own INI file read that way; status as qvf_open_user_file gives it,
+// or QVF_FILE_DAMAGED for a file that opened but does not read as INI text.
+ALLEGRO_CONFIG *qvf_load_user_config_file(const char *path, int *status);
 
 // Moves a damaged file aside under the first free name of "<path>.bad",
 // "<path>.bad.2", "<path>.bad.3" and on, and prints a line naming the file

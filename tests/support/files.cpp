@@ -1,13 +1,17 @@
 // Temporary folders and whole files for tests; see files.h.
 #include "support/files.h"
 
+#include <dirent.h>
 #include <ftw.h>
+#include <linux/capability.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 static std::string temp_folder(void)
@@ -113,4 +117,54 @@ bool file_exists(const std::string &name)
 {
 	struct stat info;
 	return stat(name.c_str(), &info) == 0;
+}
+
+// Capabilities belong to each thread; the raw calls change the caller's alone.
+bool honour_file_permissions(bool honour)
+{
+	struct __user_cap_header_struct header = { _LINUX_CAPABILITY_VERSION_3, 0 };
+	struct __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3];
+	if(syscall(SYS_capget, &header, data) != 0)
+		return false;
+	const unsigned overrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+	if(honour)
+		data[0].effective &= ~overrides;
+	else
+		data[0].effective |= data[0].permitted & overrides;
+	return syscall(SYS_capset, &header, data) == 0;
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const std::string &name) : folder(name)
+{
+	struct stat info;
+	if(stat(folder.c_str(), &info) != 0)
+		return;
+	mode = info.st_mode & 07777;
+	made = chmod(folder.c_str(), 0555) == 0 && honour_file_permissions(true);
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+	honour_file_permissions(false);
+	if(mode)
+		chmod(folder.c_str(), mode);
+}
+
+std::vector<std::string> files_beside(const std::string &path)
+{
+	std::vector<std::string> names;
+	size_t slash = path.rfind('/');
+	std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+	std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+	DIR *dir = opendir(folder.c_str());
+	if(!dir)
+		return names;
+	while(struct dirent *entry = readdir(dir))
+	{
+		if(!strncmp(entry->d_name, prefix.c_str(), prefix.size()))
+			names.push_back(entry->d_name);
+	}
+	closedir(dir);
+	std::sort(names.begin(), names.end());
+	return names;
 }

@@ -3,7 +3,10 @@
 #ifndef TESTS_SUPPORT_FILES_H
 #define TESTS_SUPPORT_FILES_H
 
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 // Points HOME and the XDG folders of this test process at a fresh temporary
 // folder, so the framework's per-user folders land there; returns the folder
@@ -30,5 +33,33 @@ std::string slurp(const std::string &file_name);
 // Writes the whole file; false when it cannot be written.
 bool spit(const std::string &file_name, const std::string &text);
 bool file_exists(const std::string &name);
+
+// Makes the calling thread meet the permission bits of files and folders as
+// a player's process does, also when the tests run as root, which reads and
+// writes past them: the powers to override them leave its effective set
+// (true), or come back (false). False when that could not be done.
+bool honour_file_permissions(bool honour);
+
+// While it lives, `folder` is read-only and the calling thread meets its
+// permission bits (also as root), so a save into it fails as in a read-only
+// folder; `made` is false when that could not be arranged.
+class ReadOnlyFolder
+{
+  public:
+	explicit ReadOnlyFolder(const std::string &folder);
+	~ReadOnlyFolder();
+	ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+	ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+	bool made = false;
+
+  private:
+	std::string folder;
+	mode_t mode = 0;
+};
+
+// The names in the folder of `path` that begin with its file name and a dot
+// ("profiles.dat.tmp", "profiles.dat.1234.tmp"), sorted: what a save left
+// beside the file.
+std::vector<std::string> files_beside(const std::string &path);
 
 #endif

@@ -74,6 +74,13 @@ static bool load_x11(X11_API *api)
 		&& api->default_root_window && api->get_keyboard_control;
 }
 
+// The X server of DISPLAY, with the functions to talk to it; NULL when either
+// cannot be had.
+static Display *open_x11(X11_API *api)
+{
+	return load_x11(api) ? api->open_display(NULL) : NULL;
+}
+
 static double now(void)
 {
 	struct timespec t;
@@ -123,9 +130,7 @@ unsigned long x11_find_window(pid_t pid, double timeout)
 bool x11_window_size(unsigned long window, int *width, int *height)
 {
 	X11_API api;
-	if(!load_x11(&api))
-		return false;
-	Display *display = api.open_display(NULL);
+	Display *display = open_x11(&api);
 	if(!display)
 		return false;
 	XWindowAttributes attributes;
@@ -142,9 +147,7 @@ bool x11_window_size(unsigned long window, int *width, int *height)
 bool x11_request_close(unsigned long window)
 {
 	X11_API api;
-	if(!load_x11(&api))
-		return false;
-	Display *display = api.open_display(NULL);
+	Display *display = open_x11(&api);
 	if(!display)
 		return false;
 	XEvent event;
@@ -164,9 +167,7 @@ bool x11_request_close(unsigned long window)
 bool x11_window_pixels(unsigned long window, int *width, int *height, std::vector<unsigned> *pixels)
 {
 	X11_API api;
-	if(!load_x11(&api))
-		return false;
-	Display *display = api.open_display(NULL);
+	Display *display = open_x11(&api);
 	if(!display)
 		return false;
 	XWindowAttributes attributes;
@@ -192,9 +193,7 @@ bool x11_window_pixels(unsigned long window, int *width, int *height, std::vecto
 bool x11_key_repeat_is_off(void)
 {
 	X11_API api;
-	if(!load_x11(&api))
-		return false;
-	Display *display = api.open_display(NULL);
+	Display *display = open_x11(&api);
 	if(!display)
 		return false;
 	XKeyboardState state;
@@ -207,9 +206,7 @@ bool x11_key_repeat_is_off(void)
 bool x11_press_key(unsigned long window, unsigned long keysym)
 {
 	X11_API api;
-	if(!load_x11(&api))
-		return false;
-	Display *display = api.open_display(NULL);
+	Display *display = open_x11(&api);
 	if(!display)
 		return false;
 	XEvent event;
