@@ -10,23 +10,32 @@ jobs=$(nproc)
 # here, by name, and since everything they need is installed by now, any test
 # that would skip fails instead (SKIMTILE_NO_SKIPS).
 missing=""
-for tool in xvfb-run Xvfb xauth xdotool xprop; do
+for tool in xvfb-run Xvfb xauth xdotool xprop clang-format; do
   command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
 done
 if [ -n "$missing" ]; then
-  echo "tools/test.sh: not found on PATH:$missing (Debian packages xvfb, xauth, xdotool, x11-utils)" >&2
+  echo "tools/test.sh: not found on PATH:$missing (Debian packages xvfb, xauth, xdotool, x11-utils, clang-format)" >&2
   exit 1
 fi
 
-# The sources keep to their layers (README, Layout) before anything is built.
+# The sources keep to their layers (README, Layout) and to the one code format
+# of .clang-format before anything is built.
 python3 "$root/tools/check_layers.py"
+drifted=$(cd "$root" && find src tests tools bench -name '*.cpp' -o -name '*.h' \
+  | xargs clang-format --dry-run --Werror 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
+if [ -n "$drifted" ]; then
+  echo "tools/test.sh: these files differ from .clang-format (clang-format -i them):" >&2
+  echo "$drifted" >&2
+  exit 1
+fi
 
 # The libFuzzer targets need clang; ctest runs each one briefly.
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DSKIMTILE_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build-fuzz" -j"$jobs" >/dev/null
 
-cmake -S "$root" -B "$root/build-test" -DSKIMTILE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+# No test runs the benchmarks; the normal build (tools/play.sh) makes them.
+cmake -S "$root" -B "$root/build-test" -DSKIMTILE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DSKIMTILE_BENCH=OFF \
   -DSKIMTILE_FUZZ_DIR="$root/build-fuzz" >/dev/null
 cmake --build "$root/build-test" -j"$jobs"
 
