@@ -58,7 +58,10 @@ status=0
 # -noreset: the X server stays up between clients instead of resetting, when
 # a program connecting meanwhile would be turned away; -r: no key repeat, so a
 # key whose release comes late on a busy machine is still one press.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset -r" ctest --output-on-failure -j"$jobs" --timeout 900 \
+# Two tests more than the cores: a program test spends much of its time on the
+# game's own pace (fades, hops, scenes) and a fuzz target runs for a set time,
+# so a few more at once finish sooner without crowding the in-process tests.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset -r" ctest --output-on-failure -j"$((jobs + 2))" --timeout 900 \
   --output-log "$log" || status=$?
 # Everything the tests need is installed by now: a test that did not run is a
 # failure of the run, whatever ctest made of it.
