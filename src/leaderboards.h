@@ -23,7 +23,7 @@
 #define SK_LEADERBOARD_UPLOADED_SCORE 0x1
 #define SK_LEADERBOARD_UPLOADED_WORD  0x2
 
-#define SK_LEADERBOARD_TYPES 2 // 0 high scores, 1 best words
+#define SK_LEADERBOARD_TYPES 2                    // 0 high scores, 1 best words
 #define SK_LEADERBOARD_MODES SK_RANKED_GAME_TYPES // STORY, CASUAL, PUZZLE, GURU
 #define SK_LEADERBOARD_ROWS  10
 #define SK_LEADERBOARD_TRIES 3

@@ -7,13 +7,13 @@
 #include <allegro5/allegro.h>
 
 // Option slots kept in "skimtile.cfg".
-#define SK_MAX_OPTIONS           64
-#define SK_OPTION_CONTROLS       0
-#define SK_OPTION_MUSIC_VOLUME   1
-#define SK_OPTION_SOUND_VOLUME   2
-#define SK_OPTION_UPLOAD_SCORES  3
-#define SK_OPTION_FIRST_RUN      4
-#define SK_OPTION_VIDEO_MODE     5
+#define SK_MAX_OPTIONS          64
+#define SK_OPTION_CONTROLS      0
+#define SK_OPTION_MUSIC_VOLUME  1
+#define SK_OPTION_SOUND_VOLUME  2
+#define SK_OPTION_UPLOAD_SCORES 3
+#define SK_OPTION_FIRST_RUN     4
+#define SK_OPTION_VIDEO_MODE    5
 // The levels' low-resolution art: saved with the other options but never read
 // back, so that each run starts with the full art whatever an earlier run
 // switched (sk_menu_proc_options_texture_left, which no menu offers yet).

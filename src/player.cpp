@@ -29,10 +29,10 @@
 const float sk_life_chart[11] = { 1.8f, 2.0f, 2.2f, 2.4f, 2.6f, 2.8f, 3.2f, 3.4f, 3.6f, 3.8f, 4.0f };
 const int sk_end_level = SK_STORY_LEVELS;
 
-#define GURU_DRAIN       3.8f
-#define HOP_TICKS        21
-#define DROP_SPEED       14.0f
-#define SWOOSH_HEIGHT    -280.0f
+#define GURU_DRAIN    3.8f
+#define HOP_TICKS     21
+#define DROP_SPEED    14.0f
+#define SWOOSH_HEIGHT -280.0f
 
 static SK_PLAYER *first(void)
 {

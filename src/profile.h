@@ -9,7 +9,7 @@
 
 #include "game.h"
 
-#define SK_MAX_PROFILES      32
+#define SK_MAX_PROFILES 32
 // The name of the guest, profile 0, in a fresh table and in place of a dropped one.
 #define SK_GUEST_NAME        "GUEST"
 #define SK_PROFILE_NAME_SIZE 256

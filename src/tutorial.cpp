@@ -28,8 +28,8 @@
 
 int sk_game_tutorial_sprite = -1;
 
-#define LEFT_BOARD_Z   -320.0f
-#define LAST_GENERAL   (SK_TUTORIAL_STEP_RULES - 1)
+#define LEFT_BOARD_Z -320.0f
+#define LAST_GENERAL (SK_TUTORIAL_STEP_RULES - 1)
 
 // What this tick saw of the pointer: a pointer held down, or one that went
 // down and up again between two ticks; neither counts over the pause button.

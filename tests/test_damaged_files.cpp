@@ -381,6 +381,17 @@ static bool printed(const std::string &got, const std::string &wanted)
 	return false;
 }
 
+// In a child: meets files' permission bits as a player does (root too),
+// starts the file's run and checks the line it printed.
+static bool start_as_a_player(const UserFileRun &file, const std::string &run, const std::string &line)
+{
+	if(!honour_file_permissions(true))
+		return fail("cannot meet file permissions");
+	bool started = false;
+	std::string at_start = printed_while([&] { started = file.start(run); });
+	return started && printed(at_start, line);
+}
+
 // What is not a file the game can read (a FIFO, a folder, a device, a file
 // the player may not read) is never opened or read as one: start-up goes on
 // at once as without the file, with a line saying why, and the thing is left
@@ -396,11 +407,7 @@ TEST_P(NotAUserFile, ReadsAsNoFileAndIsLeftAsItIs)
 	expect_in_child(
 		[&]
 		{
-			if(!honour_file_permissions(true))
-				return fail("cannot meet file permissions");
-			bool started = false;
-			std::string at_start = printed_while([&] { started = file.start(run); });
-			if(!started || !printed(at_start, path + ": " + obstacle.line + "\n"))
+			if(!start_as_a_player(file, run, path + ": " + obstacle.line + "\n"))
 				return false;
 			std::string at_end = printed_while([&] { file.end(run); });
 			if(!printed(at_end, path + ": could not be saved (left as it is, since it could not be read)\n"))
@@ -429,11 +436,7 @@ TEST_P(SavedIntoAReadOnlyFolder, TheEndSaysWhichFileWasNotSaved)
 	expect_in_child(
 		[&]
 		{
-			if(!honour_file_permissions(true))
-				return fail("cannot meet file permissions");
-			bool started = false;
-			std::string at_start = printed_while([&] { started = file.start(run); });
-			if(!started || !printed(at_start, ""))
+			if(!start_as_a_player(file, run, ""))
 				return false;
 			if(chmod(folder.c_str(), 0555) != 0)
 				return fail("the folder could not be made read-only");

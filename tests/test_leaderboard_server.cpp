@@ -669,27 +669,41 @@ static bool wait_for(double seconds, const std::function<bool()> &test)
 	return true;
 }
 
+// Makes a boards file of the first layout in a fresh folder and has another
+// process hold it in a write transaction, as while that one brings it up to
+// date, until `first` lets it go; `second` is set up as a server on the same
+// file, its log beside it. False when the holder did not take the file.
+static bool hold_a_first_layout_file(std::string *folder, HOLDER_GUARD *first, LEADERBOARD_SERVER *second)
+{
+	*folder = make_temp_dir();
+	if(folder->empty())
+		return false;
+	std::string db = *folder + "/old.db", held = *folder + "/held";
+	first->release = *folder + "/release";
+	if(!make_first_layout_file(db))
+		return false;
+	first->pid = hold_board_file(db, held, first->release);
+	if(first->pid <= 0 || !wait_for(30, [&] { return file_exists(held); }))
+		return false;
+	second->db = db;
+	second->log = *folder + "/second.log";
+	return true;
+}
+
 // A second server started on a file that another is bringing up to date
 // says so in one line and waits for it to finish, then serves the file as
 // the first left it.
 TEST_F(LeaderboardServer, ASecondServerWaitsForTheFileBeingBroughtUpToDate)
 {
-	std::string folder = make_temp_dir();
-	ASSERT_FALSE(folder.empty());
-	std::string db = folder + "/old.db", held = folder + "/held", release = folder + "/release";
-	ASSERT_TRUE(make_first_layout_file(db));
-	HOLDER_GUARD first = { hold_board_file(db, held, release), release };
-	ASSERT_GT(first.pid, 0);
-	ASSERT_TRUE(wait_for(30, [&] { return file_exists(held); }));
-
+	std::string folder;
+	HOLDER_GUARD first = { 0, "" };
 	LEADERBOARD_SERVER second = {};
 	LEADERBOARD_SERVER_GUARD stop = { &second };
-	second.db = db;
-	second.log = folder + "/second.log";
+	ASSERT_TRUE(hold_a_first_layout_file(&folder, &first, &second));
 	bool started = false;
 	std::thread starting([&] { started = leaderboard_server_start(&second, SERVER_SCRIPT); });
 	bool told = wait_for(15, [&] { return slurp(second.log).find("in use") != std::string::npos; });
-	spit(release, "");
+	spit(first.release, "");
 	starting.join();
 	int status = -1;
 	waitpid(first.pid, &status, 0);
@@ -709,21 +723,14 @@ TEST_F(LeaderboardServer, ASecondServerWaitsForTheFileBeingBroughtUpToDate)
 // line, without a traceback, and ends.
 TEST_F(LeaderboardServer, ASecondServerSaysInOneLineThatTheFileIsInUse)
 {
-	std::string folder = make_temp_dir();
-	ASSERT_FALSE(folder.empty());
-	std::string db = folder + "/old.db", held = folder + "/held", release = folder + "/release";
-	ASSERT_TRUE(make_first_layout_file(db));
-	HOLDER_GUARD first = { hold_board_file(db, held, release), release };
-	ASSERT_GT(first.pid, 0);
-	ASSERT_TRUE(wait_for(30, [&] { return file_exists(held); }));
-
+	std::string folder;
+	HOLDER_GUARD first = { 0, "" };
 	LEADERBOARD_SERVER second = {};
 	LEADERBOARD_SERVER_GUARD stop = { &second };
-	second.db = db;
-	second.log = folder + "/second.log";
+	ASSERT_TRUE(hold_a_first_layout_file(&folder, &first, &second));
 	second.options = { "--lock-wait", "0.5" };
 	EXPECT_FALSE(leaderboard_server_start(&second, SERVER_SCRIPT));
-	spit(release, "");
+	spit(first.release, "");
 	waitpid(first.pid, NULL, 0);
 	first.pid = 0;
 	std::string log = slurp(second.log);

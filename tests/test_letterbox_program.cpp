@@ -36,7 +36,8 @@ class LetterboxProgram : public ProgramTest
 };
 
 // The commonest colour of the view (window x `left` to `right`).
-static unsigned int commonest_colour(const std::vector<unsigned int> &pixels, int width, int height, int left, int right)
+static unsigned int commonest_colour(
+	const std::vector<unsigned int> &pixels, int width, int height, int left, int right)
 {
 	std::map<unsigned int, int> colours;
 	for(int y = 0; y < height; y++)
@@ -133,9 +134,9 @@ TEST_F(LetterboxProgram, TheTitleBackdropIsOneColour)
 				seen.erase(seen.begin());
 		}
 		ASSERT_TRUE(running()) << "the program ended (status " << exit_status << ")";
-		ASSERT_LT(now, end) << "the title did not settle at the new size; the window " << win << " is " << width
-							<< "x" << height << (seen.empty() ? "" : ", its view's commonest colour ")
-							<< std::hex << (seen.empty() ? 0 : seen.back().second);
+		ASSERT_LT(now, end) << "the title did not settle at the new size; the window " << win << " is " << width << "x"
+							<< height << (seen.empty() ? "" : ", its view's commonest colour ") << std::hex
+							<< (seen.empty() ? 0 : seen.back().second);
 		e2e_sleep(0.1);
 	}
 	for(int shot = 0; shot < 3; shot++)

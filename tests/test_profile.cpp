@@ -665,6 +665,18 @@ static SK_PROFILES *start_with_profiles_in(const std::string &folder)
 // the game can take: it is kept aside whole, the title screen says so once,
 // and the game starts with the GUEST alone. The long run of zeros is made
 // sparse, so the file costs no disk.
+// The title screen tells of profiles kept aside once it shows, and only once.
+static void expect_kept_aside_told_once(void)
+{
+	EXPECT_EQ(0, sk_award_messages.count) << "told once the title shows";
+	sk_show_held_messages();
+	ASSERT_EQ(1, sk_award_messages.count);
+	EXPECT_STREQ("Damaged profiles were kept aside", sk_award_messages.message[0].text);
+	sk_show_held_messages();
+	EXPECT_EQ(1, sk_award_messages.count) << "told once";
+	sk_award_messages.count = 0;
+}
+
 TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 {
 	const Bytes good = small_file();
@@ -698,13 +710,7 @@ TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 		testing::internal::CaptureStdout();
 		SK_PROFILES *table = start_with_profiles_in(folder);
 		EXPECT_EQ(path + ": damaged, kept aside as " + path + ".bad\n", testing::internal::GetCapturedStdout());
-		EXPECT_EQ(0, sk_award_messages.count) << "told once the title shows";
-		sk_show_held_messages();
-		ASSERT_EQ(1, sk_award_messages.count);
-		EXPECT_STREQ("Damaged profiles were kept aside", sk_award_messages.message[0].text);
-		sk_show_held_messages();
-		EXPECT_EQ(1, sk_award_messages.count) << "told once";
-		sk_award_messages.count = 0;
+		expect_kept_aside_told_once();
 		ASSERT_NE(nullptr, table);
 		EXPECT_EQ(1, table->count);
 		EXPECT_STREQ("GUEST", table->profile[0].name);
@@ -766,13 +772,7 @@ TEST_F(ProfileTest, AFileWithAnUnnamedProfileLoadsTheRestAndIsCopiedAside)
 	EXPECT_EQ(unnamed, read_file(path)) << "the file stays until the next save";
 	EXPECT_EQ((Bytes{ 'o', 'l', 'd' }), read_file(path + ".bad"));
 	EXPECT_EQ((Bytes{ 'x' }), read_file(elsewhere)) << "written through a link";
-	EXPECT_EQ(0, sk_award_messages.count) << "told once the title shows";
-	sk_show_held_messages();
-	ASSERT_EQ(1, sk_award_messages.count);
-	EXPECT_STREQ("Damaged profiles were kept aside", sk_award_messages.message[0].text);
-	sk_show_held_messages();
-	EXPECT_EQ(1, sk_award_messages.count) << "told once";
-	sk_award_messages.count = 0;
+	expect_kept_aside_told_once();
 
 	// The next save writes the table without the dropped profile; the copy stays.
 	ASSERT_TRUE(sk_save_profiles(loaded, path.c_str()));

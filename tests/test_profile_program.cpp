@@ -158,8 +158,7 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 
 	// HIGH SCORES; the sixth selectable row is CASUAL's best word, cut on its
 	// row and described whole below.
-	ASSERT_TRUE(walk({ { "profile page/1", -1, { "Down", "Return" } },
-		{ "high scores/1", -1, {} } }));
+	ASSERT_TRUE(walk({ { "profile page/1", -1, { "Down", "Return" } }, { "high scores/1", -1, {} } }));
 	shot("high_scores");
 	ASSERT_TRUE(walk({ { "high scores/1", -1, { "Down", "Down", "Down", "Down", "Down", "Down" } } }));
 	shot("high_scores_word");
@@ -189,8 +188,8 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 	shot("stats");
 	// AWARDS, with a known award hovered to show its description; Up from
 	// the first row wraps to BACK.
-	ASSERT_TRUE(walk({ { "stats/1", -1, { "Up", "Return" } }, { "profile page/1", -1, { "Down", "Down", "Down", "Return" } },
-		{ "awards/1", -1, { "Down" } } }));
+	ASSERT_TRUE(walk({ { "stats/1", -1, { "Up", "Return" } },
+		{ "profile page/1", -1, { "Down", "Down", "Down", "Return" } }, { "awards/1", -1, { "Down" } } }));
 	shot("awards");
 	// UNLOCK CONTENT, answered YES.
 	ASSERT_TRUE(walk({ { "awards/1", -1, { "Up", "Return" } },
@@ -200,13 +199,13 @@ TEST_F(ProfileProgram, EveryPageUploadUnlockAndDelete)
 	shot("page_unlocked");
 
 	// Back to the list, and the guest's page: no DELETE PROFILE there.
-	ASSERT_TRUE(walk({ { "profile page/1/unlocked", -1, { "Up", "Return" } }, { "profile list", -1, { "Down", "Return" } },
-		{ "profile page/0", -1, {} } }));
+	ASSERT_TRUE(walk({ { "profile page/1/unlocked", -1, { "Up", "Return" } },
+		{ "profile list", -1, { "Down", "Return" } }, { "profile page/0", -1, {} } }));
 	shot("guest");
 	// BOB, the third row: DELETE PROFILE is the item before BACK.
-	ASSERT_TRUE(walk({ { "profile page/0", -1, { "Up", "Return" } },
-		{ "profile list", -1, { "Down", "Down", "Down", "Return" } }, { "profile page/2", -1, { "Up", "Up", "Return" } },
-		{ "delete", -1, {} } }));
+	ASSERT_TRUE(walk(
+		{ { "profile page/0", -1, { "Up", "Return" } }, { "profile list", -1, { "Down", "Down", "Down", "Return" } },
+			{ "profile page/2", -1, { "Up", "Up", "Return" } }, { "delete", -1, {} } }));
 	shot("delete");
 	// NO lit, then Escape: the prompt's way back, whatever is lit. BOB stays
 	// and his page is back.

@@ -42,6 +42,24 @@ static void loop_logic(void *data)
 	}
 }
 
+// Counts the timer events the loop takes, and any skipped between two of them
+// (each carries the timer's count).
+static int timer_events, skipped_timer_events;
+static int64_t last_timer_count;
+
+static void counting_handler(ALLEGRO_EVENT *event, void *data)
+{
+	(void)data;
+	if(event->type == ALLEGRO_EVENT_TIMER && event->timer.source == qvf_timer)
+	{
+		if(timer_events > 0 && event->timer.count != last_timer_count + 1)
+			skipped_timer_events++;
+		last_timer_count = event->timer.count;
+		timer_events++;
+	}
+	qvf_event_handler(event);
+}
+
 static void loop_render(void *data)
 {
 	(void)data;
@@ -131,10 +149,13 @@ TEST_F(LiveDisplay, LoopKeepsItsTicksSkipsFramesAndEndsOnClose)
 	ASSERT_NE(qvf_display, nullptr);
 	ticks = frames = frames_without_tick = slow_frames = slow_ticks = close_requests = 0;
 	ticked = slow = gave_up = false;
+	timer_events = skipped_timer_events = 0;
 	std::string file = qvf_config_filename;
 	unlink(file.c_str());
 
+	qvf_set_event_handler(counting_handler);
 	qvf_run();
+	qvf_set_event_handler(NULL);
 
 	EXPECT_FALSE(gave_up) << "the close request never ended the loop";
 	EXPECT_TRUE(qvf_quit);
@@ -144,10 +165,12 @@ TEST_F(LiveDisplay, LoopKeepsItsTicksSkipsFramesAndEndsOnClose)
 	EXPECT_GE(frames - slow_frames, 1);
 	EXPECT_GT(slow_ticks, 0);
 	EXPECT_LT(slow_frames, slow_ticks) << "slow frames are skipped";
-	// Every timer tick ran the logic, apart from those left when the loop ended.
-	int64_t timer_ticks = al_get_timer_count(qvf_timer);
-	EXPECT_LE(ticks, timer_ticks);
-	EXPECT_GE(ticks, timer_ticks - 10);
+	// Every timer tick the loop took ran the logic once, and none was passed
+	// over; those still queued when the loop ended were dropped, as many as a
+	// busy machine left behind.
+	EXPECT_EQ(skipped_timer_events, 0);
+	EXPECT_EQ(ticks, timer_events);
+	EXPECT_LE(ticks, al_get_timer_count(qvf_timer));
 	EXPECT_FALSE(al_get_timer_started(qvf_timer));
 
 	std::string text = slurp(file);

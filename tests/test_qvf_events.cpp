@@ -742,7 +742,7 @@ TEST_F(CatchingUp, EveryPressBetweenTwoTicksGetsATickOfItsOwn)
 	struct
 	{
 		const char *name;
-		std::vector<Input> inputs;      // all before the first tick
+		std::vector<Input> inputs;       // all before the first tick
 		std::vector<int> enters, clicks; // Enter presses and activations seen after each of six ticks
 		const char *typed;               // the characters read afterwards, in order
 	} cases[] = {

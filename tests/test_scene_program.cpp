@@ -47,7 +47,8 @@ TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
 
 	// GAME, PLAY, GUEST, then the fifth game type, SCENE, and its first level.
 	ASSERT_TRUE(walk({ { "main", -1, { "Down", "Return" } }, { "game", -1, { "Down", "Return" } },
-		{ "profiles", -1, { "Down", "Return" } }, { "mode/unlocked", -1, { "Down", "Down", "Down", "Down", "Down" } } }));
+		{ "profiles", -1, { "Down", "Return" } },
+		{ "mode/unlocked", -1, { "Down", "Down", "Down", "Down", "Down" } } }));
 	e2e_screenshot(SHOTS + "game_types.png");
 	ASSERT_TRUE(walk({ { "mode/unlocked", -1, { "Return" } },
 		{ menu_screens_levels(SK_GAME_TYPE_MUSIC, true, 0), -1, { "Down", "Return" } } }));

@@ -113,7 +113,8 @@ TEST_F(TutorialProgram, ANewPlayersFirstCasualGameOpensWithTheTutorial)
 	keys({ "Escape" });
 	ASSERT_TRUE(await("skip tutorial"));
 	window_shot(win, SHOTS + "skip.png", &shot);
-	ASSERT_TRUE(walk({ { "skip tutorial", -1, { "Down", "Return" } }, { "play", -1, {} } })) << "no game after the skip";
+	ASSERT_TRUE(walk({ { "skip tutorial", -1, { "Down", "Return" } }, { "play", -1, {} } }))
+		<< "no game after the skip";
 	EXPECT_TRUE(wait_for_screen(win, "game", shows_no_box, 120.0, &shot)) << "a text box after the skip";
 	ASSERT_TRUE(running()) << "the program ended";
 

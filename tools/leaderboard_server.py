@@ -139,23 +139,15 @@ def open_database(path, lock_wait=DEFAULT_LOCK_WAIT, note=None):
         # Stored texts are decoded here, so that one that is not UTF-8 leaves
         # out its row instead of failing the query.
         connection.text_factory = bytes
-        try:
-            prepare(connection)
-        except sqlite3.OperationalError as error:
-            if not is_busy(error):
-                raise
+        if not prepared(connection):
             if note:
                 note("leaderboard_server: the boards file %s is in use by another server;"
                      " waiting up to %g s for it..." % (path, lock_wait))
             connection.execute("PRAGMA busy_timeout = %d" % int(lock_wait * 1000))
-            try:
-                prepare(connection)
-            except sqlite3.OperationalError as error:
-                if not is_busy(error):
-                    raise
+            if not prepared(connection):
                 if note:
                     note(" still in use, giving up\n")
-                raise FileInUse(path) from None
+                raise FileInUse(path)
             if note:
                 note(" free now\n")
         connection.execute("PRAGMA busy_timeout = %d" % BUSY_TIMEOUT_MS)
@@ -163,6 +155,18 @@ def open_database(path, lock_wait=DEFAULT_LOCK_WAIT, note=None):
         connection.close()
         raise
     return connection
+
+
+def prepared(connection):
+    """prepare(connection); False, with nothing done, when another server
+    holds the file."""
+    try:
+        prepare(connection)
+    except sqlite3.OperationalError as error:
+        if not is_busy(error):
+            raise
+        return False
+    return True
 
 
 def prepare(connection):

@@ -275,33 +275,6 @@ static int rename_without_replacing(const char *path, const char *kept)
 	return rename(path, kept) == 0 ? 0 : errno;
 }
 
-bool qvf_keep_damaged_file(const char *path)
-{
-	struct stat info;
-	if(!path || !path[0] || lstat(path, &info) != 0 || !S_ISREG(info.st_mode))
-		return false;
-	int error = EEXIST;
-	char *kept = NULL;
-	for(int i = 1; error == EEXIST && i < INT_MAX; i++)
-	{
-		char suffix[32];
-		if(i == 1)
-			snprintf(suffix, sizeof(suffix), ".bad");
-		else
-			snprintf(suffix, sizeof(suffix), ".bad.%d", i);
-		free(kept);
-		kept = qvf_path_with(path, suffix);
-		error = kept ? rename_without_replacing(path, kept) : ENOMEM;
-	}
-	if(error == 0)
-		printf("%s: damaged, kept aside as %s\n", path, kept);
-	else
-		printf("%s: damaged, and could not be kept aside (%s)\n", path, strerror(error));
-	fflush(stdout);
-	free(kept);
-	return error == 0;
-}
-
 // The name of the i-th kept copy of path (from 1): "<path>.bad", then
 // "<path>.bad.2" and on; NULL without memory.
 static char *kept_copy_name(const char *path, int i)
@@ -312,6 +285,28 @@ static char *kept_copy_name(const char *path, int i)
 	else
 		snprintf(suffix, sizeof(suffix), ".bad.%d", i);
 	return qvf_path_with(path, suffix);
+}
+
+bool qvf_keep_damaged_file(const char *path)
+{
+	struct stat info;
+	if(!path || !path[0] || lstat(path, &info) != 0 || !S_ISREG(info.st_mode))
+		return false;
+	int error = EEXIST;
+	char *kept = NULL;
+	for(int i = 1; error == EEXIST && i < INT_MAX; i++)
+	{
+		free(kept);
+		kept = kept_copy_name(path, i);
+		error = kept ? rename_without_replacing(path, kept) : ENOMEM;
+	}
+	if(error == 0)
+		printf("%s: damaged, kept aside as %s\n", path, kept);
+	else
+		printf("%s: damaged, and could not be kept aside (%s)\n", path, strerror(error));
+	fflush(stdout);
+	free(kept);
+	return error == 0;
 }
 
 // Writes the whole of `file` from its start into the descriptor and syncs it:

@@ -417,7 +417,7 @@ std::string menu_screens_describe(const WINDOW_SHOT &shot)
 			: window_shot_shows_play(shot)   ? "play or a scene, no known menu"
 											 : "no known screen";
 	char size[96];
-	snprintf(size, sizeof(size), " (window %dx%d, brightness %.0f)", shot.width, shot.height,
-		window_shot_luminance(shot));
+	snprintf(
+		size, sizeof(size), " (window %dx%d, brightness %.0f)", shot.width, shot.height, window_shot_luminance(shot));
 	return seen + size;
 }

@@ -170,11 +170,11 @@ std::string ProgramTest::kept_picture(void) const
 	answered_menu.clear();
 	if((screen == "play" || screen == "tutorial") && !clicked.empty()
 		&& !wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &)
-			   { return !menu_screens_shows_menu(now, clicked); },
-			   timeout))
-		return ::testing::AssertionFailure() << "awaited " << screen << ", but the menu \"" << clicked
-											 << "\" clicked last still showed after " << (int)(seconds() - started)
-											 << " s: " << menu_screens_describe(picture);
+			{ return !menu_screens_shows_menu(now, clicked); },
+			timeout))
+		return ::testing::AssertionFailure()
+			<< "awaited " << screen << ", but the menu \"" << clicked << "\" clicked last still showed after "
+			<< (int)(seconds() - started) << " s: " << menu_screens_describe(picture);
 	if(wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 		   { return menu_screens_shows(screen, now, earlier); },
 		   timeout))
@@ -213,8 +213,8 @@ int ProgramTest::close_and_answer(bool by_keys, std::string *seen)
 			continue;
 		}
 		std::string menu;
-		bool shown = wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &) { return shows_prompt(s, &menu); },
-			left(120.0));
+		bool shown =
+			wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &) { return shows_prompt(s, &menu); }, left(120.0));
 		what = menu_screens_describe(picture);
 		if(!running())
 			break;

@@ -51,7 +51,7 @@ class ProgramTest : public ::testing::Test
 	WINDOW_SHOT prompt = { 0, 0, {} };  // the prompt close_and_answer answered last
 	int close_tries = 0;                // the closes close_and_answer sent
 	PRIVATE_DISPLAY x_server = { -1, "", "", false };
-	std::string answered_menu; // the menu clicked or keyed last (click_element, walk) since the last await
+	std::string answered_menu;   // the menu clicked or keyed last (click_element, walk) since the last await
 	bool allegro_before = false; // Allegro was running in the test before the X server came
 	void SetUp() override;
 	void TearDown() override;

@@ -20,10 +20,11 @@ inline bool test_skips_fail(void)
 }
 
 // As GTEST_SKIP(), or as FAIL() when skips fail.
-#define SKIP_TEST()                                                                                                  \
-	return ::testing::internal::AssertHelper(                                                                        \
-			   test_skips_fail() ? ::testing::TestPartResult::kFatalFailure : ::testing::TestPartResult::kSkip,      \
-			   __FILE__, __LINE__, test_skips_fail() ? "Cannot run, and every test must (SKIMTILE_NO_SKIPS)" : "Skipped") \
-		= ::testing::Message()
+#define SKIP_TEST()                                                                                                    \
+	return ::testing::internal::AssertHelper(                                                                          \
+			   test_skips_fail() ? ::testing::TestPartResult::kFatalFailure : ::testing::TestPartResult::kSkip,        \
+			   __FILE__, __LINE__,                                                                                     \
+			   test_skips_fail() ? "Cannot run, and every test must (SKIMTILE_NO_SKIPS)" : "Skipped") =                \
+			   ::testing::Message()
 
 #endif
