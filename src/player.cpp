@@ -690,7 +690,9 @@ static void motion(SK_PLAYER *player)
 			play(SK_SAMPLE_LAND, 1.0f);
 			player->move_state = SK_PLAYER_STATE_IDLE;
 			a->z = 0.0f;
-			if(sk_player_needs_tutorial())
+			// Only in play: a game being left (QUIT or EXIT TO OS during the
+			// drop-in, its world running on under the fade) ends as asked.
+			if(sk_state == SK_STATE_GAME && sk_player_needs_tutorial())
 			{
 				begin_tutorial();
 			}

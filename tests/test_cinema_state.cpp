@@ -16,6 +16,8 @@
 #include "music.h"
 #include "particle.h"
 #include "play.h"
+#include "player.h"
+#include "profile.h"
 #include "qvf/qvf.h"
 #include "skimtile.h"
 #include "state.h"
@@ -59,9 +61,17 @@ class SceneStates : public ::testing::Test
 	}
 	// A game of the mode set up as its scene finds it, the scene loaded from
 	// the script text with the game's view procedures, and the state entered.
-	void enter(int mode, int state, const char *script, int overlay_state = SK_STATE_GAME)
+	// With `drop_in`, the game is the player's first, left while the avatar
+	// still drops in: the tutorial is due when it lands.
+	void enter(int mode, int state, const char *script, int overlay_state = SK_STATE_GAME, bool drop_in = false)
 	{
-		ASSERT_TRUE(play_world_start(mode, 1, NULL));
+		ASSERT_TRUE(play_world_start(mode, 1, NULL, !drop_in));
+		if(drop_in)
+		{
+			sk_profiles->profile[p->profile].flags = 0;
+			ASSERT_TRUE(sk_player_needs_tutorial());
+			ASSERT_EQ(p->move_state, SK_PLAYER_STATE_DROP_IN);
+		}
 		if(state == SK_STATE_GAME_INTRO)
 		{
 			ASSERT_TRUE(sk_game_initialize(1));
@@ -224,9 +234,10 @@ TEST_F(SceneStates, QuitAndExitPlayTheSceneInStoryAndWaitForTheFadeElsewhere)
 	{
 		const char *name;
 		int mode, state, overlay;
-		bool scene; // a scene is loaded
-		int ticks;  // the state lasts (a fade is seen over on the tick after its last step)
-		bool plays; // the scene's clock runs
+		bool scene;           // a scene is loaded
+		int ticks;            // the state lasts (a fade is seen over on the tick after its last step)
+		bool plays;           // the scene's clock runs
+		bool drop_in = false; // left during a first game's drop-in: it lands, and no tutorial begins
 	} cases[] = {
 		{ "STORY quit", SK_GAME_TYPE_STORY, SK_STATE_GAME_QUIT, SK_STATE_GAME, true, 12, true },
 		{ "STORY exit", SK_GAME_TYPE_STORY, SK_STATE_GAME_EXIT, SK_STATE_GAME, true, 12, true },
@@ -236,16 +247,24 @@ TEST_F(SceneStates, QuitAndExitPlayTheSceneInStoryAndWaitForTheFadeElsewhere)
 			false },
 		{ "STORY quit without a scene", SK_GAME_TYPE_STORY, SK_STATE_GAME_QUIT, SK_STATE_GAME, false, 61, false },
 		{ "STORY exit without a scene", SK_GAME_TYPE_STORY, SK_STATE_GAME_EXIT, SK_STATE_GAME, false, 61, false },
+		{ "CASUAL quit during a first game's drop-in", SK_GAME_TYPE_CASUAL, SK_STATE_GAME_QUIT, SK_STATE_GAME, false,
+			61, false, true },
+		{ "PUZZLE exit during a first game's drop-in", SK_GAME_TYPE_PUZZLE, SK_STATE_GAME_EXIT, SK_STATE_GAME, false,
+			61, false, true },
 	};
 	for(auto &c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		enter(c.mode, c.state, c.scene ? short_scene : NULL, c.overlay);
+		enter(c.mode, c.state, c.scene ? short_scene : NULL, c.overlay, c.drop_in);
 		// The leaving menu's fade to black.
 		sk_fade_to(al_map_rgba_f(0, 0, 0, 0), al_map_rgba_f(0, 0, 0, 1), 60);
 		int before = scene_tick();
 		int ran = run_state(c.state, 200);
 		EXPECT_EQ(ran, c.ticks);
+		if(c.drop_in)
+		{
+			EXPECT_EQ(p->move_state, SK_PLAYER_STATE_IDLE) << "the avatar landed under the fade";
+		}
 		if(c.scene && !c.plays)
 		{
 			ASSERT_NE(sk_cinema, nullptr);
