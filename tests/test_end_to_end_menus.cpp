@@ -47,7 +47,9 @@ double now(void)
 
 // One click: an element of a menu, once that menu shows; or, with a key, that
 // key pressed once the screen `awaits` names shows (as menu_screens_shows names it);
-// or, with `close`, the window's close button then.
+// or, with `close`, the window's close button then. With `comes_back`, the
+// element brings its own menu back, and the click's effect is awaited
+// (click_and_await_again) before the next.
 struct Click
 {
 	std::string menu;
@@ -55,7 +57,16 @@ struct Click
 	unsigned long key = 0;
 	std::string awaits = "";
 	bool close = false;
+	bool comes_back = false;
 };
+
+// A click on an element that brings its own menu back.
+Click again(const std::string &menu, int element)
+{
+	Click click = { menu, element };
+	click.comes_back = true;
+	return click;
+}
 
 struct MenuRun
 {
@@ -147,7 +158,7 @@ std::vector<MenuRun> runs(void)
 				{ "unlock", 1 }, { "profile page/unlocked", 0 }, { "profile page/unlocked", 4 } }),
 		"profile list" });
 	all.push_back({ "LEADERBOARDS offline, RETRY, CANCEL, BACK", false, false,
-		{ { "main", 0 }, { "game", 2 }, { "download failed", 0 }, { "download failed", 1 }, { "download failed", 2 },
+		{ { "main", 0 }, { "game", 2 }, { "download failed", 0 }, again("download failed", 1), { "download failed", 2 },
 			{ "game", 3 } },
 		"main" });
 	all.push_back({ "PLAY", false, false, { { "main", 0 }, { "game", 0 } }, "profiles" });
@@ -265,7 +276,14 @@ TEST_P(EndToEndMenus, LeavesTheProgramAnswering)
 		ASSERT_TRUE(menu_places.count(click.menu)) << click.menu;
 		ASSERT_LT(click.element, (int)menu_places[click.menu].size()) << click.menu;
 		ASSERT_TRUE(await(click.menu)) << "for click " << i + 1;
-		ASSERT_TRUE(click_element(click.menu, click.element)) << click.menu << " " << click.element;
+		if(click.comes_back)
+		{
+			ASSERT_TRUE(click_and_await_again(click.menu, click.element)) << "click " << i + 1;
+		}
+		else
+		{
+			ASSERT_TRUE(click_element(click.menu, click.element)) << click.menu << " " << click.element;
+		}
 		ASSERT_TRUE(running()) << "the program ended after " << click.menu << " element " << click.element;
 	}
 	ASSERT_TRUE(await(run.then)) << "after the last click";

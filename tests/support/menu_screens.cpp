@@ -43,8 +43,8 @@ void keep_places(const std::string &name, int id)
 		float w = sk_menu_get_element_width(e), h = sk_menu_get_element_height(e);
 		float left = gui->ox + e->ox - ((e->flags & QVF_GUI_CENTRED) ? w / 2 : 0);
 		bool drawn = e->type == QVF_GUI_ELEMENT_TYPE_TEXT && e->text && e->text[0] && w > 0;
-		bool centred = (e->flags & QVF_GUI_CENTRED) != 0;
-		points.push_back({ left + w / 2, gui->oy + e->oy + h / 2, w / 2, h / 2, drawn, centred });
+		bool centred = (e->flags & QVF_GUI_CENTRED) != 0, selectable = !(e->flags & QVF_GUI_STATIC);
+		points.push_back({ left + w / 2, gui->oy + e->oy + h / 2, w / 2, h / 2, drawn, centred, selectable });
 	}
 	menu_places[name] = points;
 }
@@ -326,6 +326,47 @@ bool menu_screens_shows_menu(const WINDOW_SHOT &shot, const std::string &name)
 		exact += shows_element_exactly(shot, place, menu);
 	}
 	return wide ? 2 * exact >= wide : singles > 0;
+}
+
+namespace
+{
+
+// The mean brightness (0 to 255) of the tile faces in an element's middle
+// band; 0 when none shows there.
+float face_brightness(const WINDOW_SHOT &shot, const MENU_PLACE &place)
+{
+	double sum = 0;
+	int faces = 0;
+	for(float y = place.y - place.half_h + 3; y <= place.y + place.half_h - 3; y += 1)
+		for(float x = place.x - place.half_w + 2; x <= place.x + place.half_w - 2; x += 1)
+		{
+			uint32_t p = window_shot_at(&shot, x, y);
+			if(!tile_face(p))
+				continue;
+			sum += ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0;
+			faces++;
+		}
+	return faces ? (float)(sum / faces) : 0;
+}
+
+} // namespace
+
+bool menu_screens_lit(const WINDOW_SHOT &shot, const std::string &name, int element)
+{
+	const std::vector<MENU_PLACE> &menu = menu_places[name];
+	if(element < 0 || element >= (int)menu.size() || !menu[element].drawn)
+		return false;
+	float lit = face_brightness(shot, menu[element]);
+	bool compared = false;
+	for(int i = 0; i < (int)menu.size(); i++)
+	{
+		if(i == element || !menu[i].drawn || !menu[i].selectable)
+			continue;
+		if(lit < 1.25f * face_brightness(shot, menu[i]))
+			return false;
+		compared = true;
+	}
+	return compared && lit > 0;
 }
 
 // Play or a scene, faded in: neither the title nor black, and standing still.

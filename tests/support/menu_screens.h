@@ -12,12 +12,13 @@
 #include "support/window_shot.h"
 
 // An element of a menu on the 640x480 screen: its middle, its half width and
-// height, whether it draws tiles (an empty caption draws nothing) and whether
-// it is centred on its place (else it starts there).
+// height, whether it draws tiles (an empty caption draws nothing), whether
+// it is centred on its place (else it starts there) and whether it can be
+// chosen (a menu's title cannot).
 typedef struct MENU_PLACE
 {
 	float x, y, half_w, half_h;
-	bool drawn, centred;
+	bool drawn, centred, selectable;
 } MENU_PLACE;
 
 // Every element of each menu, by a name of the menu as built for one
@@ -59,6 +60,10 @@ bool menu_screens_still(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier);
 // at, and buttons) need not show, unless the menu has nothing else, when
 // one of them must.
 bool menu_screens_shows_menu(const WINDOW_SHOT &shot, const std::string &name);
+// Whether element `element` of menu `name` is lit in the picture, as the
+// element the pointer rests on is: its tiles brighter than those of every
+// other element that can be chosen (those are dimmed while not pointed at).
+bool menu_screens_lit(const WINDOW_SHOT &shot, const std::string &name, int element);
 // Whether `now` (with `earlier`, taken at least half a second before it)
 // shows `screen`: "play" (a game or a scene, faded in and standing still),
 // "tutorial", "credits", "privacy", "title" (whatever its menu), or the name

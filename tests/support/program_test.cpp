@@ -258,6 +258,30 @@ bool ProgramTest::click_element(const std::string &menu, int element)
 	return quick_click(place.x, place.y);
 }
 
+::testing::AssertionResult ProgramTest::click_and_await_again(const std::string &menu, int element, double timeout)
+{
+	if(!menu_screens_ready() || !menu_places.count(menu) || element < 0 || element >= (int)menu_places[menu].size())
+		return ::testing::AssertionFailure() << "no element " << element << " of a menu \"" << menu << "\"";
+	const MENU_PLACE &place = menu_places[menu][element];
+	if(!window() || !e2e_point(win, place.x, place.y))
+		return ::testing::AssertionFailure() << "the pointer could not be brought onto " << menu << " " << element;
+	auto lit = [&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
+	{ return menu_screens_shows_menu(s, menu) && menu_screens_lit(s, menu, element); };
+	if(!wait_until(lit, timeout))
+		return ::testing::AssertionFailure()
+			<< "element " << element << " of \"" << menu << "\" was not lit under the pointer; the window showed "
+			<< menu_screens_describe(picture);
+	if(e2e_run({ "xdotool", "click", "1" }) != 0)
+		return ::testing::AssertionFailure() << "could not click " << menu << " " << element;
+	answered_menu = menu;
+	if(!wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
+		   { return menu_screens_shows_menu(s, menu) && !menu_screens_lit(s, menu, element); },
+		   timeout))
+		return ::testing::AssertionFailure() << "\"" << menu << "\" did not come back after its element " << element
+											 << " was clicked; the window showed " << menu_screens_describe(picture);
+	return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult ProgramTest::walk(const std::vector<MENU_STEP> &route)
 {
 	for(size_t i = 0; i < route.size(); i++)

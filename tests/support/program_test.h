@@ -115,6 +115,13 @@ class ProgramTest : public ::testing::Test
 	bool quick_click(float x, float y);
 	// A quick click on element `element` of menu `menu`.
 	bool click_element(const std::string &menu, int element);
+	// A click on an element that brings its own menu back (RETRY, say), with
+	// its effect awaited: the pointer brought onto the element until the
+	// element is lit (the menu takes input), the quick click, then the menu
+	// awaited with the element no longer lit, as a menu chosen afresh shows
+	// until the pointer moves. Without this a test would take the picture of
+	// the menu from before the click for the menu come back.
+	::testing::AssertionResult click_and_await_again(const std::string &menu, int element, double timeout = 180.0);
 	// Where a picture of a wait that gave up is kept: the build folder, named
 	// after the test.
 	virtual std::string kept_picture(void) const;
