@@ -4,6 +4,7 @@
 // picture must not hold up the display's end).
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
+#include <ctype.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -60,6 +61,21 @@ struct MissingAsset
 	const char *line;
 	bool needs_resources;
 };
+
+// A case is named by its file, letters and digits only (the test's name in
+// ctest), not by the bytes of its record.
+static std::string case_name(const char *file)
+{
+	std::string name;
+	for(const char *c = file + strlen("data/"); *c; c++)
+		name += isalnum((unsigned char)*c) ? *c : '_';
+	return name;
+}
+
+static void PrintTo(const MissingAsset &asset, std::ostream *os)
+{
+	*os << case_name(asset.file);
+}
 
 // A copy of the data tree in a run folder of the program's own home.
 class DataTreeRun : public ::testing::Test
@@ -138,6 +154,11 @@ struct DamagedAsset
 	long keep;               // bytes of the file kept; 0 for the replacement below
 	const char *replacement; // the file's new bytes when nothing is kept
 };
+
+static void PrintTo(const DamagedAsset &asset, std::ostream *os)
+{
+	*os << case_name(asset.file);
+}
 
 class StartWithDamaged : public DataTreeRun, public ::testing::WithParamInterface<DamagedAsset>
 {
