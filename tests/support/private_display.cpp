@@ -14,6 +14,26 @@
 
 extern char **environ;
 
+// The X server takes SIGTERM in a handler that only marks the end for its main
+// loop, and a mark made just before the loop sleeps waits for its next wake-up,
+// minutes away on an idle server. So the signal is sent again, each one waking
+// the loop, until the server has ended; one that ignores them all is killed.
+static void stop_server(pid_t pid)
+{
+	for(int tries = 0; tries < 100; tries++)
+	{
+		kill(pid, SIGTERM);
+		for(int polls = 0; polls < 10; polls++)
+		{
+			if(waitpid(pid, NULL, WNOHANG) == pid)
+				return;
+			usleep(10000);
+		}
+	}
+	kill(pid, SIGKILL);
+	waitpid(pid, NULL, 0);
+}
+
 bool private_display_start(PRIVATE_DISPLAY *display)
 {
 	display->pid = -1;
@@ -56,8 +76,7 @@ bool private_display_start(PRIVATE_DISPLAY *display)
 		return false;
 	if(number.empty())
 	{
-		kill(pid, SIGTERM);
-		waitpid(pid, NULL, 0);
+		stop_server(pid);
 		return false;
 	}
 	display->pid = pid;
@@ -73,8 +92,7 @@ void private_display_stop(PRIVATE_DISPLAY *display)
 {
 	if(display->pid <= 0)
 		return;
-	kill(display->pid, SIGTERM);
-	waitpid(display->pid, NULL, 0);
+	stop_server(display->pid);
 	display->pid = -1;
 	if(display->had_previous)
 		setenv("DISPLAY", display->previous.c_str(), 1);
