@@ -149,6 +149,8 @@ static const SizeCase size_cases[] = {
 	{ "[QVF]\ndisplay_width=abc\ndisplay_height=600\n", 640, 480, false, 0, 0 },
 	{ "[QVF]\ndisplay_width=99999999999999999999\ndisplay_height=600\n", 640, 480, false, 0, 0 },
 	{ "[QVF]\nsave_window_pos=true\nwindow_pos_x=100\nwindow_pos_y=50\n", 640, 480, true, 100, 50 },
+	// Positions read as integers too: 0 for a value that begins with no number.
+	{ "[QVF]\nsave_window_pos=true\nwindow_pos_x=abc\nwindow_pos_y=50px\n", 640, 480, true, 0, 50 },
 	{ "[QVF]\nwindow_pos_x=100\nwindow_pos_y=50\n", 640, 480, false, 0, 0 },
 	{ "[QVF]\nsave_window_pos=true\nwindow_pos_x=100\n", 640, 480, false, 0, 0 },
 	// Positions off every screen would hide the window.

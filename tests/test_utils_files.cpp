@@ -3,6 +3,8 @@
 #include <allegro5/allegro_image.h>
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <dlfcn.h>
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -538,6 +540,85 @@ TEST_F(Files, ASaveKeepsThePermissionBitsOfTheFileItReplaces)
 		unlink(path("saved").c_str());
 		EXPECT_TRUE(saver.save(path("saved").c_str()));
 		EXPECT_EQ(mode("saved") & 07777, 0666 & ~mask);
+		unlink(path("saved").c_str());
+	}
+}
+
+// Every fsync of this program passes through here on its way to the C
+// library's. A flush of a folder is noted, with the inode that stood at the
+// watched path by then (0 for none), which tells whether the new file was in
+// place when the folder reached the disk.
+struct FOLDER_FLUSH
+{
+	dev_t device;
+	ino_t folder;
+	ino_t file;
+};
+std::mutex flushes_mutex;
+std::vector<FOLDER_FLUSH> folder_flushes;
+std::string flush_watched_path;
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+	static int (*const next)(int) = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+	struct stat st;
+	if(fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+	{
+		std::lock_guard<std::mutex> lock(flushes_mutex);
+		struct stat file;
+		bool there = !flush_watched_path.empty() && stat(flush_watched_path.c_str(), &file) == 0;
+		folder_flushes.push_back({ st.st_dev, st.st_ino, there ? file.st_ino : 0 });
+	}
+	if(!next)
+	{
+		errno = ENOSYS;
+		return -1;
+	}
+	return next(fd);
+}
+
+namespace
+{
+
+// A rename reaches the disk only with its folder: after the new file is in
+// place under its name, the folder that holds it is flushed too, so that a
+// power cut after a save keeps the new file. So for a new file and for one
+// replaced.
+TEST_F(Files, ASaveFlushesTheFolderOnceTheNewFileIsInPlace)
+{
+	struct stat folder_info;
+	ASSERT_EQ(stat(root.c_str(), &folder_info), 0);
+	for(const Saver &saver : savers)
+	{
+		SCOPED_TRACE(saver.name);
+		for(bool replacing : { false, true })
+		{
+			SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
+			unlink(path("saved").c_str());
+			if(replacing)
+				write("saved", "the old file");
+			{
+				std::lock_guard<std::mutex> lock(flushes_mutex);
+				folder_flushes.clear();
+				flush_watched_path = path("saved");
+			}
+			EXPECT_TRUE(saver.save(path("saved").c_str()));
+			std::vector<FOLDER_FLUSH> flushes;
+			{
+				std::lock_guard<std::mutex> lock(flushes_mutex);
+				flushes.swap(folder_flushes);
+				flush_watched_path.clear();
+			}
+			struct stat saved;
+			ASSERT_EQ(stat(path("saved").c_str(), &saved), 0);
+			int in_place = 0;
+			for(const FOLDER_FLUSH &flush : flushes)
+				in_place += flush.device == folder_info.st_dev && flush.folder == folder_info.st_ino
+					&& flush.file == saved.st_ino;
+			EXPECT_EQ(in_place, 1) << flushes.size() << " folders flushed";
+		}
 		unlink(path("saved").c_str());
 	}
 }
