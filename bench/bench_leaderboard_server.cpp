@@ -34,6 +34,7 @@
 #include "leaderboards.h"
 #include "qvf/leaderboard.h"
 #include "qvf/qvnet.h"
+#include "support/files.h"
 #include "support/loopback_burst.h"
 
 extern char **environ;
@@ -233,11 +234,11 @@ int main(int argc, char **argv)
 	double seconds = argc > 1 ? atof(argv[1]) : 3.0;
 	if(seconds <= 0)
 		seconds = 3.0;
-	char folder[] = "/tmp/skimtile-bench-XXXXXX";
-	if(!mkdtemp(folder) || !qvnet_initialize())
+	std::string folder = make_temp_dir();
+	if(folder.empty() || !qvnet_initialize())
 		return 1;
 	std::string tools = std::string(SKIMTILE_SOURCE_DIR) + "/tools";
-	std::string db = std::string(folder) + "/boards.db";
+	std::string db = folder + "/boards.db";
 	double seeding = loopback_now();
 	if(!seed(tools, db))
 	{
@@ -321,9 +322,9 @@ int main(int argc, char **argv)
 	kill(server, SIGTERM);
 	waitpid(server, NULL, 0);
 	close(output);
-	std::string command = std::string("rm -rf '") + folder + "'";
+	std::string command = "rm -rf '" + folder + "'";
 	if(system(command.c_str()) != 0)
-		fprintf(stderr, "could not remove %s\n", folder);
+		fprintf(stderr, "could not remove %s\n", folder.c_str());
 	qvnet_shutdown();
 	return status;
 }

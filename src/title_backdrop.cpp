@@ -7,6 +7,7 @@
 
 #include "dictionary.h"
 #include "globals.h"
+#include "layout.h"
 #include "palette.h"
 #include "qvf/atlas.h"
 #include "qvf/resource.h"
@@ -27,14 +28,18 @@ static int word_count(void)
 	return sk_dictionary && sk_dictionary->entries ? sk_dictionary->count : 0;
 }
 
+// A word starts anywhere over the screen or up to this far off its left and
+// top edges, from where its drift may bring it in.
+#define WORD_MARGIN 160.0
+
 // With no word list the word is blank and drifts like the others.
 void sk_generate_title_word(SK_TITLE_WORD *word)
 {
 	int count = word_count();
 	word->word = count > 0 ? rand() % count : -1;
-	word->x = (float)(qvf_drand(&sk_rng_state) * 800.0 - 160.0);
+	word->x = (float)(qvf_drand(&sk_rng_state) * (SK_SCREEN_WIDTH + WORD_MARGIN) - WORD_MARGIN);
 	word->vx = (float)(qvf_drand(&sk_rng_state) * 2.0 - 1.0);
-	word->y = (float)(qvf_drand(&sk_rng_state) * 640.0 - 160.0);
+	word->y = (float)(qvf_drand(&sk_rng_state) * (SK_SCREEN_HEIGHT + WORD_MARGIN) - WORD_MARGIN);
 	word->vy = (float)(qvf_drand(&sk_rng_state) * 2.0 - 1.0);
 	word->alpha = 0;
 	word->alpha_step = 0.01f;

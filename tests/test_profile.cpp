@@ -661,10 +661,6 @@ static SK_PROFILES *start_with_profiles_in(const std::string &folder)
 	return table;
 }
 
-// A file without a profile, or with bytes after its last profile, is no table
-// the game can take: it is kept aside whole, the title screen says so once,
-// and the game starts with the GUEST alone. The long run of zeros is made
-// sparse, so the file costs no disk.
 // The title screen tells of profiles kept aside once it shows, and only once.
 static void expect_kept_aside_told_once(void)
 {
@@ -677,6 +673,10 @@ static void expect_kept_aside_told_once(void)
 	sk_award_messages.count = 0;
 }
 
+// A file without a profile, or with bytes after its last profile, is no table
+// the game can take: it is kept aside whole, the title screen says so once,
+// and the game starts with the GUEST alone. The long run of zeros is made
+// sparse, so the file costs no disk.
 TEST_F(ProfileTest, FilesWithoutProfilesOrWithBytesAfterTheLastAreKeptAside)
 {
 	const Bytes good = small_file();
