@@ -108,13 +108,15 @@ std::vector<MenuRun> runs(void)
 {
 	std::vector<MenuRun> all;
 	// The main menu; OPTIONS with every setting's value and arrows, then BACK.
+	// An arrow shows the menu afresh with the new value and nothing lit (the
+	// video mode's also resizes the window), which is awaited before the next.
 	all.push_back({ "GAME", false, false, { { "main", 0 } }, "game" });
 	std::vector<Click> options = { { "main", 1 } };
 	for(int row = 0; row < 5; row++)
 	{
-		options.push_back({ "options", 2 + 4 * row }); // the value
-		options.push_back({ "options", 4 + 4 * row }); // >
-		options.push_back({ "options", 3 + 4 * row }); // < (back to where it was)
+		options.push_back({ "options", 2 + 4 * row });    // the value
+		options.push_back(again("options", 4 + 4 * row)); // >
+		options.push_back(again("options", 3 + 4 * row)); // < (back to where it was)
 	}
 	options.push_back({ "options", 21 });
 	// BACK saves every option, so the options file then holds the volumes.
@@ -130,7 +132,11 @@ std::vector<MenuRun> runs(void)
 	// The first run's set-up: the same rows, then DONE.
 	std::vector<Click> setup;
 	for(size_t i = 1; i < options.size(); i++)
-		setup.push_back({ "setup", options[i].element });
+	{
+		Click click = options[i];
+		click.menu = "setup";
+		setup.push_back(click);
+	}
 	all.push_back({ "INITIAL SETUP and its rows", false, true, setup, "main", "First Run=0" });
 	// The game menu: PROFILES and the GUEST's pages, each row of them, then
 	// UNLOCK CONTENT? NO and YES; LEADERBOARDS offline with its RETRY and

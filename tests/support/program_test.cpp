@@ -163,12 +163,12 @@ std::string ProgramTest::kept_picture(void) const
 		return ::testing::AssertionFailure() << "no menu is known as \"" << screen << "\"";
 	double started = seconds();
 	picture = WINDOW_SHOT{ 0, 0, {} };
-	// Play and the tutorial look like themselves under a prompt while the
-	// prompt just answered still shows (its answer not yet drawn): the
-	// prompt goes first.
+	// Play, the tutorial and the title look like themselves under a prompt
+	// while the prompt just answered still shows (its answer not yet drawn):
+	// the prompt goes first.
 	std::string clicked = answered_menu;
 	answered_menu.clear();
-	if((screen == "play" || screen == "tutorial") && !clicked.empty()
+	if((screen == "play" || screen == "tutorial" || screen == "title") && !clicked.empty()
 		&& !wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &)
 			{ return !menu_screens_shows_menu(now, clicked); },
 			timeout))

@@ -94,9 +94,9 @@ class ProgramTest : public ::testing::Test
 	// menu_screens_build has run, which the first wait for a menu does for a
 	// fresh home, menu_screens_ready). On failure the message names what was awaited and what the
 	// window showed instead, and the last picture is kept (kept_picture).
-	// Play and the tutorial are awaited only once the menu answered last
-	// (clicked, or keyed in a walk) has gone: a prompt over them looks like
-	// them until its answer is drawn.
+	// Play, the tutorial and the title are awaited only once the menu
+	// answered last (clicked, or keyed in a walk) has gone: a prompt over
+	// them looks like them until its answer is drawn.
 	::testing::AssertionResult await(const std::string &screen, double timeout = 180.0);
 	// Walks a route: each step's screen awaited, then its click or keys.
 	::testing::AssertionResult walk(const std::vector<MENU_STEP> &route);
