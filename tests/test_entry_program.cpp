@@ -202,7 +202,9 @@ TEST_F(SecondCopy, SaysTheGameRunsAndTouchesNoFile)
 			std::string title;
 			e2e_run({ "xdotool", "getwindowname", std::to_string(box) }, &title);
 			EXPECT_EQ(title, "Skimtile\n");
-			// The player presses Return in the box, which takes it as OK.
+			// The player presses Return in the box, which takes it as OK, once
+			// the box is drawn and stands still.
+			EXPECT_TRUE(window_shot_wait_still(box, 120.0)) << "the message box did not show";
 			EXPECT_EQ(e2e_run({ "xdotool", "windowfocus", "--sync", std::to_string(box) }), 0);
 			EXPECT_TRUE(e2e_press("Return"));
 		}

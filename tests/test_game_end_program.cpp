@@ -456,9 +456,19 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 	ASSERT_TRUE(running());
 
 	// Back and forth between two spaces: each hop drains the life and no
-	// word is ever made, so the life runs out well within 70 hops.
+	// word is ever made, so the life runs out well within 70 hops. Each hop
+	// is clicked on play standing still with its day sky; once the sky has
+	// given way to the game-over scene no more clicks are made, so none falls
+	// on the scene or on the menu that follows it.
 	for(int hop = 0; hop < 70; hop++)
+	{
+		WINDOW_SHOT now;
+		ASSERT_TRUE(window_shot_wait_still(win, 120.0, NULL, &now))
+			<< "play did not stand still before hop " << hop + 1;
+		if(!shows_play(now))
+			break;
 		ASSERT_TRUE(e2e_click_space(win, 3 + (hop + 1) % 2, 3));
+	}
 	rest_pointer();
 	shot("game_over");
 	ASSERT_TRUE(await("game over", 240.0)) << "the game-over menu";
