@@ -153,13 +153,16 @@ TEST_F(SavedVideoMode, TheWindowIsMadeOnceInThatMode)
 	}
 }
 
-// Every file under a folder, by its path, with its bytes.
+// Every file under a folder, by its path, with its bytes, its inode and its
+// last change: a file written over with the same bytes, or replaced by a
+// copy of itself, is touched all the same.
 static std::map<std::string, std::string> *collected_files;
 
 static int collect_file(const char *path, const struct stat *info, int kind, struct FTW *)
 {
-	(void)info;
-	(*collected_files)[path] = kind == FTW_F ? slurp(path) : "<not a file>";
+	std::string stamp = " (inode " + std::to_string(info->st_ino) + ", changed " + std::to_string(info->st_ctim.tv_sec)
+		+ "." + std::to_string(info->st_ctim.tv_nsec) + ")";
+	(*collected_files)[path] = (kind == FTW_F ? slurp(path) : "<not a file>") + stamp;
 	return 0;
 }
 
