@@ -322,9 +322,7 @@ int main(int argc, char **argv)
 	kill(server, SIGTERM);
 	waitpid(server, NULL, 0);
 	close(output);
-	std::string command = "rm -rf '" + folder + "'";
-	if(system(command.c_str()) != 0)
-		fprintf(stderr, "could not remove %s\n", folder.c_str());
+	remove_tree(folder);
 	qvnet_shutdown();
 	return status;
 }

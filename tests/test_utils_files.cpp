@@ -545,9 +545,9 @@ TEST_F(Files, ASaveKeepsThePermissionBitsOfTheFileItReplaces)
 }
 
 // Every fsync of this program passes through here on its way to the C
-// library's. A flush of a folder is noted, with the inode that stood at the
-// watched path by then (0 for none), which tells whether the new file was in
-// place when the folder reached the disk.
+// library's. While a path is watched, a flush of a folder is noted, with the
+// inode that stood at the path by then (0 for none), which tells whether the
+// new file was in place when the folder reached the disk.
 struct FOLDER_FLUSH
 {
 	dev_t device;
@@ -568,8 +568,9 @@ extern "C" int fsync(int fd)
 	{
 		std::lock_guard<std::mutex> lock(flushes_mutex);
 		struct stat file;
-		bool there = !flush_watched_path.empty() && stat(flush_watched_path.c_str(), &file) == 0;
-		folder_flushes.push_back({ st.st_dev, st.st_ino, there ? file.st_ino : 0 });
+		if(!flush_watched_path.empty())
+			folder_flushes.push_back(
+				{ st.st_dev, st.st_ino, stat(flush_watched_path.c_str(), &file) == 0 ? file.st_ino : 0 });
 	}
 	if(!next)
 	{

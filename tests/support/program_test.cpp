@@ -249,21 +249,29 @@ bool ProgramTest::quick_click(float x, float y)
 	return window() && e2e_point(win, x, y) && e2e_run({ "xdotool", "click", "1" }) == 0;
 }
 
-bool ProgramTest::click_element(const std::string &menu, int element)
+// Element `element` of menu `menu` as built; NULL when there is no such one.
+static const MENU_PLACE *menu_place(const std::string &menu, int element)
 {
 	if(!menu_screens_ready() || !menu_places.count(menu) || element < 0 || element >= (int)menu_places[menu].size())
+		return NULL;
+	return &menu_places[menu][element];
+}
+
+bool ProgramTest::click_element(const std::string &menu, int element)
+{
+	const MENU_PLACE *place = menu_place(menu, element);
+	if(!place)
 		return false;
-	const MENU_PLACE &place = menu_places[menu][element];
 	answered_menu = menu;
-	return quick_click(place.x, place.y);
+	return quick_click(place->x, place->y);
 }
 
 ::testing::AssertionResult ProgramTest::click_and_await_again(const std::string &menu, int element, double timeout)
 {
-	if(!menu_screens_ready() || !menu_places.count(menu) || element < 0 || element >= (int)menu_places[menu].size())
+	const MENU_PLACE *place = menu_place(menu, element);
+	if(!place)
 		return ::testing::AssertionFailure() << "no element " << element << " of a menu \"" << menu << "\"";
-	const MENU_PLACE &place = menu_places[menu][element];
-	if(!window() || !e2e_point(win, place.x, place.y))
+	if(!window() || !e2e_point(win, place->x, place->y))
 		return ::testing::AssertionFailure() << "the pointer could not be brought onto " << menu << " " << element;
 	auto lit = [&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
 	{ return menu_screens_shows_menu(s, menu) && menu_screens_lit(s, menu, element); };
