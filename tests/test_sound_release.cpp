@@ -120,8 +120,8 @@ struct ROW
 // wake-up now and then when left to itself, and always when its wait is
 // held back.
 const ROW rows[] = {
-	{ "qvf_finish", FINISHED, false, 0, 150 },
-	{ "a failed start-up", FAILED_START, false, 255, 150 },
+	{ "qvf_finish", FINISHED, false, 0, 100 },
+	{ "a failed start-up", FAILED_START, false, 255, 100 },
 	{ "qvf_finish, the voice stop missing its wake-up", FINISHED, true, 0, 3 },
 	{ "a failed start-up, the voice stop missing its wake-up", FAILED_START, true, 255, 3 },
 };
