@@ -13,6 +13,7 @@
 #include "qvf/menu.h"
 #include "qvf/android.h"
 #include "qvf/safe_file.h"
+#include "qvf/sound.h"
 
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_font.h>
@@ -539,6 +540,36 @@ static void stop_wake_timer(void)
 	wake_timer = NULL;
 }
 
+// How long the end of a run waits for the platform to let go of the sound.
+#define QVF_SOUND_RELEASE_SECONDS 0.5
+
+// Runs as the process ends, before the platform's own exit functions (it is
+// registered after them). A run that ended without qvf_finish (a failed
+// start-up) lets go of its sound here, on the same bound; when the platform
+// is still stuck in letting it go, its exit functions would wait on it again,
+// so the process ends at once with its status. Everything is saved by then.
+static void end_of_process(int status, void *data)
+{
+	(void)data;
+	if(!qvf_sound_release_pending() && al_is_audio_installed())
+	{
+		qvf_shutdown_music();
+		qvf_release_sound(QVF_SOUND_RELEASE_SECONDS);
+	}
+	if(qvf_sound_release_pending())
+	{
+		fflush(NULL);
+		_exit(status);
+	}
+}
+
+static void watch_end_of_process(void)
+{
+	static bool watching = false;
+	if(!watching)
+		watching = on_exit(end_of_process, NULL) == 0;
+}
+
 static bool fail(const char *message)
 {
 	printf("%s\n", message);
@@ -548,7 +579,8 @@ static bool fail(const char *message)
 
 static void install_devices(int flags)
 {
-	if(flags & QVF_FLAG_SOUND)
+	// Sound whose last release the platform never finished cannot come up again.
+	if((flags & QVF_FLAG_SOUND) && !qvf_sound_release_pending())
 	{
 		if(al_install_audio() && al_reserve_samples(16) && al_init_acodec_addon())
 			qvf_flags |= QVF_FLAG_SOUND;
@@ -611,6 +643,7 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 
 	if(!al_install_system(ALLEGRO_VERSION_INT, atexit))
 		return fail("Could not initialize Allegro!");
+	watch_end_of_process();
 	start_wake_timer(ticks_per_second);
 	find_user_folders(name);
 	// Before any file of the user's is read, so that a second copy touches none.
@@ -704,6 +737,7 @@ void qvf_finish(void)
 		al_destroy_event_queue(qvf_queue);
 	qvf_queue = NULL;
 	qvf_shutdown_music();
+	qvf_release_sound(QVF_SOUND_RELEASE_SECONDS);
 	free(qvf_developer_name);
 	free(qvf_package_name);
 	qvf_developer_name = qvf_package_name = NULL;

@@ -6,6 +6,7 @@
 #include <math.h>
 #include <pthread.h>
 #include <string.h>
+#include <time.h>
 
 QVF_SAMPLE_PLAYER qvf_sample_player = NULL;
 float qvf_sound_volume = 1.0f;
@@ -172,4 +173,83 @@ float qvf_get_sound_gain(float x1, float y1, float x2, float y2, float max_dista
 		return qvf_sound_volume;
 	}
 	return (1.0f - d / max_distance) * qvf_sound_volume;
+}
+
+/* ---- letting the sound go ---- */
+
+// The platform's uninstall runs on a thread of its own, so that the caller can
+// stop waiting for it. Its voice stop can miss the wake-up it waits for (the
+// mixing thread flags its end and signals without the voice's lock) and then
+// waits for ever.
+static pthread_mutex_t release_lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t release_cond = PTHREAD_COND_INITIALIZER;
+static bool release_done = false;
+static bool release_pending = false;
+
+static void *uninstall_audio(void *data)
+{
+	(void)data;
+	al_uninstall_audio();
+	pthread_mutex_lock(&release_lock);
+	release_done = true;
+	pthread_cond_broadcast(&release_cond);
+	pthread_mutex_unlock(&release_lock);
+	return NULL;
+}
+
+// Whether the uninstall ended within `seconds`.
+static bool wait_for_uninstall(double seconds)
+{
+	struct timespec until;
+	clock_gettime(CLOCK_MONOTONIC, &until);
+	long long ns = until.tv_nsec + (long long)(seconds * 1e9);
+	until.tv_sec += (time_t)(ns / 1000000000LL);
+	until.tv_nsec = (long)(ns % 1000000000LL);
+	pthread_mutex_lock(&release_lock);
+	int waited = 0;
+	while(!release_done && waited == 0)
+		waited = pthread_cond_clockwait(&release_cond, &release_lock, CLOCK_MONOTONIC, &until);
+	bool done = release_done;
+	pthread_mutex_unlock(&release_lock);
+	return done;
+}
+
+bool qvf_release_sound(double seconds)
+{
+	if(release_pending)
+		return false;
+	qvf_flags &= ~QVF_FLAG_SOUND;
+	if(!al_is_audio_installed())
+		return true;
+	// What plays stops and lets go of its mixer before the mixer goes.
+	qvf_lock_mixer();
+	al_stop_samples();
+	qvf_unlock_mixer();
+	memset(qvf_sample_queue, 0, sizeof(qvf_sample_queue));
+	qvf_queued_samples = 0;
+	if(qvf_queue_sample_instance)
+		al_stop_sample_instance(qvf_queue_sample_instance);
+	destroy_queue_instance();
+
+	release_done = false;
+	pthread_t thread;
+	if(pthread_create(&thread, NULL, uninstall_audio, NULL) != 0)
+	{
+		// No thread to spare: the uninstall runs here, unbounded.
+		uninstall_audio(NULL);
+		return true;
+	}
+	if(!wait_for_uninstall(seconds))
+	{
+		pthread_detach(thread);
+		release_pending = true;
+		return false;
+	}
+	pthread_join(thread, NULL);
+	return true;
+}
+
+bool qvf_sound_release_pending(void)
+{
+	return release_pending;
 }

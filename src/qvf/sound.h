@@ -45,4 +45,17 @@ float qvf_get_sound_position(float x1, float y1, float x2, float y2);
 // Offered to programs built on qvf; the game itself does not call it.
 float qvf_get_sound_gain(float x1, float y1, float x2, float y2, float max_distance);
 
+// Lets go of the sound at the end of a run: every sample stopped, the
+// framework's own instance destroyed, then the platform's default mixer and
+// voice destroyed and its audio add-on uninstalled. The platform's voice stop
+// can wait for ever on a wake-up it missed, so the uninstall is waited for at
+// most `seconds`: false when it has not ended by then. The sound is then
+// unusable, and the process must end without the platform's exit functions,
+// which would wait on it again (qvf_finish's caller returns as usual; the
+// framework's hook at the process's end sees to it). Sound may be installed
+// afresh after a release that returned true.
+bool qvf_release_sound(double seconds);
+// Whether a release gave up waiting for the platform.
+bool qvf_sound_release_pending(void);
+
 #endif
