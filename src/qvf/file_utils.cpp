@@ -462,10 +462,11 @@ bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *p
 	return config && qvf_save_file_atomically(path, write_config, (void *)config);
 }
 
-// Opened without waiting (a FIFO at the name) and never through a link.
-int qvf_lock_file(const char *path)
+// Opened without waiting and only as a folder (a FIFO or a device put at
+// the name is never opened as one).
+int qvf_lock_folder(const char *path)
 {
-	int fd = path ? open(path, O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600) : -1;
+	int fd = path ? open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
 	if(fd < 0)
 		return -1;
 	if(flock(fd, LOCK_EX | LOCK_NB) != 0)

@@ -64,11 +64,13 @@ void qvf_leave_file_alone(const char *path);
 bool qvf_file_left_alone(const char *path);
 void qvf_forget_files_left_alone(void);
 
-// Takes an advisory lock of this process on the file at `path`, made empty
-// when missing and never written. The lock holds while the descriptor
-// returned stays open and goes with the process however it ends, so a crash
-// never leaves it behind. -1 with errno EWOULDBLOCK when another process
-// holds it, -1 with another errno when it cannot be taken.
-int qvf_lock_file(const char *path);
+// Takes an advisory lock of this process on the folder at `path` itself,
+// opened for reading only: no file is made for it, so a read-only folder can
+// be locked, and nothing standing at any name inside the folder can stop it.
+// The lock holds while the descriptor returned stays open and goes with the
+// process however it ends, so a crash never leaves it behind. -1 with errno
+// EWOULDBLOCK when another process holds it, -1 with another errno when it
+// cannot be taken (ENOENT: no folder there).
+int qvf_lock_folder(const char *path);
 
 #endif
