@@ -910,6 +910,32 @@ TEST_F(ProfileTest, FailedSaveLeavesTheOldFileAndSaysSo)
 	sk_destroy_profiles(table);
 }
 
+// A profiles file the player made read-only stays as it is: the save fails as
+// on a full disk, with the line that names the file and the message.
+TEST_F(ProfileTest, AReadOnlyFileIsNotReplaced)
+{
+	SK_PROFILES *table = make_full_table(2);
+	ASSERT_TRUE(sk_save_profiles(table, path.c_str()));
+	const Bytes before = read_file(path);
+	ASSERT_EQ(0, chmod(path.c_str(), 0444));
+	table->profile[1].moves = 77;
+	sk_award_messages.count = 0;
+	ASSERT_TRUE(honour_file_permissions(true));
+	testing::internal::CaptureStdout();
+	EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
+	EXPECT_EQ(path + ": could not be saved (Permission denied)\n", testing::internal::GetCapturedStdout());
+	ASSERT_TRUE(honour_file_permissions(false));
+	ASSERT_EQ(1, sk_award_messages.count);
+	EXPECT_STREQ("Profiles could not be saved", sk_award_messages.message[0].text);
+	sk_award_messages.count = 0;
+	EXPECT_EQ(before, read_file(path));
+	struct stat info = {};
+	EXPECT_EQ(0, stat(path.c_str(), &info));
+	EXPECT_EQ(0444u, info.st_mode & 07777);
+	EXPECT_EQ(files_beside(path), std::vector<std::string>{});
+	sk_destroy_profiles(table);
+}
+
 // Each failed save tells the player once; the message is not stacked while it
 // still shows, comes again for a later failure, and a save that works is silent.
 TEST_F(ProfileTest, FailedSaveTellsThePlayer)

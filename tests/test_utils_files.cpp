@@ -651,6 +651,32 @@ TEST_F(Files, ASaveNeverReplacesWhatIsNotAFile)
 	}
 }
 
+// A file its owner made read-only is left as it is, as a plain write would
+// leave it: the save fails, with no temporary file about (a rename needs only
+// the folder's permission). A process that may write any file, root's,
+// replaces it as before.
+TEST_F(Files, ASaveNeverReplacesAFileItsOwnerMadeReadOnly)
+{
+	for(const Saver &saver : savers)
+	{
+		SCOPED_TRACE(saver.name);
+		write("saved", "the old file");
+		ASSERT_EQ(chmod(path("saved").c_str(), 0444), 0);
+		ASSERT_TRUE(honour_file_permissions(true));
+		EXPECT_FALSE(saver.save(path("saved").c_str()));
+		ASSERT_TRUE(honour_file_permissions(false));
+		EXPECT_EQ(read("saved"), "the old file");
+		EXPECT_EQ(mode("saved") & 07777, 0444u);
+		EXPECT_EQ(entries(), std::vector<std::string>{ "saved" });
+		if(geteuid() == 0)
+		{
+			EXPECT_TRUE(saver.save(path("saved").c_str()));
+			EXPECT_NE(read("saved"), "the old file");
+		}
+		unlink(path("saved").c_str());
+	}
+}
+
 // The steps two threads have reached, each awaited by the other.
 struct Steps
 {

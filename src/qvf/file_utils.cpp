@@ -372,6 +372,17 @@ static int bits_to_keep(const char *path)
 	return (int)(st.st_mode & 0777);
 }
 
+// Whether the file a save would replace (through a link, the file it names)
+// is one its owner may not write, which this process may not write either: a
+// plain write would fail on it, so a rename must not replace it. A process
+// that may write any file (root's) replaces it as before.
+static bool made_read_only(const char *path)
+{
+	struct stat st;
+	return stat(path, &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)
+		&& faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 // A rename reaches the disk with the folder that holds it; the file is in
 // place by then, so a folder that cannot be flushed does not fail the save.
 static void flush_folder_of(const char *path)
@@ -436,6 +447,8 @@ bool qvf_save_file_atomically(const char *path, QVF_FILE_WRITER writer, void *da
 	struct stat st;
 	if(lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
 		return failed_because("not a file");
+	if(made_read_only(path))
+		return failed_with(EACCES);
 	int bits = bits_to_keep(path);
 	char *temp_name = NULL;
 	int fd = create_temporary_file(path, bits >= 0 ? (mode_t)bits : 0666, &temp_name);

@@ -45,7 +45,8 @@ typedef bool (*QVF_FILE_WRITER)(ALLEGRO_FILE *file, void *data);
 // a power cut or a full disk never leaves a torn or empty file. On failure
 // the old file stays, this save's temporary file is removed and the result
 // is false. Something other than a file at `path` (a FIFO, a device, a
-// folder), and a file a reader left alone, are never replaced.
+// folder), a file a reader left alone, and a file its owner may not write
+// (made read-only), are never replaced.
 bool qvf_save_file_atomically(const char *path, QVF_FILE_WRITER writer, void *data);
 // A configuration saved that way.
 bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path);
