@@ -99,7 +99,13 @@ bool sk_profile_save_failed(void)
 bool sk_load_profile_file(void)
 {
 	char path[1024];
-	sk_profiles = sk_get_profiles_path(path, (int)sizeof(path)) ? sk_load_profiles(path) : NULL;
+	sk_profiles = NULL;
+	// Start-up holds the folders: what saves cut short left goes first.
+	if(sk_get_profiles_path(path, (int)sizeof(path)))
+	{
+		qvf_remove_leftover_saves(path);
+		sk_profiles = sk_load_profiles(path);
+	}
 	if(!sk_profiles)
 	{
 		sk_profiles = sk_create_profiles();

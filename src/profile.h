@@ -95,9 +95,10 @@ bool sk_save_profile_file(void);
 // Whether the last save of sk_profiles failed: its changes are only in
 // memory, and shut-down saves them again.
 bool sk_profile_save_failed(void);
-// Loads sk_profiles from "profiles.dat" in the user's data folder; a missing
-// or damaged file gives a fresh table holding the GUEST alone. False only when
-// not even that table can be made.
+// Loads sk_profiles from "profiles.dat" in the user's data folder, at
+// start-up (the temporary files of saves cut short are removed first); a
+// missing or damaged file gives a fresh table holding the GUEST alone. False
+// only when not even that table can be made.
 bool sk_load_profile_file(void);
 
 SK_PROFILES *sk_create_profiles(void);

@@ -1,5 +1,6 @@
 // File helpers, the recursive folder scan and folder removal.
 #include "qvf/file_utils.h"
+#include <dirent.h>
 #include <errno.h>
 #include <pthread.h>
 #include <stdint.h>
@@ -473,6 +474,63 @@ static bool write_config(ALLEGRO_FILE *file, void *data)
 bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path)
 {
 	return config && qvf_save_file_atomically(path, write_config, (void *)config);
+}
+
+bool qvf_scan_beside(const char *path, QVF_BESIDE_PROC procedure, void *data)
+{
+	char *folder = path ? strdup(path) : NULL;
+	if(!folder)
+		return false;
+	char *slash = strrchr(folder, '/');
+	const char *name = slash ? path + (slash - folder) + 1 : path;
+	if(slash)
+		slash[slash == folder ? 1 : 0] = '\0';
+	DIR *dir = opendir(slash ? folder : ".");
+	free(folder);
+	if(!dir)
+		return false;
+	size_t length = strlen(name);
+	while(struct dirent *entry = readdir(dir))
+	{
+		if(!strncmp(entry->d_name, name, length) && entry->d_name[length] == '.')
+			procedure(dirfd(dir), entry->d_name, entry->d_name + length + 1, data);
+	}
+	closedir(dir);
+	return true;
+}
+
+// The text after one digit or more at its start; NULL when it starts with none.
+static const char *after_digits(const char *text)
+{
+	if(*text < '0' || *text > '9')
+		return NULL;
+	while(*text >= '0' && *text <= '9')
+		text++;
+	return text;
+}
+
+// Whether what follows a file's name and its dot is that of one of its
+// saves' temporary files: "<digits>.tmp" or "<digits>.<digits>.tmp".
+static bool names_a_temporary_file(const char *rest)
+{
+	const char *end = after_digits(rest);
+	if(end && *end == '.' && after_digits(end + 1))
+		end = after_digits(end + 1);
+	return end && !strcmp(end, ".tmp");
+}
+
+static void remove_leftover(int folder, const char *name, const char *rest, void *data)
+{
+	(void)data;
+	struct stat st;
+	if(names_a_temporary_file(rest) && fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+		unlinkat(folder, name, 0);
+}
+
+void qvf_remove_leftover_saves(const char *path)
+{
+	if(path && path[0])
+		qvf_scan_beside(path, remove_leftover, NULL);
 }
 
 // Opened without waiting and only as a folder (a FIFO or a device put at

@@ -650,6 +650,9 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 		tell_not_locked(name, flags, folder, error);
 		return false;
 	}
+	// With the folders held no other copy can be saving: what is left of a
+	// save goes.
+	qvf_remove_leftover_saves(qvf_config_filename);
 	load_settings();
 
 	if(!al_init_image_addon())
