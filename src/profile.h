@@ -116,7 +116,10 @@ void sk_destroy_profiles(SK_PROFILES *table);
 // a zero byte is dropped and the later ones move up one place (when the
 // first, the guest's, is dropped, a fresh GUEST takes its place); since the
 // next save leaves it out, a copy of the file as it was is kept under the
-// next free one of those names first, and the title screen tells the player.
+// next free one of those names first (none when one of them already holds
+// its bytes), and the title screen tells the player of a copy made. Until
+// that copy is kept no save replaces the file: each save tries to keep it
+// first and, while it cannot, fails as on a full disk.
 // A word or best word past the end of the word list (a shorter list than the
 // one played with) is kept as stored. Saving writes a temporary file beside
 // the path and renames it over the old one; on failure the old file stays,

@@ -5,11 +5,9 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -436,30 +434,6 @@ const Saver savers[] = {
 	{ "vector font", save_vector_font },
 	{ "animation", save_animation },
 	{ "collision object", save_collision_object },
-};
-
-// Every write past `bytes` in a file fails, as on a full disk, while it lives.
-class FileSizeLimit
-{
-  public:
-	explicit FileSizeLimit(rlim_t bytes)
-	{
-		getrlimit(RLIMIT_FSIZE, &saved);
-		old_handler = signal(SIGXFSZ, SIG_IGN);
-		struct rlimit limit = saved;
-		limit.rlim_cur = bytes;
-		set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-	}
-	~FileSizeLimit()
-	{
-		setrlimit(RLIMIT_FSIZE, &saved);
-		signal(SIGXFSZ, old_handler);
-	}
-	bool set;
-
-  private:
-	struct rlimit saved;
-	void (*old_handler)(int);
 };
 
 // A save that fails part way (the file-size limit stops it) reports failure
