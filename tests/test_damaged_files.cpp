@@ -4,7 +4,9 @@
 // their defaults; a damaged data file loads as a missing one), and a damaged
 // picture loaded while a display exists lets the display be destroyed. What
 // stands at a user file's name and is not a file the game can read is left
-// as it is, and a save that fails at the end of a run says which file.
+// as it is, a save that fails at the end of a run says which file, and
+// start-up removes the temporary files that saves cut short left, and
+// nothing else.
 //
 // Every case runs in a child process of its own (the platform library is
 // started there, never in this process), so that a loader that hangs fails
