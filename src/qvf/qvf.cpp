@@ -476,10 +476,9 @@ static bool same_folder(ALLEGRO_PATH *a, ALLEGRO_PATH *b)
 // which nothing put inside it can make unlockable, and which a read-only
 // folder takes as well. A folder that is not there (it could not be made,
 // or something else stands at its name) holds none of the user's files and
-// needs none; one that is there but
-// cannot be locked stops start-up, since two copies could then run at once.
-// 0, or the error of the folder named in `failed` (EWOULDBLOCK: another copy
-// holds it).
+// needs none; one that is there but cannot be locked stops start-up, since
+// two copies could then run at once. 0, or the error of the folder named in
+// `failed` (EWOULDBLOCK: another copy holds it).
 static int lock_user_folders(char *failed, int size)
 {
 	unlock_user_folders();
