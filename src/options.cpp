@@ -128,11 +128,17 @@ void sk_load_config(void)
 	int monitor_width, monitor_height;
 	sk_monitor_size(&monitor_width, &monitor_height);
 
-	// A damaged file is kept aside and every option starts from its default;
-	// one that cannot be read at all stays as it is.
+	// What saves cut short left goes (start-up holds the folders); a damaged
+	// file is kept aside and every option starts from its default; one that
+	// cannot be read at all stays as it is.
 	char path[1024];
 	int status = QVF_FILE_MISSING;
-	ALLEGRO_CONFIG *config = config_file_path(path, sizeof(path)) ? qvf_load_user_config_file(path, &status) : NULL;
+	ALLEGRO_CONFIG *config = NULL;
+	if(config_file_path(path, sizeof(path)))
+	{
+		qvf_remove_leftover_saves(path);
+		config = qvf_load_user_config_file(path, &status);
+	}
 	if(status == QVF_FILE_DAMAGED && qvf_keep_damaged_file(path))
 		sk_hold_title_message(SK_SETTINGS_KEPT_ASIDE_TEXT);
 	sk_read_config(config, monitor_width, monitor_height);

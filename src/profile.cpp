@@ -99,7 +99,13 @@ bool sk_profile_save_failed(void)
 bool sk_load_profile_file(void)
 {
 	char path[1024];
-	sk_profiles = sk_get_profiles_path(path, (int)sizeof(path)) ? sk_load_profiles(path) : NULL;
+	sk_profiles = NULL;
+	// Start-up holds the folders: what saves cut short left goes first.
+	if(sk_get_profiles_path(path, (int)sizeof(path)))
+	{
+		qvf_remove_leftover_saves(path);
+		sk_profiles = sk_load_profiles(path);
+	}
 	if(!sk_profiles)
 	{
 		sk_profiles = sk_create_profiles();
@@ -593,6 +599,52 @@ bool sk_save_profiles_f(SK_PROFILES *table, ALLEGRO_FILE *file)
 	return ok;
 }
 
+// The profiles file loaded last when it was read without a profile that
+// lost its name and no copy of it could be kept: it stays open as it was
+// read, and no save replaces it until the copy is kept.
+static char *copy_owed_path = NULL;
+static ALLEGRO_FILE *copy_owed_file = NULL;
+
+static void sk_forget_owed_copy(void)
+{
+	if(copy_owed_file)
+	{
+		al_fclose(copy_owed_file);
+	}
+	free(copy_owed_path);
+	copy_owed_path = NULL;
+	copy_owed_file = NULL;
+}
+
+// Keeps a copy of the file read (the next save writes the table without the
+// dropped profiles); a copy made now is told on the title. False when none
+// could be kept: the file is then owed its copy.
+static bool sk_keep_copy(ALLEGRO_FILE *file, const char *path)
+{
+	int kept = qvf_keep_copy_of_file_f(file, path);
+	if(kept == QVF_COPY_KEPT)
+	{
+		sk_hold_title_message(SK_PROFILES_KEPT_ASIDE_TEXT);
+	}
+	return kept != QVF_COPY_NOT_KEPT;
+}
+
+// Whether a save may replace the file at path: not before the copy it is
+// owed has been kept, which is tried again first.
+static bool sk_copy_kept_before_save(const char *path)
+{
+	if(!copy_owed_path || strcmp(copy_owed_path, path) != 0)
+	{
+		return true;
+	}
+	if(!sk_keep_copy(copy_owed_file, path))
+	{
+		return false;
+	}
+	sk_forget_owed_copy();
+	return true;
+}
+
 SK_PROFILES *sk_load_profiles(const char *path)
 {
 	if(!path)
@@ -601,6 +653,7 @@ SK_PROFILES *sk_load_profiles(const char *path)
 	}
 	const ALLEGRO_FILE_INTERFACE *interface = al_get_new_file_interface();
 	al_set_standard_file_interface();
+	sk_forget_owed_copy();
 
 	// Only a file is opened; what is not one, or cannot be opened, is left
 	// where it is and no save replaces it in this run.
@@ -610,13 +663,15 @@ SK_PROFILES *sk_load_profiles(const char *path)
 	{
 		int dropped;
 		table = sk_read_profiles_f(file, &dropped);
-		// The next save writes the table without the dropped profiles: the
-		// file as it was is kept first, and the title says so.
-		if(table && dropped && qvf_keep_copy_of_file_f(file, path))
+		copy_owed_path = table && dropped && !sk_keep_copy(file, path) ? strdup(path) : NULL;
+		if(copy_owed_path)
 		{
-			sk_hold_title_message(SK_PROFILES_KEPT_ASIDE_TEXT);
+			copy_owed_file = file;
 		}
-		al_fclose(file);
+		else
+		{
+			al_fclose(file);
+		}
 	}
 	// A file that does not read as profiles is moved aside, so that the
 	// player's data survives the next save, and the title says so.
@@ -640,11 +695,19 @@ bool sk_save_profiles(SK_PROFILES *table, const char *path)
 	{
 		return false;
 	}
-	bool ok = qvf_save_file_atomically(path, sk_write_profiles, table);
+	// The line tells it also when the window has closed.
+	bool ok = sk_copy_kept_before_save(path);
 	if(!ok)
 	{
-		// The line tells it also when the window has closed.
+		printf("%s: could not be saved (no copy of it could be kept)\n", path);
+		fflush(stdout);
+	}
+	else if(!(ok = qvf_save_file_atomically(path, sk_write_profiles, table)))
+	{
 		qvf_print_save_failure(path);
+	}
+	if(!ok)
+	{
 		sk_add_save_failure_message(SK_PROFILES_NOT_SAVED_TEXT);
 	}
 	return ok;

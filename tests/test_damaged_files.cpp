@@ -4,7 +4,9 @@
 // their defaults; a damaged data file loads as a missing one), and a damaged
 // picture loaded while a display exists lets the display be destroyed. What
 // stands at a user file's name and is not a file the game can read is left
-// as it is, and a save that fails at the end of a run says which file.
+// as it is, a save that fails at the end of a run says which file, and
+// start-up removes the temporary files that saves cut short left, and
+// nothing else.
 //
 // Every case runs in a child process of its own (the platform library is
 // started there, never in this process), so that a loader that hangs fails
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -251,13 +254,15 @@ static void save_options(const std::string &run)
 
 static bool load_profiles(const std::string &run)
 {
-	return !sk_load_profiles((run + "/profiles.dat").c_str()) || fail("a profile table was read");
+	qvf_data_path = al_create_path_for_directory(run.c_str());
+	bool fresh = sk_load_profile_file() && sk_profiles->count == 1 && !strcmp(sk_profiles->profile[0].name, "GUEST")
+		&& sk_profiles->profile[0].moves == 0;
+	return fresh || fail("a profile table was read");
 }
 
 static void save_profiles(const std::string &run)
 {
-	qvf_data_path = al_create_path_for_directory(run.c_str());
-	sk_profiles = sk_create_profiles();
+	(void)run;
 	sk_save_profile_file();
 }
 
@@ -448,6 +453,46 @@ TEST_P(SavedIntoAReadOnlyFolder, TheEndSaysWhichFileWasNotSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SavedIntoAReadOnlyFolder, ::testing::ValuesIn(user_file_runs),
+	[](const ::testing::TestParamInfo<UserFileRun> &info) { return std::string(info.param.name); });
+
+class LeftoverSaves : public UserFile, public ::testing::WithParamInterface<UserFileRun>
+{
+};
+
+// Saves cut short by a crash leave their temporary files behind. Start-up,
+// holding the folders, removes those its saves of the file name and nothing
+// else: not a link or a folder at such a name, not what a link names, not a
+// name of another pattern or of another file.
+TEST_P(LeftoverSaves, StartUpRemovesThemAndNothingElse)
+{
+	const UserFileRun &file = GetParam();
+	const std::string folder = file.folder(run), path = folder + "/" + file.file;
+	ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+	for(const char *leftover : { ".1.tmp", ".4242.tmp", ".1.100.tmp", ".31.2.tmp" })
+		ASSERT_TRUE(spit(path + leftover, "half a save"));
+	std::vector<std::string> kept = { ".tmp", ".12a.tmp", ".1.2.3.tmp", ".1..tmp", ".7.tmp.x", ".bad", ".x1.tmp" };
+	for(const std::string &name : kept)
+		ASSERT_TRUE(spit(path + name, "the player's"));
+	ASSERT_TRUE(spit(folder + "/other.dat.5.tmp", "another file's"));
+	ASSERT_TRUE(spit(run + "/elsewhere", "not the game's"));
+	ASSERT_EQ(symlink((run + "/elsewhere").c_str(), (path + ".9.tmp").c_str()), 0);
+	ASSERT_TRUE(make_folder(path + ".8.tmp"));
+	expect_in_child([&] { return start_as_a_player(file, run, ""); });
+	std::vector<std::string> beside = { ".8.tmp", ".9.tmp" };
+	beside.insert(beside.end(), kept.begin(), kept.end());
+	for(std::string &name : beside)
+		name = file.file + name;
+	std::sort(beside.begin(), beside.end());
+	EXPECT_EQ(files_beside(path), beside);
+	for(const std::string &name : kept)
+		EXPECT_EQ(slurp(path + name), "the player's") << name;
+	EXPECT_EQ(slurp(folder + "/other.dat.5.tmp"), "another file's");
+	EXPECT_TRUE(S_ISLNK(mode_of(path + ".9.tmp")));
+	EXPECT_EQ(slurp(run + "/elsewhere"), "not the game's");
+	EXPECT_TRUE(folder_stands(path + ".8.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LeftoverSaves, ::testing::ValuesIn(user_file_runs),
 	[](const ::testing::TestParamInfo<UserFileRun> &info) { return std::string(info.param.name); });
 
 /* ---- the data tree's INI files ---- */

@@ -803,6 +803,108 @@ TEST_F(ProfileTest, AFileWithAnUnnamedProfileLoadsTheRestAndIsCopiedAside)
 	EXPECT_FALSE(exists(path + ".bad.4"));
 }
 
+// One file is kept once: a start that finds a copy of the same bytes already
+// kept (under any name of the row, not through a link) makes no other and
+// tells the title nothing, and its line says where the copy is. A file with
+// other bytes gets a copy of its own.
+TEST_F(ProfileTest, AFileWithAnUnnamedProfileIsCopiedOnce)
+{
+	SK_PROFILES *table = make_full_table(3);
+	table->profile[1].name[0] = 0;
+	const Bytes unnamed = save_to_memory(table);
+	write_file(path, unnamed);
+	write_file(path + ".bad", Bytes{ 'o', 'l', 'd' });
+	sk_award_messages.count = 0;
+	testing::internal::CaptureStdout();
+	sk_destroy_profiles(start_with_profiles_in(folder));
+	EXPECT_EQ(path + ": damaged, a copy kept as " + path + ".bad.2\n", testing::internal::GetCapturedStdout());
+	expect_kept_aside_told_once();
+
+	// Again, and again once the copy stands after a gap in the row.
+	for(int start = 0; start < 2; start++)
+	{
+		SCOPED_TRACE(start ? "a start after the first copy went" : "the next start");
+		testing::internal::CaptureStdout();
+		sk_destroy_profiles(start_with_profiles_in(folder));
+		EXPECT_EQ(
+			path + ": damaged, a copy already kept as " + path + ".bad.2\n", testing::internal::GetCapturedStdout());
+		sk_show_held_messages();
+		EXPECT_EQ(0, sk_award_messages.count);
+		EXPECT_EQ(unnamed, read_file(path + ".bad.2"));
+		EXPECT_FALSE(exists(path + ".bad.3"));
+		if(!start)
+		{
+			ASSERT_EQ(0, remove((path + ".bad").c_str()));
+		}
+	}
+	EXPECT_EQ(files_beside(path), std::vector<std::string>{ "profiles.dat.bad.2" });
+
+	// Other bytes of the same size are another file.
+	table->profile[2].moves++;
+	const Bytes other = save_to_memory(table);
+	ASSERT_EQ(unnamed.size(), other.size());
+	write_file(path, other);
+	testing::internal::CaptureStdout();
+	sk_destroy_profiles(start_with_profiles_in(folder));
+	EXPECT_EQ(path + ": damaged, a copy kept as " + path + ".bad\n", testing::internal::GetCapturedStdout());
+	expect_kept_aside_told_once();
+	EXPECT_EQ(other, read_file(path + ".bad"));
+	sk_destroy_profiles(table);
+}
+
+// The copy of a file read without a profile that lost its name comes before
+// any save: while it cannot be kept (a full disk), no save replaces the file.
+// Each save tries to keep it again first and fails as a full disk's save
+// does, with its line and its message, the file left whole; once the copy is
+// kept, the save goes on.
+TEST_F(ProfileTest, NoSaveReplacesAFileWhoseCopyCouldNotBeKept)
+{
+	SK_PROFILES *table = make_full_table(3);
+	table->profile[2].name[0] = 0;
+	add_words(table, 2, 7000, 1);
+	const Bytes unnamed = save_to_memory(table);
+	sk_destroy_profiles(table);
+	write_file(path, unnamed);
+	const std::string no_copy = path + ": damaged, and no copy could be kept (File too large)\n";
+	SK_PROFILES *loaded;
+	{
+		// Room for the table saved without the profile, not for a copy.
+		FileSizeLimit disk(unnamed.size() / 2);
+		ASSERT_TRUE(disk.set);
+		testing::internal::CaptureStdout();
+		loaded = start_with_profiles_in(folder);
+		EXPECT_EQ(no_copy, testing::internal::GetCapturedStdout());
+		ASSERT_NE(nullptr, loaded);
+		ASSERT_EQ(2, loaded->count);
+		for(int save = 0; save < 2; save++)
+		{
+			SCOPED_TRACE(save);
+			sk_award_messages.count = 0;
+			testing::internal::CaptureStdout();
+			EXPECT_FALSE(sk_save_profiles(loaded, path.c_str()));
+			EXPECT_EQ(no_copy + path + ": could not be saved (no copy of it could be kept)\n",
+				testing::internal::GetCapturedStdout());
+			ASSERT_EQ(1, sk_award_messages.count);
+			EXPECT_STREQ("Profiles could not be saved", sk_award_messages.message[0].text);
+			EXPECT_EQ(unnamed, read_file(path));
+			EXPECT_EQ(files_beside(path), std::vector<std::string>{});
+		}
+	}
+	sk_award_messages.count = 0;
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(sk_save_profiles(loaded, path.c_str()));
+	EXPECT_EQ(path + ": damaged, a copy kept as " + path + ".bad\n", testing::internal::GetCapturedStdout());
+	expect_kept_aside_told_once();
+	EXPECT_EQ(unnamed, read_file(path + ".bad"));
+	EXPECT_EQ(save_to_memory(loaded), read_file(path));
+	// The copy is kept once.
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(sk_save_profiles(loaded, path.c_str()));
+	EXPECT_EQ("", testing::internal::GetCapturedStdout());
+	EXPECT_EQ(files_beside(path), std::vector<std::string>{ "profiles.dat.bad" });
+	sk_destroy_profiles(loaded);
+}
+
 // A word list shorter than the one a profile was played with: every word and
 // best word past its end stays as stored, with the flags that wait to upload
 // them, and the next save writes the file back unchanged, so that with the
@@ -907,6 +1009,32 @@ TEST_F(ProfileTest, FailedSaveLeavesTheOldFileAndSaysSo)
 	EXPECT_EQ(before, read_file(path));
 	table->count = 2;
 	EXPECT_FALSE(sk_save_profiles(NULL, path.c_str()));
+	sk_destroy_profiles(table);
+}
+
+// A profiles file the player made read-only stays as it is: the save fails as
+// on a full disk, with the line that names the file and the message.
+TEST_F(ProfileTest, AReadOnlyFileIsNotReplaced)
+{
+	SK_PROFILES *table = make_full_table(2);
+	ASSERT_TRUE(sk_save_profiles(table, path.c_str()));
+	const Bytes before = read_file(path);
+	ASSERT_EQ(0, chmod(path.c_str(), 0444));
+	table->profile[1].moves = 77;
+	sk_award_messages.count = 0;
+	ASSERT_TRUE(honour_file_permissions(true));
+	testing::internal::CaptureStdout();
+	EXPECT_FALSE(sk_save_profiles(table, path.c_str()));
+	EXPECT_EQ(path + ": could not be saved (Permission denied)\n", testing::internal::GetCapturedStdout());
+	ASSERT_TRUE(honour_file_permissions(false));
+	ASSERT_EQ(1, sk_award_messages.count);
+	EXPECT_STREQ("Profiles could not be saved", sk_award_messages.message[0].text);
+	sk_award_messages.count = 0;
+	EXPECT_EQ(before, read_file(path));
+	struct stat info = {};
+	EXPECT_EQ(0, stat(path.c_str(), &info));
+	EXPECT_EQ(0444u, info.st_mode & 07777);
+	EXPECT_EQ(files_beside(path), std::vector<std::string>{});
 	sk_destroy_profiles(table);
 }
 

@@ -1,19 +1,25 @@
 // One copy of a program at a time owns the user's folders: a start-up in a
 // home where another copy runs says so and stops before it reads or writes a
-// file there, and the copy that held the folders lets them go however it
-// ends, a crash included.
+// file there, whatever stands in the folders and also when they are
+// read-only; a start-up that cannot lock a folder says so and stops too; and
+// the copy that held the folders lets them go however it ends, a crash
+// included.
 //
 // Each start-up runs in a child process of its own (the platform library is
 // never started in this process), as each copy of a program is a process.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,9 +56,20 @@ class SingleCopy : public ::testing::Test
 	{
 		if(holder > 0)
 			wait_program(holder, 0.0);
+		// What a case made unreadable or read-only goes with the home.
+		ASSERT_EQ(system(("chmod -R u+rwX '" + home + "'").c_str()), 0);
 		remove_tree(home);
 	}
-	std::string settings_file(void) const { return home + "/.config/qvsoft/" + NAME + "/settings.ini"; }
+	std::string settings_folder(void) const { return home + "/.config/qvsoft/" + NAME; }
+	std::string data_folder(void) const { return home + "/.local/share/qvsoft/" + NAME; }
+	std::string settings_file(void) const { return settings_folder() + "/settings.ini"; }
+	void make_user_folders(void)
+	{
+		ASSERT_EQ(system(("mkdir -p '" + settings_folder() + "' '" + data_folder() + "'").c_str()), 0);
+	}
+
+	// Each copy is started as a player's: it meets the permission bits of
+	// files and folders also when the tests run as root.
 
 	// Starts a copy that holds the folders until it is killed; false when it
 	// did not start.
@@ -67,6 +84,7 @@ class SingleCopy : public ::testing::Test
 		{
 			close(ready[0]);
 			use_home(home);
+			honour_file_permissions(true);
 			char started = start_up() ? 'y' : 'n';
 			if(write(ready[1], &started, 1) != 1)
 				_exit(1);
@@ -94,6 +112,7 @@ class SingleCopy : public ::testing::Test
 			if(fd < 0 || dup2(fd, 1) < 0)
 				_exit(1);
 			use_home(home);
+			honour_file_permissions(true);
 			bool started = start();
 			if(started)
 				qvf_finish();
@@ -132,4 +151,142 @@ TEST_F(SingleCopy, TheFoldersGoWithTheCopyThatHeldThem)
 	auto again = [] { return start_up() && (qvf_finish(), start_up()) && start_up(); };
 	EXPECT_EQ(start_another(out, again), STARTED);
 	EXPECT_EQ(slurp(out), "");
+}
+
+// Every entry under a folder, by its path, with its kind, owner, permission
+// bits, inode and last change, a file with its bytes and a link with what it
+// names: a file written over, even with the same bytes, is touched.
+static std::map<std::string, std::string> *collected;
+
+static int collect_entry(const char *path, const struct stat *info, int kind, struct FTW *)
+{
+	std::string entry = std::to_string(info->st_mode) + " " + std::to_string(info->st_uid) + " inode "
+		+ std::to_string(info->st_ino) + " changed " + std::to_string(info->st_ctim.tv_sec) + "."
+		+ std::to_string(info->st_ctim.tv_nsec);
+	if(kind == FTW_F)
+		entry += " " + slurp(path);
+	if(kind == FTW_SL || kind == FTW_SLN)
+	{
+		char target[1024] = "";
+		ssize_t length = readlink(path, target, sizeof(target) - 1);
+		entry += " -> " + std::string(target, length > 0 ? (size_t)length : 0);
+	}
+	(*collected)[path] = entry;
+	return 0;
+}
+
+static std::map<std::string, std::string> entries_under(const std::string &folder)
+{
+	std::map<std::string, std::string> entries;
+	collected = &entries;
+	nftw(folder.c_str(), collect_entry, 16, FTW_PHYS);
+	return entries;
+}
+
+// What can stand in each folder at "instance.lock", the name an earlier
+// version locked: made under `home` (which may hold what a link names).
+struct AtTheLockName
+{
+	const char *name;
+	bool (*make)(const std::string &path, const std::string &home);
+};
+
+static void PrintTo(const AtTheLockName &obstacle, std::ostream *out)
+{
+	*out << obstacle.name;
+}
+
+static bool link_to_a_file(const std::string &path, const std::string &home)
+{
+	return spit(home + "/elsewhere", "not the game's") && symlink((home + "/elsewhere").c_str(), path.c_str()) == 0;
+}
+
+static bool dangling_link(const std::string &path, const std::string &home)
+{
+	return symlink((home + "/nothing yet").c_str(), path.c_str()) == 0;
+}
+
+static bool folder(const std::string &path, const std::string &)
+{
+	return mkdir(path.c_str(), 0700) == 0 && spit(path + "/inside", "the player's");
+}
+
+static bool file_of_mode_000(const std::string &path, const std::string &)
+{
+	return spit(path, "") && chmod(path.c_str(), 0) == 0;
+}
+
+// As starting the game once as root leaves it: another user's private file.
+static bool file_of_another_user(const std::string &path, const std::string &)
+{
+	return spit(path, "") && chmod(path.c_str(), 0600) == 0 && chown(path.c_str(), 65534, 65534) == 0;
+}
+
+// The file of another user is made only where the tests run as root.
+static std::vector<AtTheLockName> lock_name_obstacles(void)
+{
+	std::vector<AtTheLockName> obstacles = { { "LinkToAFile", link_to_a_file }, { "DanglingLink", dangling_link },
+		{ "Folder", folder }, { "FileOfMode000", file_of_mode_000 } };
+	if(geteuid() == 0)
+		obstacles.push_back({ "FileOfAnotherUser", file_of_another_user });
+	return obstacles;
+}
+
+class SingleCopyBeside : public SingleCopy, public ::testing::WithParamInterface<AtTheLockName>
+{
+};
+
+// Whatever stands at that name in either folder, the copy that runs holds
+// the folders and a second copy is refused, leaving every entry of the home
+// as it was: nothing is made, written or written through a link.
+TEST_P(SingleCopyBeside, ASecondCopyIsRefusedWhateverStandsAtTheLockName)
+{
+	make_user_folders();
+	for(const std::string &in : { settings_folder(), data_folder() })
+		ASSERT_TRUE(GetParam().make(in + "/instance.lock", home)) << in;
+	ASSERT_TRUE(start_holder());
+	const std::string out = home + "/.cache/second.txt";
+	const std::map<std::string, std::string> before = entries_under(home + "/.config"),
+											 data = entries_under(home + "/.local"),
+											 other = entries_under(home + "/elsewhere");
+	EXPECT_EQ(start_another(out), ALREADY_RUNNING);
+	EXPECT_EQ(slurp(out), std::string(NAME) + " is already running.\n");
+	EXPECT_EQ(entries_under(home + "/.config"), before);
+	EXPECT_EQ(entries_under(home + "/.local"), data);
+	EXPECT_EQ(entries_under(home + "/elsewhere"), other);
+	EXPECT_FALSE(file_exists(home + "/nothing yet"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, SingleCopyBeside, ::testing::ValuesIn(lock_name_obstacles()),
+	[](const ::testing::TestParamInfo<AtTheLockName> &info) { return std::string(info.param.name); });
+
+// Read-only folders are played in as before, and held all the same.
+TEST_F(SingleCopy, ReadOnlyFoldersAreHeldToo)
+{
+	make_user_folders();
+	ASSERT_EQ(chmod(settings_folder().c_str(), 0555), 0);
+	ASSERT_EQ(chmod(data_folder().c_str(), 0555), 0);
+	ASSERT_TRUE(start_holder());
+	const std::string out = home + "/.cache/second.txt";
+	EXPECT_EQ(start_another(out), ALREADY_RUNNING);
+	EXPECT_EQ(slurp(out), std::string(NAME) + " is already running.\n");
+}
+
+// A folder that is there but cannot be locked (the player may not read it,
+// though the files in it could be read and written) stops start-up with a
+// line that says so, before any file is read: two copies must never run at
+// once.
+TEST_F(SingleCopy, AFolderThatCannotBeLockedStopsStartUp)
+{
+	make_user_folders();
+	ASSERT_TRUE(spit(settings_file(), INI_HANG_1));
+	ASSERT_EQ(chmod(settings_folder().c_str(), 0300), 0);
+	const std::string out = home + "/.cache/first.txt";
+	EXPECT_EQ(start_another(out), FAILED);
+	EXPECT_EQ(slurp(out),
+		settings_folder() + ": could not be locked (Permission denied); " + NAME
+			+ " does not start without the lock.\n");
+	ASSERT_EQ(chmod(settings_folder().c_str(), 0700), 0);
+	EXPECT_EQ(slurp(settings_file()), INI_HANG_1);
+	EXPECT_EQ(files_beside(settings_file()), std::vector<std::string>{});
 }

@@ -237,6 +237,43 @@ TEST_F(ConfigFile, CopiesOfAnOpenFileAreWholeAndReplaceNothing)
 	EXPECT_FALSE(file_exists(path + ".bad.4"));
 }
 
+// One file is kept once: a file of the row that holds the same bytes, through
+// to the last block, stands for the copy and no other is made; one byte
+// other makes another file.
+TEST_F(ConfigFile, TheSameBytesAreCopiedOnce)
+{
+	const std::string path = folder + "/profiles.dat";
+	std::string bytes(200000, '\0');
+	for(size_t i = 0; i < bytes.size(); i++)
+		bytes[i] = (char)(i * 13 + i / 257);
+	const struct
+	{
+		char last; // the file's last byte
+		int kept;
+		const char *line;
+		const char *copy; // where its copy is
+	} starts[] = {
+		{ 'a', QVF_COPY_KEPT, ": damaged, a copy kept as ", ".bad" },
+		{ 'a', QVF_COPY_KEPT_BEFORE, ": damaged, a copy already kept as ", ".bad" },
+		{ 'b', QVF_COPY_KEPT, ": damaged, a copy kept as ", ".bad.2" },
+		{ 'a', QVF_COPY_KEPT_BEFORE, ": damaged, a copy already kept as ", ".bad" },
+	};
+	for(const auto &start : starts)
+	{
+		SCOPED_TRACE(start.copy);
+		bytes.back() = start.last;
+		ASSERT_TRUE(spit(path, bytes));
+		ALLEGRO_FILE *file = al_fopen(path.c_str(), "rb");
+		ASSERT_NE(file, nullptr);
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(qvf_keep_copy_of_file_f(file, path.c_str()), start.kept);
+		EXPECT_EQ(testing::internal::GetCapturedStdout(), path + start.line + path + start.copy + "\n");
+		al_fclose(file);
+		EXPECT_EQ(slurp(path + start.copy), bytes);
+	}
+	EXPECT_EQ(files_beside(path), (std::vector<std::string>{ "profiles.dat.bad", "profiles.dat.bad.2" }));
+}
+
 // A small PNG made here, with its bytes.
 static std::vector<unsigned char> png_bytes(int width, int height)
 {

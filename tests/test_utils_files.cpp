@@ -5,11 +5,9 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -438,30 +436,6 @@ const Saver savers[] = {
 	{ "collision object", save_collision_object },
 };
 
-// Every write past `bytes` in a file fails, as on a full disk, while it lives.
-class FileSizeLimit
-{
-  public:
-	explicit FileSizeLimit(rlim_t bytes)
-	{
-		getrlimit(RLIMIT_FSIZE, &saved);
-		old_handler = signal(SIGXFSZ, SIG_IGN);
-		struct rlimit limit = saved;
-		limit.rlim_cur = bytes;
-		set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-	}
-	~FileSizeLimit()
-	{
-		setrlimit(RLIMIT_FSIZE, &saved);
-		signal(SIGXFSZ, old_handler);
-	}
-	bool set;
-
-  private:
-	struct rlimit saved;
-	void (*old_handler)(int);
-};
-
 // A save that fails part way (the file-size limit stops it) reports failure
 // and leaves the old file whole, with no temporary file about; the next save
 // without the limit replaces it.
@@ -648,6 +622,32 @@ TEST_F(Files, ASaveNeverReplacesWhatIsNotAFile)
 			EXPECT_EQ(entries(), std::vector<std::string>{ "saved" });
 			remove(path("saved").c_str());
 		}
+	}
+}
+
+// A file its owner made read-only is left as it is, as a plain write would
+// leave it: the save fails, with no temporary file about (a rename needs only
+// the folder's permission). A process that may write any file, root's,
+// replaces it as before.
+TEST_F(Files, ASaveNeverReplacesAFileItsOwnerMadeReadOnly)
+{
+	for(const Saver &saver : savers)
+	{
+		SCOPED_TRACE(saver.name);
+		write("saved", "the old file");
+		ASSERT_EQ(chmod(path("saved").c_str(), 0444), 0);
+		ASSERT_TRUE(honour_file_permissions(true));
+		EXPECT_FALSE(saver.save(path("saved").c_str()));
+		ASSERT_TRUE(honour_file_permissions(false));
+		EXPECT_EQ(read("saved"), "the old file");
+		EXPECT_EQ(mode("saved") & 07777, 0444u);
+		EXPECT_EQ(entries(), std::vector<std::string>{ "saved" });
+		if(geteuid() == 0)
+		{
+			EXPECT_TRUE(saver.save(path("saved").c_str()));
+			EXPECT_NE(read("saved"), "the old file");
+		}
+		unlink(path("saved").c_str());
 	}
 }
 

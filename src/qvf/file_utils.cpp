@@ -1,5 +1,6 @@
 // File helpers, the recursive folder scan and folder removal.
 #include "qvf/file_utils.h"
+#include <dirent.h>
 #include <errno.h>
 #include <pthread.h>
 #include <stdint.h>
@@ -372,6 +373,17 @@ static int bits_to_keep(const char *path)
 	return (int)(st.st_mode & 0777);
 }
 
+// Whether the file a save would replace (through a link, the file it names)
+// is one its owner may not write, which this process may not write either: a
+// plain write would fail on it, so a rename must not replace it. A process
+// that may write any file (root's) replaces it as before.
+static bool made_read_only(const char *path)
+{
+	struct stat st;
+	return stat(path, &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)
+		&& faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 // A rename reaches the disk with the folder that holds it; the file is in
 // place by then, so a folder that cannot be flushed does not fail the save.
 static void flush_folder_of(const char *path)
@@ -436,6 +448,8 @@ bool qvf_save_file_atomically(const char *path, QVF_FILE_WRITER writer, void *da
 	struct stat st;
 	if(lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
 		return failed_because("not a file");
+	if(made_read_only(path))
+		return failed_with(EACCES);
 	int bits = bits_to_keep(path);
 	char *temp_name = NULL;
 	int fd = create_temporary_file(path, bits >= 0 ? (mode_t)bits : 0666, &temp_name);
@@ -462,10 +476,68 @@ bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *p
 	return config && qvf_save_file_atomically(path, write_config, (void *)config);
 }
 
-// Opened without waiting (a FIFO at the name) and never through a link.
-int qvf_lock_file(const char *path)
+bool qvf_scan_beside(const char *path, QVF_BESIDE_PROC procedure, void *data)
 {
-	int fd = path ? open(path, O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600) : -1;
+	char *folder = path ? strdup(path) : NULL;
+	if(!folder)
+		return false;
+	char *slash = strrchr(folder, '/');
+	const char *name = slash ? path + (slash - folder) + 1 : path;
+	if(slash)
+		slash[slash == folder ? 1 : 0] = '\0';
+	DIR *dir = opendir(slash ? folder : ".");
+	free(folder);
+	if(!dir)
+		return false;
+	size_t length = strlen(name);
+	while(struct dirent *entry = readdir(dir))
+	{
+		if(!strncmp(entry->d_name, name, length) && entry->d_name[length] == '.')
+			procedure(dirfd(dir), entry->d_name, entry->d_name + length + 1, data);
+	}
+	closedir(dir);
+	return true;
+}
+
+// The text after one digit or more at its start; NULL when it starts with none.
+static const char *after_digits(const char *text)
+{
+	if(*text < '0' || *text > '9')
+		return NULL;
+	while(*text >= '0' && *text <= '9')
+		text++;
+	return text;
+}
+
+// Whether what follows a file's name and its dot is that of one of its
+// saves' temporary files: "<digits>.tmp" or "<digits>.<digits>.tmp".
+static bool names_a_temporary_file(const char *rest)
+{
+	const char *end = after_digits(rest);
+	if(end && *end == '.' && after_digits(end + 1))
+		end = after_digits(end + 1);
+	return end && !strcmp(end, ".tmp");
+}
+
+static void remove_leftover(int folder, const char *name, const char *rest, void *data)
+{
+	(void)data;
+	struct stat st;
+	if(names_a_temporary_file(rest) && fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+		unlinkat(folder, name, 0);
+}
+
+void qvf_remove_leftover_saves(const char *path)
+{
+	if(path && path[0])
+		qvf_scan_beside(path, remove_leftover, NULL);
+}
+
+// Opened without waiting and only as a folder (a FIFO or a device put at
+// the name is never opened as one).
+int qvf_lock_folder(const char *path)
+{
+	int fd = path ? open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
 	if(fd < 0)
 		return -1;
 	if(flock(fd, LOCK_EX | LOCK_NB) != 0)

@@ -45,7 +45,8 @@ typedef bool (*QVF_FILE_WRITER)(ALLEGRO_FILE *file, void *data);
 // a power cut or a full disk never leaves a torn or empty file. On failure
 // the old file stays, this save's temporary file is removed and the result
 // is false. Something other than a file at `path` (a FIFO, a device, a
-// folder), and a file a reader left alone, are never replaced.
+// folder), a file a reader left alone, and a file its owner may not write
+// (made read-only), are never replaced.
 bool qvf_save_file_atomically(const char *path, QVF_FILE_WRITER writer, void *data);
 // A configuration saved that way.
 bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path);
@@ -64,11 +65,28 @@ void qvf_leave_file_alone(const char *path);
 bool qvf_file_left_alone(const char *path);
 void qvf_forget_files_left_alone(void);
 
-// Takes an advisory lock of this process on the file at `path`, made empty
-// when missing and never written. The lock holds while the descriptor
-// returned stays open and goes with the process however it ends, so a crash
-// never leaves it behind. -1 with errno EWOULDBLOCK when another process
-// holds it, -1 with another errno when it cannot be taken.
-int qvf_lock_file(const char *path);
+// Called by qvf_scan_beside for an entry beside a file: the folder, open (for
+// the calls relative to it), the entry's name, what follows the file's name
+// and a dot in it, and the caller's data.
+typedef void (*QVF_BESIDE_PROC)(int folder, const char *name, const char *rest, void *data);
+// Calls `procedure` for every entry in the folder of `path` whose name is
+// the file's name, a dot and more ("profiles.dat.bad" for
+// "<folder>/profiles.dat"); false when the folder cannot be read.
+bool qvf_scan_beside(const char *path, QVF_BESIDE_PROC procedure, void *data);
+// Removes the temporary files that saves of `path` cut short (a crash, a
+// kill) left beside it: the files "<path>.<digits>.tmp" and
+// "<path>.<digits>.<digits>.tmp", and nothing else (a link or a folder at
+// such a name stays, as does every other name). Only for start-up, while the
+// folders' lock is held, when no other copy of the program can be saving.
+void qvf_remove_leftover_saves(const char *path);
+
+// Takes an advisory lock of this process on the folder at `path` itself,
+// opened for reading only: no file is made for it, so a read-only folder can
+// be locked, and nothing standing at any name inside the folder can stop it.
+// The lock holds while the descriptor returned stays open and goes with the
+// process however it ends, so a crash never leaves it behind. -1 with errno
+// EWOULDBLOCK when another process holds it, -1 with another errno when it
+// cannot be taken (ENOENT: no folder there).
+int qvf_lock_folder(const char *path);
 
 #endif

@@ -452,8 +452,6 @@ static void find_data_folder(void)
 
 /* ---- one copy per user ---- */
 
-#define QVF_LOCK_FILE "instance.lock"
-
 // The locks on the per-user settings and data folders this process holds.
 static int folder_lock[2] = { -1, -1 };
 
@@ -475,10 +473,14 @@ static bool same_folder(ALLEGRO_PATH *a, ALLEGRO_PATH *b)
 }
 
 // Takes the lock of each per-user folder, so that one copy of the program at
-// a time reads and writes the user's files; false when another copy holds
-// one. A lock that cannot be taken for another reason (a read-only folder)
-// does not stop start-up.
-static bool lock_user_folders(void)
+// a time reads and writes the user's files. The lock is on the folder itself,
+// which nothing put inside it can make unlockable, and which a read-only
+// folder takes as well. A folder that is not there (it could not be made,
+// or something else stands at its name) holds none of the user's files and
+// needs none; one that is there but cannot be locked stops start-up, since
+// two copies could then run at once. 0, or the error of the folder named in
+// `failed` (EWOULDBLOCK: another copy holds it).
+static int lock_user_folders(char *failed, int size)
 {
 	unlock_user_folders();
 	ALLEGRO_PATH *folders[2] = { qvf_config_path, qvf_data_path };
@@ -486,33 +488,53 @@ static bool lock_user_folders(void)
 	{
 		if(!folders[i] || (i == 1 && folders[0] && same_folder(folders[0], folders[1])))
 			continue;
-		char path[1024];
-		if(!qvf_get_filename(folders[i], QVF_LOCK_FILE, path, sizeof(path)))
+		const char *folder = al_path_cstr(folders[i], '/');
+		folder_lock[i] = qvf_lock_folder(folder);
+		if(folder_lock[i] >= 0 || errno == ENOENT || errno == ENOTDIR)
 			continue;
-		folder_lock[i] = qvf_lock_file(path);
-		if(folder_lock[i] < 0 && errno == EWOULDBLOCK)
-		{
-			unlock_user_folders();
-			return false;
-		}
+		int error = errno;
+		unlock_user_folders();
+		// The folder's name as a player writes it, without the closing slash.
+		size_t length = strlen(folder);
+		if(length > 1 && folder[length - 1] == '/')
+			length--;
+		snprintf(failed, (size_t)size, "%.*s", (int)length, folder);
+		return error;
 	}
-	return true;
+	return 0;
 }
 
-// Says that another copy runs: a line on standard output and, when a display
-// could be made, a native message box (which waits for the player).
-static void tell_already_running(const char *name, int flags)
+// Tells the player why the program does not start: a line on standard output
+// and, when a display could be made, a native message box (which waits for
+// the player).
+static void tell_player(const char *name, int flags, const char *heading, const char *text)
 {
-	char heading[1100];
-	snprintf(heading, sizeof(heading), "%s is already running.", name);
 	printf("%s\n", heading);
 	fflush(stdout);
 	if((flags & QVF_FLAG_NO_DISPLAY) || al_get_num_video_adapters() < 1 || !al_init_native_dialog_addon())
 		return;
-	al_show_native_message_box(NULL, name, heading,
+	al_show_native_message_box(NULL, name, heading, text, NULL, ALLEGRO_MESSAGEBOX_WARN);
+}
+
+// Says that another copy runs.
+static void tell_already_running(const char *name, int flags)
+{
+	char heading[1100];
+	snprintf(heading, sizeof(heading), "%s is already running.", name);
+	tell_player(name, flags, heading,
 		"Only one copy at a time can use your settings and saved files. Switch to the window already open, or "
-		"close it and start again.",
-		NULL, ALLEGRO_MESSAGEBOX_WARN);
+		"close it and start again.");
+}
+
+// Says that a folder could not be locked, and why.
+static void tell_not_locked(const char *name, int flags, const char *folder, int error)
+{
+	char heading[2400], why[128];
+	snprintf(heading, sizeof(heading), "%s: could not be locked (%s); %s does not start without the lock.", folder,
+		strerror_r(error, why, sizeof(why)), name);
+	tell_player(name, flags, heading,
+		"The lock keeps a second copy of the program from using your settings and saved files at the same time. "
+		"Let the program read that folder, and start it again.");
 }
 
 /* ---- start-up and shut-down ---- */
@@ -647,12 +669,22 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 	start_wake_timer(ticks_per_second);
 	find_user_folders(name);
 	// Before any file of the user's is read, so that a second copy touches none.
-	if(!lock_user_folders())
+	char folder[1024];
+	int error = lock_user_folders(folder, (int)sizeof(folder));
+	if(error == EWOULDBLOCK)
 	{
 		qvf_already_running = true;
 		tell_already_running(name, flags);
 		return false;
 	}
+	if(error)
+	{
+		tell_not_locked(name, flags, folder, error);
+		return false;
+	}
+	// With the folders held no other copy can be saving: what is left of a
+	// save goes.
+	qvf_remove_leftover_saves(qvf_config_filename);
 	load_settings();
 
 	if(!al_init_image_addon())

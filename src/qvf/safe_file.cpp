@@ -339,21 +339,102 @@ static int copy_into(ALLEGRO_FILE *file, int fd)
 	return error;
 }
 
-bool qvf_keep_copy_of_file_f(ALLEGRO_FILE *file, const char *path)
+// Whether what follows a file's name and its dot is that of one of its kept
+// copies: "bad" or "bad.<digits>".
+static bool names_a_kept_copy(const char *rest)
 {
-	if(!file || !path || !path[0])
+	if(strncmp(rest, "bad", 3) != 0)
 		return false;
+	if(!rest[3])
+		return true;
+	return rest[3] == '.' && rest[4] && strspn(rest + 4, "0123456789") == strlen(rest + 4);
+}
+
+// Reads up to `size` bytes, fewer only at the end of the file; -1 on failure.
+static ssize_t read_block(int fd, unsigned char *block, size_t size)
+{
+	size_t done = 0;
+	while(done < size)
+	{
+		ssize_t got = read(fd, block + done, size - done);
+		if(got < 0 && errno == EINTR)
+			continue;
+		if(got < 0)
+			return -1;
+		if(got == 0)
+			break;
+		done += (size_t)got;
+	}
+	return (ssize_t)done;
+}
+
+// Whether the descriptor's file holds the bytes of `file`, from its start to
+// its end.
+static bool holds_same_bytes(ALLEGRO_FILE *file, int fd)
+{
+	unsigned char *ours = (unsigned char *)malloc(2 * READ_BLOCK);
+	if(!ours || !al_fseek(file, 0, ALLEGRO_SEEK_SET))
+	{
+		free(ours);
+		return false;
+	}
+	unsigned char *theirs = ours + READ_BLOCK;
+	bool same = true, end = false;
+	while(same && !end)
+	{
+		size_t got = al_fread(file, ours, READ_BLOCK);
+		ssize_t compared = read_block(fd, theirs, READ_BLOCK);
+		same = compared == (ssize_t)got && !memcmp(ours, theirs, got) && !al_ferror(file);
+		end = got < READ_BLOCK;
+	}
+	free(ours);
+	return same;
+}
+
+// The search for a kept copy that holds a file's bytes.
+typedef struct KEPT_COPY_SEARCH
+{
+	ALLEGRO_FILE *file;
+	int64_t size;
+	const char *path;
+	char *found; // the copy's path, once found
+} KEPT_COPY_SEARCH;
+
+static void compare_with_kept_copy(int folder, const char *name, const char *rest, void *data)
+{
+	KEPT_COPY_SEARCH *search = (KEPT_COPY_SEARCH *)data;
+	if(search->found || !names_a_kept_copy(rest))
+		return;
+	int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if(fd < 0)
+		return;
+	struct stat info;
+	if(fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (search->size < 0 || info.st_size == search->size)
+		&& holds_same_bytes(search->file, fd))
+	{
+		size_t size = strlen(search->path) + strlen(rest) + 2;
+		search->found = (char *)malloc(size);
+		if(search->found)
+			snprintf(search->found, size, "%s.%s", search->path, rest);
+	}
+	close(fd);
+}
+
+// Makes a copy of the file under the first free name of the row: 0, or the
+// error; `kept` receives the name.
+static int make_copy(ALLEGRO_FILE *file, const char *path, char **kept)
+{
 	// The copy is as private as the file it keeps.
 	struct stat info;
 	mode_t mode = stat(path, &info) == 0 ? (info.st_mode & 0777) : 0600;
 	int error = EEXIST, fd = -1;
-	char *kept = NULL;
+	*kept = NULL;
 	for(int i = 1; error == EEXIST && i < INT_MAX; i++)
 	{
-		free(kept);
-		kept = kept_copy_name(path, i);
-		fd = kept ? open(kept, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode) : -1;
-		error = fd >= 0 ? 0 : kept ? errno : ENOMEM;
+		free(*kept);
+		*kept = kept_copy_name(path, i);
+		fd = *kept ? open(*kept, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode) : -1;
+		error = fd >= 0 ? 0 : *kept ? errno : ENOMEM;
 	}
 	if(fd >= 0)
 	{
@@ -361,15 +442,33 @@ bool qvf_keep_copy_of_file_f(ALLEGRO_FILE *file, const char *path)
 		if(close(fd) != 0 && !error)
 			error = errno;
 		if(error)
-			unlink(kept);
+			unlink(*kept);
 	}
+	return error;
+}
+
+int qvf_keep_copy_of_file_f(ALLEGRO_FILE *file, const char *path)
+{
+	if(!file || !path || !path[0])
+		return QVF_COPY_NOT_KEPT;
+	KEPT_COPY_SEARCH search = { file, al_fsize(file), path, NULL };
+	qvf_scan_beside(path, compare_with_kept_copy, &search);
+	if(search.found)
+	{
+		printf("%s: damaged, a copy already kept as %s\n", path, search.found);
+		fflush(stdout);
+		free(search.found);
+		return QVF_COPY_KEPT_BEFORE;
+	}
+	char *kept = NULL;
+	int error = make_copy(file, path, &kept);
 	if(error == 0)
 		printf("%s: damaged, a copy kept as %s\n", path, kept);
 	else
 		printf("%s: damaged, and no copy could be kept (%s)\n", path, strerror(error));
 	fflush(stdout);
 	free(kept);
-	return error == 0;
+	return error == 0 ? QVF_COPY_KEPT : QVF_COPY_NOT_KEPT;
 }
 
 /* ---- sounds ---- */

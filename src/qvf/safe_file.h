@@ -64,12 +64,17 @@ ALLEGRO_CONFIG *qvf_load_user_config_file(const char *path, int *status);
 // and where it was kept (or why it could not be). A kept file is never
 // replaced. Only a plain file is moved; false when nothing was moved.
 bool qvf_keep_damaged_file(const char *path);
+// What keeping a copy of a file gave.
+#define QVF_COPY_NOT_KEPT    0 // no whole copy could be kept
+#define QVF_COPY_KEPT        1 // a copy was made
+#define QVF_COPY_KEPT_BEFORE 2 // a copy of the same bytes was already kept
 // Copies an open file, from its start, to the first free name of the same
 // row, for a file that was read but that the next save will write without
-// its damaged part. The copy is made afresh: never over a kept file, never
-// through a link. Prints a line naming the file and where the copy was kept
-// (or why it could not be); false when no whole copy was kept.
-bool qvf_keep_copy_of_file_f(ALLEGRO_FILE *file, const char *path);
+// its damaged part; one file is kept once, so when a file of the row (not a
+// link) already holds its bytes, no other copy is made. The copy is made
+// afresh: never over a kept file, never through a link. Prints a line naming
+// the file and where its copy is (or why none could be kept).
+int qvf_keep_copy_of_file_f(ALLEGRO_FILE *file, const char *path);
 
 // Sound files longer than this are not read.
 #define QVF_MAX_SOUND_FILE_SIZE (64 << 20)

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <ftw.h>
 #include <linux/capability.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -148,6 +149,21 @@ ReadOnlyFolder::~ReadOnlyFolder()
 	honour_file_permissions(false);
 	if(mode)
 		chmod(folder.c_str(), mode);
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+	getrlimit(RLIMIT_FSIZE, &saved);
+	old_handler = signal(SIGXFSZ, SIG_IGN);
+	struct rlimit limit = saved;
+	limit.rlim_cur = bytes;
+	set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+	setrlimit(RLIMIT_FSIZE, &saved);
+	signal(SIGXFSZ, old_handler);
 }
 
 std::vector<std::string> files_beside(const std::string &path)

@@ -3,6 +3,7 @@
 #ifndef TESTS_SUPPORT_FILES_H
 #define TESTS_SUPPORT_FILES_H
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
@@ -55,6 +56,23 @@ class ReadOnlyFolder
   private:
 	std::string folder;
 	mode_t mode = 0;
+};
+
+// While it lives, every write past `bytes` into a file fails (as on a full
+// disk, with "File too large") in this process; `set` is false when that
+// could not be arranged.
+class FileSizeLimit
+{
+  public:
+	explicit FileSizeLimit(rlim_t bytes);
+	~FileSizeLimit();
+	FileSizeLimit(const FileSizeLimit &) = delete;
+	FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+	bool set = false;
+
+  private:
+	struct rlimit saved;
+	void (*old_handler)(int);
 };
 
 // The names in the folder of `path` that begin with its file name and a dot
