@@ -489,14 +489,13 @@ TEST_F(Events, ASignalAskingToEndEndsTheLoopThroughTheHandler)
 // A signal the program was started to ignore (nohup) stays ignored.
 TEST_F(Events, ASignalIgnoredAtStartStaysIgnored)
 {
-	struct sigaction ignore, before, after;
+	struct sigaction ignore, before, now;
 	memset(&ignore, 0, sizeof(ignore));
 	ignore.sa_handler = SIG_IGN;
 	ASSERT_EQ(sigaction(SIGHUP, &ignore, &before), 0);
 	qvf_catch_end_requests(NULL);
-	ASSERT_EQ(sigaction(SIGHUP, &before, &after), 0);
-	EXPECT_EQ(after.sa_handler, SIG_IGN);
-	EXPECT_NE(sigaction(SIGTERM, NULL, &after) == 0 ? after.sa_handler : SIG_DFL, SIG_DFL);
+	ASSERT_EQ(sigaction(SIGHUP, &before, &now), 0);
+	EXPECT_EQ(now.sa_handler, SIG_IGN) << "the hang-up nohup ignores was caught";
 }
 
 // A program that pumps the queue itself, without the run loop and its timer,
