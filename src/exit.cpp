@@ -36,7 +36,7 @@ static bool in_game(int state)
 	}
 }
 
-void sk_exit(void)
+void sk_save_at_exit(void)
 {
 	sk_save_config();
 	// Closing the window during a game ends the program without leaving the
@@ -44,6 +44,11 @@ void sk_exit(void)
 	// last save failed (a full disk), which would otherwise be lost.
 	if(in_game(shown_state()) || sk_profile_save_failed())
 		sk_save_profile_file();
+}
+
+void sk_exit(void)
+{
+	sk_save_at_exit();
 
 	// The leaderboard worker is joined here, before anything is freed.
 	sk_free_leaderboard_data();

@@ -106,6 +106,10 @@ bool sk_initialize(int argc, char **argv)
 		return false;
 	}
 
+	// The options and profiles are loaded: from now on a display gone from
+	// under the program saves them before it ends.
+	qvf_set_display_lost_save(sk_save_at_exit);
+
 	sk_entered_text_ustr = al_ustr_new("\\_");
 	if(!sk_entered_text_ustr)
 		return false;

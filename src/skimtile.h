@@ -17,6 +17,10 @@ void sk_event_handler(ALLEGRO_EVENT *event, void *data);
 void sk_close(void);
 void sk_answer_waiting_close(void);
 
+// What ending the program saves, however it ends (the window closed, a
+// logout, an interrupt, the display gone): the options, and the profiles when
+// a game was under way or their last save failed. sk_exit saves it first.
+void sk_save_at_exit(void);
 void sk_exit(void);
 
 #endif

@@ -2,6 +2,7 @@
 // and without a display.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
+#include <signal.h>
 #include <string.h>
 #include <unistd.h>
 #include <algorithm>
@@ -400,6 +401,101 @@ TEST_F(Events, InstalledHandlerSeesEveryEvent)
 	EXPECT_TRUE(al_is_event_queue_empty(qvf_queue));
 	al_unregister_event_source(qvf_queue, &source);
 	al_destroy_user_event_source(&source);
+}
+
+// A logout's SIGTERM, a hang-up or an interrupt reaches the installed handler
+// as one request to end, on the main loop's thread, and the built-in answer
+// ends the loop as the window's close does (the settings saved), with no tick
+// after it. The loop ends too when the signal comes while no event comes at
+// all (the timer stopped, as while drawing is halted): an event the test
+// sends a minute later stands in for a wake-up the loop must not need.
+static std::vector<int> end_requests;
+static int end_signal_sent;
+static bool signal_from_idle_loop;
+static ALLEGRO_EVENT_SOURCE wake_source;
+static ALLEGRO_THREAD *late_signal = NULL;
+
+static void *signal_later(ALLEGRO_THREAD *thread, void *)
+{
+	al_rest(0.3);
+	kill(getpid(), end_signal_sent);
+	for(int i = 0; i < 600 && !al_get_thread_should_stop(thread); i++)
+		al_rest(0.1);
+	ALLEGRO_EVENT event;
+	memset(&event, 0, sizeof(event));
+	event.type = 1024;
+	if(!al_get_thread_should_stop(thread))
+		al_emit_user_event(&wake_source, &event, NULL);
+	return NULL;
+}
+
+static void raise_end_signal(void *)
+{
+	if(++logic_calls != 3)
+		return;
+	if(!signal_from_idle_loop)
+	{
+		raise(end_signal_sent);
+		return;
+	}
+	al_stop_timer(qvf_timer);
+	late_signal = al_create_thread(signal_later, NULL);
+	if(late_signal)
+		al_start_thread(late_signal);
+}
+
+static void note_end_requests(ALLEGRO_EVENT *event, void *)
+{
+	if(event->type == QVF_EVENT_END_REQUEST)
+		end_requests.push_back((int)event->user.data1);
+	qvf_event_handler(event);
+}
+
+TEST_F(Events, ASignalAskingToEndEndsTheLoopThroughTheHandler)
+{
+	al_init_user_event_source(&wake_source);
+	al_register_event_source(qvf_queue, &wake_source);
+	qvf_set_event_handler(note_end_requests);
+	qvf_logic_proc = raise_end_signal;
+	const struct
+	{
+		int signal;
+		bool idle;
+	} cases[] = { { SIGTERM, false }, { SIGHUP, false }, { SIGINT, false }, { SIGTERM, true } };
+	for(const auto &c : cases)
+	{
+		SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.idle ? ", the loop idle" : ""));
+		unlink(qvf_config_filename);
+		end_requests.clear();
+		logic_calls = 0;
+		end_signal_sent = c.signal;
+		signal_from_idle_loop = c.idle;
+		qvf_quit = false;
+		double started = al_get_time();
+		qvf_run();
+		EXPECT_LT(al_get_time() - started, 30.0) << "the loop waited for an event to see the request";
+		EXPECT_EQ(end_requests, std::vector<int>{ c.signal });
+		EXPECT_EQ(logic_calls, 3) << "no tick after the request";
+		EXPECT_TRUE(qvf_quit);
+		EXPECT_EQ(access(qvf_config_filename, F_OK), 0) << "qvf_exit saved the settings";
+		if(late_signal)
+			al_destroy_thread(late_signal);
+		late_signal = NULL;
+	}
+	al_unregister_event_source(qvf_queue, &wake_source);
+	al_destroy_user_event_source(&wake_source);
+}
+
+// A signal the program was started to ignore (nohup) stays ignored.
+TEST_F(Events, ASignalIgnoredAtStartStaysIgnored)
+{
+	struct sigaction ignore, before, now;
+	memset(&ignore, 0, sizeof(ignore));
+	ignore.sa_handler = SIG_IGN;
+	ASSERT_EQ(sigaction(SIGHUP, &ignore, &before), 0);
+	qvf_catch_end_requests(NULL);
+	ASSERT_EQ(sigaction(SIGHUP, &before, &now), 0);
+	EXPECT_EQ(now.sa_handler, SIG_IGN) << "the hang-up nohup ignores was caught";
 }
 
 // A program that pumps the queue itself, without the run loop and its timer,

@@ -23,7 +23,7 @@ LAYERS = [
         "qvf/globals", "qvf/qvf", "qvf/gfx_mode", "qvf/input", "qvf/view", "qvf/draw", "qvf/bitmap",
         "qvf/resource", "qvf/atlas", "qvf/font", "qvf/animation", "qvf/music", "qvf/sound", "qvf/gui",
         "qvf/rng", "qvf/file", "qvf/file_utils", "qvf/safe_file", "qvf/menu", "qvf/windows", "qvf/android",
-        "qvf/debug", "qvf/qvnet", "qvf/leaderboard", "qvf/collision",
+        "qvf/debug", "qvf/qvnet", "qvf/leaderboard", "qvf/collision", "qvf/end_request",
     ]),
     ("toolkit", ["framework"], [
         "qvf/tilemap", "qvf/collision_tilemap", "qvf/vector", "qvf/controller", "qvf/primitives",

@@ -6,7 +6,7 @@ PACKAGES="build-essential cmake pkg-config python3
 liballegro5-dev liballegro-acodec5-dev liballegro-audio5-dev liballegro-image5-dev
 liballegro-ttf5-dev liballegro-dialog5-dev libcurl4-openssl-dev libvorbis-dev
 libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
-xvfb xauth xdotool x11-utils scowl fonts-dejavu-core fonts-roboto-unhinted libsqlite3-dev locales-all openssl"
+libx11-dev xvfb xauth xdotool x11-utils scowl fonts-dejavu-core fonts-roboto-unhinted libsqlite3-dev locales-all openssl"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -12,6 +12,7 @@
 #include "qvf/atlas.h"
 #include "qvf/menu.h"
 #include "qvf/android.h"
+#include "qvf/end_request.h"
 #include "qvf/safe_file.h"
 #include "qvf/sound.h"
 
@@ -64,6 +65,9 @@ int qvf_halted = 0;
 
 static double qvf_ticks_per_second = 60.0;
 static QVF_DISPLAY_SETUP_PROC display_setup_proc = NULL;
+static QVF_SAVE_PROC display_lost_save = NULL;
+// The main loop has ended: the program's own shut-down does the saving now.
+static bool run_over = false;
 static void forget_waiting_events(void);
 
 static const char *const QVF_SECTION = "QVF";
@@ -634,6 +638,18 @@ static void register_sources(void)
 	al_register_event_source(qvf_queue, al_get_timer_event_source(qvf_timer));
 }
 
+// What a lost display saves while the program runs: the program's own
+// files, then the settings (without the window's place, which would ask the
+// display).
+static void save_for_lost_display(void)
+{
+	if(run_over)
+		return;
+	if(display_lost_save)
+		display_lost_save();
+	qvf_save_config();
+}
+
 static void find_user_folders(const char *name)
 {
 	al_set_app_name(name);
@@ -657,6 +673,8 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 	qvf_quit = false;
 	qvf_already_running = false;
 	qvf_halted = 0;
+	display_lost_save = NULL;
+	run_over = false;
 	forget_waiting_events();
 	free(qvf_developer_name);
 	free(qvf_package_name);
@@ -695,6 +713,10 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 	install_devices(flags);
 	al_init_primitives_addon();
 	al_init_native_dialog_addon();
+	// The settings are in hand: a request to end may come from now on. After
+	// the dialog add-on, whose toolkit puts a handler of its own (which ends
+	// the process at once) in place for the X server gone.
+	qvf_catch_end_requests(save_for_lost_display);
 
 	snprintf(qvf_window_title, sizeof(qvf_window_title), "%s", name);
 	al_set_new_window_title(qvf_window_title);
@@ -741,6 +763,11 @@ bool qvf_initialize(const char *name, int width, int height, double ticks_per_se
 void qvf_set_display_setup(QVF_DISPLAY_SETUP_PROC proc)
 {
 	display_setup_proc = proc;
+}
+
+void qvf_set_display_lost_save(QVF_SAVE_PROC proc)
+{
+	display_lost_save = proc;
 }
 
 void qvf_exit(void)
@@ -848,10 +875,31 @@ void qvf_dispatch_event(ALLEGRO_EVENT *event)
 		hand_on_waiting_events();
 }
 
+// How long the loop waits for an event before it looks again for a request to
+// end: a signal wakes no queue, and the timer stops while drawing is halted.
+static const double END_CHECK_SECONDS = 0.1;
+
+// A signal's request to end goes to the program as an event, here on the
+// main thread; a lost display ends the process here, before a frame is drawn.
+static void answer_end_requests(void)
+{
+	if(qvf_display_lost())
+		qvf_end_for_lost_display();
+	int number = qvf_take_end_request();
+	if(!number)
+		return;
+	ALLEGRO_EVENT event;
+	memset(&event, 0, sizeof(event));
+	event.type = QVF_EVENT_END_REQUEST;
+	event.user.data1 = number;
+	handle_event(&event);
+}
+
 void qvf_run(void)
 {
 	al_start_timer(qvf_timer);
 	stop_wake_timer();
+	run_over = false;
 	while(!qvf_quit)
 	{
 		if(qvf_queued_call_proc)
@@ -865,8 +913,9 @@ void qvf_run(void)
 				break;
 		}
 		ALLEGRO_EVENT event;
-		al_wait_for_event(qvf_queue, &event);
-		qvf_dispatch_event(&event);
+		if(al_wait_for_event_timed(qvf_queue, &event, END_CHECK_SECONDS))
+			qvf_dispatch_event(&event);
+		answer_end_requests();
 		if(qvf_need_redraw && al_is_event_queue_empty(qvf_queue))
 			qvf_render(true);
 		if(qvf_halted == 1)
@@ -879,6 +928,7 @@ void qvf_run(void)
 	al_stop_timer(qvf_timer);
 	al_flush_event_queue(qvf_queue);
 	forget_waiting_events();
+	run_over = true;
 }
 
 void qvf_render(bool flip)
@@ -1006,6 +1056,7 @@ void qvf_event_handler(ALLEGRO_EVENT *event)
 	case ALLEGRO_EVENT_DISPLAY_HALT_DRAWING: halt_event(); break;
 	case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING: resume_event(event->display.source); break;
 	case ALLEGRO_EVENT_MENU_CLICK: qvf_process_menu_click((int)event->user.data1, qvf_user_data); break;
+	case QVF_EVENT_END_REQUEST: qvf_exit(); break;
 	default: break;
 	}
 }

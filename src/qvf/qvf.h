@@ -7,9 +7,10 @@
 #include <allegro5/allegro.h>
 #include <stdbool.h>
 
-#include "qvf/gfx_mode.h" // IWYU pragma: export
-#include "qvf/globals.h"  // IWYU pragma: export
-#include "qvf/input.h"    // IWYU pragma: export
+#include "qvf/gfx_mode.h"    // IWYU pragma: export
+#include "qvf/end_request.h" // IWYU pragma: export
+#include "qvf/globals.h"     // IWYU pragma: export
+#include "qvf/input.h"       // IWYU pragma: export
 
 struct QVF_VIEW;
 
@@ -69,6 +70,14 @@ void qvf_read_settings(const ALLEGRO_CONFIG *config);
 // keys the display is made from, so that the display is made once, in that
 // mode, instead of made and then changed or replaced. Used once; NULL for none.
 void qvf_set_display_setup(QVF_DISPLAY_SETUP_PROC proc);
+// What the program saves of its own when the X server goes away under it
+// before its main loop has ended (the framework then saves its settings too,
+// and the process ends with QVF_DISPLAY_LOST_STATUS): called on the main
+// thread, or on the thread that met the loss when the main thread is held
+// inside the platform library. Only what it can save without a display; NULL
+// for nothing. A program that has not yet loaded what it would save sets it
+// once it has.
+void qvf_set_display_lost_save(QVF_SAVE_PROC proc);
 bool qvf_initialize(const char *name, int width, int height, double ticks_per_second, QVF_LOGIC_PROC logic,
 	QVF_RENDER_PROC render, int flags, void *data);
 int qvf_set_gfx_mode(int width, int height, int flags);
@@ -82,7 +91,10 @@ float qvf_distance(float x1, float y1, float x2, float y2);
 bool qvf_setup_directories(ALLEGRO_PATH *folder);
 void handle_view_resize(void);
 
-// Main loop and events.
+// Main loop and events. A signal asking the program to end (SIGTERM, SIGHUP,
+// SIGINT) reaches the installed handler as a QVF_EVENT_END_REQUEST, on the
+// main thread, within a tenth of a second however idle the loop is;
+// qvf_event_handler answers it with qvf_exit.
 void qvf_run(void);
 void qvf_render(bool flip);
 void qvf_event_handler(ALLEGRO_EVENT *event);
