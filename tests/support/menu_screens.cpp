@@ -1,5 +1,7 @@
-// What a program test sees of the game's screens: the menus' places, built
-// here by the game's own menu builders, and which screen a picture shows.
+// What a program test sees of the game's screens: the menus' places and
+// captions, built here by the game's own menu builders, the letters their
+// tiles show, drawn here as the game draws them, and which screen a picture
+// shows, read from those letters.
 #include "support/menu_screens.h"
 
 #include <math.h>
@@ -7,10 +9,17 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <set>
+#include <tuple>
+
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
+#include <allegro5/allegro_ttf.h>
 #include <gtest/gtest.h>
 
+#include "assets.h"
 #include "end_menus.h"
 #include "front_end.h"
 #include "game.h"
@@ -33,6 +42,144 @@ std::map<std::string, std::vector<MENU_PLACE>> menu_places;
 namespace
 {
 
+/* The letters a tile can show. */
+
+// A tile's letter as the game draws it on a tile `size` across: how much of
+// each pixel of the tile it covers, row by row. `source` is the caption's
+// bytes that make the tile (a character, or an escape pair such as "\|").
+typedef struct GLYPH
+{
+	int size;
+	std::string source;
+	std::vector<float> ink;
+	std::vector<std::pair<int, float>> marks; // the pixels it covers, by index
+	bool blank;
+} GLYPH;
+
+std::vector<GLYPH> glyphs;
+
+int find_glyph(int size, const std::string &source)
+{
+	for(size_t i = 0; i < glyphs.size(); i++)
+		if(glyphs[i].size == size && glyphs[i].source == source)
+			return (int)i;
+	return -1;
+}
+
+// Draws one tile's letter through the game's own element drawing, its tile
+// left out, in white on nothing, and keeps what it covers. The game's fonts
+// must be in sk_font.
+void draw_glyph(int size, const std::string &source)
+{
+	QVF_GUI *gui = qvf_create_gui(0, 0);
+	ALLEGRO_FONT **font = size == SK_MENU_SMALL_TILE ? &sk_font[SK_FONT_SMALL] : &sk_font[SK_FONT_MEDIUM];
+	ALLEGRO_BITMAP *target = al_create_bitmap(size, size);
+	if(!gui || !target
+		|| !qvf_add_gui_text_element(gui, NULL, source.c_str(), font, 0, 0, al_map_rgb(255, 255, 255), 0))
+	{
+		qvf_destroy_gui(gui);
+		al_destroy_bitmap(target);
+		return;
+	}
+	ALLEGRO_BITMAP *tile = sk_bitmap[SK_BITMAP_TILE], *before = al_get_target_bitmap();
+	sk_bitmap[SK_BITMAP_TILE] = NULL;
+	al_set_target_bitmap(target);
+	al_clear_to_color(al_map_rgba(0, 0, 0, 0));
+	sk_menu_render_element(gui, 0, true);
+	sk_bitmap[SK_BITMAP_TILE] = tile;
+	GLYPH glyph = { size, source, std::vector<float>((size_t)size * size), {}, true };
+	for(int y = 0; y < size; y++)
+		for(int x = 0; x < size; x++)
+		{
+			float r, g, b, a;
+			al_unmap_rgba_f(al_get_pixel(target, x, y), &r, &g, &b, &a);
+			glyph.ink[(size_t)y * size + x] = a;
+			if(a > 0.01f)
+				glyph.marks.push_back({ y * size + x, a });
+			glyph.blank = glyph.blank && a < 0.05f;
+		}
+	al_set_target_bitmap(before);
+	al_destroy_bitmap(target);
+	qvf_destroy_gui(gui);
+	glyphs.push_back(glyph);
+}
+
+// The caption's bytes that make each of its tiles.
+std::vector<std::string> caption_tiles(const std::string &caption)
+{
+	std::vector<std::string> tiles;
+	int count = sk_menu_get_element_characters(caption.c_str());
+	for(int k = 0, from = 0; k < count; k++)
+	{
+		int to = sk_menu_get_element_prefix_size(caption.c_str(), k + 1);
+		tiles.push_back(caption.substr(from, to - from));
+		from = to;
+	}
+	return tiles;
+}
+
+void learn_caption(int size, const std::string &caption)
+{
+	for(const std::string &source : caption_tiles(caption))
+		if(find_glyph(size, source) < 0)
+			draw_glyph(size, source);
+}
+
+// Every printable character and every escape a caption can hold, on both
+// tile sizes; a caption's other characters are added as its menu is kept.
+void learn_alphabet(void)
+{
+	for(int size : { SK_MENU_SMALL_TILE, SK_MENU_BIG_TILE })
+	{
+		std::string all;
+		for(char c = ' '; c <= '~'; c++)
+			all += c == '\\' ? std::string("\\\\") : std::string(1, c);
+		all += "\\+\\-\\.\\>\\|\\_";
+		learn_caption(size, all);
+	}
+}
+
+// The game's two menu fonts from the generated data tree, put in sk_font
+// while the menus are built, and what sk_font held before.
+typedef struct MENU_FONTS
+{
+	ALLEGRO_FONT *kept[2], *own[2];
+} MENU_FONTS;
+
+bool open_menu_fonts(MENU_FONTS *fonts)
+{
+	fonts->kept[0] = sk_font[SK_FONT_MEDIUM];
+	fonts->kept[1] = sk_font[SK_FONT_SMALL];
+	fonts->own[0] = fonts->own[1] = NULL;
+	if(!al_init_font_addon() || !al_init_ttf_addon())
+		return false;
+	const char *file = SKIMTILE_BINARY_DIR "/data/fonts/teen.ttf";
+	int flags = al_get_new_bitmap_flags();
+	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP | ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
+	fonts->own[0] = sk_font[SK_FONT_MEDIUM] = al_load_ttf_font(file, 24, 0);
+	fonts->own[1] = sk_font[SK_FONT_SMALL] = al_load_ttf_font(file, 14, 0);
+	al_set_new_bitmap_flags(flags);
+	return fonts->own[0] && fonts->own[1];
+}
+
+void close_menu_fonts(MENU_FONTS *fonts)
+{
+	sk_font[SK_FONT_MEDIUM] = fonts->kept[0];
+	sk_font[SK_FONT_SMALL] = fonts->kept[1];
+	for(ALLEGRO_FONT *font : fonts->own)
+		if(font)
+			al_destroy_font(font);
+}
+
+/* Keeping the menus. */
+
+// A setting's value, a board's row and the name being typed: an element that
+// can be lit but does nothing, or the name entry's own text.
+bool shows_a_value(const QVF_GUI_ELEMENT *e)
+{
+	return (!(e->flags & QVF_GUI_STATIC) && !e->proc) || e->text == sk_entered_text;
+}
+
 void keep_places(const std::string &name, int id)
 {
 	std::vector<MENU_PLACE> points;
@@ -42,9 +189,23 @@ void keep_places(const std::string &name, int id)
 		QVF_GUI_ELEMENT *e = &gui->element[i];
 		float w = sk_menu_get_element_width(e), h = sk_menu_get_element_height(e);
 		float left = gui->ox + e->ox - ((e->flags & QVF_GUI_CENTRED) ? w / 2 : 0);
-		bool drawn = e->type == QVF_GUI_ELEMENT_TYPE_TEXT && e->text && e->text[0] && w > 0;
-		bool centred = (e->flags & QVF_GUI_CENTRED) != 0, selectable = !(e->flags & QVF_GUI_STATIC);
-		points.push_back({ left + w / 2, gui->oy + e->oy + h / 2, w / 2, h / 2, drawn, centred, selectable });
+		bool text = e->type == QVF_GUI_ELEMENT_TYPE_TEXT && e->text;
+		MENU_PLACE place;
+		place.x = left + w / 2;
+		place.y = gui->oy + e->oy + h / 2;
+		place.half_w = w / 2;
+		place.half_h = h / 2;
+		place.drawn = text && e->text[0] && w > 0;
+		place.centred = (e->flags & QVF_GUI_CENTRED) != 0;
+		place.selectable = !(e->flags & QVF_GUI_STATIC);
+		place.caption = text ? e->text : "";
+		place.size = (int)h;
+		place.white = e->color.r > 0.5f;
+		place.value = shows_a_value(e);
+		place.row_only = (e->flags & QVF_GUI_ROW_ONLY) != 0;
+		if(place.drawn)
+			learn_caption(place.size, place.caption);
+		points.push_back(place);
 	}
 	menu_places[name] = points;
 }
@@ -88,21 +249,9 @@ void keep_pages(int count)
 	}
 }
 
-} // namespace
-
-void menu_screens_build(const std::vector<std::string> &profiles)
-{
-	static SK_PROFILES table;
-	memset(&table, 0, sizeof(table));
-	for(size_t i = 0; i < profiles.size() && i < SK_MAX_PROFILES; i++)
-	{
-		snprintf(table.profile[i].name, SK_PROFILE_NAME_SIZE, "%s", profiles[i].c_str());
-		table.count++;
-	}
-	menu_screens_build_for(&table);
-}
-
-void menu_screens_build_for(const SK_PROFILES *table)
+// The menus of the title and of play, the pages of each profile of `table`,
+// the prompts and the ends of a game, as the program builds them.
+void keep_menus(const SK_PROFILES *table)
 {
 	front_fakes_reset();
 	memset(&sk_game, 0, sizeof(sk_game));
@@ -186,6 +335,95 @@ void menu_screens_build_for(const SK_PROFILES *table)
 	sk_title_exit();
 }
 
+/* How one menu stands to another. */
+
+// An element as the reader checks it: its caption on its tiles, in its
+// letters' colour.
+typedef struct SHOWN_CAPTION
+{
+	std::string caption;
+	int size, left, top;
+	bool white;
+	bool operator<(const SHOWN_CAPTION &o) const { return key() < o.key(); }
+	bool operator==(const SHOWN_CAPTION &o) const { return key() == o.key(); }
+	std::tuple<std::string, int, int, int, bool> key() const { return { caption, size, left, top, white }; }
+} SHOWN_CAPTION;
+
+// Whether the reader checks an element when it tells a menu: a caption that
+// shows whatever the pointer does, and that is no value.
+bool checked(const MENU_PLACE &p)
+{
+	return p.drawn && !p.value && !p.row_only;
+}
+
+std::set<SHOWN_CAPTION> checked_captions(const std::vector<MENU_PLACE> &menu)
+{
+	std::set<SHOWN_CAPTION> all;
+	for(const MENU_PLACE &p : menu)
+		if(checked(p))
+			all.insert({ p.caption, p.size, (int)lroundf(p.x - p.half_w), (int)lroundf(p.y - p.half_h), p.white });
+	return all;
+}
+
+// Each menu's checked captions, kept once the menus are built.
+std::map<std::string, std::set<SHOWN_CAPTION>> shown_captions;
+
+void keep_shown_captions(void)
+{
+	shown_captions.clear();
+	for(const auto &menu : menu_places)
+		shown_captions[menu.first] = checked_captions(menu.second);
+}
+
+} // namespace
+
+void menu_screens_build(const std::vector<std::string> &profiles)
+{
+	static SK_PROFILES table;
+	memset(&table, 0, sizeof(table));
+	for(size_t i = 0; i < profiles.size() && i < SK_MAX_PROFILES; i++)
+	{
+		snprintf(table.profile[i].name, SK_PROFILE_NAME_SIZE, "%s", profiles[i].c_str());
+		table.count++;
+	}
+	menu_screens_build_for(&table);
+}
+
+void menu_screens_build_for(const SK_PROFILES *table)
+{
+	menu_places.clear();
+	MENU_FONTS fonts;
+	bool opened = open_menu_fonts(&fonts);
+	EXPECT_TRUE(opened) << "the generated data tree's font " SKIMTILE_BINARY_DIR "/data/fonts/teen.ttf";
+	if(opened)
+	{
+		int flags = al_get_new_bitmap_flags();
+		al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+		if(glyphs.empty())
+			learn_alphabet();
+		keep_menus(table);
+		al_set_new_bitmap_flags(flags);
+	}
+	close_menu_fonts(&fonts);
+	keep_shown_captions();
+}
+
+bool menu_screens_ready(void)
+{
+	if(!menu_places.empty())
+		return true;
+	if(!al_is_system_installed() && !al_init())
+		return false;
+	al_init_image_addon();
+	menu_screens_build();
+	return !menu_places.empty();
+}
+
+std::string menu_screens_levels(int mode, bool unlocked, int page)
+{
+	return "levels/" + std::to_string(mode) + "/" + (unlocked ? "unlocked" : "locked") + "/" + std::to_string(page);
+}
+
 namespace
 {
 
@@ -216,116 +454,249 @@ float share(const WINDOW_SHOT &s, float x0, float y0, float x1, float y1, bool (
 	return all ? (float)window_shot_count(&s, x0, y0, x1, y1, test) / all : 0;
 }
 
+float luminance(uint32_t p)
+{
+	return ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0f;
+}
+
+/* Reading a tile. */
+
+// The part of a tile that its letter may cover: inside its rim and above its
+// lower edge's shading.
+const int RIM = 2, LOWER_EDGE = 4;
+
+bool covered_part(int x, int y, int size)
+{
+	return x >= RIM && x < size - RIM && y >= RIM && y < size - LOWER_EDGE;
+}
+
+// The face of a tile in full light is well above this brightness, and the
+// ink of its letters well away from it; a tile that is fading in or out is
+// not read.
+const float LEAST_FACE = 75, LEAST_CONTRAST = 40;
+
+// Ink this faint counts for none: the face's own shading.
+const float FAINT = 0.15f;
+
+// A tile reads as a letter when its ink is like that letter's, at the
+// letter's place or a pixel off it, and like no other letter more; as a blank
+// tile when next to none of it is as dark as a letter's strokes (what lies
+// under a tile shows faintly through it: a board's letters under a menu over
+// play).
+const float LEAST_LIKENESS = 0.6f, STROKE = 0.5f, MOST_BLANK_STROKES = 0.01f;
+// Letters this close in likeness are too alike to be told apart on a tile
+// with something showing through it ("l" and "f" of the small font); no
+// caption differs from another by such a letter alone.
+const float CLOSE = 0.02f;
+
+// One tile of the picture as the reader sees it: whether a tile in full light
+// shows there, and how it is covered by letters of its colour (per virtual
+// pixel, how far it has gone from the tile's face towards black or white, 0
+// to 1, row by row), with the count, sum and sum of squares of that ink over
+// the part a letter may cover, and how many of its pixels there are strokes.
+typedef struct TILE_SEEN
+{
+	bool shown;
+	std::vector<float> ink;
+	double n, sum, squares;
+	int strokes;
+} TILE_SEEN;
+
+// A picture being read, with the tiles seen and the letters read so far:
+// menus share places and letters.
+typedef struct READING
+{
+	const WINDOW_SHOT *shot;
+	std::map<std::vector<int>, TILE_SEEN> tiles;
+	std::map<std::vector<int>, bool> letters;
+} READING;
+
+// Sees the tile `size` across with its top left at virtual (left, top); a
+// window larger than the screen is averaged down to it.
+void see_tile(const WINDOW_SHOT &shot, int left, int top, int size, bool white, TILE_SEEN *seen)
+{
+	float scale = window_shot_scale(&shot);
+	int n = scale > 1 ? (int)ceilf(scale) : 1;
+	std::vector<float> light((size_t)size * size), inner;
+	for(int y = 0; y < size; y++)
+		for(int x = 0; x < size; x++)
+		{
+			float sum = 0;
+			for(int j = 0; j < n; j++)
+				for(int i = 0; i < n; i++)
+					sum += luminance(window_shot_at(&shot, left + x + (i + 0.5f) / n, top + y + (j + 0.5f) / n));
+			float l = light[(size_t)y * size + x] = sum / (n * n);
+			if(covered_part(x, y, size))
+				inner.push_back(l);
+		}
+	// The face is what most of the tile shows: letters cover far less of it.
+	std::sort(inner.begin(), inner.end());
+	float face = inner[(size_t)(inner.size() * (white ? 0.3f : 0.7f))], letters = white ? 255 : 0;
+	*seen = TILE_SEEN{ face >= LEAST_FACE && fabsf(letters - face) >= LEAST_CONTRAST, {}, 0, 0, 0, 0 };
+	if(!seen->shown)
+		return;
+	seen->ink.assign(light.size(), 0);
+	for(int y = 0; y < size; y++)
+		for(int x = 0; x < size; x++)
+		{
+			float a = (light[(size_t)y * size + x] - face) / (letters - face);
+			a = a < FAINT ? 0 : a > 1 ? 1 : (a - FAINT) / (1 - FAINT);
+			seen->ink[(size_t)y * size + x] = a;
+			if(!covered_part(x, y, size))
+				continue;
+			seen->n++;
+			seen->sum += a;
+			seen->squares += a * a;
+			seen->strokes += a > STROKE;
+		}
+}
+
+const TILE_SEEN &tile_at(READING *reading, int left, int top, int size, bool white)
+{
+	std::vector<int> key = { left, top, size, white };
+	auto known = reading->tiles.find(key);
+	if(known != reading->tiles.end())
+		return known->second;
+	TILE_SEEN &seen = reading->tiles[key];
+	see_tile(*reading->shot, left, top, size, white, &seen);
+	return seen;
+}
+
+// How alike a tile's ink is to a letter moved by (dx, dy): their correlation
+// over the part of the tile a letter may cover, -1 to 1 (0 when either is
+// blank there).
+float likeness(const TILE_SEEN &tile, const GLYPH &glyph, int dx, int dy)
+{
+	int size = glyph.size;
+	double sum = 0, squares = 0, both = 0;
+	for(const std::pair<int, float> &mark : glyph.marks)
+	{
+		int x = mark.first % size + dx, y = mark.first / size + dy;
+		if(!covered_part(x, y, size))
+			continue;
+		sum += mark.second;
+		squares += mark.second * mark.second;
+		both += tile.ink[(size_t)y * size + x] * mark.second;
+	}
+	double n = tile.n, spread = (n * tile.squares - tile.sum * tile.sum) * (n * squares - sum * sum);
+	return spread > 1e-9 ? (float)((n * both - tile.sum * sum) / sqrt(spread)) : 0;
+}
+
+// How alike the ink is to the letter at its best place, a pixel off at most;
+// that place kept.
+float best_likeness(const TILE_SEEN &tile, const GLYPH &glyph, int *best_dx, int *best_dy)
+{
+	float best = -1;
+	for(int dy = -1; dy <= 1; dy++)
+		for(int dx = -1; dx <= 1; dx++)
+		{
+			float l = likeness(tile, glyph, dx, dy);
+			if(l > best)
+			{
+				best = l;
+				*best_dx = dx;
+				*best_dy = dy;
+			}
+		}
+	return best;
+}
+
+// Whether the tile reads as letter `expected`; with `against_others`, also
+// as no other letter of its size: none fits it better, at that letter's
+// place or at its own.
+bool reads_as(const TILE_SEEN &tile, int expected, bool against_others)
+{
+	const GLYPH &glyph = glyphs[expected];
+	if(!tile.shown)
+		return false;
+	if(glyph.blank)
+		return tile.strokes <= MOST_BLANK_STROKES * tile.n;
+	int dx = 0, dy = 0;
+	float own = best_likeness(tile, glyph, &dx, &dy);
+	if(own < LEAST_LIKENESS)
+		return false;
+	for(size_t i = 0; against_others && i < glyphs.size(); i++)
+	{
+		const GLYPH &other = glyphs[i];
+		if((int)i == expected || other.size != glyph.size || other.blank || other.ink == glyph.ink)
+			continue;
+		if(likeness(tile, other, dx, dy) > own + CLOSE || likeness(tile, other, 0, 0) > own + CLOSE)
+			return false;
+	}
+	return true;
+}
+
+bool letter_reads(READING *reading, int left, int top, int size, bool white, int glyph, bool against_others)
+{
+	std::vector<int> key = { left, top, size, white, glyph, against_others };
+	auto known = reading->letters.find(key);
+	if(known != reading->letters.end())
+		return known->second;
+	return reading->letters[key] = reads_as(tile_at(reading, left, top, size, white), glyph, against_others);
+}
+
+// Whether `caption`, laid out as the game lays it out in the element's place,
+// shows in the picture. The first pass only checks each tile against its own
+// letter, which rules most screens out at their first tile; the second
+// (`against_others`) compares each tile with every other letter too.
+bool place_reads(READING *reading, const MENU_PLACE &place, const std::string &caption, bool against_others)
+{
+	std::vector<std::string> tiles = caption_tiles(caption);
+	int width = (int)tiles.size() * place.size;
+	int left = (int)lroundf(place.centred ? place.x - width / 2 : place.x - place.half_w);
+	int top = (int)lroundf(place.y - place.half_h);
+	for(size_t k = 0; k < tiles.size(); k++)
+	{
+		int glyph = find_glyph(place.size, tiles[k]);
+		if(glyph < 0
+			|| !letter_reads(reading, left + (int)k * place.size, top, place.size, place.white, glyph, against_others))
+			return false;
+	}
+	return !tiles.empty();
+}
+
+// Whether every checked element of the menu shows its caption.
+bool menu_reads(READING *reading, const std::vector<MENU_PLACE> &menu)
+{
+	bool any = false;
+	for(bool against_others : { false, true })
+		for(const MENU_PLACE &place : menu)
+		{
+			if(!checked(place))
+				continue;
+			if(!place_reads(reading, place, place.caption, against_others))
+				return false;
+			any = true;
+		}
+	return any;
+}
+
 } // namespace
+
+bool menu_screens_reads(const WINDOW_SHOT &shot, const std::string &name, int element, const std::string &caption)
+{
+	auto menu = menu_places.find(name);
+	if(menu == menu_places.end() || element < 0 || element >= (int)menu->second.size() || shot.pixels.empty())
+		return false;
+	READING reading = { &shot, {}, {} };
+	const MENU_PLACE &place = menu->second[element];
+	return place_reads(&reading, place, caption, false) && place_reads(&reading, place, caption, true);
+}
+
+bool menu_screens_shows_menu(const WINDOW_SHOT &shot, const std::string &name)
+{
+	auto menu = menu_places.find(name);
+	if(menu == menu_places.end() || shot.pixels.empty())
+		return false;
+	READING reading = { &shot, {}, {} };
+	return menu_reads(&reading, menu->second);
+}
 
 bool menu_screens_still(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 {
 	return earlier.width == now.width && earlier.height == now.height && now.width > 0
 		&& fabs(window_shot_luminance(now) - window_shot_luminance(earlier)) < 1.0
 		&& window_shot_changed(now, earlier) < 0.1f;
-}
-
-namespace
-{
-
-bool inside(const MENU_PLACE &place, float x, float y)
-{
-	return x >= place.x - place.half_w && x <= place.x + place.half_w && y >= place.y - place.half_h
-		&& y <= place.y + place.half_h;
-}
-
-// The share of tile faces in a square an element's height across around
-// virtual x on the element's middle line, `band` pixels above and below it.
-float tile_share(const WINDOW_SHOT &shot, const MENU_PLACE &place, float x, float band)
-{
-	return share(shot, x - place.half_h, place.y - band, x + place.half_h, place.y + band, tile_face);
-}
-
-bool tile_at(const WINDOW_SHOT &shot, const MENU_PLACE &place, float x)
-{
-	return tile_share(shot, place, x, place.half_h - 3) >= 0.3f;
-}
-
-// Whether tiles lie at virtual x on the element's middle line that belong to
-// no other element of the menu.
-bool foreign_tile_at(const WINDOW_SHOT &shot, const MENU_PLACE &place, const std::vector<MENU_PLACE> &menu, float x)
-{
-	for(const MENU_PLACE &p : menu)
-		if(p.drawn && inside(p, x, place.y))
-			return false;
-	return share(shot, x - 4, place.y - place.half_h + 3, x + 4, place.y + place.half_h - 3, tile_face) > 0.25f;
-}
-
-// Whether a column of the element's middle band holds no tile face.
-bool bare_column(const WINDOW_SHOT &shot, const MENU_PLACE &place, float x)
-{
-	return share(shot, x, place.y - place.half_h + 2, x + 1, place.y + place.half_h - 2, tile_face) == 0;
-}
-
-// The tiles of an element stand side by side, a seam of a few pixels
-// between them; a board's tiles stand apart, with wider gaps and taller
-// letters between their faces. Whether a bare stretch of the element's
-// middle band is anything but such a seam.
-bool gap_inside(const WINDOW_SHOT &shot, const MENU_PLACE &place)
-{
-	float size = 2 * place.half_h, left = place.x - place.half_w, right = place.x + place.half_w;
-	float bare_from = 0;
-	int bare = 0;
-	for(float x = left + 2; x < right - 2; x += 1)
-	{
-		if(bare_column(shot, place, x))
-		{
-			if(bare++ == 0)
-				bare_from = x;
-			continue;
-		}
-		if(bare == 0)
-			continue;
-		float seam = left + size * roundf(((bare_from + x - 1) / 2 - left) / size);
-		if(bare > 5 || bare_from < seam - 4 || x - 1 > seam + 3)
-			return true;
-		bare = 0;
-	}
-	return false;
-}
-
-// Tiles from one end of the element to the other, side by side, and no
-// longer element in its place: one of those reaches past the element's right
-// end, and past both ends when it is centred. A tile past one end of a
-// centred element is something else's (a board tile beside a menu over play).
-bool shows_element_exactly(const WINDOW_SHOT &shot, const MENU_PLACE &place, const std::vector<MENU_PLACE> &menu)
-{
-	float left = place.x - place.half_w, right = place.x + place.half_w;
-	if(!tile_at(shot, place, left + place.half_h) || !tile_at(shot, place, right - place.half_h)
-		|| gap_inside(shot, place))
-		return false;
-	bool past_right = foreign_tile_at(shot, place, menu, right + 10);
-	if(!place.centred)
-		return !past_right;
-	return !(past_right && foreign_tile_at(shot, place, menu, left - 10));
-}
-
-} // namespace
-
-bool menu_screens_shows_menu(const WINDOW_SHOT &shot, const std::string &name)
-{
-	const std::vector<MENU_PLACE> &menu = menu_places[name];
-	int wide = 0, exact = 0, singles = 0;
-	for(const MENU_PLACE &place : menu)
-	{
-		if(!place.drawn)
-			continue;
-		if(place.half_w <= place.half_h)
-		{
-			singles += tile_at(shot, place, place.x);
-			continue;
-		}
-		wide++;
-		if(!tile_at(shot, place, place.x))
-			return false;
-		exact += shows_element_exactly(shot, place, menu);
-	}
-	return wide ? 2 * exact >= wide : singles > 0;
 }
 
 namespace
@@ -343,7 +714,7 @@ float face_brightness(const WINDOW_SHOT &shot, const MENU_PLACE &place)
 			uint32_t p = window_shot_at(&shot, x, y);
 			if(!tile_face(p))
 				continue;
-			sum += ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0;
+			sum += luminance(p);
 			faces++;
 		}
 	return faces ? (float)(sum / faces) : 0;
@@ -369,10 +740,50 @@ bool menu_screens_lit(const WINDOW_SHOT &shot, const std::string &name, int elem
 	return compared && lit > 0;
 }
 
-// Play or a scene, faded in: neither the title nor black, and standing still.
 namespace
 {
 
+/* The screens. */
+
+// Whether another of the menus shown shows every checked caption of menu
+// `name` and more.
+bool covered(const std::string &name, const std::vector<std::string> &shown)
+{
+	const std::set<SHOWN_CAPTION> &mine = shown_captions[name];
+	for(const std::string &other : shown)
+	{
+		const std::set<SHOWN_CAPTION> &theirs = shown_captions[other];
+		if(theirs.size() > mine.size() && std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end()))
+			return true;
+	}
+	return false;
+}
+
+// The menus whose captions all show, a menu left out when another of them
+// shows its captions and more, and menus built alike taken as one screen.
+std::vector<std::vector<std::string>> menus_seen(const WINDOW_SHOT &shot)
+{
+	std::vector<std::string> shown;
+	READING reading = { &shot, {}, {} };
+	for(const auto &menu : menu_places)
+		if(menu_reads(&reading, menu.second))
+			shown.push_back(menu.first);
+	std::vector<std::vector<std::string>> seen;
+	for(const std::string &name : shown)
+	{
+		if(covered(name, shown))
+			continue;
+		auto alike = std::find_if(seen.begin(), seen.end(),
+			[&](const std::vector<std::string> &screen) { return shown_captions[screen[0]] == shown_captions[name]; });
+		if(alike != seen.end())
+			alike->push_back(name);
+		else
+			seen.push_back({ name });
+	}
+	return seen;
+}
+
+// Play or a scene, faded in: neither the title nor black, and standing still.
 bool shows_play(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 {
 	return share(now, 0, 0, 640, 480, window_shot_title_backdrop) < 0.01f && window_shot_luminance(now) > 40
@@ -380,79 +791,88 @@ bool shows_play(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 }
 
 // The tutorial's welcome box over the board, right of its first line.
-bool shows_tutorial(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+bool tutorial_box(const WINDOW_SHOT &now)
 {
-	return shows_play(now, earlier) && share(now, 310, 186, 385, 204, box_face) > 0.6f;
-}
-
-// The title's backdrop with no menu over it.
-bool shows_credits(const WINDOW_SHOT &s)
-{
-	if(share(s, 0, 0, 640, 480, window_shot_title_backdrop) < 0.5f)
-		return false;
-	for(const MENU_PLACE &place : menu_places["main"])
-		if(tile_share(s, place, place.x, 4) > 0.1f)
-			return false;
-	return true;
+	return share(now, 310, 186, 385, 204, box_face) > 0.6f;
 }
 
 // The privacy page's text box across the middle of the title.
-bool shows_privacy(const WINDOW_SHOT &s)
+bool privacy_box(const WINDOW_SHOT &s)
 {
 	return share(s, 40, 230, 600, 250, box_face) > 0.5f;
 }
 
-// The title again, whatever its menu.
-bool shows_title(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+// The title's backdrop with no menu tiles over it and no text box.
+bool shows_credits(const WINDOW_SHOT &s)
 {
-	return share(now, 0, 0, 640, 480, window_shot_title_backdrop) > 0.4f && menu_screens_still(now, earlier);
+	if(share(s, 0, 0, 640, 480, window_shot_title_backdrop) < 0.5f || privacy_box(s))
+		return false;
+	for(const MENU_PLACE &place : menu_places["main"])
+		if(share(s, place.x - place.half_h, place.y - 4, place.x + place.half_h, place.y + 4, tile_face) > 0.1f)
+			return false;
+	return true;
+}
+
+// The one screen that is no menu, where no menu shows; "" for none.
+std::string other_screen(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	if(privacy_box(now))
+		return "privacy";
+	if(shows_credits(now))
+		return "credits";
+	if(!shows_play(now, earlier))
+		return "";
+	return tutorial_box(now) ? "tutorial" : "play";
 }
 
 } // namespace
 
+std::vector<std::vector<std::string>> menu_screens_seen(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	if(now.pixels.empty())
+		return {};
+	std::vector<std::vector<std::string>> seen = menus_seen(now);
+	if(seen.empty())
+	{
+		std::string other = other_screen(now, earlier);
+		if(!other.empty())
+			seen.push_back({ other });
+	}
+	return seen;
+}
+
 bool menu_screens_shows(const std::string &screen, const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 {
-	if(screen == "play")
-		return shows_play(now, earlier);
-	if(screen == "tutorial")
-		return shows_tutorial(now, earlier);
-	if(screen == "credits")
-		return shows_credits(now);
-	if(screen == "privacy")
-		return shows_privacy(now);
-	if(screen == "title")
-		return shows_title(now, earlier);
-	return menu_screens_shows_menu(now, screen);
-}
-
-bool menu_screens_ready(void)
-{
-	if(!menu_places.empty())
-		return true;
-	if(!al_is_system_installed() && !al_init())
+	bool title = screen == "title";
+	std::vector<std::vector<std::string>> seen = menu_screens_seen(now, earlier);
+	if(seen.size() != 1)
 		return false;
-	al_init_image_addon();
-	menu_screens_build();
-	return !menu_places.empty();
+	const std::vector<std::string> &names = seen[0];
+	if(std::find(names.begin(), names.end(), title ? "main" : screen) == names.end())
+		return false;
+	return !title
+		|| (share(now, 0, 0, 640, 480, window_shot_title_backdrop) > 0.4f && menu_screens_still(now, earlier));
 }
 
-std::string menu_screens_levels(int mode, bool unlocked, int page)
+std::string menu_screens_list(const std::vector<std::vector<std::string>> &seen)
 {
-	return "levels/" + std::to_string(mode) + "/" + (unlocked ? "unlocked" : "locked") + "/" + std::to_string(page);
+	std::string list;
+	for(const std::vector<std::string> &screen : seen)
+	{
+		std::string names;
+		for(const std::string &name : screen)
+			names += (names.empty() ? "" : " = ") + name;
+		bool menu = menu_places.count(screen[0]) > 0;
+		list += (list.empty() ? "" : ", ") + (menu ? "menu \"" + names + "\"" : names);
+	}
+	return list;
 }
 
 std::string menu_screens_describe(const WINDOW_SHOT &shot)
 {
 	if(shot.pixels.empty())
 		return "no picture of the window";
-	std::string seen;
-	for(const auto &menu : menu_places)
-		if(menu_screens_shows_menu(shot, menu.first))
-			seen += (seen.empty() ? "menu \"" : ", \"") + menu.first + "\"";
-	static const char *const screens[] = { "credits", "privacy" };
-	for(const char *screen : screens)
-		if(menu_screens_shows(screen, shot, shot))
-			seen += (seen.empty() ? "" : ", ") + std::string(screen);
+	std::string seen = menu_screens_list(menu_screens_seen(shot, shot));
 	if(seen.empty())
 		seen = window_shot_shows_title(shot) ? "the title, no known menu"
 			: window_shot_shows_play(shot)   ? "play or a scene, no known menu"
