@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "assets.h"
+#include "dictionary.h"
 #include "end_menus.h"
 #include "front_end.h"
 #include "game.h"
@@ -211,7 +212,9 @@ void keep_places(const std::string &name, int id)
 }
 
 // The board as the program shows it once its rows are in, empty: browsed
-// from the game menu (arrows beside both captions) or after an upload.
+// from the game menu (arrows beside both captions) or after an upload. Its
+// captions (the game type's "... MODE", HIGH SCORE or BEST WORDS) show the
+// board the program holds, as its rows do: values, like a setting's.
 void keep_board(const std::string &name, int style)
 {
 	QVNET_LEADERBOARD *board = (QVNET_LEADERBOARD *)calloc(1, sizeof(QVNET_LEADERBOARD));
@@ -221,6 +224,8 @@ void keep_board(const std::string &name, int style)
 	sk_leaderboard_spot = -1;
 	ASSERT_TRUE(sk_create_leaderboard_menu(SK_GAME_TYPE_CASUAL, 0));
 	keep_places(name, SK_MENU_LEADERBOARDS);
+	for(MENU_PLACE &place : menu_places[name])
+		place.value = place.value || !place.selectable;
 	sk_leaderboard = NULL;
 	sk_leaderboard_style = 0;
 	free(board);
@@ -273,14 +278,11 @@ void keep_menus(const SK_PROFILES *table)
 	keep_places("pause", SK_MENU_OVERLAY_PAUSED);
 	ASSERT_TRUE(sk_create_tutorial_skip_menu());
 	keep_places("skip tutorial", SK_MENU_TUTORIAL_SKIP);
-	// The table without its word lists, which no menu shows.
+	// The table as it stands, its word lists lent for the build (the stats
+	// count their words).
 	int count = table->count < 0 ? 0 : table->count > SK_MAX_PROFILES ? SK_MAX_PROFILES : table->count;
 	for(int i = 0; i < count; i++)
-	{
 		front_profiles.profile[i] = table->profile[i];
-		front_profiles.profile[i].words = NULL;
-		front_profiles.profile[i].capacity = front_profiles.profile[i].count = 0;
-	}
 	front_profiles.count = count;
 	int guest_flags = front_profiles.profile[0].flags;
 	ASSERT_TRUE(sk_create_play_menu());
@@ -384,14 +386,37 @@ void menu_screens_build(const std::vector<std::string> &profiles)
 	for(size_t i = 0; i < profiles.size() && i < SK_MAX_PROFILES; i++)
 	{
 		snprintf(table.profile[i].name, SK_PROFILE_NAME_SIZE, "%s", profiles[i].c_str());
+		sk_clear_profile(&table.profile[i]);
 		table.count++;
 	}
 	menu_screens_build_for(&table);
 }
 
+namespace
+{
+
+// The word list the program reads, loaded for the build while nothing in
+// this process has loaded one and a profile's best word is to be shown; NULL
+// when none was loaded here.
+SK_DICTIONARY *load_words_for(const SK_PROFILES *table)
+{
+	bool words = false;
+	for(int i = 0; i < table->count && i < SK_MAX_PROFILES; i++)
+		for(int mode = 0; mode < SK_PROFILE_MODES; mode++)
+			words = words || table->profile[i].best_word[mode] >= 0;
+	if(sk_dictionary || !words)
+		return NULL;
+	sk_dictionary = sk_load_dictionary(SKIMTILE_BINARY_DIR "/data/misc/dictionary.txt");
+	EXPECT_NE(sk_dictionary, nullptr) << "the generated data tree's word list";
+	return sk_dictionary;
+}
+
+} // namespace
+
 void menu_screens_build_for(const SK_PROFILES *table)
 {
 	menu_places.clear();
+	SK_DICTIONARY *words = load_words_for(table);
 	MENU_FONTS fonts;
 	bool opened = open_menu_fonts(&fonts);
 	EXPECT_TRUE(opened) << "the generated data tree's font " SKIMTILE_BINARY_DIR "/data/fonts/teen.ttf";
@@ -402,9 +427,20 @@ void menu_screens_build_for(const SK_PROFILES *table)
 		if(glyphs.empty())
 			learn_alphabet();
 		keep_menus(table);
+		// The word lists lent to the build go back.
+		for(SK_PROFILE &profile : front_profiles.profile)
+		{
+			profile.words = NULL;
+			profile.capacity = profile.count = 0;
+		}
 		al_set_new_bitmap_flags(flags);
 	}
 	close_menu_fonts(&fonts);
+	if(words)
+	{
+		sk_destroy_dictionary(words);
+		sk_dictionary = NULL;
+	}
 	keep_shown_captions();
 }
 
@@ -790,7 +826,8 @@ bool shows_play(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 		&& menu_screens_still(now, earlier);
 }
 
-// The tutorial's welcome box over the board, right of its first line.
+// A tutorial's text box over the board right of the welcome's first line,
+// which the welcome's box and the taller ones cover.
 bool tutorial_box(const WINDOW_SHOT &now)
 {
 	return share(now, 310, 186, 385, 204, box_face) > 0.6f;
@@ -841,13 +878,16 @@ std::vector<std::vector<std::string>> menu_screens_seen(const WINDOW_SHOT &now, 
 	return seen;
 }
 
-bool menu_screens_shows(const std::string &screen, const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+bool menu_screens_shows(const std::string &screen, const WINDOW_SHOT &now, const WINDOW_SHOT &earlier,
+	std::vector<std::vector<std::string>> *seen)
 {
 	bool title = screen == "title";
-	std::vector<std::vector<std::string>> seen = menu_screens_seen(now, earlier);
-	if(seen.size() != 1)
+	std::vector<std::vector<std::string>> screens = menu_screens_seen(now, earlier);
+	if(seen)
+		*seen = screens;
+	if(screens.size() != 1)
 		return false;
-	const std::vector<std::string> &names = seen[0];
+	const std::vector<std::string> &names = screens[0];
 	if(std::find(names.begin(), names.end(), title ? "main" : screen) == names.end())
 		return false;
 	return !title

@@ -84,14 +84,19 @@ bool menu_screens_lit(const WINDOW_SHOT &shot, const std::string &name, int elem
 // before it) is taken for, each as the names of one screen: a menu (its
 // captions all show, and no other menu shows them and more), or, where no
 // menu shows, "privacy" (its text box over the title), "credits" (the
-// title's backdrop alone), "tutorial" (the welcome's box over play standing
-// still) or "play" (a game or a scene, faded in and standing still, with no
-// menu and no tutorial box over it). The screens exclude one another, so a
-// picture taken for more than one is a fault of the recogniser.
+// title's backdrop alone), "tutorial" (a tutorial's text box over play
+// standing still, where the welcome's first line ends: the welcome's and the
+// taller boxes) or "play" (a game or a scene, faded in and standing still,
+// with no menu and no such box over it; a SCENE run shows its "scene
+// buttons").
+// The screens exclude one another, so a picture taken for more than one is a
+// fault of the recogniser.
 std::vector<std::vector<std::string>> menu_screens_seen(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier);
 // Whether the picture is taken for `screen` (a name menu_screens_seen gives)
-// and nothing else; "title" is the title's main menu standing still.
-bool menu_screens_shows(const std::string &screen, const WINDOW_SHOT &now, const WINDOW_SHOT &earlier);
+// and nothing else; "title" is the title's main menu standing still. What
+// it is taken for goes to `seen` when given.
+bool menu_screens_shows(const std::string &screen, const WINDOW_SHOT &now, const WINDOW_SHOT &earlier,
+	std::vector<std::vector<std::string>> *seen = NULL);
 // The screens of menu_screens_seen as a list for a message ("menu \"main\"",
 // names of one screen joined by " = ").
 std::string menu_screens_list(const std::vector<std::vector<std::string>> &seen);
