@@ -14,9 +14,7 @@
 #include <tuple>
 
 #include <allegro5/allegro.h>
-#include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
-#include <allegro5/allegro_ttf.h>
 #include <gtest/gtest.h>
 
 #include "assets.h"
@@ -35,6 +33,7 @@
 #include "qvf/leaderboard.h"
 #include "skimtile.h"
 #include "support/front_fakes.h"
+#include "support/menu_letters.h"
 #include "title.h"
 #include "tutorial_menu.h"
 
@@ -42,135 +41,6 @@ std::map<std::string, std::vector<MENU_PLACE>> menu_places;
 
 namespace
 {
-
-/* The letters a tile can show. */
-
-// A tile's letter as the game draws it on a tile `size` across: how much of
-// each pixel of the tile it covers, row by row. `source` is the caption's
-// bytes that make the tile (a character, or an escape pair such as "\|").
-typedef struct GLYPH
-{
-	int size;
-	std::string source;
-	std::vector<float> ink;
-	std::vector<std::pair<int, float>> marks; // the pixels it covers, by index
-	bool blank;
-} GLYPH;
-
-std::vector<GLYPH> glyphs;
-
-int find_glyph(int size, const std::string &source)
-{
-	for(size_t i = 0; i < glyphs.size(); i++)
-		if(glyphs[i].size == size && glyphs[i].source == source)
-			return (int)i;
-	return -1;
-}
-
-// Draws one tile's letter through the game's own element drawing, its tile
-// left out, in white on nothing, and keeps what it covers. The game's fonts
-// must be in sk_font.
-void draw_glyph(int size, const std::string &source)
-{
-	QVF_GUI *gui = qvf_create_gui(0, 0);
-	ALLEGRO_FONT **font = size == SK_MENU_SMALL_TILE ? &sk_font[SK_FONT_SMALL] : &sk_font[SK_FONT_MEDIUM];
-	ALLEGRO_BITMAP *target = al_create_bitmap(size, size);
-	if(!gui || !target
-		|| !qvf_add_gui_text_element(gui, NULL, source.c_str(), font, 0, 0, al_map_rgb(255, 255, 255), 0))
-	{
-		qvf_destroy_gui(gui);
-		al_destroy_bitmap(target);
-		return;
-	}
-	ALLEGRO_BITMAP *tile = sk_bitmap[SK_BITMAP_TILE], *before = al_get_target_bitmap();
-	sk_bitmap[SK_BITMAP_TILE] = NULL;
-	al_set_target_bitmap(target);
-	al_clear_to_color(al_map_rgba(0, 0, 0, 0));
-	sk_menu_render_element(gui, 0, true);
-	sk_bitmap[SK_BITMAP_TILE] = tile;
-	GLYPH glyph = { size, source, std::vector<float>((size_t)size * size), {}, true };
-	for(int y = 0; y < size; y++)
-		for(int x = 0; x < size; x++)
-		{
-			float r, g, b, a;
-			al_unmap_rgba_f(al_get_pixel(target, x, y), &r, &g, &b, &a);
-			glyph.ink[(size_t)y * size + x] = a;
-			if(a > 0.01f)
-				glyph.marks.push_back({ y * size + x, a });
-			glyph.blank = glyph.blank && a < 0.05f;
-		}
-	al_set_target_bitmap(before);
-	al_destroy_bitmap(target);
-	qvf_destroy_gui(gui);
-	glyphs.push_back(glyph);
-}
-
-// The caption's bytes that make each of its tiles.
-std::vector<std::string> caption_tiles(const std::string &caption)
-{
-	std::vector<std::string> tiles;
-	int count = sk_menu_get_element_characters(caption.c_str());
-	for(int k = 0, from = 0; k < count; k++)
-	{
-		int to = sk_menu_get_element_prefix_size(caption.c_str(), k + 1);
-		tiles.push_back(caption.substr(from, to - from));
-		from = to;
-	}
-	return tiles;
-}
-
-void learn_caption(int size, const std::string &caption)
-{
-	for(const std::string &source : caption_tiles(caption))
-		if(find_glyph(size, source) < 0)
-			draw_glyph(size, source);
-}
-
-// Every printable character and every escape a caption can hold, on both
-// tile sizes; a caption's other characters are added as its menu is kept.
-void learn_alphabet(void)
-{
-	for(int size : { SK_MENU_SMALL_TILE, SK_MENU_BIG_TILE })
-	{
-		std::string all;
-		for(char c = ' '; c <= '~'; c++)
-			all += c == '\\' ? std::string("\\\\") : std::string(1, c);
-		all += "\\+\\-\\.\\>\\|\\_";
-		learn_caption(size, all);
-	}
-}
-
-// The game's two menu fonts from the generated data tree, put in sk_font
-// while the menus are built, and what sk_font held before.
-typedef struct MENU_FONTS
-{
-	ALLEGRO_FONT *kept[2], *own[2];
-} MENU_FONTS;
-
-bool open_menu_fonts(MENU_FONTS *fonts)
-{
-	fonts->kept[0] = sk_font[SK_FONT_MEDIUM];
-	fonts->kept[1] = sk_font[SK_FONT_SMALL];
-	fonts->own[0] = fonts->own[1] = NULL;
-	if(!al_init_font_addon() || !al_init_ttf_addon())
-		return false;
-	const char *file = SKIMTILE_BINARY_DIR "/data/fonts/teen.ttf";
-	int flags = al_get_new_bitmap_flags();
-	al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP | ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
-	fonts->own[0] = sk_font[SK_FONT_MEDIUM] = al_load_ttf_font(file, 24, 0);
-	fonts->own[1] = sk_font[SK_FONT_SMALL] = al_load_ttf_font(file, 14, 0);
-	al_set_new_bitmap_flags(flags);
-	return fonts->own[0] && fonts->own[1];
-}
-
-void close_menu_fonts(MENU_FONTS *fonts)
-{
-	sk_font[SK_FONT_MEDIUM] = fonts->kept[0];
-	sk_font[SK_FONT_SMALL] = fonts->kept[1];
-	for(ALLEGRO_FONT *font : fonts->own)
-		if(font)
-			al_destroy_font(font);
-}
 
 /* Keeping the menus. */
 
@@ -205,7 +75,7 @@ void keep_places(const std::string &name, int id)
 		place.value = shows_a_value(e);
 		place.row_only = (e->flags & QVF_GUI_ROW_ONLY) != 0;
 		if(place.drawn)
-			learn_caption(place.size, place.caption);
+			menu_letters_learn(place.size, place.caption);
 		points.push_back(place);
 	}
 	menu_places[name] = points;
@@ -417,15 +287,10 @@ void menu_screens_build_for(const SK_PROFILES *table)
 {
 	menu_places.clear();
 	SK_DICTIONARY *words = load_words_for(table);
-	MENU_FONTS fonts;
-	bool opened = open_menu_fonts(&fonts);
+	bool opened = menu_letters_open();
 	EXPECT_TRUE(opened) << "the generated data tree's font " SKIMTILE_BINARY_DIR "/data/fonts/teen.ttf";
 	if(opened)
 	{
-		int flags = al_get_new_bitmap_flags();
-		al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-		if(glyphs.empty())
-			learn_alphabet();
 		keep_menus(table);
 		// The word lists lent to the build go back.
 		for(SK_PROFILE &profile : front_profiles.profile)
@@ -433,9 +298,8 @@ void menu_screens_build_for(const SK_PROFILES *table)
 			profile.words = NULL;
 			profile.capacity = profile.count = 0;
 		}
-		al_set_new_bitmap_flags(flags);
 	}
-	close_menu_fonts(&fonts);
+	menu_letters_close();
 	if(words)
 	{
 		sk_destroy_dictionary(words);
@@ -495,204 +359,20 @@ float luminance(uint32_t p)
 	return ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0f;
 }
 
-/* Reading a tile. */
-
-// The part of a tile that its letter may cover: inside its rim and above its
-// lower edge's shading.
-const int RIM = 2, LOWER_EDGE = 4;
-
-bool covered_part(int x, int y, int size)
-{
-	return x >= RIM && x < size - RIM && y >= RIM && y < size - LOWER_EDGE;
-}
-
-// The face of a tile in full light is well above this brightness, and the
-// ink of its letters well away from it; a tile that is fading in or out is
-// not read.
-const float LEAST_FACE = 75, LEAST_CONTRAST = 40;
-
-// Ink this faint counts for none: the face's own shading.
-const float FAINT = 0.15f;
-
-// A tile reads as a letter when its ink is like that letter's, at the
-// letter's place or a pixel off it, and like no other letter more; as a blank
-// tile when next to none of it is as dark as a letter's strokes (what lies
-// under a tile shows faintly through it: a board's letters under a menu over
-// play).
-const float LEAST_LIKENESS = 0.6f, STROKE = 0.5f, MOST_BLANK_STROKES = 0.01f;
-// Letters this close in likeness are too alike to be told apart on a tile
-// with something showing through it ("l" and "f" of the small font); no
-// caption differs from another by such a letter alone.
-const float CLOSE = 0.02f;
-
-// One tile of the picture as the reader sees it: whether a tile in full light
-// shows there, and how it is covered by letters of its colour (per virtual
-// pixel, how far it has gone from the tile's face towards black or white, 0
-// to 1, row by row), with the count, sum and sum of squares of that ink over
-// the part a letter may cover, and how many of its pixels there are strokes.
-typedef struct TILE_SEEN
-{
-	bool shown;
-	std::vector<float> ink;
-	double n, sum, squares;
-	int strokes;
-} TILE_SEEN;
-
-// A picture being read, with the tiles seen and the letters read so far:
-// menus share places and letters.
-typedef struct READING
-{
-	const WINDOW_SHOT *shot;
-	std::map<std::vector<int>, TILE_SEEN> tiles;
-	std::map<std::vector<int>, bool> letters;
-} READING;
-
-// Sees the tile `size` across with its top left at virtual (left, top); a
-// window larger than the screen is averaged down to it.
-void see_tile(const WINDOW_SHOT &shot, int left, int top, int size, bool white, TILE_SEEN *seen)
-{
-	float scale = window_shot_scale(&shot);
-	int n = scale > 1 ? (int)ceilf(scale) : 1;
-	std::vector<float> light((size_t)size * size), inner;
-	for(int y = 0; y < size; y++)
-		for(int x = 0; x < size; x++)
-		{
-			float sum = 0;
-			for(int j = 0; j < n; j++)
-				for(int i = 0; i < n; i++)
-					sum += luminance(window_shot_at(&shot, left + x + (i + 0.5f) / n, top + y + (j + 0.5f) / n));
-			float l = light[(size_t)y * size + x] = sum / (n * n);
-			if(covered_part(x, y, size))
-				inner.push_back(l);
-		}
-	// The face is what most of the tile shows: letters cover far less of it.
-	std::sort(inner.begin(), inner.end());
-	float face = inner[(size_t)(inner.size() * (white ? 0.3f : 0.7f))], letters = white ? 255 : 0;
-	*seen = TILE_SEEN{ face >= LEAST_FACE && fabsf(letters - face) >= LEAST_CONTRAST, {}, 0, 0, 0, 0 };
-	if(!seen->shown)
-		return;
-	seen->ink.assign(light.size(), 0);
-	for(int y = 0; y < size; y++)
-		for(int x = 0; x < size; x++)
-		{
-			float a = (light[(size_t)y * size + x] - face) / (letters - face);
-			a = a < FAINT ? 0 : a > 1 ? 1 : (a - FAINT) / (1 - FAINT);
-			seen->ink[(size_t)y * size + x] = a;
-			if(!covered_part(x, y, size))
-				continue;
-			seen->n++;
-			seen->sum += a;
-			seen->squares += a * a;
-			seen->strokes += a > STROKE;
-		}
-}
-
-const TILE_SEEN &tile_at(READING *reading, int left, int top, int size, bool white)
-{
-	std::vector<int> key = { left, top, size, white };
-	auto known = reading->tiles.find(key);
-	if(known != reading->tiles.end())
-		return known->second;
-	TILE_SEEN &seen = reading->tiles[key];
-	see_tile(*reading->shot, left, top, size, white, &seen);
-	return seen;
-}
-
-// How alike a tile's ink is to a letter moved by (dx, dy): their correlation
-// over the part of the tile a letter may cover, -1 to 1 (0 when either is
-// blank there).
-float likeness(const TILE_SEEN &tile, const GLYPH &glyph, int dx, int dy)
-{
-	int size = glyph.size;
-	double sum = 0, squares = 0, both = 0;
-	for(const std::pair<int, float> &mark : glyph.marks)
-	{
-		int x = mark.first % size + dx, y = mark.first / size + dy;
-		if(!covered_part(x, y, size))
-			continue;
-		sum += mark.second;
-		squares += mark.second * mark.second;
-		both += tile.ink[(size_t)y * size + x] * mark.second;
-	}
-	double n = tile.n, spread = (n * tile.squares - tile.sum * tile.sum) * (n * squares - sum * sum);
-	return spread > 1e-9 ? (float)((n * both - tile.sum * sum) / sqrt(spread)) : 0;
-}
-
-// How alike the ink is to the letter at its best place, a pixel off at most;
-// that place kept.
-float best_likeness(const TILE_SEEN &tile, const GLYPH &glyph, int *best_dx, int *best_dy)
-{
-	float best = -1;
-	for(int dy = -1; dy <= 1; dy++)
-		for(int dx = -1; dx <= 1; dx++)
-		{
-			float l = likeness(tile, glyph, dx, dy);
-			if(l > best)
-			{
-				best = l;
-				*best_dx = dx;
-				*best_dy = dy;
-			}
-		}
-	return best;
-}
-
-// Whether the tile reads as letter `expected`; with `against_others`, also
-// as no other letter of its size: none fits it better, at that letter's
-// place or at its own.
-bool reads_as(const TILE_SEEN &tile, int expected, bool against_others)
-{
-	const GLYPH &glyph = glyphs[expected];
-	if(!tile.shown)
-		return false;
-	if(glyph.blank)
-		return tile.strokes <= MOST_BLANK_STROKES * tile.n;
-	int dx = 0, dy = 0;
-	float own = best_likeness(tile, glyph, &dx, &dy);
-	if(own < LEAST_LIKENESS)
-		return false;
-	for(size_t i = 0; against_others && i < glyphs.size(); i++)
-	{
-		const GLYPH &other = glyphs[i];
-		if((int)i == expected || other.size != glyph.size || other.blank || other.ink == glyph.ink)
-			continue;
-		if(likeness(tile, other, dx, dy) > own + CLOSE || likeness(tile, other, 0, 0) > own + CLOSE)
-			return false;
-	}
-	return true;
-}
-
-bool letter_reads(READING *reading, int left, int top, int size, bool white, int glyph, bool against_others)
-{
-	std::vector<int> key = { left, top, size, white, glyph, against_others };
-	auto known = reading->letters.find(key);
-	if(known != reading->letters.end())
-		return known->second;
-	return reading->letters[key] = reads_as(tile_at(reading, left, top, size, white), glyph, against_others);
-}
-
 // Whether `caption`, laid out as the game lays it out in the element's place,
 // shows in the picture. The first pass only checks each tile against its own
 // letter, which rules most screens out at their first tile; the second
 // (`against_others`) compares each tile with every other letter too.
-bool place_reads(READING *reading, const MENU_PLACE &place, const std::string &caption, bool against_others)
+bool place_reads(MENU_READING *reading, const MENU_PLACE &place, const std::string &caption, bool against_others)
 {
-	std::vector<std::string> tiles = caption_tiles(caption);
-	int width = (int)tiles.size() * place.size;
+	int width = (int)menu_letters_tiles(caption).size() * place.size;
 	int left = (int)lroundf(place.centred ? place.x - width / 2 : place.x - place.half_w);
 	int top = (int)lroundf(place.y - place.half_h);
-	for(size_t k = 0; k < tiles.size(); k++)
-	{
-		int glyph = find_glyph(place.size, tiles[k]);
-		if(glyph < 0
-			|| !letter_reads(reading, left + (int)k * place.size, top, place.size, place.white, glyph, against_others))
-			return false;
-	}
-	return !tiles.empty();
+	return menu_letters_read(reading, caption, place.size, left, top, place.white, against_others);
 }
 
 // Whether every checked element of the menu shows its caption.
-bool menu_reads(READING *reading, const std::vector<MENU_PLACE> &menu)
+bool menu_reads(MENU_READING *reading, const std::vector<MENU_PLACE> &menu)
 {
 	bool any = false;
 	for(bool against_others : { false, true })
@@ -714,7 +394,7 @@ bool menu_screens_reads(const WINDOW_SHOT &shot, const std::string &name, int el
 	auto menu = menu_places.find(name);
 	if(menu == menu_places.end() || element < 0 || element >= (int)menu->second.size() || shot.pixels.empty())
 		return false;
-	READING reading = { &shot, {}, {} };
+	MENU_READING reading = { &shot, {}, {} };
 	const MENU_PLACE &place = menu->second[element];
 	return place_reads(&reading, place, caption, false) && place_reads(&reading, place, caption, true);
 }
@@ -724,7 +404,7 @@ bool menu_screens_shows_menu(const WINDOW_SHOT &shot, const std::string &name)
 	auto menu = menu_places.find(name);
 	if(menu == menu_places.end() || shot.pixels.empty())
 		return false;
-	READING reading = { &shot, {}, {} };
+	MENU_READING reading = { &shot, {}, {} };
 	return menu_reads(&reading, menu->second);
 }
 
@@ -800,7 +480,7 @@ bool covered(const std::string &name, const std::vector<std::string> &shown)
 std::vector<std::vector<std::string>> menus_seen(const WINDOW_SHOT &shot)
 {
 	std::vector<std::string> shown;
-	READING reading = { &shot, {}, {} };
+	MENU_READING reading = { &shot, {}, {} };
 	for(const auto &menu : menu_places)
 		if(menu_reads(&reading, menu.second))
 			shown.push_back(menu.first);
