@@ -1,7 +1,6 @@
 // What a program test sees of the game's screens: the menus' places and
-// captions, built here by the game's own menu builders, the letters their
-// tiles show, drawn here as the game draws them, and which screen a picture
-// shows, read from those letters.
+// captions, built here by the game's own menu builders, and which screen a
+// picture shows, read from the letters on its tiles (support/menu_letters).
 #include "support/menu_screens.h"
 
 #include <math.h>

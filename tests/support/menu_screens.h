@@ -51,7 +51,7 @@ extern std::map<std::string, std::vector<MENU_PLACE>> menu_places;
 // them for a home whose profiles are `profiles` in order (the built-in GUEST
 // first), the GUEST locked or with everything unlocked, keeps their places
 // and captions, and draws every letter their tiles can show as the game draws
-// it, from the generated data tree's font.
+// it, from the generated data tree's font (support/menu_letters).
 void menu_screens_build(const std::vector<std::string> &profiles = { "GUEST" });
 // The same for a home whose profiles file holds `table`, so that each
 // profile's pages show what its scores, awards and flags make of them.
