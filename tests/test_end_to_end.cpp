@@ -86,15 +86,18 @@ TEST_F(EndToEnd, NewPlayerPlaysACasualGameAndClosesTheWindow)
 		{ menu_screens_levels(SK_GAME_TYPE_CASUAL, false, 0), -1, { "Down" } } }));
 	e2e_screenshot(SHOTS + "level_menu.png");
 	ASSERT_TRUE(e2e_press("Return"));
-	// The fade to play lasts a second, and the level is set up after it.
-	ASSERT_TRUE(await("play")) << "no play screen";
+	// The fade to play lasts a second, and the level is set up after it; a
+	// new player's first game opens with the tutorial's welcome.
+	ASSERT_TRUE(await("tutorial")) << "no tutorial over the first game";
 	e2e_screenshot(SHOTS + "game_start.png");
 
 	// A few hops over the board around its middle.
 	static const int moves[][2] = { { 4, 4 }, { 5, 4 }, { 5, 5 }, { 4, 5 }, { 3, 4 } };
 	for(const auto &move : moves)
 		ASSERT_TRUE(e2e_click_space(win, move[0], move[1]));
-	ASSERT_TRUE(await("play")) << "play did not stand still";
+	// The hops go to the tutorial's steps as far as they take them: the board
+	// stands still with one of its boxes, or with none.
+	ASSERT_TRUE(window_shot_wait_still(win, 120.0, window_shot_shows_play)) << "play did not stand still";
 	e2e_screenshot(SHOTS + "game.png");
 
 	// Closing the window in play offers EXIT TO OS: once that menu shows,

@@ -3,9 +3,9 @@
 // touchpad), each run from a fresh start on an X server of its own: whatever
 // the row does, the program still answers the window's close button
 // afterwards, the quit prompt's YES included, and ends cleanly. The rows'
-// places come from the game's own menu builders, run here in the test; each
-// click waits until its menu shows in the window, and a run's last click
-// until its menu has gone (or the game it starts shows). A run may also press
+// places and captions come from the game's own menu builders, run here in
+// the test; each click waits until its menu shows in the window, and a run's
+// last click until the screen it leads to shows. A run may also press
 // a key or close the window once a screen shows (the credits closed and taken
 // back end on the title). Each run is a test of its own; a run that gives up
 // keeps its last picture in the build folder as e2e_menus_<run>.png (and the
@@ -46,10 +46,13 @@ double now(void)
 /* The runs. */
 
 // One click: an element of a menu, once that menu shows; or, with a key, that
-// key pressed once the screen `awaits` names shows (as menu_screens_shows names it);
-// or, with `close`, the window's close button then. With `comes_back`, the
-// element brings its own menu back, and the click's effect is awaited
-// (click_and_await_again) before the next.
+// key pressed once the screen `awaits` names shows (as menu_screens_seen
+// names it); or, with `close`, the window's close button then. With
+// `comes_back`, the element brings its own menu back unchanged, and the
+// click's effect is awaited (click_and_await_again) before the next; with a
+// `value`, the element is an arrow beside a setting, and the menu is awaited
+// with the setting's element `value_element` showing that new value
+// (click_and_await_value).
 struct Click
 {
 	std::string menu;
@@ -58,6 +61,8 @@ struct Click
 	std::string awaits = "";
 	bool close = false;
 	bool comes_back = false;
+	int value_element = -1;
+	std::string value = "";
 };
 
 // A click on an element that brings its own menu back.
@@ -65,6 +70,15 @@ Click again(const std::string &menu, int element)
 {
 	Click click = { menu, element };
 	click.comes_back = true;
+	return click;
+}
+
+// A click on an arrow whose setting then shows `value`.
+Click arrow(const std::string &menu, int element, int value_element, const std::string &value)
+{
+	Click click = { menu, element };
+	click.value_element = value_element;
+	click.value = value;
 	return click;
 }
 
@@ -108,15 +122,18 @@ std::vector<MenuRun> runs(void)
 {
 	std::vector<MenuRun> all;
 	// The main menu; OPTIONS with every setting's value and arrows, then BACK.
-	// An arrow shows the menu afresh with the new value and nothing lit (the
-	// video mode's also resizes the window), which is awaited before the next.
+	// An arrow shows the menu afresh with the setting's new value (the video
+	// mode's also resizes the window: on the test's 1280x1024 screen the
+	// medium window is the next), which is awaited before the next click.
 	all.push_back({ "GAME", false, false, { { "main", 0 } }, "game" });
+	static const char *const value[5] = { "AUTO", "100%", "100%", "SMALL WINDOW", "ASK" };
+	static const char *const next[5] = { "MOUSE ONLY", "105%", "105%", "MEDIUM WINDOW", "MANUAL" };
 	std::vector<Click> options = { { "main", 1 } };
 	for(int row = 0; row < 5; row++)
 	{
-		options.push_back({ "options", 2 + 4 * row });    // the value
-		options.push_back(again("options", 4 + 4 * row)); // >
-		options.push_back(again("options", 3 + 4 * row)); // < (back to where it was)
+		options.push_back({ "options", 2 + 4 * row });                             // the value
+		options.push_back(arrow("options", 4 + 4 * row, 2 + 4 * row, next[row]));  // >
+		options.push_back(arrow("options", 3 + 4 * row, 2 + 4 * row, value[row])); // < (back to where it was)
 	}
 	options.push_back({ "options", 21 });
 	// BACK saves every option, so the options file then holds the volumes.
@@ -177,16 +194,18 @@ std::vector<MenuRun> runs(void)
 	// The game types, each with the rows of its level list.
 	all.push_back({ "game type BACK", false, false,
 		{ { "main", 0 }, { "game", 0 }, { "profiles", 1 }, { "mode/locked", 5 } }, "profiles" });
+	// The GUEST sees the tutorial in every game: a level opens on its welcome
+	// over the board.
 	std::string story = levels(SK_GAME_TYPE_STORY, false, 0);
 	all.push_back(
 		{ "STORY, INTRO", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 1 } }), "play" });
 	all.push_back(
-		{ "STORY, LEVEL 1", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 2 } }), "play" });
+		{ "STORY, LEVEL 1", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 2 } }), "tutorial" });
 	all.push_back(
 		{ "STORY, BACK", false, false, plus(to_levels(SK_GAME_TYPE_STORY, false), { { story, 3 } }), "mode/locked" });
 	for(int mode : { SK_GAME_TYPE_CASUAL, SK_GAME_TYPE_PUZZLE, SK_GAME_TYPE_GURU })
 		all.push_back({ "mode " + std::to_string(mode) + ", LEVEL 1", false, false,
-			plus(to_levels(mode, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 2 } }), "play" });
+			plus(to_levels(mode, false), { { levels(SK_GAME_TYPE_CASUAL, false, 0), 2 } }), "tutorial" });
 	// The window closed over the first PUZZLE game's tutorial, the pointer
 	// still where LEVEL 1 was: the window-close menu lies over a board whose
 	// every tile is in reach, its EXIT TO OS pointed at.
@@ -205,10 +224,10 @@ std::vector<MenuRun> runs(void)
 	std::string main_page = levels(SK_GAME_TYPE_CASUAL, true, 0), bonus = levels(SK_GAME_TYPE_CASUAL, true, 1);
 	for(int level = 1; level <= 10; level++)
 		all.push_back({ "CASUAL, level " + std::to_string(level), true, false,
-			plus(to_levels(SK_GAME_TYPE_CASUAL, true), { { main_page, 1 + level } }), "play" });
+			plus(to_levels(SK_GAME_TYPE_CASUAL, true), { { main_page, 1 + level } }), "tutorial" });
 	for(int level = 11; level <= 16; level++)
 		all.push_back({ "CASUAL, level " + std::to_string(level), true, false,
-			plus(to_levels(SK_GAME_TYPE_CASUAL, true), { { main_page, 12 }, { bonus, level - 9 } }), "play" });
+			plus(to_levels(SK_GAME_TYPE_CASUAL, true), { { main_page, 12 }, { bonus, level - 9 } }), "tutorial" });
 	all.push_back({ "Bonus Levels, Main Levels, BACK", true, false,
 		plus(to_levels(SK_GAME_TYPE_CASUAL, true), { { main_page, 12 }, { bonus, 8 }, { main_page, 13 } }),
 		"mode/unlocked" });
@@ -285,6 +304,11 @@ TEST_P(EndToEndMenus, LeavesTheProgramAnswering)
 		if(click.comes_back)
 		{
 			ASSERT_TRUE(click_and_await_again(click.menu, click.element)) << "click " << i + 1;
+		}
+		else if(click.value_element >= 0)
+		{
+			ASSERT_TRUE(click_and_await_value(click.menu, click.element, click.value_element, click.value))
+				<< "click " << i + 1;
 		}
 		else
 		{

@@ -108,12 +108,13 @@ TEST_F(SavedVideoMode, TheWindowIsMadeOnceInThatMode)
 		const char *options;  // "skimtile.cfg", NULL for a first run
 		const char *settings; // "settings.ini", NULL for none
 		int width, height;
+		const char *menu; // the title's menu: the first run's set-up, else the main menu
 	} cases[] = {
-		{ "first run: the medium window", NULL, NULL, 960, 720 },
-		{ "the small window", "Video Mode=0\nFirst Run=0\n", NULL, 640, 480 },
-		{ "the resizable window", "Video Mode=3\nFirst Run=0\n", NULL, 640, 480 },
+		{ "first run: the medium window", NULL, NULL, 960, 720, "setup" },
+		{ "the small window", "Video Mode=0\nFirst Run=0\n", NULL, 640, 480, "main" },
+		{ "the resizable window", "Video Mode=3\nFirst Run=0\n", NULL, 640, 480, "main" },
 		{ "the resizable window at its saved size", "Video Mode=3\nFirst Run=0\n",
-			"[QVF]\ndisplay_width=800\ndisplay_height=600\n", 800, 600 },
+			"[QVF]\ndisplay_width=800\ndisplay_height=600\n", 800, 600, "main" },
 	};
 	ASSERT_EQ(system(("mkdir -p '" + config_folder() + "'").c_str()), 0);
 	for(const auto &c : cases)
@@ -143,7 +144,7 @@ TEST_F(SavedVideoMode, TheWindowIsMadeOnceInThatMode)
 		ASSERT_TRUE(x11_window_size(first, &width, &height));
 		EXPECT_EQ(width, c.width);
 		EXPECT_EQ(height, c.height);
-		ASSERT_TRUE(await("title"));
+		ASSERT_TRUE(await(c.menu));
 		EXPECT_EQ(x11_visible_window(pid), first) << "the window was made again";
 		ASSERT_TRUE(x11_window_size(first, &width, &height));
 		EXPECT_EQ(width, c.width);

@@ -52,10 +52,12 @@ TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
 	e2e_screenshot(SHOTS + "game_types.png");
 	ASSERT_TRUE(walk({ { "mode/unlocked", -1, { "Return" } },
 		{ menu_screens_levels(SK_GAME_TYPE_MUSIC, true, 0), -1, { "Down", "Return" } } }));
-	ASSERT_TRUE(await("play")) << "no scene";
+	// The scene's run shows its buttons at the bottom right.
+	ASSERT_TRUE(await("scene buttons")) << "no scene";
 	e2e_screenshot(SHOTS + "run.png");
-	// Escape pauses; Up from nothing selected is CONTINUE, once more QUIT.
-	ASSERT_TRUE(walk({ { "play", -1, { "Escape" } }, { "pause", -1, {} } }));
+	// Escape pauses; Up from nothing selected is CONTINUE, once more QUIT,
+	// which leads back to the title's main menu.
+	ASSERT_TRUE(walk({ { "scene buttons", -1, { "Escape" } }, { "pause", -1, {} } }));
 	e2e_screenshot(SHOTS + "paused.png");
 	ASSERT_TRUE(walk({ { "pause", -1, { "Up", "Up", "Return" } }, { "title", -1, {} } }));
 	e2e_screenshot(SHOTS + "title_again.png");

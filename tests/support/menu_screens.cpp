@@ -1,5 +1,6 @@
-// What a program test sees of the game's screens: the menus' places, built
-// here by the game's own menu builders, and which screen a picture shows.
+// What a program test sees of the game's screens: the menus' places and
+// captions, built here by the game's own menu builders, and which screen a
+// picture shows, read from the letters on its tiles (support/menu_letters).
 #include "support/menu_screens.h"
 
 #include <math.h>
@@ -7,10 +8,16 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <set>
+#include <tuple>
+
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 #include <gtest/gtest.h>
 
+#include "assets.h"
+#include "dictionary.h"
 #include "end_menus.h"
 #include "front_end.h"
 #include "game.h"
@@ -25,6 +32,7 @@
 #include "qvf/leaderboard.h"
 #include "skimtile.h"
 #include "support/front_fakes.h"
+#include "support/menu_letters.h"
 #include "title.h"
 #include "tutorial_menu.h"
 
@@ -32,6 +40,15 @@ std::map<std::string, std::vector<MENU_PLACE>> menu_places;
 
 namespace
 {
+
+/* Keeping the menus. */
+
+// A setting's value, a board's row and the name being typed: an element that
+// can be lit but does nothing, or the name entry's own text.
+bool shows_a_value(const QVF_GUI_ELEMENT *e)
+{
+	return (!(e->flags & QVF_GUI_STATIC) && !e->proc) || e->text == sk_entered_text;
+}
 
 void keep_places(const std::string &name, int id)
 {
@@ -42,15 +59,31 @@ void keep_places(const std::string &name, int id)
 		QVF_GUI_ELEMENT *e = &gui->element[i];
 		float w = sk_menu_get_element_width(e), h = sk_menu_get_element_height(e);
 		float left = gui->ox + e->ox - ((e->flags & QVF_GUI_CENTRED) ? w / 2 : 0);
-		bool drawn = e->type == QVF_GUI_ELEMENT_TYPE_TEXT && e->text && e->text[0] && w > 0;
-		bool centred = (e->flags & QVF_GUI_CENTRED) != 0, selectable = !(e->flags & QVF_GUI_STATIC);
-		points.push_back({ left + w / 2, gui->oy + e->oy + h / 2, w / 2, h / 2, drawn, centred, selectable });
+		bool text = e->type == QVF_GUI_ELEMENT_TYPE_TEXT && e->text;
+		MENU_PLACE place;
+		place.x = left + w / 2;
+		place.y = gui->oy + e->oy + h / 2;
+		place.half_w = w / 2;
+		place.half_h = h / 2;
+		place.drawn = text && e->text[0] && w > 0;
+		place.centred = (e->flags & QVF_GUI_CENTRED) != 0;
+		place.selectable = !(e->flags & QVF_GUI_STATIC);
+		place.caption = text ? e->text : "";
+		place.size = (int)h;
+		place.white = e->color.r > 0.5f;
+		place.value = shows_a_value(e);
+		place.row_only = (e->flags & QVF_GUI_ROW_ONLY) != 0;
+		if(place.drawn)
+			menu_letters_learn(place.size, place.caption);
+		points.push_back(place);
 	}
 	menu_places[name] = points;
 }
 
 // The board as the program shows it once its rows are in, empty: browsed
-// from the game menu (arrows beside both captions) or after an upload.
+// from the game menu (arrows beside both captions) or after an upload. Its
+// captions (the game type's "... MODE", HIGH SCORE or BEST WORDS) show the
+// board the program holds, as its rows do: values, like a setting's.
 void keep_board(const std::string &name, int style)
 {
 	QVNET_LEADERBOARD *board = (QVNET_LEADERBOARD *)calloc(1, sizeof(QVNET_LEADERBOARD));
@@ -60,6 +93,8 @@ void keep_board(const std::string &name, int style)
 	sk_leaderboard_spot = -1;
 	ASSERT_TRUE(sk_create_leaderboard_menu(SK_GAME_TYPE_CASUAL, 0));
 	keep_places(name, SK_MENU_LEADERBOARDS);
+	for(MENU_PLACE &place : menu_places[name])
+		place.value = place.value || !place.selectable;
 	sk_leaderboard = NULL;
 	sk_leaderboard_style = 0;
 	free(board);
@@ -88,21 +123,9 @@ void keep_pages(int count)
 	}
 }
 
-} // namespace
-
-void menu_screens_build(const std::vector<std::string> &profiles)
-{
-	static SK_PROFILES table;
-	memset(&table, 0, sizeof(table));
-	for(size_t i = 0; i < profiles.size() && i < SK_MAX_PROFILES; i++)
-	{
-		snprintf(table.profile[i].name, SK_PROFILE_NAME_SIZE, "%s", profiles[i].c_str());
-		table.count++;
-	}
-	menu_screens_build_for(&table);
-}
-
-void menu_screens_build_for(const SK_PROFILES *table)
+// The menus of the title and of play, the pages of each profile of `table`,
+// the prompts and the ends of a game, as the program builds them.
+void keep_menus(const SK_PROFILES *table)
 {
 	front_fakes_reset();
 	memset(&sk_game, 0, sizeof(sk_game));
@@ -124,14 +147,11 @@ void menu_screens_build_for(const SK_PROFILES *table)
 	keep_places("pause", SK_MENU_OVERLAY_PAUSED);
 	ASSERT_TRUE(sk_create_tutorial_skip_menu());
 	keep_places("skip tutorial", SK_MENU_TUTORIAL_SKIP);
-	// The table without its word lists, which no menu shows.
+	// The table as it stands, its word lists lent for the build (the stats
+	// count their words).
 	int count = table->count < 0 ? 0 : table->count > SK_MAX_PROFILES ? SK_MAX_PROFILES : table->count;
 	for(int i = 0; i < count; i++)
-	{
 		front_profiles.profile[i] = table->profile[i];
-		front_profiles.profile[i].words = NULL;
-		front_profiles.profile[i].capacity = front_profiles.profile[i].count = 0;
-	}
 	front_profiles.count = count;
 	int guest_flags = front_profiles.profile[0].flags;
 	ASSERT_TRUE(sk_create_play_menu());
@@ -186,6 +206,123 @@ void menu_screens_build_for(const SK_PROFILES *table)
 	sk_title_exit();
 }
 
+/* How one menu stands to another. */
+
+// An element as the reader checks it: its caption on its tiles, in its
+// letters' colour.
+typedef struct SHOWN_CAPTION
+{
+	std::string caption;
+	int size, left, top;
+	bool white;
+	bool operator<(const SHOWN_CAPTION &o) const { return key() < o.key(); }
+	bool operator==(const SHOWN_CAPTION &o) const { return key() == o.key(); }
+	std::tuple<std::string, int, int, int, bool> key() const { return { caption, size, left, top, white }; }
+} SHOWN_CAPTION;
+
+// Whether the reader checks an element when it tells a menu: a caption that
+// shows whatever the pointer does, and that is no value.
+bool checked(const MENU_PLACE &p)
+{
+	return p.drawn && !p.value && !p.row_only;
+}
+
+std::set<SHOWN_CAPTION> checked_captions(const std::vector<MENU_PLACE> &menu)
+{
+	std::set<SHOWN_CAPTION> all;
+	for(const MENU_PLACE &p : menu)
+		if(checked(p))
+			all.insert({ p.caption, p.size, (int)lroundf(p.x - p.half_w), (int)lroundf(p.y - p.half_h), p.white });
+	return all;
+}
+
+// Each menu's checked captions, kept once the menus are built.
+std::map<std::string, std::set<SHOWN_CAPTION>> shown_captions;
+
+void keep_shown_captions(void)
+{
+	shown_captions.clear();
+	for(const auto &menu : menu_places)
+		shown_captions[menu.first] = checked_captions(menu.second);
+}
+
+} // namespace
+
+void menu_screens_build(const std::vector<std::string> &profiles)
+{
+	static SK_PROFILES table;
+	memset(&table, 0, sizeof(table));
+	for(size_t i = 0; i < profiles.size() && i < SK_MAX_PROFILES; i++)
+	{
+		snprintf(table.profile[i].name, SK_PROFILE_NAME_SIZE, "%s", profiles[i].c_str());
+		sk_clear_profile(&table.profile[i]);
+		table.count++;
+	}
+	menu_screens_build_for(&table);
+}
+
+namespace
+{
+
+// The word list the program reads, loaded for the build while nothing in
+// this process has loaded one and a profile's best word is to be shown; NULL
+// when none was loaded here.
+SK_DICTIONARY *load_words_for(const SK_PROFILES *table)
+{
+	bool words = false;
+	for(int i = 0; i < table->count && i < SK_MAX_PROFILES; i++)
+		for(int mode = 0; mode < SK_PROFILE_MODES; mode++)
+			words = words || table->profile[i].best_word[mode] >= 0;
+	if(sk_dictionary || !words)
+		return NULL;
+	sk_dictionary = sk_load_dictionary(SKIMTILE_BINARY_DIR "/data/misc/dictionary.txt");
+	EXPECT_NE(sk_dictionary, nullptr) << "the generated data tree's word list";
+	return sk_dictionary;
+}
+
+} // namespace
+
+void menu_screens_build_for(const SK_PROFILES *table)
+{
+	menu_places.clear();
+	SK_DICTIONARY *words = load_words_for(table);
+	bool opened = menu_letters_open();
+	EXPECT_TRUE(opened) << "the generated data tree's font " SKIMTILE_BINARY_DIR "/data/fonts/teen.ttf";
+	if(opened)
+	{
+		keep_menus(table);
+		// The word lists lent to the build go back.
+		for(SK_PROFILE &profile : front_profiles.profile)
+		{
+			profile.words = NULL;
+			profile.capacity = profile.count = 0;
+		}
+	}
+	menu_letters_close();
+	if(words)
+	{
+		sk_destroy_dictionary(words);
+		sk_dictionary = NULL;
+	}
+	keep_shown_captions();
+}
+
+bool menu_screens_ready(void)
+{
+	if(!menu_places.empty())
+		return true;
+	if(!al_is_system_installed() && !al_init())
+		return false;
+	al_init_image_addon();
+	menu_screens_build();
+	return !menu_places.empty();
+}
+
+std::string menu_screens_levels(int mode, bool unlocked, int page)
+{
+	return "levels/" + std::to_string(mode) + "/" + (unlocked ? "unlocked" : "locked") + "/" + std::to_string(page);
+}
+
 namespace
 {
 
@@ -216,116 +353,65 @@ float share(const WINDOW_SHOT &s, float x0, float y0, float x1, float y1, bool (
 	return all ? (float)window_shot_count(&s, x0, y0, x1, y1, test) / all : 0;
 }
 
+float luminance(uint32_t p)
+{
+	return ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0f;
+}
+
+// Whether `caption`, laid out as the game lays it out in the element's place,
+// shows in the picture. The first pass only checks each tile against its own
+// letter, which rules most screens out at their first tile; the second
+// (`against_others`) compares each tile with every other letter too.
+bool place_reads(MENU_READING *reading, const MENU_PLACE &place, const std::string &caption, bool against_others)
+{
+	int width = (int)menu_letters_tiles(caption).size() * place.size;
+	int left = (int)lroundf(place.centred ? place.x - width / 2 : place.x - place.half_w);
+	int top = (int)lroundf(place.y - place.half_h);
+	return menu_letters_read(reading, caption, place.size, left, top, place.white, against_others);
+}
+
+// Whether every checked element of the menu shows its caption.
+bool menu_reads(MENU_READING *reading, const std::vector<MENU_PLACE> &menu)
+{
+	bool any = false;
+	for(bool against_others : { false, true })
+		for(const MENU_PLACE &place : menu)
+		{
+			if(!checked(place))
+				continue;
+			if(!place_reads(reading, place, place.caption, against_others))
+				return false;
+			any = true;
+		}
+	return any;
+}
+
 } // namespace
+
+bool menu_screens_reads(const WINDOW_SHOT &shot, const std::string &name, int element, const std::string &caption)
+{
+	auto menu = menu_places.find(name);
+	if(menu == menu_places.end() || element < 0 || element >= (int)menu->second.size() || shot.pixels.empty())
+		return false;
+	MENU_READING reading = { &shot, {}, {} };
+	const MENU_PLACE &place = menu->second[element];
+	return place_reads(&reading, place, caption, false) && place_reads(&reading, place, caption, true);
+}
+
+bool menu_screens_shows_menu(const WINDOW_SHOT &shot, const std::string &name)
+{
+	auto menu = menu_places.find(name);
+	if(menu == menu_places.end() || shot.pixels.empty())
+		return false;
+	MENU_READING reading = { &shot, {}, {} };
+	return menu_reads(&reading, menu->second);
+}
 
 bool menu_screens_still(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 {
 	return earlier.width == now.width && earlier.height == now.height && now.width > 0
 		&& fabs(window_shot_luminance(now) - window_shot_luminance(earlier)) < 1.0
 		&& window_shot_changed(now, earlier) < 0.1f;
-}
-
-namespace
-{
-
-bool inside(const MENU_PLACE &place, float x, float y)
-{
-	return x >= place.x - place.half_w && x <= place.x + place.half_w && y >= place.y - place.half_h
-		&& y <= place.y + place.half_h;
-}
-
-// The share of tile faces in a square an element's height across around
-// virtual x on the element's middle line, `band` pixels above and below it.
-float tile_share(const WINDOW_SHOT &shot, const MENU_PLACE &place, float x, float band)
-{
-	return share(shot, x - place.half_h, place.y - band, x + place.half_h, place.y + band, tile_face);
-}
-
-bool tile_at(const WINDOW_SHOT &shot, const MENU_PLACE &place, float x)
-{
-	return tile_share(shot, place, x, place.half_h - 3) >= 0.3f;
-}
-
-// Whether tiles lie at virtual x on the element's middle line that belong to
-// no other element of the menu.
-bool foreign_tile_at(const WINDOW_SHOT &shot, const MENU_PLACE &place, const std::vector<MENU_PLACE> &menu, float x)
-{
-	for(const MENU_PLACE &p : menu)
-		if(p.drawn && inside(p, x, place.y))
-			return false;
-	return share(shot, x - 4, place.y - place.half_h + 3, x + 4, place.y + place.half_h - 3, tile_face) > 0.25f;
-}
-
-// Whether a column of the element's middle band holds no tile face.
-bool bare_column(const WINDOW_SHOT &shot, const MENU_PLACE &place, float x)
-{
-	return share(shot, x, place.y - place.half_h + 2, x + 1, place.y + place.half_h - 2, tile_face) == 0;
-}
-
-// The tiles of an element stand side by side, a seam of a few pixels
-// between them; a board's tiles stand apart, with wider gaps and taller
-// letters between their faces. Whether a bare stretch of the element's
-// middle band is anything but such a seam.
-bool gap_inside(const WINDOW_SHOT &shot, const MENU_PLACE &place)
-{
-	float size = 2 * place.half_h, left = place.x - place.half_w, right = place.x + place.half_w;
-	float bare_from = 0;
-	int bare = 0;
-	for(float x = left + 2; x < right - 2; x += 1)
-	{
-		if(bare_column(shot, place, x))
-		{
-			if(bare++ == 0)
-				bare_from = x;
-			continue;
-		}
-		if(bare == 0)
-			continue;
-		float seam = left + size * roundf(((bare_from + x - 1) / 2 - left) / size);
-		if(bare > 5 || bare_from < seam - 4 || x - 1 > seam + 3)
-			return true;
-		bare = 0;
-	}
-	return false;
-}
-
-// Tiles from one end of the element to the other, side by side, and no
-// longer element in its place: one of those reaches past the element's right
-// end, and past both ends when it is centred. A tile past one end of a
-// centred element is something else's (a board tile beside a menu over play).
-bool shows_element_exactly(const WINDOW_SHOT &shot, const MENU_PLACE &place, const std::vector<MENU_PLACE> &menu)
-{
-	float left = place.x - place.half_w, right = place.x + place.half_w;
-	if(!tile_at(shot, place, left + place.half_h) || !tile_at(shot, place, right - place.half_h)
-		|| gap_inside(shot, place))
-		return false;
-	bool past_right = foreign_tile_at(shot, place, menu, right + 10);
-	if(!place.centred)
-		return !past_right;
-	return !(past_right && foreign_tile_at(shot, place, menu, left - 10));
-}
-
-} // namespace
-
-bool menu_screens_shows_menu(const WINDOW_SHOT &shot, const std::string &name)
-{
-	const std::vector<MENU_PLACE> &menu = menu_places[name];
-	int wide = 0, exact = 0, singles = 0;
-	for(const MENU_PLACE &place : menu)
-	{
-		if(!place.drawn)
-			continue;
-		if(place.half_w <= place.half_h)
-		{
-			singles += tile_at(shot, place, place.x);
-			continue;
-		}
-		wide++;
-		if(!tile_at(shot, place, place.x))
-			return false;
-		exact += shows_element_exactly(shot, place, menu);
-	}
-	return wide ? 2 * exact >= wide : singles > 0;
 }
 
 namespace
@@ -343,7 +429,7 @@ float face_brightness(const WINDOW_SHOT &shot, const MENU_PLACE &place)
 			uint32_t p = window_shot_at(&shot, x, y);
 			if(!tile_face(p))
 				continue;
-			sum += ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0;
+			sum += luminance(p);
 			faces++;
 		}
 	return faces ? (float)(sum / faces) : 0;
@@ -369,90 +455,143 @@ bool menu_screens_lit(const WINDOW_SHOT &shot, const std::string &name, int elem
 	return compared && lit > 0;
 }
 
-// Play or a scene, faded in: neither the title nor black, and standing still.
 namespace
 {
 
+/* The screens. */
+
+// Whether another of the menus shown shows every checked caption of menu
+// `name` and more.
+bool covered(const std::string &name, const std::vector<std::string> &shown)
+{
+	const std::set<SHOWN_CAPTION> &mine = shown_captions[name];
+	for(const std::string &other : shown)
+	{
+		const std::set<SHOWN_CAPTION> &theirs = shown_captions[other];
+		if(theirs.size() > mine.size() && std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end()))
+			return true;
+	}
+	return false;
+}
+
+// The menus whose captions all show, a menu left out when another of them
+// shows its captions and more, and menus built alike taken as one screen.
+std::vector<std::vector<std::string>> menus_seen(const WINDOW_SHOT &shot)
+{
+	std::vector<std::string> shown;
+	MENU_READING reading = { &shot, {}, {} };
+	for(const auto &menu : menu_places)
+		if(menu_reads(&reading, menu.second))
+			shown.push_back(menu.first);
+	std::vector<std::vector<std::string>> seen;
+	for(const std::string &name : shown)
+	{
+		if(covered(name, shown))
+			continue;
+		auto alike = std::find_if(seen.begin(), seen.end(),
+			[&](const std::vector<std::string> &screen) { return shown_captions[screen[0]] == shown_captions[name]; });
+		if(alike != seen.end())
+			alike->push_back(name);
+		else
+			seen.push_back({ name });
+	}
+	return seen;
+}
+
+// Play or a scene, faded in: neither the title nor black, and standing still.
 bool shows_play(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 {
 	return share(now, 0, 0, 640, 480, window_shot_title_backdrop) < 0.01f && window_shot_luminance(now) > 40
 		&& menu_screens_still(now, earlier);
 }
 
-// The tutorial's welcome box over the board, right of its first line.
-bool shows_tutorial(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+// A tutorial's text box over the board right of the welcome's first line,
+// which the welcome's box and the taller ones cover.
+bool tutorial_box(const WINDOW_SHOT &now)
 {
-	return shows_play(now, earlier) && share(now, 310, 186, 385, 204, box_face) > 0.6f;
-}
-
-// The title's backdrop with no menu over it.
-bool shows_credits(const WINDOW_SHOT &s)
-{
-	if(share(s, 0, 0, 640, 480, window_shot_title_backdrop) < 0.5f)
-		return false;
-	for(const MENU_PLACE &place : menu_places["main"])
-		if(tile_share(s, place, place.x, 4) > 0.1f)
-			return false;
-	return true;
+	return share(now, 310, 186, 385, 204, box_face) > 0.6f;
 }
 
 // The privacy page's text box across the middle of the title.
-bool shows_privacy(const WINDOW_SHOT &s)
+bool privacy_box(const WINDOW_SHOT &s)
 {
 	return share(s, 40, 230, 600, 250, box_face) > 0.5f;
 }
 
-// The title again, whatever its menu.
-bool shows_title(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+// The title's backdrop with no menu tiles over it and no text box.
+bool shows_credits(const WINDOW_SHOT &s)
 {
-	return share(now, 0, 0, 640, 480, window_shot_title_backdrop) > 0.4f && menu_screens_still(now, earlier);
+	if(share(s, 0, 0, 640, 480, window_shot_title_backdrop) < 0.5f || privacy_box(s))
+		return false;
+	for(const MENU_PLACE &place : menu_places["main"])
+		if(share(s, place.x - place.half_h, place.y - 4, place.x + place.half_h, place.y + 4, tile_face) > 0.1f)
+			return false;
+	return true;
+}
+
+// The one screen that is no menu, where no menu shows; "" for none.
+std::string other_screen(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+{
+	if(privacy_box(now))
+		return "privacy";
+	if(shows_credits(now))
+		return "credits";
+	if(!shows_play(now, earlier))
+		return "";
+	return tutorial_box(now) ? "tutorial" : "play";
 }
 
 } // namespace
 
-bool menu_screens_shows(const std::string &screen, const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+std::vector<std::vector<std::string>> menu_screens_seen(const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
 {
-	if(screen == "play")
-		return shows_play(now, earlier);
-	if(screen == "tutorial")
-		return shows_tutorial(now, earlier);
-	if(screen == "credits")
-		return shows_credits(now);
-	if(screen == "privacy")
-		return shows_privacy(now);
-	if(screen == "title")
-		return shows_title(now, earlier);
-	return menu_screens_shows_menu(now, screen);
+	if(now.pixels.empty())
+		return {};
+	std::vector<std::vector<std::string>> seen = menus_seen(now);
+	if(seen.empty())
+	{
+		std::string other = other_screen(now, earlier);
+		if(!other.empty())
+			seen.push_back({ other });
+	}
+	return seen;
 }
 
-bool menu_screens_ready(void)
+bool menu_screens_shows(const std::string &screen, const WINDOW_SHOT &now, const WINDOW_SHOT &earlier,
+	std::vector<std::vector<std::string>> *seen)
 {
-	if(!menu_places.empty())
-		return true;
-	if(!al_is_system_installed() && !al_init())
+	bool title = screen == "title";
+	std::vector<std::vector<std::string>> screens = menu_screens_seen(now, earlier);
+	if(seen)
+		*seen = screens;
+	if(screens.size() != 1)
 		return false;
-	al_init_image_addon();
-	menu_screens_build();
-	return !menu_places.empty();
+	const std::vector<std::string> &names = screens[0];
+	if(std::find(names.begin(), names.end(), title ? "main" : screen) == names.end())
+		return false;
+	return !title
+		|| (share(now, 0, 0, 640, 480, window_shot_title_backdrop) > 0.4f && menu_screens_still(now, earlier));
 }
 
-std::string menu_screens_levels(int mode, bool unlocked, int page)
+std::string menu_screens_list(const std::vector<std::vector<std::string>> &seen)
 {
-	return "levels/" + std::to_string(mode) + "/" + (unlocked ? "unlocked" : "locked") + "/" + std::to_string(page);
+	std::string list;
+	for(const std::vector<std::string> &screen : seen)
+	{
+		std::string names;
+		for(const std::string &name : screen)
+			names += (names.empty() ? "" : " = ") + name;
+		bool menu = menu_places.count(screen[0]) > 0;
+		list += (list.empty() ? "" : ", ") + (menu ? "menu \"" + names + "\"" : names);
+	}
+	return list;
 }
 
 std::string menu_screens_describe(const WINDOW_SHOT &shot)
 {
 	if(shot.pixels.empty())
 		return "no picture of the window";
-	std::string seen;
-	for(const auto &menu : menu_places)
-		if(menu_screens_shows_menu(shot, menu.first))
-			seen += (seen.empty() ? "menu \"" : ", \"") + menu.first + "\"";
-	static const char *const screens[] = { "credits", "privacy" };
-	for(const char *screen : screens)
-		if(menu_screens_shows(screen, shot, shot))
-			seen += (seen.empty() ? "" : ", ") + std::string(screen);
+	std::string seen = menu_screens_list(menu_screens_seen(shot, shot));
 	if(seen.empty())
 		seen = window_shot_shows_title(shot) ? "the title, no known menu"
 			: window_shot_shows_play(shot)   ? "play or a scene, no known menu"

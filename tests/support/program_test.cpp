@@ -155,6 +155,12 @@ std::string ProgramTest::kept_picture(void) const
 
 ::testing::AssertionResult ProgramTest::await(const std::string &screen, double timeout)
 {
+	return await_showing(screen, nullptr, screen, timeout);
+}
+
+::testing::AssertionResult ProgramTest::await_showing(const std::string &screen,
+	std::function<bool(const WINDOW_SHOT &)> also, const std::string &awaited, double timeout)
+{
 	static const char *const screens[] = { "play", "tutorial", "credits", "privacy", "title" };
 	bool menu = true;
 	for(const char *name : screens)
@@ -163,25 +169,19 @@ std::string ProgramTest::kept_picture(void) const
 		return ::testing::AssertionFailure() << "no menu is known as \"" << screen << "\"";
 	double started = seconds();
 	picture = WINDOW_SHOT{ 0, 0, {} };
-	// Play, the tutorial and the title look like themselves under a prompt
-	// while the prompt just answered still shows (its answer not yet drawn):
-	// the prompt goes first.
-	std::string clicked = answered_menu;
-	answered_menu.clear();
-	if((screen == "play" || screen == "tutorial" || screen == "title") && !clicked.empty()
-		&& !wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &)
-			{ return !menu_screens_shows_menu(now, clicked); },
-			timeout))
-		return ::testing::AssertionFailure()
-			<< "awaited " << screen << ", but the menu \"" << clicked << "\" clicked last still showed after "
-			<< (int)(seconds() - started) << " s: " << menu_screens_describe(picture);
-	if(wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
-		   { return menu_screens_shows(screen, now, earlier); },
-		   timeout))
+	std::vector<std::vector<std::string>> seen;
+	bool shown = wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+		{ return (menu_screens_shows(screen, now, earlier, &seen) && (!also || also(now))) || seen.size() > 1; },
+		timeout);
+	if(shown && seen.size() <= 1)
 		return ::testing::AssertionSuccess();
 	::testing::AssertionResult failure = ::testing::AssertionFailure();
-	failure << "awaited " << screen << " for " << (int)(seconds() - started) << " s; the window showed "
-			<< menu_screens_describe(picture);
+	if(seen.size() > 1)
+		failure << "awaited " << awaited << ", but after " << (int)(seconds() - started)
+				<< " s the window showed a picture taken for " << menu_screens_list(seen) << " at once";
+	else
+		failure << "awaited " << awaited << " for " << (int)(seconds() - started) << " s; the window showed "
+				<< menu_screens_describe(picture);
 	if(!running())
 		failure << "; the program had ended (status " << exit_status << ")";
 	if(!picture.pixels.empty() && window_shot_save(&picture, kept_picture()))
@@ -193,7 +193,7 @@ std::string ProgramTest::kept_picture(void) const
 static bool shows_prompt(const WINDOW_SHOT &shot, std::string *which)
 {
 	for(const char *name : { "quit", "exit" })
-		if(menu_screens_shows_menu(shot, name))
+		if(menu_screens_shows(name, shot, shot))
 			*which = name;
 	return !which->empty();
 }
@@ -260,34 +260,68 @@ static const MENU_PLACE *menu_place(const std::string &menu, int element)
 bool ProgramTest::click_element(const std::string &menu, int element)
 {
 	const MENU_PLACE *place = menu_place(menu, element);
-	if(!place)
-		return false;
-	answered_menu = menu;
-	return quick_click(place->x, place->y);
+	return place && quick_click(place->x, place->y);
 }
 
-::testing::AssertionResult ProgramTest::click_and_await_again(const std::string &menu, int element, double timeout)
+// The element the selection moves on to from `element` when Down is
+// pressed: the next one that can be chosen, round to the first; -1 for none.
+static int next_selectable(const std::string &menu, int element)
+{
+	const std::vector<MENU_PLACE> &places = menu_places[menu];
+	for(size_t step = 1; step < places.size(); step++)
+	{
+		int i = (int)((element + step) % places.size());
+		if(places[i].selectable)
+			return i;
+	}
+	return -1;
+}
+
+// Brings the pointer onto an element and waits until it is lit.
+::testing::AssertionResult ProgramTest::point_and_await_lit(const std::string &menu, int element, double timeout)
 {
 	const MENU_PLACE *place = menu_place(menu, element);
 	if(!place)
 		return ::testing::AssertionFailure() << "no element " << element << " of a menu \"" << menu << "\"";
 	if(!window() || !e2e_point(win, place->x, place->y))
 		return ::testing::AssertionFailure() << "the pointer could not be brought onto " << menu << " " << element;
-	auto lit = [&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
-	{ return menu_screens_shows_menu(s, menu) && menu_screens_lit(s, menu, element); };
-	if(!wait_until(lit, timeout))
-		return ::testing::AssertionFailure()
-			<< "element " << element << " of \"" << menu << "\" was not lit under the pointer; the window showed "
-			<< menu_screens_describe(picture);
+	return await_showing(
+		menu, [&](const WINDOW_SHOT &s) { return menu_screens_lit(s, menu, element); },
+		"\"" + menu + "\" with its element " + std::to_string(element) + " lit under the pointer", timeout);
+}
+
+::testing::AssertionResult ProgramTest::click_and_await_again(const std::string &menu, int element, double timeout)
+{
+	::testing::AssertionResult pointed = point_and_await_lit(menu, element, timeout);
+	if(!pointed)
+		return pointed;
+	int next = next_selectable(menu, element);
+	if(next < 0 || !e2e_press("Down"))
+		return ::testing::AssertionFailure() << "Down could not be pressed on " << menu;
+	auto next_lit = [&](const WINDOW_SHOT &s) { return menu_screens_lit(s, menu, next); };
+	std::string lit_by_down = "\"" + menu + "\" with its element " + std::to_string(next) + " lit by Down";
+	::testing::AssertionResult moved = await_showing(menu, next_lit, lit_by_down, timeout);
+	if(!moved)
+		return moved;
 	if(e2e_run({ "xdotool", "click", "1" }) != 0)
 		return ::testing::AssertionFailure() << "could not click " << menu << " " << element;
-	answered_menu = menu;
-	if(!wait_until([&](const WINDOW_SHOT &s, const WINDOW_SHOT &)
-		   { return menu_screens_shows_menu(s, menu) && !menu_screens_lit(s, menu, element); },
-		   timeout))
-		return ::testing::AssertionFailure() << "\"" << menu << "\" did not come back after its element " << element
-											 << " was clicked; the window showed " << menu_screens_describe(picture);
-	return ::testing::AssertionSuccess();
+	return await_showing(
+		menu, [&](const WINDOW_SHOT &s) { return !next_lit(s); },
+		"\"" + menu + "\" shown afresh after its element " + std::to_string(element) + " was clicked", timeout);
+}
+
+::testing::AssertionResult ProgramTest::click_and_await_value(
+	const std::string &menu, int element, int value_element, const std::string &value, double timeout)
+{
+	::testing::AssertionResult pointed = point_and_await_lit(menu, element, timeout);
+	if(!pointed)
+		return pointed;
+	if(e2e_run({ "xdotool", "click", "1" }) != 0)
+		return ::testing::AssertionFailure() << "could not click " << menu << " " << element;
+	return await_showing(
+		menu, [&](const WINDOW_SHOT &s) { return menu_screens_reads(s, menu, value_element, value); },
+		"\"" + menu + "\" showing \"" + value + "\" after its element " + std::to_string(element) + " was clicked",
+		timeout);
 }
 
 ::testing::AssertionResult ProgramTest::walk(const std::vector<MENU_STEP> &route)
@@ -303,8 +337,6 @@ bool ProgramTest::click_element(const std::string &menu, int element)
 		for(const std::string &key : step.keys)
 			if(!e2e_press(key))
 				return ::testing::AssertionFailure() << "could not press " << key << " on " << step.screen;
-		if(!step.keys.empty() && menu_places.count(step.screen))
-			answered_menu = step.screen;
 	}
 	return ::testing::AssertionSuccess();
 }

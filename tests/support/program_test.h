@@ -51,7 +51,6 @@ class ProgramTest : public ::testing::Test
 	WINDOW_SHOT prompt = { 0, 0, {} };  // the prompt close_and_answer answered last
 	int close_tries = 0;                // the closes close_and_answer sent
 	PRIVATE_DISPLAY x_server = { -1, "", "", false };
-	std::string answered_menu;   // the menu clicked or keyed last (click_element, walk) since the last await
 	bool allegro_before = false; // Allegro was running in the test before the X server came
 	void SetUp() override;
 	void TearDown() override;
@@ -90,14 +89,19 @@ class ProgramTest : public ::testing::Test
 	// frames come slowly in a sanitizer build on a software renderer under
 	// load. The last picture stays in `picture`.
 	bool wait_until(std::function<bool(const WINDOW_SHOT &, const WINDOW_SHOT &)> shows, double timeout = 180.0);
-	// Waits for `screen` (as menu_screens_shows names it; menus are known once
+	// Waits for `screen` (as menu_screens_seen names it, or "title": the
+	// title's main menu standing still; menus are known once
 	// menu_screens_build has run, which the first wait for a menu does for a
-	// fresh home, menu_screens_ready). On failure the message names what was awaited and what the
-	// window showed instead, and the last picture is kept (kept_picture).
-	// Play, the tutorial and the title are awaited only once the menu
-	// answered last (clicked, or keyed in a walk) has gone: a prompt over
-	// them looks like them until its answer is drawn.
+	// fresh home, menu_screens_ready): a picture taken for that screen and
+	// no other. A picture taken for several screens at once ends the wait
+	// there, a failure naming them; on failure the message names what was
+	// awaited and what the window showed instead, and the last picture is
+	// kept (kept_picture).
 	::testing::AssertionResult await(const std::string &screen, double timeout = 180.0);
+	// The same for `screen` showing what `also` asks of its picture too (an
+	// element lit, a setting's value); `awaited` says what for a message.
+	::testing::AssertionResult await_showing(const std::string &screen, std::function<bool(const WINDOW_SHOT &)> also,
+		const std::string &awaited, double timeout = 180.0);
 	// Walks a route: each step's screen awaited, then its click or keys.
 	::testing::AssertionResult walk(const std::vector<MENU_STEP> &route);
 	// Closes the window and answers what comes up: the quit prompt ("REALLY
@@ -115,13 +119,25 @@ class ProgramTest : public ::testing::Test
 	bool quick_click(float x, float y);
 	// A quick click on element `element` of menu `menu`.
 	bool click_element(const std::string &menu, int element);
-	// A click on an element that brings its own menu back (RETRY, say), with
-	// its effect awaited: the pointer brought onto the element until the
-	// element is lit (the menu takes input), the quick click, then the menu
-	// awaited with the element no longer lit, as a menu chosen afresh shows
-	// until the pointer moves. Without this a test would take the picture of
-	// the menu from before the click for the menu come back.
+	// A click on an element that brings its own menu back unchanged (RETRY
+	// of a download that fails at once), with its effect awaited: the
+	// pointer brought onto the element until the element is lit (the menu
+	// takes input), Down pressed until the next element is lit instead (the
+	// pointer resting), the quick click, then the menu awaited with that next
+	// element no longer lit: the click lit the element under the pointer or
+	// left nothing lit, the menu shown afresh. The element under the pointer
+	// itself may show lit or not after the click, as the button's release
+	// came in the click's frame or in a later one.
 	::testing::AssertionResult click_and_await_again(const std::string &menu, int element, double timeout = 180.0);
+	// A click on an arrow beside a setting, with its effect awaited: the
+	// pointer brought onto the arrow until it is lit, the quick click, then
+	// the menu awaited with the setting's value (its element
+	// `value_element`) showing `value`, the arrow's new value.
+	::testing::AssertionResult click_and_await_value(
+		const std::string &menu, int element, int value_element, const std::string &value, double timeout = 180.0);
+	// Brings the pointer onto element `element` of menu `menu` and waits
+	// until it is lit there: the menu takes the pointer.
+	::testing::AssertionResult point_and_await_lit(const std::string &menu, int element, double timeout = 180.0);
 	// Where a picture of a wait that gave up is kept: the build folder, named
 	// after the test.
 	virtual std::string kept_picture(void) const;

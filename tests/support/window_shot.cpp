@@ -183,6 +183,13 @@ static void view_mapping(const WINDOW_SHOT *shot, float *scale, float *left, flo
 	*top = (shot->height - 480.0f * *scale) / 2;
 }
 
+float window_shot_scale(const WINDOW_SHOT *shot)
+{
+	float scale, left, top;
+	view_mapping(shot, &scale, &left, &top);
+	return scale;
+}
+
 uint32_t window_shot_at(const WINDOW_SHOT *shot, float vx, float vy)
 {
 	float scale, left, top;

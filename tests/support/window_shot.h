@@ -52,6 +52,9 @@ bool window_shot_shows_title(const WINDOW_SHOT &shot);
 // false, with the last picture kept under `path`, when it did not within
 // `timeout` seconds.
 bool window_shot_wait_title(unsigned long window, const std::string &path, double timeout);
+// How many of the window's pixels across one pixel of the program's 640x480
+// screen takes, letterboxed into the window.
+float window_shot_scale(const WINDOW_SHOT *shot);
 // The pixel at virtual point (vx, vy), mapped into the window the way the
 // program letterboxes its view; 0 outside the window.
 uint32_t window_shot_at(const WINDOW_SHOT *shot, float vx, float vy);

@@ -242,7 +242,7 @@ static bool quit_prompt_shows(pid_t pid, unsigned long window, double timeout)
 	WINDOW_SHOT shot;
 	while(now() < end && !ended(pid))
 	{
-		if(window_shot_take(window, &shot) && menu_screens_shows_menu(shot, "quit"))
+		if(window_shot_take(window, &shot) && menu_screens_shows("quit", shot, shot))
 			return true;
 		usleep(100000);
 	}
