@@ -25,9 +25,6 @@
 #include "support/program_test.h"
 #include "support/window_shot.h"
 
-static const int ALL_TUTORIALS = SK_PROFILE_FLAG_TUTORIAL | SK_PROFILE_FLAG_TUTORIAL_STORY
-	| SK_PROFILE_FLAG_TUTORIAL_CASUAL | SK_PROFILE_FLAG_TUTORIAL_PUZZLE | SK_PROFILE_FLAG_TUTORIAL_GURU;
-
 // The files of a folder by name, with what they hold.
 static std::map<std::string, std::string> files_in(const std::string &folder)
 {
@@ -63,15 +60,7 @@ class Ending : public ProgramTest
 		ASSERT_EQ(system(("mkdir -p '" + config_folder() + "' '" + data_folder() + "'").c_str()), 0);
 		unlink((config_folder() + "/settings.ini").c_str());
 		ASSERT_TRUE(spit(config_file(), "First Run=0\nVideo Mode=0\n"));
-		SK_PROFILES *table = sk_create_profiles();
-		ASSERT_NE(table, nullptr);
-		table->profile[0].flags = ALL_TUTORIALS;
-		sk_clear_profile(&table->profile[1]);
-		strcpy(table->profile[1].name, "ALICE");
-		table->profile[1].flags = ALL_TUTORIALS;
-		table->count = 2;
-		ASSERT_TRUE(sk_save_profiles(table, profiles_file().c_str()));
-		sk_destroy_profiles(table);
+		ASSERT_TRUE(write_guest_and_alice(profiles_file()));
 	}
 	void start_at_main_menu()
 	{

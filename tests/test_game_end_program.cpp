@@ -35,9 +35,6 @@
 
 static const std::string SHOTS = SKIMTILE_BINARY_DIR "/e2e_end_";
 
-static const int ALL_TUTORIALS = SK_PROFILE_FLAG_TUTORIAL | SK_PROFILE_FLAG_TUTORIAL_STORY
-	| SK_PROFILE_FLAG_TUTORIAL_CASUAL | SK_PROFILE_FLAG_TUTORIAL_PUZZLE | SK_PROFILE_FLAG_TUTORIAL_GURU;
-
 static bool white(uint32_t p)
 {
 	return (p >> 16 & 0xFF) > 235 && (p >> 8 & 0xFF) > 235 && (p & 0xFF) > 235;
@@ -120,18 +117,7 @@ class GameEndProgram : public ProgramTest
 		}
 	}
 	// GUEST and ALICE, who has seen every tutorial.
-	void write_profiles()
-	{
-		SK_PROFILES *table = sk_create_profiles();
-		ASSERT_NE(table, nullptr);
-		table->profile[0].flags = ALL_TUTORIALS;
-		sk_clear_profile(&table->profile[1]);
-		strcpy(table->profile[1].name, "ALICE");
-		table->profile[1].flags = ALL_TUTORIALS;
-		table->count = 2;
-		ASSERT_TRUE(sk_save_profiles(table, profiles_file().c_str()));
-		sk_destroy_profiles(table);
-	}
+	void write_profiles() { ASSERT_TRUE(write_guest_and_alice(profiles_file())); }
 	// A copy of the built data tree (by links) whose word list holds every
 	// string of three and four letters, so that any three hops spell a word;
 	// returns the list's checksum.

@@ -3,6 +3,7 @@
 #include <allegro5/allegro.h>
 #include <ctype.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <X11/keysym.h>
 
@@ -31,6 +32,23 @@ bool write_unlocked_guest(const std::string &data_folder)
 		return false;
 	table->profile[0].flags |= SK_PROFILE_FLAG_UNLOCKED;
 	bool saved = sk_save_profiles(table, (data_folder + "/profiles.dat").c_str());
+	sk_destroy_profiles(table);
+	return saved;
+}
+
+bool write_guest_and_alice(const std::string &path)
+{
+	const int every_tutorial = SK_PROFILE_FLAG_TUTORIAL | SK_PROFILE_FLAG_TUTORIAL_STORY
+		| SK_PROFILE_FLAG_TUTORIAL_CASUAL | SK_PROFILE_FLAG_TUTORIAL_PUZZLE | SK_PROFILE_FLAG_TUTORIAL_GURU;
+	SK_PROFILES *table = sk_create_profiles();
+	if(!table)
+		return false;
+	table->profile[0].flags = every_tutorial;
+	sk_clear_profile(&table->profile[1]);
+	strcpy(table->profile[1].name, "ALICE");
+	table->profile[1].flags = every_tutorial;
+	table->count = 2;
+	bool saved = sk_save_profiles(table, path.c_str());
 	sk_destroy_profiles(table);
 	return saved;
 }

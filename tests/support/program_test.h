@@ -24,6 +24,9 @@ extern const char *const PROGRAM_TEST_SUPPRESSIONS;
 // Writes "profiles.dat" into `data_folder` (made when missing) with the
 // built-in GUEST holding all content unlocked, as the profile page leaves it.
 bool write_unlocked_guest(const std::string &data_folder);
+// Writes "profiles.dat" at `path` with the GUEST and ALICE, both of whom have
+// seen every tutorial, so that their games start on the board.
+bool write_guest_and_alice(const std::string &path);
 
 // One step of a route through the menus: once `screen` shows (as
 // menu_screens_shows names it), a quick click on its element `element`, or
