@@ -69,7 +69,7 @@ class Ending : public ProgramTest
 	}
 	// From the main menu: GAME, PLAY, ALICE, CASUAL and its first level, each
 	// menu awaited before its keys; then three hops once the avatar has
-	// landed, and play standing still after them.
+	// landed, each awaited where it lands, and play standing still after them.
 	void play_three_hops()
 	{
 		std::string levels = menu_screens_levels(SK_GAME_TYPE_CASUAL, false, 0);
@@ -79,7 +79,7 @@ class Ending : public ProgramTest
 		ASSERT_TRUE(await("play"));
 		ASSERT_TRUE(window_shot_wait_still(win, 120.0, window_shot_shows_play)) << "the avatar did not land";
 		for(int column : { 4, 5, 4 })
-			ASSERT_TRUE(e2e_click_space(win, column, 4));
+			ASSERT_TRUE(hop_to(column, 4));
 		ASSERT_TRUE(e2e_point(win, 4, 4));
 		ASSERT_TRUE(window_shot_wait_still(win, 120.0, window_shot_shows_play)) << "play did not stand still";
 	}

@@ -391,14 +391,14 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 	ASSERT_TRUE(wait_for("offline_play", shows_play, 120.0)) << "no play screen";
 	ASSERT_TRUE(window_shot_wait_still(win, 120.0, window_shot_shows_play)) << "the avatar did not land";
 	for(int column : { 4, 5, 4 })
-		ASSERT_TRUE(e2e_click_space(win, column, 4));
+		ASSERT_TRUE(hop_to(column, 4));
 	rest_pointer();
 	ASSERT_TRUE(walk({ { "play", -1, { "Escape" } }, { "pause", -1, {} } }));
 	shot("pause");
 	// CONTINUE.
 	ASSERT_TRUE(walk({ { "pause", -1, { "Up", "Return" } }, { "play", -1, {} } })) << "play did not come back";
 	for(int column : { 3, 2 })
-		ASSERT_TRUE(e2e_click_space(win, column, 3));
+		ASSERT_TRUE(hop_to(column, 3));
 	rest_pointer();
 	EXPECT_TRUE(window_shot_wait_still(win, 120.0, window_shot_shows_play)) << "play did not stand still";
 

@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "game.h"
+#include "layout.h"
 #include "profile.h"
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
@@ -265,6 +266,36 @@ int ProgramTest::close_and_answer(bool by_keys, std::string *seen)
 bool ProgramTest::quick_click(float x, float y)
 {
 	return window() && e2e_point(win, x, y) && e2e_run({ "xdotool", "click", "1" }) == 0;
+}
+
+// The avatar's orange face; nothing else of play is orange.
+static bool avatar_face(uint32_t p)
+{
+	int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+	return r > 200 && g > 90 && g < 190 && b < 80;
+}
+
+// Whether the avatar stands on board space (column, row): its face covers
+// a good part of the space (about a twelfth while it stands there, shared
+// between two spaces in flight).
+static bool avatar_on(const WINDOW_SHOT &shot, int column, int row)
+{
+	float left = SK_BOARD_CORNER + SK_SPACE_SIZE * column, top = SK_BOARD_CORNER + SK_SPACE_SIZE * row;
+	float right = left + SK_SPACE_SIZE, bottom = top + SK_SPACE_SIZE;
+	int all = window_shot_count(&shot, left, top, right, bottom, [](uint32_t) { return true; });
+	return all > 0 && window_shot_count(&shot, left, top, right, bottom, avatar_face) > all / 20;
+}
+
+::testing::AssertionResult ProgramTest::hop_to(int column, int row, double timeout)
+{
+	if(!window() || !e2e_click_space(win, column, row))
+		return ::testing::AssertionFailure() << "space (" << column << ", " << row << ") could not be clicked";
+	if(wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+		   { return avatar_on(now, column, row) && avatar_on(earlier, column, row); },
+		   timeout))
+		return ::testing::AssertionSuccess();
+	return ::testing::AssertionFailure() << "the avatar did not land on space (" << column << ", " << row
+										 << "); the window showed " << menu_screens_describe(picture);
 }
 
 // Element `element` of menu `menu` as built; NULL when there is no such one.

@@ -122,6 +122,10 @@ class ProgramTest : public ::testing::Test
 	bool quick_click(float x, float y);
 	// A quick click on element `element` of menu `menu`.
 	bool click_element(const std::string &menu, int element);
+	// A click on board space (column, row) in play, with its effect awaited:
+	// the avatar standing on that space in two pictures half a second apart,
+	// landed there.
+	::testing::AssertionResult hop_to(int column, int row, double timeout = 120.0);
 	// A click on an element that brings its own menu back unchanged (RETRY
 	// of a download that fails at once), with its effect awaited: the
 	// pointer brought onto the element until the element is lit (the menu
