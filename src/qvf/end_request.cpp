@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 #include <unistd.h>
 
 #ifdef QVF_HAVE_XLIB
@@ -44,18 +43,12 @@ static void catch_signal(int number)
 	sigaction(number, &action, NULL);
 }
 
-static void rest(double seconds)
-{
-	struct timespec span = { (time_t)seconds, (long)((seconds - (time_t)seconds) * 1e9) };
-	nanosleep(&span, NULL);
-}
-
 void qvf_end_for_lost_display(void)
 {
 	// Another thread saves and ends the process.
 	if(ending.exchange(true))
 		for(;;)
-			rest(1.0);
+			al_rest(1.0);
 	printf("Lost the connection to the display.\n");
 	fflush(stdout);
 	if(lost_display_save)
@@ -76,7 +69,7 @@ static int connection_lost(Display *display)
 	if(pthread_equal(pthread_self(), main_thread))
 		qvf_end_for_lost_display();
 	for(double waited = 0.0; waited < MAIN_THREAD_GRACE_SECONDS && !ending; waited += 0.05)
-		rest(0.05);
+		al_rest(0.05);
 	qvf_end_for_lost_display();
 	return 0;
 }

@@ -218,18 +218,17 @@ bool qvf_release_sound(double seconds)
 {
 	if(release_pending)
 		return false;
-	qvf_flags &= ~QVF_FLAG_SOUND;
 	if(!al_is_audio_installed())
+	{
+		qvf_flags &= ~QVF_FLAG_SOUND;
 		return true;
+	}
 	// What plays stops and lets go of its mixer before the mixer goes.
 	qvf_lock_mixer();
 	al_stop_samples();
 	qvf_unlock_mixer();
-	memset(qvf_sample_queue, 0, sizeof(qvf_sample_queue));
-	qvf_queued_samples = 0;
-	if(qvf_queue_sample_instance)
-		al_stop_sample_instance(qvf_queue_sample_instance);
-	destroy_queue_instance();
+	qvf_clear_sample_queue();
+	qvf_flags &= ~QVF_FLAG_SOUND;
 
 	release_done = false;
 	pthread_t thread;
