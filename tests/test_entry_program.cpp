@@ -4,7 +4,6 @@
 // failure and ends with a failure status; started again while it runs, the
 // second copy says so and ends without touching a file.
 #include <gtest/gtest.h>
-#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -154,27 +153,6 @@ TEST_F(SavedVideoMode, TheWindowIsMadeOnceInThatMode)
 	}
 }
 
-// Every file under a folder, by its path, with its bytes, its inode and its
-// last change: a file written over with the same bytes, or replaced by a
-// copy of itself, is touched all the same.
-static std::map<std::string, std::string> *collected_files;
-
-static int collect_file(const char *path, const struct stat *info, int kind, struct FTW *)
-{
-	std::string stamp = " (inode " + std::to_string(info->st_ino) + ", changed " + std::to_string(info->st_ctim.tv_sec)
-		+ "." + std::to_string(info->st_ctim.tv_nsec) + ")";
-	(*collected_files)[path] = (kind == FTW_F ? slurp(path) : "<not a file>") + stamp;
-	return 0;
-}
-
-static std::map<std::string, std::string> files_under(const std::string &folder)
-{
-	std::map<std::string, std::string> files;
-	collected_files = &files;
-	nftw(folder.c_str(), collect_file, 16, FTW_PHYS);
-	return files;
-}
-
 class SecondCopy : public ProgramTest
 {
 };
@@ -192,7 +170,8 @@ TEST_F(SecondCopy, SaysTheGameRunsAndTouchesNoFile)
 	ASSERT_TRUE(spit(config_file(), "Video Mode=0\nFirst Run=0\n"));
 	ASSERT_TRUE(start());
 	ASSERT_TRUE(await("title"));
-	const std::map<std::string, std::string> settings = files_under(config_folder()), data = files_under(data_folder());
+	const std::map<std::string, std::string> settings = entries_under(config_folder()),
+											 data = entries_under(data_folder());
 	for(bool with_display : { true, false })
 	{
 		SCOPED_TRACE(with_display ? "with a display" : "without a display");
@@ -214,8 +193,8 @@ TEST_F(SecondCopy, SaysTheGameRunsAndTouchesNoFile)
 		}
 		EXPECT_EQ(wait_program(second, 120.0), 255) << "the second copy did not end as it should";
 		EXPECT_EQ(slurp(out), "Skimtile is already running.\n");
-		EXPECT_EQ(files_under(config_folder()), settings);
-		EXPECT_EQ(files_under(data_folder()), data);
+		EXPECT_EQ(entries_under(config_folder()), settings);
+		EXPECT_EQ(entries_under(data_folder()), data);
 		EXPECT_TRUE(running()) << "the game that ran first has ended";
 	}
 	EXPECT_EQ(x11_quit_through_prompt(pid, window()), 0);

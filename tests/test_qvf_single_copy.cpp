@@ -9,7 +9,6 @@
 // never started in this process), as each copy of a program is a process.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -151,36 +150,6 @@ TEST_F(SingleCopy, TheFoldersGoWithTheCopyThatHeldThem)
 	auto again = [] { return start_up() && (qvf_finish(), start_up()) && start_up(); };
 	EXPECT_EQ(start_another(out, again), STARTED);
 	EXPECT_EQ(slurp(out), "");
-}
-
-// Every entry under a folder, by its path, with its kind, owner, permission
-// bits, inode and last change, a file with its bytes and a link with what it
-// names: a file written over, even with the same bytes, is touched.
-static std::map<std::string, std::string> *collected;
-
-static int collect_entry(const char *path, const struct stat *info, int kind, struct FTW *)
-{
-	std::string entry = std::to_string(info->st_mode) + " " + std::to_string(info->st_uid) + " inode "
-		+ std::to_string(info->st_ino) + " changed " + std::to_string(info->st_ctim.tv_sec) + "."
-		+ std::to_string(info->st_ctim.tv_nsec);
-	if(kind == FTW_F)
-		entry += " " + slurp(path);
-	if(kind == FTW_SL || kind == FTW_SLN)
-	{
-		char target[1024] = "";
-		ssize_t length = readlink(path, target, sizeof(target) - 1);
-		entry += " -> " + std::string(target, length > 0 ? (size_t)length : 0);
-	}
-	(*collected)[path] = entry;
-	return 0;
-}
-
-static std::map<std::string, std::string> entries_under(const std::string &folder)
-{
-	std::map<std::string, std::string> entries;
-	collected = &entries;
-	nftw(folder.c_str(), collect_entry, 16, FTW_PHYS);
-	return entries;
 }
 
 // What can stand in each folder at "instance.lock", the name an earlier

@@ -184,3 +184,31 @@ std::vector<std::string> files_beside(const std::string &path)
 	std::sort(names.begin(), names.end());
 	return names;
 }
+
+// The entries the walk of entries_under has found so far.
+static std::map<std::string, std::string> *collected_entries;
+
+static int collect_entry(const char *path, const struct stat *info, int kind, struct FTW *)
+{
+	std::string entry = std::to_string(info->st_mode) + " " + std::to_string(info->st_uid) + " inode "
+		+ std::to_string(info->st_ino) + " changed " + std::to_string(info->st_ctim.tv_sec) + "."
+		+ std::to_string(info->st_ctim.tv_nsec);
+	if(kind == FTW_F)
+		entry += " " + slurp(path);
+	if(kind == FTW_SL || kind == FTW_SLN)
+	{
+		char target[1024] = "";
+		ssize_t length = readlink(path, target, sizeof(target) - 1);
+		entry += " -> " + std::string(target, length > 0 ? (size_t)length : 0);
+	}
+	(*collected_entries)[path] = entry;
+	return 0;
+}
+
+std::map<std::string, std::string> entries_under(const std::string &folder)
+{
+	std::map<std::string, std::string> entries;
+	collected_entries = &entries;
+	nftw(folder.c_str(), collect_entry, 16, FTW_PHYS);
+	return entries;
+}

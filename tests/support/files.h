@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,5 +80,10 @@ class FileSizeLimit
 // ("profiles.dat.tmp", "profiles.dat.1234.tmp"), sorted: what a save left
 // beside the file.
 std::vector<std::string> files_beside(const std::string &path);
+// Every entry under `folder` (the folder itself too, links never followed),
+// by its path: its kind and permission bits, owner, inode and last change, a
+// file's bytes and what a link names. Two of them differ when anything there
+// was made, removed or written over, even with the same bytes.
+std::map<std::string, std::string> entries_under(const std::string &folder);
 
 #endif
