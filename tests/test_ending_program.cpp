@@ -4,7 +4,9 @@
 // it as closing the window and answering YES (or EXIT TO OS) does: the
 // settings and options written, a game under way saved with its statistics,
 // status 0. With the X server gone there is no window to ask: the same is
-// saved, a line says why, and the status is 1.
+// saved, a line says why, and the status is 1. With the X server stopped the
+// program cannot come back to its loop, and a signal ends it as its default
+// does.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
@@ -12,6 +14,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 
 #include <map>
 #include <string>
@@ -22,6 +25,7 @@
 #include "support/e2e_xdotool.h"
 #include "support/files.h"
 #include "support/menu_screens.h"
+#include "support/program.h"
 #include "support/program_test.h"
 #include "support/window_shot.h"
 
@@ -164,3 +168,44 @@ TEST_F(Ending, TheXServerGoneDuringAGameSavesIt)
 	expect_the_game_saved(false);
 	al_uninstall_system();
 }
+
+// With its X server stopped (frozen, or an ssh -X connection gone dead) the
+// program's main thread waits inside the platform for the server and does
+// not come back to its loop to take a request: a signal still ends it, as
+// the signal's default does, a second one at once and a first one alone once
+// its grace is over, and the player's files stay whole. The signals are sent
+// on the title, one by one, each once the last has been delivered.
+class EndingFrozen : public Ending, public ::testing::WithParamInterface<std::vector<int>>
+{
+};
+
+TEST_P(EndingFrozen, ASignalEndsAProgramWhoseXServerStopped)
+{
+	ASSERT_NO_FATAL_FAILURE(write_player_files());
+	ASSERT_NO_FATAL_FAILURE(start_at_main_menu());
+	const std::vector<int> &signals = GetParam();
+	ASSERT_EQ(kill(x_server.pid, SIGSTOP), 0);
+	int status = -1;
+	bool delivered = true;
+	for(int number : signals)
+		if(delivered && kill(pid, number) == 0)
+			delivered = await_signal_delivered(pid, number, 60.0);
+	if(delivered)
+		status = wait_program_status(pid, 120.0);
+	kill(x_server.pid, SIGCONT);
+	ASSERT_TRUE(delivered) << "a signal was never delivered";
+	exit_status = status;
+	ASSERT_NE(status, -1) << "the program did not end";
+	ASSERT_TRUE(WIFSIGNALED(status)) << "it exited with " << WEXITSTATUS(status);
+	EXPECT_EQ(WTERMSIG(status), signals.back()) << strsignal(WTERMSIG(status));
+	SK_PROFILES *table = sk_load_profiles(profiles_file().c_str());
+	ASSERT_NE(table, nullptr);
+	EXPECT_EQ(table->count, 2);
+	sk_destroy_profiles(table);
+	al_uninstall_system();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingFrozen,
+	::testing::Values(std::vector<int>{ SIGTERM }, std::vector<int>{ SIGTERM, SIGTERM }),
+	[](const ::testing::TestParamInfo<std::vector<int>> &info)
+	{ return std::string(info.param.size() == 1 ? "Once" : "Twice"); });

@@ -2,16 +2,23 @@
 // and without a display.
 #include <gtest/gtest.h>
 #include <allegro5/allegro.h>
+#include <errno.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "qvf/gui.h"
 #include "qvf/qvf.h"
 #include "support/files.h"
+#include "support/program.h"
 
 static int logic_calls, render_calls, handler_calls;
 static void *last_data;
@@ -438,16 +445,27 @@ static void raise_end_signal(void *)
 		raise(end_signal_sent);
 		return;
 	}
+	// A busy machine may let the timer fire again before it stops: a tick
+	// queued then still comes, before the request. Here it always does.
+	int64_t count = al_get_timer_count(qvf_timer);
+	while(al_get_timer_count(qvf_timer) == count)
+		al_rest(0.001);
 	al_stop_timer(qvf_timer);
 	late_signal = al_create_thread(signal_later, NULL);
 	if(late_signal)
 		al_start_thread(late_signal);
 }
 
+// The ticks run when the last request came.
+static int logic_calls_at_request;
+
 static void note_end_requests(ALLEGRO_EVENT *event, void *)
 {
 	if(event->type == QVF_EVENT_END_REQUEST)
+	{
 		end_requests.push_back((int)event->user.data1);
+		logic_calls_at_request = logic_calls;
+	}
 	qvf_event_handler(event);
 }
 
@@ -468,6 +486,7 @@ TEST_F(Events, ASignalAskingToEndEndsTheLoopThroughTheHandler)
 		unlink(qvf_config_filename);
 		end_requests.clear();
 		logic_calls = 0;
+		logic_calls_at_request = -1;
 		end_signal_sent = c.signal;
 		signal_from_idle_loop = c.idle;
 		qvf_quit = false;
@@ -475,7 +494,8 @@ TEST_F(Events, ASignalAskingToEndEndsTheLoopThroughTheHandler)
 		qvf_run();
 		EXPECT_LT(al_get_time() - started, 30.0) << "the loop waited for an event to see the request";
 		EXPECT_EQ(end_requests, std::vector<int>{ c.signal });
-		EXPECT_EQ(logic_calls, 3) << "no tick after the request";
+		EXPECT_EQ(logic_calls, logic_calls_at_request) << "no tick after the request";
+		EXPECT_GE(logic_calls_at_request, 3) << "the request came from the third tick or after it";
 		EXPECT_TRUE(qvf_quit);
 		EXPECT_EQ(access(qvf_config_filename, F_OK), 0) << "qvf_exit saved the settings";
 		if(late_signal)
@@ -496,6 +516,58 @@ TEST_F(Events, ASignalIgnoredAtStartStaysIgnored)
 	qvf_catch_end_requests(NULL);
 	ASSERT_EQ(sigaction(SIGHUP, &before, &now), 0);
 	EXPECT_EQ(now.sa_handler, SIG_IGN) << "the hang-up nohup ignores was caught";
+}
+
+// The request is read and cleared in one step: a signal that comes while
+// the loop takes the one before is never lost. The next signal is sent only
+// once the main thread has taken the last, so that none comes while another
+// waits; the main thread takes requests without pause, so signals land at
+// every point of the taking.
+static std::atomic<int> requests_taken;
+static std::atomic<bool> all_sent;
+static pthread_t taking_thread;
+static int signal_lost; // the signal that was never taken, from 1; 0 none
+static const int SIGNALS_SENT = 2000;
+
+static void *send_signals_one_by_one(void *)
+{
+	for(int i = 0; i < SIGNALS_SENT && !signal_lost; i++)
+	{
+		pthread_kill(taking_thread, SIGTERM);
+		double given_up = al_get_time() + 20.0;
+		while(requests_taken <= i && !signal_lost)
+		{
+			if(al_get_time() > given_up)
+				signal_lost = i + 1;
+			sched_yield();
+		}
+	}
+	all_sent = true;
+	return NULL;
+}
+
+TEST_F(Events, NoSignalIsLostBetweenReadingAndClearingTheRequest)
+{
+	requests_taken = 0;
+	all_sent = false;
+	signal_lost = 0;
+	taking_thread = pthread_self();
+	pthread_t sender;
+	ASSERT_EQ(pthread_create(&sender, NULL, send_signals_one_by_one, NULL), 0);
+	int other = 0;
+	while(!all_sent)
+	{
+		int number = qvf_take_end_request();
+		if(number && number != SIGTERM)
+			other = number;
+		if(number)
+			requests_taken++;
+	}
+	pthread_join(sender, NULL);
+	EXPECT_EQ(signal_lost, 0) << "a signal was lost between reading and clearing the request";
+	EXPECT_EQ(requests_taken, SIGNALS_SENT);
+	EXPECT_EQ(other, 0);
+	EXPECT_EQ(qvf_take_end_request(), 0);
 }
 
 // A program that pumps the queue itself, without the run loop and its timer,
@@ -922,3 +994,136 @@ TEST_F(CatchingUp, WaitingInputReachesTheInstalledHandlerInOrder)
 		dispatch_tick();
 	EXPECT_EQ(std::count(seen.begin(), seen.end(), (int)ALLEGRO_EVENT_KEY_DOWN), 300) << "one more press a tick";
 }
+
+// A program whose main thread is held away from its loop (waiting inside the
+// platform on a display that no longer answers, say) still ends when told
+// to: the first signal waits for the loop, a second one while it waits ends
+// the process at once, as the signal's default does, and a first one the
+// loop has not taken within the grace ends it too. Each run is a child
+// process of its own, since how the process ends is what is tested; its main
+// thread is held in the loop's first round until the test lets it go.
+namespace
+{
+
+int held_ready[2], held_release[2];
+int request_seen;
+
+// Made at the top of the loop's first round, with no tick needed: a child
+// of a process that ran Allegro's timers before gets none of its own.
+void hold_main_thread(void *)
+{
+	char c = 'h';
+	if(write(held_ready[1], &c, 1) != 1)
+		_exit(6);
+	while(read(held_release[0], &c, 1) < 0 && errno == EINTR)
+		continue;
+}
+
+void note_request(ALLEGRO_EVENT *event, void *)
+{
+	if(event->type == QVF_EVENT_END_REQUEST)
+		request_seen = (int)event->user.data1;
+	qvf_event_handler(event);
+}
+
+// The child: 0 when its loop ended through the request of `expected`.
+int run_held(int expected)
+{
+	std::string home = make_temp_dir();
+	make_home_folders(home);
+	use_home(home);
+	if(!qvf_initialize("HeldLoop", 640, 480, 60.0, NULL, NULL, QVF_FLAG_NO_DISPLAY, NULL))
+		return 3;
+	qvf_set_event_handler(note_request);
+	if(!qvf_queue_call(hold_main_thread, NULL))
+		return 5;
+	qvf_run();
+	qvf_finish();
+	return request_seen == expected ? 0 : 4;
+}
+
+struct HELD_ROW
+{
+	const char *name;
+	std::vector<int> signals; // sent one by one, each once the last was delivered
+	bool let_go;              // the main thread let go after them
+	int killed_by;            // the signal that ended the child; 0: it exited with 0
+};
+
+void PrintTo(const HELD_ROW &row, std::ostream *out)
+{
+	*out << row.name;
+}
+
+// A child that a failed step leaves running is ended with the test.
+struct HELD_CHILD
+{
+	pid_t pid;
+	int ready, release;
+	~HELD_CHILD()
+	{
+		if(pid > 0)
+		{
+			kill(pid, SIGKILL);
+			waitpid(pid, NULL, 0);
+		}
+		close(ready);
+		close(release);
+	}
+};
+
+class HeldLoop : public ::testing::TestWithParam<HELD_ROW>
+{
+};
+
+TEST_P(HeldLoop, EndsWhenToldTo)
+{
+	const HELD_ROW &row = GetParam();
+	ASSERT_EQ(pipe(held_ready), 0);
+	ASSERT_EQ(pipe(held_release), 0);
+	fflush(NULL);
+	pid_t pid = fork();
+	if(pid == 0)
+		_exit(run_held(row.signals.front()));
+	ASSERT_GT(pid, 0);
+	HELD_CHILD child = { pid, held_ready[0], held_release[1] };
+	close(held_ready[1]);
+	close(held_release[0]);
+	// The child's loop runs, and its main thread is held.
+	struct pollfd ready = { held_ready[0], POLLIN, 0 };
+	ASSERT_EQ(poll(&ready, 1, 120000), 1) << "the child's loop did not start";
+	for(int signal : row.signals)
+	{
+		ASSERT_EQ(kill(pid, signal), 0);
+		ASSERT_TRUE(await_signal_delivered(pid, signal, 60.0)) << strsignal(signal) << " was never delivered";
+	}
+	if(row.let_go)
+	{
+		ASSERT_EQ(write(held_release[1], "g", 1), 1);
+	}
+	int status = wait_program_status(pid, 120.0);
+	child.pid = -1;
+	ASSERT_NE(status, -1) << "the child did not end";
+	if(row.killed_by)
+	{
+		ASSERT_TRUE(WIFSIGNALED(status)) << "it exited with " << WEXITSTATUS(status);
+		EXPECT_EQ(WTERMSIG(status), row.killed_by) << strsignal(WTERMSIG(status));
+	}
+	else
+	{
+		ASSERT_TRUE(WIFEXITED(status)) << "killed by " << strsignal(WTERMSIG(status));
+		EXPECT_EQ(WEXITSTATUS(status), 0) << "its loop did not end through the request";
+	}
+}
+
+// Ended by the second signal sent, not by the first's grace, where the two
+// differ; the same signal twice, as `kill` typed twice.
+INSTANTIATE_TEST_SUITE_P(Signals, HeldLoop,
+	::testing::Values(HELD_ROW{ "TakenOnceLetGo", { SIGTERM }, true, 0 },
+		HELD_ROW{ "TermTwice", { SIGTERM, SIGTERM }, false, SIGTERM },
+		HELD_ROW{ "TermThenHangUp", { SIGTERM, SIGHUP }, false, SIGHUP },
+		HELD_ROW{ "InterruptThenTerm", { SIGINT, SIGTERM }, false, SIGTERM },
+		HELD_ROW{ "HangUpNeverTaken", { SIGHUP }, false, SIGHUP }),
+	[](const ::testing::TestParamInfo<HELD_ROW> &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -2,7 +2,9 @@
 #include "qvf/end_request.h"
 
 #include <atomic>
+#include <errno.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -12,21 +14,100 @@
 #include <X11/Xlib.h>
 #endif
 
-static volatile sig_atomic_t end_signal = 0;
+// The signal of the request not taken yet, 0 none. Set by the handler and
+// taken by the main loop in one exchange, so that no signal falls between a
+// read and a clear.
+static std::atomic<int> end_signal(0);
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+// Counts the requests raised, so that the watcher tells one from the next.
+static std::atomic<unsigned> requests_raised(0);
+// Posted by the handler for each request raised; the watcher waits on it.
+static sem_t request_raised;
+// The process whose watcher runs (a child made by fork has none of its own).
+static pid_t watcher_process = 0;
 static std::atomic<bool> display_lost(false);
 // Claimed by the one thread that saves for a lost display and ends the process.
 static std::atomic<bool> ending(false);
 static pthread_t main_thread;
 static QVF_SAVE_PROC lost_display_save = NULL;
 
-// How long a thread that met the lost display waits for the main thread to
-// save before it saves itself: the main thread may be held inside the
-// platform library, waiting for that connection.
+// How long the main thread has to come to a request from outside before the
+// request is answered without it: a thread that met the lost display then
+// saves itself, and a signal not taken by then ends the process as its default
+// does. The main thread may be held inside the platform library, waiting on a
+// display that no longer answers.
 static const double MAIN_THREAD_GRACE_SECONDS = 10.0;
 
+// Ends the process as the signal's default does, from a handler or a thread.
+static void end_as_by_default(int number)
+{
+	struct sigaction action;
+	memset(&action, 0, sizeof(action));
+	action.sa_handler = SIG_DFL;
+	sigemptyset(&action.sa_mask);
+	sigaction(number, &action, NULL);
+	sigset_t set;
+	sigemptyset(&set);
+	sigaddset(&set, number);
+	pthread_sigmask(SIG_UNBLOCK, &set, NULL);
+	raise(number);
+	_exit(128 + number);
+}
+
+// The first signal only marks the request, for the main loop; one that comes
+// while a request waits, not taken, ends the process at once.
 static void note_end_signal(int number)
 {
-	end_signal = number;
+	int none = 0;
+	if(!end_signal.compare_exchange_strong(none, number))
+		end_as_by_default(number);
+	int saved = errno;
+	requests_raised++;
+	sem_post(&request_raised);
+	errno = saved;
+}
+
+// Waits for each request raised and ends the process when the main loop has
+// not taken it within the grace.
+static void *watch_end_requests(void *data)
+{
+	(void)data;
+	for(;;)
+	{
+		if(sem_wait(&request_raised) != 0)
+			continue;
+		unsigned request = requests_raised;
+		double waited = 0.0;
+		while(end_signal && requests_raised == request && waited < MAIN_THREAD_GRACE_SECONDS)
+		{
+			al_rest(0.05);
+			waited += 0.05;
+		}
+		int number = end_signal;
+		if(number && requests_raised == request)
+			end_as_by_default(number);
+	}
+	return NULL;
+}
+
+// One watcher per process, with every signal blocked: the signals are the
+// other threads' to note.
+static void start_watcher(void)
+{
+	if(watcher_process == getpid())
+		return;
+	if(sem_init(&request_raised, 0, 0) != 0)
+		return;
+	sigset_t all, before;
+	sigfillset(&all);
+	pthread_sigmask(SIG_SETMASK, &all, &before);
+	pthread_t watcher;
+	if(pthread_create(&watcher, NULL, watch_end_requests, NULL) == 0)
+	{
+		pthread_detach(watcher);
+		watcher_process = getpid();
+	}
+	pthread_sigmask(SIG_SETMASK, &before, NULL);
 }
 
 // A signal ignored when the program started (nohup) stays ignored.
@@ -79,6 +160,7 @@ void qvf_catch_end_requests(QVF_SAVE_PROC save)
 {
 	main_thread = pthread_self();
 	lost_display_save = save;
+	start_watcher();
 	catch_signal(SIGTERM);
 	catch_signal(SIGHUP);
 	catch_signal(SIGINT);
@@ -89,9 +171,7 @@ void qvf_catch_end_requests(QVF_SAVE_PROC save)
 
 int qvf_take_end_request(void)
 {
-	int number = end_signal;
-	end_signal = 0;
-	return number;
+	return end_signal.exchange(0);
 }
 
 bool qvf_display_lost(void)

@@ -2,8 +2,12 @@
 // hang-up or an interrupt (SIGTERM, SIGHUP, SIGINT), and the X server going
 // away under the display. A signal only marks the request; the main loop
 // hands it to the program on its own thread, which ends as it would if asked
-// in its window. A lost display leaves nothing to draw on or to ask: what can
-// be saved is saved on the main thread and the process ends at once.
+// in its window. A second signal while the first waits, or a first that the
+// main loop has not taken within ten seconds (its thread held up, say, by a
+// display that no longer answers), ends the process at once as the signal's
+// default does, so that a signal always ends the program. A lost display
+// leaves nothing to draw on or to ask: what can be saved is saved on the main
+// thread and the process ends at once.
 #ifndef QVF_END_REQUEST_H
 #define QVF_END_REQUEST_H
 
@@ -19,12 +23,14 @@
 typedef void (*QVF_SAVE_PROC)(void);
 
 // Catches the three signals (each but one ignored when the program started,
-// as under nohup) and the loss of the X server's connection, and notes the
-// calling thread as the main thread. `save` is what a lost display saves
+// as under nohup) and the loss of the X server's connection, notes the
+// calling thread as the main thread and starts the thread that ends a
+// process whose request waits too long (one per process). `save` is what a lost display saves
 // before the process ends (called on the main thread, or, when that thread
 // does not come to it, on the thread that met the loss); NULL saves nothing.
 void qvf_catch_end_requests(QVF_SAVE_PROC save);
-// The signal that asked the program to end since the last call, 0 none.
+// The signal that asked the program to end since the last call, 0 none;
+// taking it clears it in the same step, so no signal is lost between.
 int qvf_take_end_request(void);
 // Whether the connection to the display was lost.
 bool qvf_display_lost(void);

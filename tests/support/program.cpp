@@ -1,6 +1,7 @@
 // Spawns the program with a clean environment: its own home and XDG folders.
 #include "support/program.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -102,6 +103,13 @@ static void show_stacks(pid_t pid, double waited)
 	fflush(stdout);
 }
 
+static double seconds_now(void)
+{
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return now.tv_sec + now.tv_nsec / 1e9;
+}
+
 static int wait_for(pid_t pid, double timeout, bool kill_on_timeout)
 {
 	struct timespec start, now;
@@ -137,6 +145,61 @@ int wait_program(pid_t pid, double timeout)
 int wait_program_or_running(pid_t pid, double timeout)
 {
 	return wait_for(pid, timeout, false);
+}
+
+int wait_program_status(pid_t pid, double timeout)
+{
+	double until = seconds_now() + timeout;
+	int status = 0;
+	for(;;)
+	{
+		pid_t done = waitpid(pid, &status, WNOHANG);
+		if(done == pid)
+			return status;
+		if(done < 0 || seconds_now() > until)
+			break;
+		usleep(20000);
+	}
+	kill(pid, SIGKILL);
+	waitpid(pid, &status, 0);
+	return -1;
+}
+
+// Whether the signal is pending for the process or one of its threads.
+static bool signal_pending(pid_t pid, int signal)
+{
+	unsigned long long bit = 1ull << (signal - 1);
+	std::string process = "/proc/" + std::to_string(pid);
+	std::vector<std::string> files = { process + "/status" };
+	DIR *dir = opendir((process + "/task").c_str());
+	while(struct dirent *entry = dir ? readdir(dir) : NULL)
+		if(entry->d_name[0] != '.')
+			files.push_back(process + "/task/" + entry->d_name + "/status");
+	if(dir)
+		closedir(dir);
+	for(const std::string &file : files)
+	{
+		std::string status = slurp(file);
+		for(const char *key : { "\nSigPnd:\t", "\nShdPnd:\t" })
+		{
+			size_t at = status.find(key);
+			if(at != std::string::npos && (strtoull(status.c_str() + at + strlen(key), NULL, 16) & bit))
+				return true;
+		}
+	}
+	return false;
+}
+
+bool await_signal_delivered(pid_t pid, int signal, double timeout)
+{
+	double until = seconds_now() + timeout;
+	while(signal_pending(pid, signal))
+	{
+		if(seconds_now() > until)
+			return false;
+		usleep(10000);
+	}
+	return true;
 }
 
 int run_command(std::vector<std::string> argv)

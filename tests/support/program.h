@@ -26,6 +26,16 @@ int wait_program(pid_t pid, double timeout);
 // As wait_program, but returns -2 and leaves the child running on time-out.
 int wait_program_or_running(pid_t pid, double timeout);
 
+// Waits up to `timeout` seconds for the child's end and gives its wait status
+// (how it ended: its exit status or the signal that ended it, as waitpid
+// tells); -1 after killing it on time-out.
+int wait_program_status(pid_t pid, double timeout);
+// Waits up to `timeout` seconds until `signal`, sent to the process, is no
+// longer pending for it or any of its threads: handed to a handler, or the
+// process gone. False when it was still pending then. Two signals of one kind
+// sent before the first is delivered arrive as one.
+bool await_signal_delivered(pid_t pid, int signal, double timeout);
+
 // Runs a command (argv[0] looked up on PATH, in this process's environment)
 // and waits for its end; its exit status, or -1 when it could not start or
 // died from a signal.
