@@ -8,7 +8,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -903,6 +905,38 @@ TEST_F(ProfileTest, NoSaveReplacesAFileWhoseCopyCouldNotBeKept)
 	EXPECT_EQ("", testing::internal::GetCapturedStdout());
 	EXPECT_EQ(files_beside(path), std::vector<std::string>{ "profiles.dat.bad" });
 	sk_destroy_profiles(loaded);
+}
+
+// A start killed part way through that copy (a logout, a crash) leaves no
+// copy cut short under a kept name: the next start removes what it left,
+// keeps the copy whole under the first name and tells the title.
+TEST_F(ProfileTest, AStartKilledWhileCopyingLeavesNoCopyCutShort)
+{
+	SK_PROFILES *table = make_full_table(3);
+	table->profile[2].name[0] = 0;
+	add_words(table, 2, 7000, 1);
+	const Bytes unnamed = save_to_memory(table);
+	sk_destroy_profiles(table);
+	write_file(path, unnamed);
+	int status = run_with_file_size_limit(unnamed.size() / 2, true,
+		[&]
+		{
+			sk_destroy_profiles(start_with_profiles_in(folder));
+			return 0;
+		});
+	ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+
+	sk_award_messages.count = 0;
+	testing::internal::CaptureStdout();
+	SK_PROFILES *loaded = start_with_profiles_in(folder);
+	EXPECT_EQ(path + ": damaged, a copy kept as " + path + ".bad\n", testing::internal::GetCapturedStdout());
+	expect_kept_aside_told_once();
+	ASSERT_NE(nullptr, loaded);
+	EXPECT_EQ(2, loaded->count);
+	sk_destroy_profiles(loaded);
+	EXPECT_TRUE(unnamed == read_file(path + ".bad")) << "the copy is not whole";
+	EXPECT_TRUE(unnamed == read_file(path));
+	EXPECT_EQ(files_beside(path), std::vector<std::string>{ "profiles.dat.bad" });
 }
 
 // A word list shorter than the one a profile was played with: every word and
