@@ -119,9 +119,9 @@ void sk_destroy_profiles(SK_PROFILES *table);
 // next free one of those names first (none when one of them already holds
 // its bytes; written in a temporary file and renamed there only once whole,
 // so a copy cut short leaves no kept file, only what the next start removes),
-// and the title screen tells the player of a copy made. Until that copy is
-// kept no save replaces the file: each save tries to keep it first and,
-// while it cannot, fails as on a full disk.
+// and the title screen tells the player of a copy made, or that none could
+// be kept. Until that copy is kept no save replaces the file: each save
+// tries to keep it first and, while it cannot, fails as on a full disk.
 // A word or best word past the end of the word list (a shorter list than the
 // one played with) is kept as stored. Saving writes a temporary file beside
 // the path and renames it over the old one; on failure the old file stays,

@@ -663,13 +663,14 @@ static SK_PROFILES *start_with_profiles_in(const std::string &folder)
 	return table;
 }
 
-// The title screen tells of profiles kept aside once it shows, and only once.
-static void expect_kept_aside_told_once(void)
+// The title screen tells of profiles kept aside (or of those that could not
+// be) once it shows, and only once.
+static void expect_kept_aside_told_once(const char *text = "Damaged profiles were kept aside")
 {
 	EXPECT_EQ(0, sk_award_messages.count) << "told once the title shows";
 	sk_show_held_messages();
 	ASSERT_EQ(1, sk_award_messages.count);
-	EXPECT_STREQ("Damaged profiles were kept aside", sk_award_messages.message[0].text);
+	EXPECT_STREQ(text, sk_award_messages.message[0].text);
 	sk_show_held_messages();
 	EXPECT_EQ(1, sk_award_messages.count) << "told once";
 	sk_award_messages.count = 0;
@@ -855,7 +856,8 @@ TEST_F(ProfileTest, AFileWithAnUnnamedProfileIsCopiedOnce)
 }
 
 // The copy of a file read without a profile that lost its name comes before
-// any save: while it cannot be kept (a full disk), no save replaces the file.
+// any save: while it cannot be kept (a full disk), no save replaces the file,
+// and the title says so rather than leave the profile silently missing.
 // Each save tries to keep it again first and fails as a full disk's save
 // does, with its line and its message, the file left whole; once the copy is
 // kept, the save goes on.
@@ -873,9 +875,11 @@ TEST_F(ProfileTest, NoSaveReplacesAFileWhoseCopyCouldNotBeKept)
 		// Room for the table saved without the profile, not for a copy.
 		FileSizeLimit disk(unnamed.size() / 2);
 		ASSERT_TRUE(disk.set);
+		sk_award_messages.count = 0;
 		testing::internal::CaptureStdout();
 		loaded = start_with_profiles_in(folder);
 		EXPECT_EQ(no_copy, testing::internal::GetCapturedStdout());
+		expect_kept_aside_told_once("Damaged profiles could not be kept aside");
 		ASSERT_NE(nullptr, loaded);
 		ASSERT_EQ(2, loaded->count);
 		for(int save = 0; save < 2; save++)
