@@ -72,6 +72,9 @@ void sk_add_save_failure_message(const char *text);
 // What the player is told when a damaged file was kept aside at start-up.
 #define SK_PROFILES_KEPT_ASIDE_TEXT "Damaged profiles were kept aside"
 #define SK_SETTINGS_KEPT_ASIDE_TEXT "Damaged settings were kept aside"
+// What the player is told when no copy of damaged profiles could be kept at
+// start-up (a full disk), so that no save replaces the file until one is.
+#define SK_PROFILES_NOT_KEPT_ASIDE_TEXT "Damaged profiles could not be kept aside"
 
 // Holds a message for the title screen: the files are read before the fonts
 // load and the title shows. Each text (a fixed one, held by its pointer) is

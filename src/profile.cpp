@@ -663,7 +663,13 @@ SK_PROFILES *sk_load_profiles(const char *path)
 	{
 		int dropped;
 		table = sk_read_profiles_f(file, &dropped);
-		copy_owed_path = table && dropped && !sk_keep_copy(file, path) ? strdup(path) : NULL;
+		bool owed = table && dropped && !sk_keep_copy(file, path);
+		// The title says so, or the player would only find a profile missing.
+		if(owed)
+		{
+			sk_hold_title_message(SK_PROFILES_NOT_KEPT_ASIDE_TEXT);
+		}
+		copy_owed_path = owed ? strdup(path) : NULL;
 		if(copy_owed_path)
 		{
 			copy_owed_file = file;

@@ -96,9 +96,9 @@ bool sk_save_profile_file(void);
 // memory, and shut-down saves them again.
 bool sk_profile_save_failed(void);
 // Loads sk_profiles from "profiles.dat" in the user's data folder, at
-// start-up (the temporary files of saves cut short are removed first); a
-// missing or damaged file gives a fresh table holding the GUEST alone. False
-// only when not even that table can be made.
+// start-up (the temporary files of saves and copies cut short are removed
+// first); a missing or damaged file gives a fresh table holding the GUEST
+// alone. False only when not even that table can be made.
 bool sk_load_profile_file(void);
 
 SK_PROFILES *sk_create_profiles(void);
@@ -117,9 +117,11 @@ void sk_destroy_profiles(SK_PROFILES *table);
 // first, the guest's, is dropped, a fresh GUEST takes its place); since the
 // next save leaves it out, a copy of the file as it was is kept under the
 // next free one of those names first (none when one of them already holds
-// its bytes), and the title screen tells the player of a copy made. Until
-// that copy is kept no save replaces the file: each save tries to keep it
-// first and, while it cannot, fails as on a full disk.
+// its bytes; written in a temporary file and renamed there only once whole,
+// so a copy cut short leaves no kept file, only what the next start removes),
+// and the title screen tells the player of a copy made, or that none could
+// be kept. Until that copy is kept no save replaces the file: each save
+// tries to keep it first and, while it cannot, fails as on a full disk.
 // A word or best word past the end of the word list (a shorter list than the
 // one played with) is kept as stored. Saving writes a temporary file beside
 // the path and renames it over the old one; on failure the old file stays,

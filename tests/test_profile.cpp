@@ -8,7 +8,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -661,13 +663,14 @@ static SK_PROFILES *start_with_profiles_in(const std::string &folder)
 	return table;
 }
 
-// The title screen tells of profiles kept aside once it shows, and only once.
-static void expect_kept_aside_told_once(void)
+// The title screen tells of profiles kept aside (or of those that could not
+// be) once it shows, and only once.
+static void expect_kept_aside_told_once(const char *text = "Damaged profiles were kept aside")
 {
 	EXPECT_EQ(0, sk_award_messages.count) << "told once the title shows";
 	sk_show_held_messages();
 	ASSERT_EQ(1, sk_award_messages.count);
-	EXPECT_STREQ("Damaged profiles were kept aside", sk_award_messages.message[0].text);
+	EXPECT_STREQ(text, sk_award_messages.message[0].text);
 	sk_show_held_messages();
 	EXPECT_EQ(1, sk_award_messages.count) << "told once";
 	sk_award_messages.count = 0;
@@ -853,7 +856,8 @@ TEST_F(ProfileTest, AFileWithAnUnnamedProfileIsCopiedOnce)
 }
 
 // The copy of a file read without a profile that lost its name comes before
-// any save: while it cannot be kept (a full disk), no save replaces the file.
+// any save: while it cannot be kept (a full disk), no save replaces the file,
+// and the title says so rather than leave the profile silently missing.
 // Each save tries to keep it again first and fails as a full disk's save
 // does, with its line and its message, the file left whole; once the copy is
 // kept, the save goes on.
@@ -871,9 +875,11 @@ TEST_F(ProfileTest, NoSaveReplacesAFileWhoseCopyCouldNotBeKept)
 		// Room for the table saved without the profile, not for a copy.
 		FileSizeLimit disk(unnamed.size() / 2);
 		ASSERT_TRUE(disk.set);
+		sk_award_messages.count = 0;
 		testing::internal::CaptureStdout();
 		loaded = start_with_profiles_in(folder);
 		EXPECT_EQ(no_copy, testing::internal::GetCapturedStdout());
+		expect_kept_aside_told_once("Damaged profiles could not be kept aside");
 		ASSERT_NE(nullptr, loaded);
 		ASSERT_EQ(2, loaded->count);
 		for(int save = 0; save < 2; save++)
@@ -903,6 +909,38 @@ TEST_F(ProfileTest, NoSaveReplacesAFileWhoseCopyCouldNotBeKept)
 	EXPECT_EQ("", testing::internal::GetCapturedStdout());
 	EXPECT_EQ(files_beside(path), std::vector<std::string>{ "profiles.dat.bad" });
 	sk_destroy_profiles(loaded);
+}
+
+// A start killed part way through that copy (a logout, a crash) leaves no
+// copy cut short under a kept name: the next start removes what it left,
+// keeps the copy whole under the first name and tells the title.
+TEST_F(ProfileTest, AStartKilledWhileCopyingLeavesNoCopyCutShort)
+{
+	SK_PROFILES *table = make_full_table(3);
+	table->profile[2].name[0] = 0;
+	add_words(table, 2, 7000, 1);
+	const Bytes unnamed = save_to_memory(table);
+	sk_destroy_profiles(table);
+	write_file(path, unnamed);
+	int status = run_with_file_size_limit(unnamed.size() / 2, true,
+		[&]
+		{
+			sk_destroy_profiles(start_with_profiles_in(folder));
+			return 0;
+		});
+	ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+
+	sk_award_messages.count = 0;
+	testing::internal::CaptureStdout();
+	SK_PROFILES *loaded = start_with_profiles_in(folder);
+	EXPECT_EQ(path + ": damaged, a copy kept as " + path + ".bad\n", testing::internal::GetCapturedStdout());
+	expect_kept_aside_told_once();
+	ASSERT_NE(nullptr, loaded);
+	EXPECT_EQ(2, loaded->count);
+	sk_destroy_profiles(loaded);
+	EXPECT_TRUE(unnamed == read_file(path + ".bad")) << "the copy is not whole";
+	EXPECT_TRUE(unnamed == read_file(path));
+	EXPECT_EQ(files_beside(path), std::vector<std::string>{ "profiles.dat.bad" });
 }
 
 // A word list shorter than the one a profile was played with: every word and

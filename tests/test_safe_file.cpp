@@ -1,7 +1,8 @@
 // The reading path for outside files: which bytes count as UTF-8 text, INI
 // text refused before the platform's reader could hang on it, missing and
-// damaged files told apart, damaged files kept aside or copied aside, and
-// pictures and WAV sounds read only when whole.
+// damaged files told apart, damaged files kept aside or copied aside (a copy
+// cut short never standing as one kept), and pictures and WAV sounds read
+// only when whole.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_audio.h>
@@ -9,12 +10,15 @@
 #include <allegro5/allegro_memfile.h>
 #include <gtest/gtest.h>
 #include <string.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "qvf/file_utils.h"
 #include "qvf/safe_file.h"
 #include "support/bytes.h"
 #include "support/files.h"
@@ -235,6 +239,57 @@ TEST_F(ConfigFile, CopiesOfAnOpenFileAreWholeAndReplaceNothing)
 	al_fclose(file);
 	EXPECT_FALSE(qvf_keep_copy_of_file_f(NULL, path.c_str()));
 	EXPECT_FALSE(file_exists(path + ".bad.4"));
+}
+
+// A copy cut short, by a kill part way through (a crash, a logout) or by a
+// full disk, leaves nothing under a kept name: only a temporary file of its
+// own, which the next start's removal of saves' leftovers takes. The next
+// copy is then kept whole under the first name of the row.
+TEST_F(ConfigFile, ACopyCutShortLeavesNothingUnderAKeptName)
+{
+	const std::string path = folder + "/profiles.dat";
+	std::string bytes(1 << 20, '\0'); // many blocks of the copy
+	for(size_t i = 0; i < bytes.size(); i++)
+		bytes[i] = (char)(i * 11 + i / 253);
+	ASSERT_TRUE(spit(path, bytes));
+	const struct
+	{
+		const char *what;
+		bool killed;
+		size_t left; // entries it leaves beside the file: a temporary file when killed
+	} cuts[] = { { "killed part way", true, 1 }, { "a full disk", false, 0 } };
+	for(const auto &cut : cuts)
+	{
+		SCOPED_TRACE(cut.what);
+		int status = run_with_file_size_limit(bytes.size() / 2, cut.killed,
+			[&]
+			{
+				ALLEGRO_FILE *file = al_fopen(path.c_str(), "rb");
+				int kept = file ? qvf_keep_copy_of_file_f(file, path.c_str()) : 100;
+				if(file)
+					al_fclose(file);
+				return kept;
+			});
+		bool ended_so = cut.killed ? WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ
+								   : WIFEXITED(status) && WEXITSTATUS(status) == QVF_COPY_NOT_KEPT;
+		EXPECT_TRUE(ended_so) << "status " << status;
+		EXPECT_EQ(files_beside(path).size(), cut.left);
+		for(const std::string &name : files_beside(path))
+		{
+			bool kept_name = !name.compare(0, strlen("profiles.dat.bad"), "profiles.dat.bad");
+			EXPECT_TRUE(!kept_name || slurp(folder + "/" + name) == bytes) << name << " stands cut short";
+		}
+		qvf_remove_leftover_saves(path.c_str());
+		EXPECT_EQ(files_beside(path), std::vector<std::string>{});
+	}
+	ALLEGRO_FILE *file = al_fopen(path.c_str(), "rb");
+	ASSERT_NE(file, nullptr);
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(qvf_keep_copy_of_file_f(file, path.c_str()), QVF_COPY_KEPT);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), path + ": damaged, a copy kept as " + path + ".bad\n");
+	al_fclose(file);
+	EXPECT_TRUE(slurp(path + ".bad") == bytes);
+	EXPECT_EQ(files_beside(path), std::vector<std::string>{ "profiles.dat.bad" });
 }
 
 // One file is kept once: a file of the row that holds the same bytes, through

@@ -330,12 +330,9 @@ void qvf_forget_files_left_alone(void)
 	pthread_mutex_unlock(&files_left_alone_mutex);
 }
 
-// This save's temporary file beside `path`, by an exclusive create (which
-// also refuses a link at the name): the first free name of
-// "<path>.<pid>.tmp", "<path>.<pid>.2.tmp" and on. What stands at a name
-// (another save's file, one left by a crash, a planted link) is passed over,
-// never removed. -1 with errno set when none can be made.
-static int create_temporary_file(const char *path, mode_t bits, char **name)
+// What stands at a name (another save's file, one left by a crash, a planted
+// link) is passed over, never removed.
+int qvf_create_temporary_file(const char *path, mode_t bits, char **name)
 {
 	for(int n = 1; n <= QVF_TEMPORARY_NAMES; n++)
 	{
@@ -384,9 +381,9 @@ static bool made_read_only(const char *path)
 		&& faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
-// A rename reaches the disk with the folder that holds it; the file is in
-// place by then, so a folder that cannot be flushed does not fail the save.
-static void flush_folder_of(const char *path)
+// Nothing is reported: the file is in place already, so a folder that cannot
+// be flushed fails no save.
+void qvf_flush_folder_of(const char *path)
 {
 	char *folder = strdup(path);
 	if(!folder)
@@ -452,14 +449,14 @@ bool qvf_save_file_atomically(const char *path, QVF_FILE_WRITER writer, void *da
 		return failed_with(EACCES);
 	int bits = bits_to_keep(path);
 	char *temp_name = NULL;
-	int fd = create_temporary_file(path, bits >= 0 ? (mode_t)bits : 0666, &temp_name);
+	int fd = qvf_create_temporary_file(path, bits >= 0 ? (mode_t)bits : 0666, &temp_name);
 	if(fd < 0)
 		return failed_with(errno);
 	bool ok = write_temporary_file(fd, bits, writer, data);
 	if(ok && rename(temp_name, path) != 0)
 		ok = failed_with(errno);
 	if(ok)
-		flush_folder_of(path);
+		qvf_flush_folder_of(path);
 	else
 		unlink(temp_name);
 	free(temp_name);

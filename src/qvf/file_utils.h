@@ -4,6 +4,7 @@
 #define QVF_FILE_UTILS_H
 
 #include <allegro5/allegro.h>
+#include <sys/types.h>
 
 // Called by the scan for every entry: its full name, whether it is a folder,
 // and the caller's data.
@@ -50,6 +51,17 @@ typedef bool (*QVF_FILE_WRITER)(ALLEGRO_FILE *file, void *data);
 bool qvf_save_file_atomically(const char *path, QVF_FILE_WRITER writer, void *data);
 // A configuration saved that way.
 bool qvf_save_config_file_atomically(const ALLEGRO_CONFIG *config, const char *path);
+
+// A temporary file of the caller's own beside `path`, opened for writing
+// with `bits` (less the umask) by an exclusive create that also refuses a
+// link at the name: the first free name of "<path>.<process>.tmp",
+// "<path>.<process>.2.tmp" and on, which qvf_remove_leftover_saves removes
+// when a crash leaves it. Its descriptor, `name` receiving the name the
+// caller frees; -1 with errno set when none can be made.
+int qvf_create_temporary_file(const char *path, mode_t bits, char **name);
+// Flushes the folder of `path` to the disk, so that a rename into it is
+// kept through a power cut.
+void qvf_flush_folder_of(const char *path);
 
 // Why the calling thread's last failed save failed, as a short text
 // ("Permission denied", "not a file").

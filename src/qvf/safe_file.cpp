@@ -421,29 +421,36 @@ static void compare_with_kept_copy(int folder, const char *name, const char *res
 }
 
 // Makes a copy of the file under the first free name of the row: 0, or the
-// error; `kept` receives the name.
+// error; `kept` receives the name. The copy is written whole into a
+// temporary file of its own first (one a crash leaves is removed at the next
+// start, as saves' are) and only then put under a kept name, so nothing cut
+// short ever stands as a kept copy.
 static int make_copy(ALLEGRO_FILE *file, const char *path, char **kept)
 {
 	// The copy is as private as the file it keeps.
 	struct stat info;
 	mode_t mode = stat(path, &info) == 0 ? (info.st_mode & 0777) : 0600;
-	int error = EEXIST, fd = -1;
 	*kept = NULL;
-	for(int i = 1; error == EEXIST && i < INT_MAX; i++)
+	char *temporary = NULL;
+	int fd = qvf_create_temporary_file(path, mode, &temporary);
+	if(fd < 0)
+		return errno;
+	int error = copy_into(file, fd);
+	if(close(fd) != 0 && !error)
+		error = errno;
+	// Put in place under the first free name, never over a kept file.
+	for(int i = 1, taken = !error; taken && i < INT_MAX; i++)
 	{
 		free(*kept);
 		*kept = kept_copy_name(path, i);
-		fd = *kept ? open(*kept, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode) : -1;
-		error = fd >= 0 ? 0 : *kept ? errno : ENOMEM;
+		error = *kept ? rename_without_replacing(temporary, *kept) : ENOMEM;
+		taken = error == EEXIST;
 	}
-	if(fd >= 0)
-	{
-		error = copy_into(file, fd);
-		if(close(fd) != 0 && !error)
-			error = errno;
-		if(error)
-			unlink(*kept);
-	}
+	if(error)
+		unlink(temporary);
+	else
+		qvf_flush_folder_of(*kept);
+	free(temporary);
 	return error;
 }
 

@@ -71,9 +71,14 @@ bool qvf_keep_damaged_file(const char *path);
 // Copies an open file, from its start, to the first free name of the same
 // row, for a file that was read but that the next save will write without
 // its damaged part; one file is kept once, so when a file of the row (not a
-// link) already holds its bytes, no other copy is made. The copy is made
-// afresh: never over a kept file, never through a link. Prints a line naming
-// the file and where its copy is (or why none could be kept).
+// link) already holds its bytes, no other copy is made. The copy is written
+// and synced in a temporary file of its own beside the file (made as a
+// save's is, qvf_create_temporary_file, so a crash leaves it to
+// qvf_remove_leftover_saves) and only then renamed to the first free kept
+// name, never over a kept file, and the folder flushed: a copy cut short
+// never stands under a kept name, and on failure nothing does. Never written
+// through a link. Prints a line naming the file and where its copy is (or
+// why none could be kept).
 int qvf_keep_copy_of_file_f(ALLEGRO_FILE *file, const char *path);
 
 // Sound files longer than this are not read.

@@ -2,6 +2,7 @@
 #include "support/files.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <ftw.h>
 #include <linux/capability.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -164,6 +166,36 @@ FileSizeLimit::~FileSizeLimit()
 {
 	setrlimit(RLIMIT_FSIZE, &saved);
 	signal(SIGXFSZ, old_handler);
+}
+
+int run_with_file_size_limit(rlim_t bytes, bool killed, const std::function<int()> &step)
+{
+	fflush(stdout);
+	fflush(stderr);
+	pid_t pid = fork();
+	if(pid < 0)
+		return -1;
+	if(pid == 0)
+	{
+		// A child killed leaves no core file behind.
+		struct rlimit none = { 0, 0 };
+		setrlimit(RLIMIT_CORE, &none);
+		signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+		struct rlimit limit;
+		getrlimit(RLIMIT_FSIZE, &limit);
+		limit.rlim_cur = bytes;
+		int result = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? step() : 125;
+		fflush(stdout);
+		fflush(stderr);
+		_exit(result);
+	}
+	int status;
+	while(waitpid(pid, &status, 0) < 0)
+	{
+		if(errno != EINTR)
+			return -1;
+	}
+	return status;
 }
 
 std::vector<std::string> files_beside(const std::string &path)

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,6 +76,12 @@ class FileSizeLimit
 	struct rlimit saved;
 	void (*old_handler)(int);
 };
+
+// Runs `step` in a child process whose writes past `bytes` into a file fail
+// there, as on a full disk, or, when `killed`, end it there (SIGXFSZ), as a
+// crash or a kill part way through a write would. The child's wait status,
+// its exit status what `step` returns; -1 when no child could be started.
+int run_with_file_size_limit(rlim_t bytes, bool killed, const std::function<int()> &step);
 
 // The names in the folder of `path` that begin with its file name and a dot
 // ("profiles.dat.tmp", "profiles.dat.1234.tmp"), sorted: what a save left
