@@ -417,11 +417,13 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 	EXPECT_EQ(ended(120.0), 0);
 	EXPECT_EQ(slurp(home + "/stdout.txt"), "");
 
-	// The game's statistics were saved although the game was never left.
+	// The game's statistics were saved although the game was never left: its
+	// five hops, and at least the ticks of its drop-in (23) and of those hops
+	// (21 each); how many more passed is the machine's speed's.
 	SK_PROFILE alice = read_alice();
 	EXPECT_EQ(alice.games_played, 1);
 	EXPECT_GE(alice.moves, 5);
-	EXPECT_GT(alice.play_ticks, 120);
+	EXPECT_GE(alice.play_ticks, 23 + 5 * 21);
 	al_uninstall_system();
 }
 
