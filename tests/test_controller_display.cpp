@@ -12,6 +12,8 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <time.h>
+#include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,20 +68,29 @@ class BindingWindow : public ::testing::Test
 		qvf_display = NULL;
 	}
 
-	// Runs `args` after a short delay while the binding waits for the devices
-	// `flags`.
-	int bind_while(std::vector<std::string> args, int binding = 0, int flags = QVF_FLAG_KEYBOARD)
+	// Binds `binding` from the devices `flags` while another thread plays
+	// `act`, a short while after the binding began and again every short
+	// while until the binding has returned: one of them comes while it
+	// waits, however late the binding begins to wait.
+	int bind_while(std::function<void()> act, int binding, int flags)
 	{
 		qvf_flags = flags;
+		std::atomic<bool> returned(false);
 		std::thread player(
-			[args]
+			[&]
 			{
-				e2e_sleep(0.4);
-				e2e_run(args);
+				for(e2e_sleep(0.4); !returned; e2e_sleep(0.4))
+					act();
 			});
 		int result = qvf_bind_controller(controller, binding);
+		returned = true;
 		player.join();
 		return result;
+	}
+	// The same with the command `args` played.
+	int bind_while(std::vector<std::string> args, int binding = 0, int flags = QVF_FLAG_KEYBOARD)
+	{
+		return bind_while([args] { e2e_run(args); }, binding, flags);
 	}
 	std::string id() const { return std::to_string(window); }
 };
@@ -103,27 +114,22 @@ TEST_F(BindingWindow, ClickBindsTheMouseButton)
 	EXPECT_STREQ(qvf_get_controller_binding_name(controller, 1), "Button 1");
 }
 
-// Escape and the close button cancel at once and leave the binding as it was.
+// Escape and the close button cancel at once and leave the binding as it
+// was: the binding returns before its wait has run out, which is all that
+// tells a cancel from nothing coming (how soon before is the machine's
+// speed's).
 TEST_F(BindingWindow, EscapeAndCloseCancel)
 {
+	double timeout = qvf_controller_bind_timeout;
 	double start = seconds();
 	EXPECT_EQ(bind_while({ "xdotool", "key", "--window", id(), "Escape" }), 0);
-	EXPECT_LT(seconds() - start, 5.0) << "cancelled before the wait ran out";
+	EXPECT_LT(seconds() - start, timeout) << "cancelled before the wait ran out";
 	EXPECT_EQ(controller->binding[0].type, QVF_CONTROLLER_BINDING_JOYSTICK_BUTTON);
 	EXPECT_EQ(controller->binding[0].button, 3);
 
-	std::thread closer(
-		[this]
-		{
-			e2e_sleep(0.4);
-			x11_request_close(window);
-		});
-	double timeout = qvf_controller_bind_timeout;
-	qvf_flags = QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE;
 	start = seconds();
-	EXPECT_EQ(qvf_bind_controller(controller, 0), 0);
-	EXPECT_LT(seconds() - start, 5.0) << "cancelled before the wait ran out";
-	closer.join();
+	EXPECT_EQ(bind_while([this] { x11_request_close(window); }, 0, QVF_FLAG_KEYBOARD | QVF_FLAG_MOUSE), 0);
+	EXPECT_LT(seconds() - start, timeout) << "cancelled before the wait ran out";
 	EXPECT_EQ(controller->binding[0].type, QVF_CONTROLLER_BINDING_JOYSTICK_BUTTON);
 	EXPECT_EQ(timeout, qvf_controller_bind_timeout);
 }

@@ -44,6 +44,31 @@
 #include "support/play_world.h"
 #include "tally.h"
 
+// The wall clock's second as the program reads it, held still by a test that
+// compares two set-ups seeded from it; the system's otherwise.
+static time_t held_second = -1;
+
+extern "C" time_t time(time_t *out) noexcept
+{
+	time_t now = held_second;
+	if(now < 0)
+	{
+		struct timespec t;
+		clock_gettime(CLOCK_REALTIME, &t);
+		now = t.tv_sec;
+	}
+	if(out)
+		*out = now;
+	return now;
+}
+
+// Holds the clock at the second it is made in until it goes.
+struct HeldClock
+{
+	HeldClock() { held_second = time(NULL); }
+	~HeldClock() { held_second = -1; }
+};
+
 namespace
 {
 
@@ -390,40 +415,33 @@ TEST_F(Game, TheNextGameStartsAsAFreshRecordWithTheSameChoices)
 	{
 		SCOPED_TRACE(c.name);
 		std::vector<unsigned char> next, fresh;
-		// Both set-ups seed the letters from the clock: they are compared
-		// when both were made in the same second.
-		for(int tries = 0; tries < 5; tries++)
+		play_a_game_to_its_end(p);
+		if(HasFatalFailure())
 		{
-			play_a_game_to_its_end(p);
-			if(HasFatalFailure())
-			{
-				return;
-			}
-			time_t second = time(NULL);
-			sk_game_choose_mode(c.mode);
-			sk_game_choose_start_level(3);
-			// A continue keeps the board and whether the tutorial ran.
-			SK_BOARD_SPACE board[7][7];
-			memcpy(board, sk_game.board, sizeof(board));
-			bool tutorial_seen = p->tutorial_seen;
-			ASSERT_TRUE(c.how == SK_GAME_START_CONTINUE ? sk_game_start_again() : sk_game_start_chosen(c.how));
-			next = record_bytes();
-
-			play_world_finish();
-			sk_game_choose_mode(c.mode);
-			sk_game_choose_start_level(3);
-			if(c.how == SK_GAME_START_CONTINUE)
-			{
-				memcpy(sk_game.board, board, sizeof(board));
-				p->tutorial_seen = tutorial_seen;
-			}
-			ASSERT_TRUE(c.how == SK_GAME_START_CONTINUE ? sk_game_start_again() : sk_game_start_chosen(c.how));
-			fresh = record_bytes();
-			if(time(NULL) == second)
-			{
-				break;
-			}
+			return;
 		}
+		// Both set-ups seed the letters from the clock, held at one second
+		// for both.
+		HeldClock clock;
+		sk_game_choose_mode(c.mode);
+		sk_game_choose_start_level(3);
+		// A continue keeps the board and whether the tutorial ran.
+		SK_BOARD_SPACE board[7][7];
+		memcpy(board, sk_game.board, sizeof(board));
+		bool tutorial_seen = p->tutorial_seen;
+		ASSERT_TRUE(c.how == SK_GAME_START_CONTINUE ? sk_game_start_again() : sk_game_start_chosen(c.how));
+		next = record_bytes();
+
+		play_world_finish();
+		sk_game_choose_mode(c.mode);
+		sk_game_choose_start_level(3);
+		if(c.how == SK_GAME_START_CONTINUE)
+		{
+			memcpy(sk_game.board, board, sizeof(board));
+			p->tutorial_seen = tutorial_seen;
+		}
+		ASSERT_TRUE(c.how == SK_GAME_START_CONTINUE ? sk_game_start_again() : sk_game_start_chosen(c.how));
+		fresh = record_bytes();
 		EXPECT_TRUE(next == fresh) << "first differs at " << first_difference(next, fresh);
 	}
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "award.h"
 #include "game.h"
 #include "leaderboards.h"
 #include "profile.h"
@@ -416,11 +417,13 @@ TEST_F(GameEndProgram, OfflineBoardsThePauseAndClosingTheWindowDuringPlay)
 	EXPECT_EQ(ended(120.0), 0);
 	EXPECT_EQ(slurp(home + "/stdout.txt"), "");
 
-	// The game's statistics were saved although the game was never left.
+	// The game's statistics were saved although the game was never left: its
+	// five hops, and at least the ticks of its drop-in (23) and of those hops
+	// (21 each); how many more passed is the machine's speed's.
 	SK_PROFILE alice = read_alice();
 	EXPECT_EQ(alice.games_played, 1);
 	EXPECT_GE(alice.moves, 5);
-	EXPECT_GT(alice.play_ticks, 120);
+	EXPECT_GE(alice.play_ticks, 23 + 5 * 21);
 	al_uninstall_system();
 }
 
@@ -443,17 +446,30 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 
 	// Back and forth between two spaces: each hop drains the life and no
 	// word is ever made, so the life runs out well within 70 hops. Each hop
-	// is clicked on play standing still with its day sky; once the sky has
-	// given way to the game-over scene no more clicks are made, so none falls
-	// on the scene or on the menu that follows it.
-	for(int hop = 0; hop < 70; hop++)
+	// is clicked on play standing still with its day sky and awaited where it
+	// lands; once the sky has given way to the game-over scene no more clicks
+	// are made, so none falls on the scene or on the menu that follows it.
+	// Hazards strike on the game's clock meanwhile, so how many hops the life
+	// lasts is the machine's speed's; what the test knows is the hops it saw
+	// land. The last click may end the game before its landing can be seen:
+	// a hop started on an empty life lands and ends the game at once, the
+	// avatar flying off, while a hazard that ends the game first drops the
+	// click. That click is a made hop or none, and the test cannot tell which.
+	int landed_hops = 0;
+	bool unseen_hop = false;
+	for(int hop = 0; hop < 70 && !unseen_hop; hop++)
 	{
 		WINDOW_SHOT now;
 		ASSERT_TRUE(window_shot_wait_still(win, 120.0, NULL, &now))
 			<< "play did not stand still before hop " << hop + 1;
 		if(!shows_play(now))
 			break;
-		ASSERT_TRUE(e2e_click_space(win, 3 + (hop + 1) % 2, 3));
+		bool landed = false;
+		ASSERT_TRUE(hop_to_or_end(
+			3 + (hop + 1) % 2, 3, [](const WINDOW_SHOT &s) { return !shows_play(s); }, &landed))
+			<< "hop " << hop + 1;
+		landed_hops += landed;
+		unseen_hop = !landed;
 	}
 	rest_pointer();
 	shot("game_over");
@@ -476,6 +492,8 @@ TEST_F(GameEndProgram, AStoryGamePausedResumedAndLost)
 	EXPECT_EQ(slurp(home + "/stdout.txt"), "");
 	SK_PROFILE alice = read_alice();
 	EXPECT_EQ(alice.games_played, 1);
-	EXPECT_GE(alice.moves, 40);
+	EXPECT_TRUE(alice.awards & SK_AWARD_LOSER) << "the life ran out";
+	EXPECT_GE(alice.moves, landed_hops) << "the hops seen landing";
+	EXPECT_LE(alice.moves, landed_hops + unseen_hop) << "more moves than hops clicked";
 	al_uninstall_system();
 }

@@ -27,10 +27,14 @@ static void loop_logic(void *data)
 	ticked = true;
 	if(slow)
 		slow_ticks++;
-	if(ticks == 30)
+	// Slow frames from the 30th tick on, once a frame has been drawn at full
+	// speed: a busy machine can keep the loop behind its ticks, and so draw
+	// nothing, for the first ones.
+	if(ticks >= 30 && frames > 0)
 		slow = true;
-	// Close the way a window manager does; repeated in case one is lost.
-	if(ticks >= 90 && ticks % 30 == 0)
+	// Close the way a window manager does, once the slow frames have had 60
+	// ticks; repeated in case one is lost.
+	if(slow_ticks >= 60 && slow_ticks % 30 == 0)
 	{
 		close_requests++;
 		x11_request_close(al_get_x_window_id(qvf_display));
@@ -162,8 +166,7 @@ TEST_F(LiveDisplay, LoopKeepsItsTicksSkipsFramesAndEndsOnClose)
 	EXPECT_GE(close_requests, 1);
 	EXPECT_GE(ticks, 90);
 	EXPECT_EQ(frames_without_tick, 0) << "a frame is drawn only after a tick";
-	EXPECT_GE(frames - slow_frames, 1);
-	EXPECT_GT(slow_ticks, 0);
+	EXPECT_GT(slow_ticks, 0) << "no frame was drawn at full speed";
 	EXPECT_LT(slow_frames, slow_ticks) << "slow frames are skipped";
 	// Every timer tick the loop took ran the logic once, and none was passed
 	// over; those still queued when the loop ended were dropped, as many as a

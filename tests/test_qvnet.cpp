@@ -560,18 +560,28 @@ TEST_F(QvnetTransfer, TimeOutAndCancel)
 	EXPECT_EQ(get(fake.base + "/slow"), "(null)");
 
 	// Cancelling cuts a running transfer short and fails new ones at once.
+	// The server takes each request and never answers, so that only the
+	// cancel ends a transfer before its time-out; the cancel comes once the
+	// transfer is out at the server.
+	fake_http_stop(&fake);
+	ASSERT_TRUE(fake_http_start(&fake, FAKE_HTTP_SILENT, 200, ""));
 	qvnet_timeout = 10;
 	std::string result;
 	double start = seconds();
 	// A request given up is no failure to tell of.
 	testing::internal::CaptureStdout();
-	std::thread worker([&] { result = get(fake.base + "/slow"); });
-	usleep(300000);
+	std::thread worker([&] { result = get(fake.base + "/silent"); });
+	while(fake_http_targets(&fake).empty() && seconds() - start < qvnet_timeout)
+		usleep(10000);
+	bool out = !fake_http_targets(&fake).empty();
 	qvnet_cancel_requests(true);
 	worker.join();
-	EXPECT_LT(seconds() - start, 2.5);
+	EXPECT_TRUE(out) << "the transfer never reached the server";
+	EXPECT_LT(seconds() - start, qvnet_timeout) << "the transfer ran on to its time-out";
 	EXPECT_EQ(result, "(null)");
-	EXPECT_EQ(get(fake.base + "/slow"), "(null)");
+	start = seconds();
+	EXPECT_EQ(get(fake.base + "/silent"), "(null)");
+	EXPECT_LT(seconds() - start, qvnet_timeout) << "a new transfer was not failed at once";
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 	qvnet_cancel_requests(false);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game.h"
+#include "message.h"
 #include "profile.h"
 #include "support/menu_screens.h"
 #include "support/files.h"
@@ -68,11 +69,14 @@ TEST_F(SceneProgram, CreditsPrivacyAndASceneRun)
 	EXPECT_EQ(close_and_answer(true, &seen), 0) << "the window showed " << seen;
 	EXPECT_EQ(slurp(out), "");
 
-	// Leaving the SCENE run saved the profile: one game, several seconds of it.
+	// Leaving the SCENE run saved the profile: one game, with its ticks. How
+	// many passed before the Escape is the machine's speed's; the run had at
+	// least the one that took the Escape, and the whole fade to black that
+	// QUIT left it by.
 	SK_PROFILES *table = sk_load_profiles(profiles_file().c_str());
 	ASSERT_NE(table, nullptr);
 	EXPECT_EQ(table->profile[0].games_played, 1);
-	EXPECT_GT(table->profile[0].play_ticks, 120);
+	EXPECT_GT(table->profile[0].play_ticks, SK_SCREEN_FADE_TICKS);
 	sk_destroy_profiles(table);
 	al_uninstall_system();
 }

@@ -288,14 +288,27 @@ static bool avatar_on(const WINDOW_SHOT &shot, int column, int row)
 
 ::testing::AssertionResult ProgramTest::hop_to(int column, int row, double timeout)
 {
+	bool landed = false;
+	return hop_to_or_end(column, row, nullptr, &landed, timeout);
+}
+
+::testing::AssertionResult ProgramTest::hop_to_or_end(
+	int column, int row, std::function<bool(const WINDOW_SHOT &)> over, bool *landed, double timeout)
+{
+	*landed = false;
 	if(!window() || !e2e_click_space(win, column, row))
 		return ::testing::AssertionFailure() << "space (" << column << ", " << row << ") could not be clicked";
-	if(wait_until([&](const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
-		   { return avatar_on(now, column, row) && avatar_on(earlier, column, row); },
+	if(wait_until(
+		   [&](const WINDOW_SHOT &now, const WINDOW_SHOT &earlier)
+		   {
+			   *landed = avatar_on(now, column, row) && avatar_on(earlier, column, row);
+			   return *landed || (over && !earlier.pixels.empty() && over(now) && over(earlier));
+		   },
 		   timeout))
 		return ::testing::AssertionSuccess();
-	return ::testing::AssertionFailure() << "the avatar did not land on space (" << column << ", " << row
-										 << "); the window showed " << menu_screens_describe(picture);
+	return ::testing::AssertionFailure() << "the avatar did not land on space (" << column << ", " << row << ")"
+										 << (over ? " and the game did not end" : "") << "; the window showed "
+										 << menu_screens_describe(picture);
 }
 
 // Element `element` of menu `menu` as built; NULL when there is no such one.

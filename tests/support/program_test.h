@@ -126,6 +126,12 @@ class ProgramTest : public ::testing::Test
 	// the avatar standing on that space in two pictures half a second apart,
 	// landed there.
 	::testing::AssertionResult hop_to(int column, int row, double timeout = 120.0);
+	// The same for a hop that may end the game: awaited until the avatar has
+	// landed there (`landed` set) or until `over` holds of two pictures half
+	// a second apart (`landed` cleared), the game ended before the avatar
+	// could be seen there.
+	::testing::AssertionResult hop_to_or_end(
+		int column, int row, std::function<bool(const WINDOW_SHOT &)> over, bool *landed, double timeout = 120.0);
 	// A click on an element that brings its own menu back unchanged (RETRY
 	// of a download that fails at once), with its effect awaited: the
 	// pointer brought onto the element until the element is lit (the menu
