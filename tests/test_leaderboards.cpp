@@ -74,10 +74,9 @@ static SK_PROFILE *alice(void)
 	return &sk_profiles->profile[1];
 }
 
-// What the main loop sees while it waits: the result event (0 for none in
-// time) and the ticks it ran meanwhile.
-// A worker's result: its event, the ticks the caller went on with while it
-// waited (each a look at the queue and a rest), and the seconds it waited.
+// A worker's result: its event (0 for none in time), the ticks the caller
+// went on with while it waited (each a look at the queue and a rest), and the
+// seconds it waited.
 struct Outcome
 {
 	ALLEGRO_EVENT_TYPE type;
