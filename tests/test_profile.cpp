@@ -160,6 +160,19 @@ class ProfileTest : public ::testing::Test
 		fclose(file);
 	}
 
+	// Writes a file of three profiles whose last has lost its name, with
+	// words enough that a copy of it takes many writes; its bytes.
+	Bytes write_unnamed_profile_file()
+	{
+		SK_PROFILES *table = make_full_table(3);
+		table->profile[2].name[0] = 0;
+		add_words(table, 2, 7000, 1);
+		const Bytes unnamed = save_to_memory(table);
+		sk_destroy_profiles(table);
+		write_file(path, unnamed);
+		return unnamed;
+	}
+
 	Bytes read_file(const std::string &name)
 	{
 		Bytes bytes;
@@ -863,12 +876,7 @@ TEST_F(ProfileTest, AFileWithAnUnnamedProfileIsCopiedOnce)
 // kept, the save goes on.
 TEST_F(ProfileTest, NoSaveReplacesAFileWhoseCopyCouldNotBeKept)
 {
-	SK_PROFILES *table = make_full_table(3);
-	table->profile[2].name[0] = 0;
-	add_words(table, 2, 7000, 1);
-	const Bytes unnamed = save_to_memory(table);
-	sk_destroy_profiles(table);
-	write_file(path, unnamed);
+	const Bytes unnamed = write_unnamed_profile_file();
 	const std::string no_copy = path + ": damaged, and no copy could be kept (File too large)\n";
 	SK_PROFILES *loaded;
 	{
@@ -916,12 +924,7 @@ TEST_F(ProfileTest, NoSaveReplacesAFileWhoseCopyCouldNotBeKept)
 // keeps the copy whole under the first name and tells the title.
 TEST_F(ProfileTest, AStartKilledWhileCopyingLeavesNoCopyCutShort)
 {
-	SK_PROFILES *table = make_full_table(3);
-	table->profile[2].name[0] = 0;
-	add_words(table, 2, 7000, 1);
-	const Bytes unnamed = save_to_memory(table);
-	sk_destroy_profiles(table);
-	write_file(path, unnamed);
+	const Bytes unnamed = write_unnamed_profile_file();
 	int status = run_with_file_size_limit(unnamed.size() / 2, true,
 		[&]
 		{
