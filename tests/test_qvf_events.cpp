@@ -421,6 +421,7 @@ static int end_signal_sent;
 static bool signal_from_idle_loop;
 static ALLEGRO_EVENT_SOURCE wake_source;
 static ALLEGRO_THREAD *late_signal = NULL;
+static std::atomic<bool> wake_sent;
 
 static void *signal_later(ALLEGRO_THREAD *thread, void *)
 {
@@ -432,7 +433,10 @@ static void *signal_later(ALLEGRO_THREAD *thread, void *)
 	memset(&event, 0, sizeof(event));
 	event.type = 1024;
 	if(!al_get_thread_should_stop(thread))
+	{
+		wake_sent = true;
 		al_emit_user_event(&wake_source, &event, NULL);
+	}
 	return NULL;
 }
 
@@ -490,9 +494,9 @@ TEST_F(Events, ASignalAskingToEndEndsTheLoopThroughTheHandler)
 		end_signal_sent = c.signal;
 		signal_from_idle_loop = c.idle;
 		qvf_quit = false;
-		double started = al_get_time();
+		wake_sent = false;
 		qvf_run();
-		EXPECT_LT(al_get_time() - started, 30.0) << "the loop waited for an event to see the request";
+		EXPECT_FALSE(wake_sent) << "the loop waited for an event to see the request";
 		EXPECT_EQ(end_requests, std::vector<int>{ c.signal });
 		EXPECT_EQ(logic_calls, logic_calls_at_request) << "no tick after the request";
 		EXPECT_GE(logic_calls_at_request, 3) << "the request came from the third tick or after it";
