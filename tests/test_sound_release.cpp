@@ -26,6 +26,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 // Stands in for the platform's condition wait. When asked, a wait of the
 // audio add-on is held back before it begins, as a busy machine can hold a
 // thread back between checking its condition and waiting on it: the mixing
@@ -76,9 +80,15 @@ int run(END end, bool missed_wake_up)
 	return 0;
 }
 
-// Runs it in a child process and gives its exit status, -1 when it had to be
-// cut off (or died from a signal).
-int run_in_child(END end, bool missed_wake_up)
+// How many runs go on at once, each a process with a home of its own (the
+// folders of a home are held by one run at a time): a busy machine gives
+// each run a small share of a core, and runs one after another would not
+// end within the test's time there.
+const int RUNS_AT_ONCE = 8;
+
+// Starts a run in a child process whose home is `home`; -1 when none could
+// be started.
+pid_t start_run(END end, bool missed_wake_up, const std::string &home)
 {
 	fflush(NULL);
 	pid_t pid = fork();
@@ -89,9 +99,36 @@ int run_in_child(END end, bool missed_wake_up)
 		// a run's leaks are the in-process tests' to find.
 		__lsan_disable();
 #endif
+		use_home(home);
 		exit(run(end, missed_wake_up));
 	}
-	return pid < 0 ? -2 : wait_program(pid, RUN_BOUND);
+	return pid;
+}
+
+// Makes `count` runs, RUNS_AT_ONCE at a time, and gives the exit status of
+// each in order, -1 for one that had to be cut off (or died from a signal),
+// -2 for one that could not start.
+std::vector<int> runs_in_children(END end, bool missed_wake_up, int count)
+{
+	std::vector<int> statuses;
+	while((int)statuses.size() < count)
+	{
+		std::vector<std::pair<pid_t, std::string>> started;
+		for(int i = 0; i < RUNS_AT_ONCE && (int)(statuses.size() + started.size()) < count; i++)
+		{
+			std::string home = make_temp_dir();
+			make_home_folders(home);
+			spit(home + "/.asoundrc", "pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
+			started.push_back({ home.empty() ? -1 : start_run(end, missed_wake_up, home), home });
+		}
+		for(const auto &child : started)
+		{
+			statuses.push_back(child.first < 0 ? -2 : wait_program(child.first, RUN_BOUND));
+			if(!child.second.empty())
+				remove_tree(child.second);
+		}
+	}
+	return statuses;
 }
 
 class SoundRelease : public ::testing::Test
@@ -129,15 +166,17 @@ const ROW rows[] = {
 TEST_F(SoundRelease, EveryEndOfARunEndsTheProcessWithItsStatus)
 {
 	for(const ROW &row : rows)
+	{
+		std::vector<int> statuses = runs_in_children(row.end, row.missed_wake_up, row.runs);
 		for(int i = 0; i < row.runs; i++)
 		{
-			int status = run_in_child(row.end, row.missed_wake_up);
-			if(status == row.status)
+			if(statuses[i] == row.status)
 				continue;
-			ADD_FAILURE() << row.name << ", run " << i + 1 << " of " << row.runs << ": status " << status
-						  << (status == -1 ? " (cut off, or ended by a signal)" : "") << ", not " << row.status;
+			ADD_FAILURE() << row.name << ", run " << i + 1 << " of " << row.runs << ": status " << statuses[i]
+						  << (statuses[i] == -1 ? " (cut off, or ended by a signal)" : "") << ", not " << row.status;
 			break;
 		}
+	}
 }
 
 } // namespace
