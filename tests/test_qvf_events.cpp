@@ -1003,7 +1003,8 @@ TEST_F(CatchingUp, WaitingInputReachesTheInstalledHandlerInOrder)
 // platform on a display that no longer answers, say) still ends when told
 // to: the first signal waits for the loop, a second one while it waits ends
 // the process at once, as the signal's default does, and a first one the
-// loop has not taken within the grace ends it too. Each run is a child
+// loop has not taken within the grace ends it too, as does one taken whose
+// ending is held up past the grace once more. Each run is a child
 // process of its own, since how the process ends is what is tested; its main
 // thread is held in the loop's first round until the test lets it go.
 namespace
@@ -1011,6 +1012,7 @@ namespace
 
 int held_ready[2], held_release[2];
 int request_seen;
+bool hold_the_ending;
 
 // Made at the top of the loop's first round, with no tick needed: a child
 // of a process that ran Allegro's timers before gets none of its own.
@@ -1023,11 +1025,16 @@ void hold_main_thread(void *)
 		continue;
 }
 
+// With `hold_the_ending`, the main thread is held again once it has answered
+// the request, as the display's going away holds it in the ending.
 void note_request(ALLEGRO_EVENT *event, void *)
 {
 	if(event->type == QVF_EVENT_END_REQUEST)
 		request_seen = (int)event->user.data1;
 	qvf_event_handler(event);
+	if(event->type == QVF_EVENT_END_REQUEST && hold_the_ending)
+		for(;;)
+			pause();
 }
 
 // The child: 0 when its loop ended through the request of `expected`.
@@ -1052,6 +1059,7 @@ struct HELD_ROW
 	std::vector<int> signals; // sent one by one, each once the last was delivered
 	bool let_go;              // the main thread let go after them
 	int killed_by;            // the signal that ended the child; 0: it exited with 0
+	bool held_in_ending = false; // the main thread held again once it answered
 };
 
 void PrintTo(const HELD_ROW &row, std::ostream *out)
@@ -1086,6 +1094,7 @@ TEST_P(HeldLoop, EndsWhenToldTo)
 	ASSERT_EQ(pipe(held_ready), 0);
 	ASSERT_EQ(pipe(held_release), 0);
 	fflush(NULL);
+	hold_the_ending = row.held_in_ending;
 	pid_t pid = fork();
 	if(pid == 0)
 		_exit(run_held(row.signals.front()));
@@ -1127,7 +1136,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, HeldLoop,
 		HELD_ROW{ "TermTwice", { SIGTERM, SIGTERM }, false, SIGTERM },
 		HELD_ROW{ "TermThenHangUp", { SIGTERM, SIGHUP }, false, SIGHUP },
 		HELD_ROW{ "InterruptThenTerm", { SIGINT, SIGTERM }, false, SIGTERM },
-		HELD_ROW{ "HangUpNeverTaken", { SIGHUP }, false, SIGHUP }),
+		HELD_ROW{ "HangUpNeverTaken", { SIGHUP }, false, SIGHUP },
+		HELD_ROW{ "TakenThenHeldInTheEnding", { SIGTERM }, true, SIGTERM, true }),
 	[](const ::testing::TestParamInfo<HELD_ROW> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #ifdef QVF_HAVE_XLIB
@@ -67,25 +68,68 @@ static void note_end_signal(int number)
 	errno = saved;
 }
 
-// Waits for each request raised and ends the process when the main loop has
-// not taken it within the grace.
+// The signal whose request the program is answering by ending, 0 none, and
+// a count of such endings begun, so that the watcher tells one from the next.
+static std::atomic<int> ending_signal(0);
+static std::atomic<unsigned> endings_begun(0);
+
+static double seconds_now(void)
+{
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// Whether `waits(mark)` still holds once the grace has passed; false as soon
+// as it stops holding.
+static bool holds_through_grace(bool (*waits)(unsigned), unsigned mark)
+{
+	double deadline = seconds_now() + MAIN_THREAD_GRACE_SECONDS;
+	while(waits(mark))
+	{
+		if(seconds_now() >= deadline)
+			return true;
+		al_rest(0.05);
+	}
+	return false;
+}
+
+// Ends the process by `number`, unless it was cleared (0) in the meantime.
+static void end_unless_taken(int number)
+{
+	if(number)
+		end_as_by_default(number);
+}
+
+static bool request_waits(unsigned request)
+{
+	return end_signal && requests_raised == request;
+}
+
+static bool ending_goes_on(unsigned ending)
+{
+	return ending_signal && endings_begun == ending;
+}
+
+// Waits for each request raised and each ending begun, and ends the process
+// when the main loop has not taken the request within the grace, or when an
+// ending begun in answer to one has not finished within it.
 static void *watch_end_requests(void *data)
 {
 	(void)data;
+	unsigned ending_watched = 0;
 	for(;;)
 	{
 		if(sem_wait(&request_raised) != 0)
 			continue;
-		unsigned request = requests_raised;
-		double waited = 0.0;
-		while(end_signal && requests_raised == request && waited < MAIN_THREAD_GRACE_SECONDS)
-		{
-			al_rest(0.05);
-			waited += 0.05;
-		}
-		int number = end_signal;
-		if(number && requests_raised == request)
-			end_as_by_default(number);
+		if(holds_through_grace(request_waits, requests_raised))
+			end_unless_taken(end_signal);
+		unsigned ending = endings_begun;
+		if(ending == ending_watched)
+			continue;
+		ending_watched = ending;
+		if(holds_through_grace(ending_goes_on, ending))
+			end_unless_taken(ending_signal);
 	}
 	return NULL;
 }
@@ -172,6 +216,19 @@ void qvf_catch_end_requests(QVF_SAVE_PROC save)
 int qvf_take_end_request(void)
 {
 	return end_signal.exchange(0);
+}
+
+void qvf_watch_ending(int number)
+{
+	ending_signal = number;
+	endings_begun++;
+	if(watcher_process == getpid())
+		sem_post(&request_raised);
+}
+
+void qvf_ending_done(void)
+{
+	ending_signal = 0;
 }
 
 bool qvf_display_lost(void)

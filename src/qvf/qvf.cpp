@@ -816,6 +816,7 @@ void qvf_finish(void)
 	// The run is over: its locks and the files it left alone are let go.
 	unlock_user_folders();
 	qvf_forget_files_left_alone();
+	qvf_ending_done();
 }
 
 /* ---- main loop ---- */
@@ -1056,7 +1057,10 @@ void qvf_event_handler(ALLEGRO_EVENT *event)
 	case ALLEGRO_EVENT_DISPLAY_HALT_DRAWING: halt_event(); break;
 	case ALLEGRO_EVENT_DISPLAY_RESUME_DRAWING: resume_event(event->display.source); break;
 	case ALLEGRO_EVENT_MENU_CLICK: qvf_process_menu_click((int)event->user.data1, qvf_user_data); break;
-	case QVF_EVENT_END_REQUEST: qvf_exit(); break;
+	case QVF_EVENT_END_REQUEST:
+		qvf_watch_ending((int)event->user.data1);
+		qvf_exit();
+		break;
 	default: break;
 	}
 }

@@ -94,7 +94,8 @@ void handle_view_resize(void);
 // Main loop and events. A signal asking the program to end (SIGTERM, SIGHUP,
 // SIGINT) reaches the installed handler as a QVF_EVENT_END_REQUEST, on the
 // main thread, within a tenth of a second however idle the loop is;
-// qvf_event_handler answers it with qvf_exit.
+// qvf_event_handler answers it with qvf_exit, and the ending then has ten
+// seconds to reach the end of qvf_finish (qvf_watch_ending).
 void qvf_run(void);
 void qvf_render(bool flip);
 void qvf_event_handler(ALLEGRO_EVENT *event);
