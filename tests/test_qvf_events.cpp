@@ -1056,9 +1056,9 @@ int run_held(int expected)
 struct HELD_ROW
 {
 	const char *name;
-	std::vector<int> signals; // sent one by one, each once the last was delivered
-	bool let_go;              // the main thread let go after them
-	int killed_by;            // the signal that ended the child; 0: it exited with 0
+	std::vector<int> signals;    // sent one by one, each once the last was delivered
+	bool let_go;                 // the main thread let go after them
+	int killed_by;               // the signal that ended the child; 0: it exited with 0
 	bool held_in_ending = false; // the main thread held again once it answered
 };
 
